@@ -1,0 +1,97 @@
+// Base value types of the match engine: the seeded generator, the 2-D vector, fixed texts in
+// the three built-in languages, and the distance helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// Every JSON value of the system (engine messages, server documents, stored files) keeps its
+// keys in insertion order and its integer/real distinction.
+using Json = nlohmann::ordered_json;
+
+// Seeded 32-bit xorshift generator (shifts 13, 17, 5). The sequence of draws is part of the
+// determinism contract with the server and with recorded replays.
+class Sorteio {
+public:
+  // A seed of 0 starts from 0x9E3779B9. Any other seed is reduced to its low 32 bits, so a
+  // non-zero seed whose low 32 bits are 0 yields a generator stuck at 0; local matches always
+  // use seeds below 2^31 to stay clear of it.
+  explicit Sorteio(int64_t semente)
+      : estado(semente == 0 ? 0x9E3779B9u : static_cast<uint32_t>(static_cast<uint64_t>(semente))) {}
+
+  uint32_t proximo() {
+    uint32_t x = estado;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    estado = x;
+    return x;
+  }
+
+  // In [0, 1): never 1.0.
+  double real() { return proximo() / 4294967296.0; }
+
+  double entre(double a, double b) { return a + (b - a) * real(); }
+
+  // In [0, n); 0 without drawing when n <= 0.
+  int inteiro(int n) {
+    if (n <= 0) return 0;
+    return static_cast<int>(proximo() % static_cast<uint32_t>(n));
+  }
+
+  uint32_t estado;
+};
+
+// 2-D vector of reals with value semantics.
+struct V2 {
+  double x = 0;
+  double y = 0;
+
+  constexpr V2() = default;
+  constexpr V2(double x_, double y_) : x(x_), y(y_) {}
+
+  constexpr V2 operator+(V2 o) const { return {x + o.x, y + o.y}; }
+  constexpr V2 operator-(V2 o) const { return {x - o.x, y - o.y}; }
+  constexpr V2 operator*(double k) const { return {x * k, y * k}; }
+  constexpr bool operator==(const V2&) const = default;
+
+  double comprimento() const;
+  // The vector scaled to length 1, or (1, 0) when its length is below 1e-9.
+  V2 unit() const;
+  // "(x,y)" with both numbers rounded to integers; a debugging aid.
+  std::string toString() const;
+};
+
+// A fixed text given in Portuguese, English and Japanese. It refers to static text (the game
+// data tables hold thousands of them as constants) and never owns its characters.
+struct TextoL {
+  std::string_view pt;
+  std::string_view en;
+  std::string_view ja;
+
+  constexpr TextoL() = default;
+  constexpr TextoL(std::string_view pt_, std::string_view en_, std::string_view ja_) : pt(pt_), en(en_), ja(ja_) {}
+
+  // "ja" and "en" pick their text; every other code, the empty one included, gives Portuguese.
+  constexpr std::string_view em(std::string_view lingua) const {
+    if (lingua == "ja") return ja;
+    if (lingua == "en") return en;
+    return pt;
+  }
+};
+
+namespace base {
+
+double distancia(double x1, double y1, double x2, double y2);
+
+// Squared distance, for range tests that can compare squares.
+constexpr double dist2(double x1, double y1, double x2, double y2) {
+  const double dx = x1 - x2;
+  const double dy = y1 - y2;
+  return dx * dx + dy * dy;
+}
+
+}  // namespace base
