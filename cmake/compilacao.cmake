@@ -29,3 +29,9 @@ function(vorane_testes nome)
   target_link_libraries(${nome} PRIVATE ${T_LIGA} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# Fuzz build: every target carries coverage and sanitizers; the fuzz programs link libFuzzer.
+if(VORANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
