@@ -1,0 +1,279 @@
+#include "mapa.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kRaioIa = 30;  // a bot may stand where a circle of this radius fits
+constexpr double kPassoLinha = 30;
+constexpr double kPassoParede = 20;
+constexpr double kMinimoPasso = 1e-6;
+constexpr double kDiagonal45 = 0.7071;
+constexpr double kPassoDesvio = 0.6;
+constexpr int kAnelPasso = 40;
+constexpr int kAnelLimite = 800;
+constexpr int kDirecoesAnel = 16;
+constexpr int kAneisCelulaIa = 3;
+constexpr double kCustoDiagonal = 1.4142;
+constexpr int kMaxRetiradas = 20000;
+constexpr int64_t kFatorChave = 100000;
+constexpr size_t kMaxCache = 4000;
+
+// Whether the arena's shapes cover the point: bands, then discs, then rectangles.
+bool andavelNaGeometria(const ArenaDef& a, double x, double y) {
+  for (const auto& c : a.caminhos) {
+    const double meia = c.largura / 2;
+    const double limite = meia * meia;
+    for (size_t i = 0; i + 1 < c.pontos.size(); ++i) {
+      const V2 p = c.pontos[i];
+      const double dx = c.pontos[i + 1].x - p.x;
+      const double dy = c.pontos[i + 1].y - p.y;
+      const double L = dx * dx + dy * dy;
+      double t = L >= 1e-9 ? ((x - p.x) * dx + (y - p.y) * dy) / L : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      if (base::dist2(x, y, p.x + t * dx, p.y + t * dy) <= limite) return true;
+    }
+  }
+  for (const auto& c : a.clareiras)
+    if (base::dist2(c.x, c.y, x, y) <= c.raio * c.raio) return true;
+  for (const auto& r : a.areas)
+    if (r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3]) return true;
+  return false;
+}
+
+// Binary min-heap over two parallel lists. Ties are resolved by this exact discipline, which
+// the server shares: sift up only past a strictly greater parent; sift down into the smaller
+// child (the left one on equality) only when it is strictly smaller.
+class Heap {
+public:
+  bool vazio() const { return _ids.empty(); }
+
+  void push(int id, double prioridade) {
+    _ids.push_back(id);
+    _prioridades.push_back(prioridade);
+    size_t i = _ids.size() - 1;
+    while (i > 0) {
+      const size_t pai = (i - 1) / 2;
+      if (!(_prioridades[pai] > _prioridades[i])) break;
+      trocar(i, pai);
+      i = pai;
+    }
+  }
+
+  int pop() {
+    const int topo = _ids[0];
+    _ids[0] = _ids.back();
+    _prioridades[0] = _prioridades.back();
+    _ids.pop_back();
+    _prioridades.pop_back();
+    const size_t n = _ids.size();
+    size_t i = 0;
+    while (true) {
+      const size_t esq = 2 * i + 1, dir = esq + 1;
+      if (esq >= n) break;
+      const size_t menor = dir < n && _prioridades[dir] < _prioridades[esq] ? dir : esq;
+      if (!(_prioridades[menor] < _prioridades[i])) break;
+      trocar(i, menor);
+      i = menor;
+    }
+    return topo;
+  }
+
+private:
+  void trocar(size_t a, size_t b) {
+    std::swap(_ids[a], _ids[b]);
+    std::swap(_prioridades[a], _prioridades[b]);
+  }
+
+  std::vector<int> _ids;
+  std::vector<double> _prioridades;
+};
+
+}  // namespace
+
+Mapa::Mapa(const ArenaDef& a)
+    : arena(a),
+      colunas(static_cast<int>(std::ceil(a.largura / kCelula))),
+      linhas(static_cast<int>(std::ceil(a.altura / kCelula))),
+      colIa(static_cast<int>(std::ceil(a.largura / kCelulaIa))),
+      linIa(static_cast<int>(std::ceil(a.altura / kCelulaIa))),
+      _grade(_montarGrade()),
+      _gradeIa(_montarGradeIa()) {}
+
+std::vector<uint8_t> Mapa::_montarGrade() const {
+  std::vector<uint8_t> g(static_cast<size_t>(colunas) * linhas, 0);
+  for (int i = 0; i < linhas; ++i)
+    for (int j = 0; j < colunas; ++j)
+      g[static_cast<size_t>(colunas) * i + j] = andavelNaGeometria(arena, (j + 0.5) * kCelula, (i + 0.5) * kCelula);
+  return g;
+}
+
+// Reads the walk grid, which the constructor has already built.
+std::vector<uint8_t> Mapa::_montarGradeIa() const {
+  std::vector<uint8_t> g(static_cast<size_t>(colIa) * linIa, 0);
+  for (int i = 0; i < linIa; ++i)
+    for (int j = 0; j < colIa; ++j)
+      g[j + static_cast<size_t>(i) * colIa] = cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa);
+  return g;
+}
+
+V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
+  if (cabe(x + dx, y + dy, raio)) return {x + dx, y + dy};
+  if (std::abs(dx) > kMinimoPasso && cabe(x + dx, y, raio)) return {x + dx, y};
+  if (std::abs(dy) > kMinimoPasso && cabe(x, y + dy, raio)) return {x, y + dy};
+  if (std::sqrt(dx * dx + dy * dy) > kMinimoPasso) {
+    // The step turned 45° to one side, then to the other, at 0.6 of its length.
+    for (const double s : {1.0, -1.0}) {
+      const double nx = x + (dx - s * dy) * kDiagonal45 * kPassoDesvio;
+      const double ny = y + (s * dx + dy) * kDiagonal45 * kPassoDesvio;
+      if (cabe(nx, ny, raio)) return {nx, ny};
+    }
+  }
+  return {x, y};
+}
+
+V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
+  if (cabe(x, y, raio)) return {x, y};
+  for (int r = kAnelPasso; r < kAnelLimite; r += kAnelPasso) {
+    for (int i = 0; i < kDirecoesAnel; ++i) {
+      const double angulo = i * std::numbers::pi / 8;
+      const double px = x + std::cos(angulo) * r;
+      const double py = y + std::sin(angulo) * r;
+      if (cabe(px, py, raio)) return {px, py};
+    }
+  }
+  return {x, y};
+}
+
+bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
+  const double n = std::ceil(base::distancia(x0, y0, x1, y1) / kPassoLinha);
+  for (double i = 1; i < n; ++i)
+    if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
+  return true;
+}
+
+V2 Mapa::ateParede(double x0, double y0, double x1, double y1, double raio, bool atravessa) const {
+  const double d = base::distancia(x0, y0, x1, y1);
+  if (d < 1) return {x0, y0};
+  const double n = std::ceil(d / kPassoParede);
+  V2 fim{x0, y0};
+  for (double i = 1; i <= n; ++i) {
+    const double t = i / n;
+    const V2 p{x0 + t * (x1 - x0), y0 + t * (y1 - y0)};
+    if (cabe(p.x, p.y, raio))
+      fim = p;
+    else if (!atravessa)
+      break;
+  }
+  return fim;
+}
+
+int Mapa::_celulaIa(double x, double y) const {
+  if (colIa <= 0 || linIa <= 0) return -1;
+  const double fc = std::floor(x / kCelulaIa), fl = std::floor(y / kCelulaIa);
+  if (std::isnan(fc) || std::isnan(fl)) return -1;
+  const int c = static_cast<int>(std::clamp(fc, 0.0, colIa - 1.0));
+  const int l = static_cast<int>(std::clamp(fl, 0.0, linIa - 1.0));
+  if (andavelIa(c, l)) return c + l * colIa;
+  for (int i = 1; i <= kAneisCelulaIa; ++i) {
+    for (int a = -i; a <= i; ++a) {
+      for (int b = -i; b <= i; ++b) {
+        const int ll = l + a, cc = c + b;
+        if (ll < 0 || cc < 0 || ll >= linIa || cc >= colIa) continue;
+        if (andavelIa(cc, ll)) return cc + ll * colIa;
+      }
+    }
+  }
+  return -1;
+}
+
+std::vector<V2> Mapa::caminho(double x0, double y0, double x1, double y1) {
+  const V2 alvo{x1, y1};
+  if (linhaLivre(x0, y0, x1, y1)) return {alvo};
+
+  const int s = _celulaIa(x0, y0);
+  const int g = _celulaIa(x1, y1);
+  if (s < 0 || g < 0) return {alvo};
+
+  const int64_t chave = s * kFatorChave + g;
+  if (auto it = cacheCaminhos.find(chave); it != cacheCaminhos.end()) {
+    std::vector<V2> r = it->second;
+    r.push_back(alvo);
+    return r;
+  }
+
+  // A* over the bot grid with the octile heuristic.
+  const size_t total = static_cast<size_t>(colIa) * linIa;
+  std::vector<double> custo(total, std::numeric_limits<double>::infinity());
+  std::vector<int32_t> pai(total, -2);
+  std::vector<uint8_t> fechado(total, 0);
+  const int cg = g % colIa, lg = g / colIa;
+  auto heuristica = [&](int celula) {
+    const double dx = std::abs(celula % colIa - cg);
+    const double dy = std::abs(celula / colIa - lg);
+    return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
+  };
+
+  Heap heap;
+  custo[s] = 0;
+  heap.push(s, heuristica(s));
+  bool chegou = false;
+  for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
+    const int p = heap.pop();
+    ++retiradas;
+    if (p == g) {
+      chegou = true;
+      break;
+    }
+    if (fechado[p]) continue;
+    fechado[p] = 1;
+    const int pc = p % colIa, pl = p / colIa;
+    for (int a = -1; a <= 1; ++a) {
+      for (int b = -1; b <= 1; ++b) {
+        if (a == 0 && b == 0) continue;
+        const int nc = pc + b, nl = pl + a;
+        if (nc < 0 || nl < 0 || nc >= colIa || nl >= linIa) continue;
+        if (!andavelIa(nc, nl)) continue;
+        const int q = nc + nl * colIa;
+        if (fechado[q]) continue;
+        const bool diagonal = a != 0 && b != 0;
+        // No corner cutting: both orthogonal cells beside a diagonal step must be free.
+        if (diagonal && !(andavelIa(pc + b, pl) && andavelIa(pc, pl + a))) continue;
+        const double novo = custo[p] + (diagonal ? kCustoDiagonal : 1.0);
+        if (novo < custo[q]) {
+          custo[q] = novo;
+          pai[q] = p;
+          heap.push(q, novo + heuristica(q));
+        }
+      }
+    }
+  }
+  if (!chegou) return {alvo};
+
+  // Cell centres from the first cell after the start to the goal cell.
+  std::vector<V2> celulas;
+  for (int c = g; c != s && c >= 0; c = pai[c])
+    celulas.emplace_back((c % colIa + 0.5) * kCelulaIa, (c / colIa + 0.5) * kCelulaIa);
+  std::reverse(celulas.begin(), celulas.end());
+
+  // String pulling: from the current point jump to the farthest waypoint in clear sight.
+  std::vector<V2> suave;
+  V2 atual{x0, y0};
+  for (size_t j = 0; j < celulas.size(); ++j) {
+    for (size_t k = celulas.size() - 1; k > j; --k) {
+      if (linhaLivre(atual.x, atual.y, celulas[k].x, celulas[k].y)) {
+        j = k;
+        break;
+      }
+    }
+    suave.push_back(celulas[j]);
+    atual = celulas[j];
+  }
+
+  if (cacheCaminhos.size() > kMaxCache) cacheCaminhos.clear();
+  cacheCaminhos[chave] = suave;
+  suave.push_back(alvo);
+  return suave;
+}

@@ -1,0 +1,72 @@
+// The walk grid of one arena and every geometric question of a match: standing, fitting,
+// sliding along walls, dashing up to a wall, the nearest free spot, clear lines and bot paths.
+// Client prediction relies on the very same answers as the server, so every rule here is exact.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base.hpp"
+#include "dados/arenas.hpp"
+
+class Mapa {
+public:
+  static constexpr double kCelula = 40.0;    // walk-grid cell
+  static constexpr double kCelulaIa = 80.0;  // bot-grid cell
+
+  explicit Mapa(const ArenaDef& arena);
+
+  // Whether the point lies inside the arena on a walkable cell.
+  bool andavel(double x, double y) const {
+    // Written so that NaN coordinates are not walkable either.
+    if (!(x >= 0 && y >= 0 && x < arena.largura && y < arena.altura)) return false;
+    const int c = std::min(static_cast<int>(x / celula), colunas - 1);
+    const int l = std::min(static_cast<int>(y / celula), linhas - 1);
+    return _grade[static_cast<size_t>(colunas) * l + c] != 0;
+  }
+
+  // A circle fits when its centre and the four points 0.6 × raio away along +x, -x, +y, -y are
+  // walkable.
+  bool cabe(double x, double y, double raio) const {
+    const double d = 0.6 * raio;
+    return andavel(x, y) && andavel(x + d, y) && andavel(x - d, y) && andavel(x, y + d) && andavel(x, y - d);
+  }
+
+  // Position after moving a circle by (dx, dy), sliding along walls.
+  V2 mover(double x, double y, double dx, double dy, double raio) const;
+  // The point itself when the circle fits there, else the first fitting point of a ring search
+  // out to 760 units, else the point unchanged.
+  V2 maisProximoAndavel(double x, double y, double raio) const;
+  // No interior sample of the segment (every 30 units or less) is unwalkable.
+  bool linhaLivre(double x0, double y0, double x1, double y1) const;
+  // The farthest point along the segment at which the circle fits, stopping at the first blocked
+  // sample; with atravessa, blocked samples are skipped (a blink lands behind a wall).
+  V2 ateParede(double x0, double y0, double x1, double y1, double raio, bool atravessa = false) const;
+  // Waypoints from the start toward the goal; never empty, always ending exactly at (x1, y1).
+  std::vector<V2> caminho(double x0, double y0, double x1, double y1);
+
+  const ArenaDef arena;
+  const double celula = kCelula;
+  const int colunas;  // ceil(largura / 40)
+  const int linhas;   // ceil(altura / 40)
+  const int colIa;    // ceil(largura / 80)
+  const int linIa;    // ceil(altura / 80)
+
+  // Smoothed bot paths (without the goal point) by start cell × 100000 + goal cell; emptied
+  // whole once it holds more than 4000 entries.
+  std::unordered_map<int64_t, std::vector<V2>> cacheCaminhos;
+
+private:
+  bool andavelIa(int coluna, int linha) const { return _gradeIa[coluna + static_cast<size_t>(linha) * colIa] != 0; }
+  // Bot-grid cell index of a point, or -1 when no walkable cell lies within three rings.
+  int _celulaIa(double x, double y) const;
+
+  std::vector<uint8_t> _montarGrade() const;
+  std::vector<uint8_t> _montarGradeIa() const;
+
+  // Both grids are built once, in the constructor, and never change.
+  const std::vector<uint8_t> _grade;    // colunas × linhas, index colunas × row + column; 1 = walkable
+  const std::vector<uint8_t> _gradeIa;  // colIa × linIa, index column + row × colIa; 1 = a bot may stand
+};
