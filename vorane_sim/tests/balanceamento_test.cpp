@@ -181,7 +181,9 @@ TEST(Balanceamento, IdaEVoltaETextoDeterministico) {
     Json invertido = Json::object();
     const Json original = Json::parse(texto);
     for (auto it = original.rbegin(); it != original.rend(); ++it) invertido[it.key()] = it.value();
-    if (!original.contains("ajustes")) EXPECT_EQ(Balanceamento::deJson(invertido).paraJson().dump(), b.paraJson().dump());
+    if (!original.contains("ajustes")) {
+      EXPECT_EQ(Balanceamento::deJson(invertido).paraJson().dump(), b.paraJson().dump());
+    }
   }
 }
 
