@@ -1,0 +1,92 @@
+#include "src/config.hpp"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QUrl>
+
+#include <array>
+#include <map>
+
+#ifndef VORANE_SERVIDOR_PADRAO
+#define VORANE_SERVIDOR_PADRAO "https://servidor.vorane.example"
+#endif
+#ifndef VORANE_LINGUAS_PADRAO
+#define VORANE_LINGUAS_PADRAO "https://linguas.vorane.example"
+#endif
+
+namespace {
+
+struct Definicao {
+  Config::Chave chave;
+  const char* variavel;  // environment variable of the run-time override
+};
+
+constexpr std::array<Definicao, 4> definicoes{{
+    {Config::Chave::servidor, "VORANE_SERVIDOR"},
+    {Config::Chave::linguas, "VORANE_LINGUAS"},
+    {Config::Chave::conteudo, "VORANE_CONTEUDO"},
+    {Config::Chave::manifesto, "VORANE_MANIFESTO"},
+}};
+
+std::map<Config::Chave, QString>& sobrescritas() {
+  static std::map<Config::Chave, QString> mapa;
+  return mapa;
+}
+
+QString semBarraFinal(QString s) {
+  while (s.endsWith(u'/')) s.chop(1);
+  return s;
+}
+
+QString padrao(Config::Chave chave) {
+  switch (chave) {
+    case Config::Chave::servidor: return QStringLiteral(VORANE_SERVIDOR_PADRAO);
+    case Config::Chave::linguas: return QStringLiteral(VORANE_LINGUAS_PADRAO);
+    case Config::Chave::conteudo: return Config::baseApi() + QStringLiteral("/pacotes/");
+    case Config::Chave::manifesto:
+      return semBarraFinal(Config::servidor()) + QStringLiteral("/vorane/download/update-windows.json");
+  }
+  return {};
+}
+
+const Definicao& definicao(Config::Chave chave) {
+  for (const auto& d : definicoes)
+    if (d.chave == chave) return d;
+  return definicoes[0];
+}
+
+}  // namespace
+
+bool Config::enderecoAceito(const QString& endereco) {
+  const QUrl url(endereco, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+  if (url.scheme() == QLatin1String("https")) return true;
+  if (url.scheme() != QLatin1String("http")) return false;
+  if (url.host() == QLatin1String("localhost")) return true;
+  const QHostAddress ip(url.host());
+  return !ip.isNull() && ip.isLoopback();
+}
+
+QString Config::valor(Chave chave) {
+  if (const auto it = sobrescritas().find(chave); it != sobrescritas().end()) return it->second;
+  const QString ambiente = qEnvironmentVariable(definicao(chave).variavel);
+  if (!ambiente.isEmpty()) {
+    if (enderecoAceito(ambiente)) return ambiente;
+    qWarning().noquote() << "config:" << definicao(chave).variavel << "recusado (https, ou http só em loopback)";
+  }
+  return padrao(chave);
+}
+
+QString Config::baseApi() { return semBarraFinal(servidor()) + QStringLiteral("/vorane/api/v1"); }
+
+bool Config::sobrescrever(Chave chave, std::optional<QString> endereco) {
+  if (!endereco) {
+    sobrescritas().erase(chave);
+    return true;
+  }
+  if (!enderecoAceito(*endereco)) return false;
+  sobrescritas()[chave] = *endereco;
+  return true;
+}
+
+void Config::limparSobrescritas() { sobrescritas().clear(); }

@@ -1,0 +1,56 @@
+// Build configuration: the distribution channel and the server addresses.
+//
+// Each address is a setting: a build-time default (CMake cache variables VORANE_SERVIDOR and
+// VORANE_LINGUAS), overridden at run time by an environment variable or, in tests, by
+// `Config::sobrescrever`. An address must be https; plain http is accepted only for loopback
+// hosts (tests), so a bearer token never travels in the clear. A refused override is reported
+// on the debug console and the default stays.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+// The distribution channel of this build.
+enum class Canal { desktop };
+
+// The name sent in the "x-canal" header.
+constexpr std::string_view nomeDoCanal(Canal c) {
+  switch (c) {
+    case Canal::desktop: return "desktop";
+  }
+  return "desktop";
+}
+
+class Config {
+public:
+  // The settings that hold addresses.
+  enum class Chave {
+    servidor,   // origin of the game server (scheme, host, port), env VORANE_SERVIDOR
+    linguas,    // origin of the language service, env VORANE_LINGUAS
+    conteudo,   // content packages API, env VORANE_CONTEUDO; default: servidor + "/vorane/api/v1/pacotes/"
+    manifesto,  // Windows update manifest, env VORANE_MANIFESTO; default: servidor + "/vorane/download/update-windows.json"
+  };
+
+  static constexpr Canal canal = Canal::desktop;
+
+  // The game API's base address: the game server's origin followed by "/vorane/api/v1".
+  static QString baseApi();
+  static QString servidor() { return valor(Chave::servidor); }
+  static QString servicoLinguas() { return valor(Chave::linguas); }
+  static QString conteudo() { return valor(Chave::conteudo); }
+  static QString manifestoDesktop() { return valor(Chave::manifesto); }
+
+  // The current value of a setting: override, else environment, else default.
+  static QString valor(Chave chave);
+
+  // Run-time override of one setting; none removes it. False (and nothing changes) when the
+  // address is not https, or http on a loopback host.
+  static bool sobrescrever(Chave chave, std::optional<QString> endereco);
+  // Removes every run-time override made with `sobrescrever`.
+  static void limparSobrescritas();
+
+  // An address this build accepts for a server: https, or http on 127.0.0.1, ::1 or localhost.
+  static bool enderecoAceito(const QString& endereco);
+};
