@@ -732,6 +732,16 @@ TEST(TabelaHerois, TextosNasTresLinguas) {
   EXPECT_EQ(heroiPorId("vex").titulo.pt, "Lâmina sem Bandeira");
   EXPECT_EQ(heroiPorId("vex").titulo.en, "Blade without a Banner");
   EXPECT_EQ(heroiPorId("bront").nome.em("ja"), heroiPorId("bront").nome.ja);
+
+  // Names that other texts quote: the tutorial narrator's English name, and the Japanese hero
+  // names that open the skins' Japanese names.
+  const std::pair<std::string_view, std::string_view> ingles[] = {{"aegis", "Aegis Sol"}, {"mirel", "Mirel Tide"}};
+  for (const auto& [id, nome] : ingles) EXPECT_EQ(heroiPorId(id).nome.en, nome) << id;
+  const std::pair<std::string_view, std::string_view> japones[] = {
+      {"torvak", "トーヴァク"}, {"vex", "ヴェクス"},   {"nyra", "ニーラ"},     {"thalvek", "サルヴェク"},
+      {"mirel", "ミレル"},     {"drazhen", "ドラゼン"}, {"razehn", "ラゼーン"}, {"orvanel", "オルヴァネル"},
+  };
+  for (const auto& [id, inicio] : japones) EXPECT_TRUE(heroiPorId(id).nome.ja.starts_with(inicio)) << id;
 }
 
 TEST(Enumeracoes, NomesEFormaDeTexto) {
