@@ -13,6 +13,9 @@
 #ifndef VORANE_LINGUAS_PADRAO
 #define VORANE_LINGUAS_PADRAO "https://linguas.vorane.example"
 #endif
+#ifndef VORANE_CHAVE_LINGUAS_PADRAO
+#define VORANE_CHAVE_LINGUAS_PADRAO "MV1SWzNMyROmamF6l/eZ3bYPvNX3oJ4OR7LVvQuoPrE="
+#endif
 
 namespace {
 
@@ -21,11 +24,12 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 4> definicoes{{
+constexpr std::array<Definicao, 5> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
     {Config::Chave::manifesto, "VORANE_MANIFESTO"},
+    {Config::Chave::chaveLinguas, "VORANE_CHAVE_LINGUAS"},
 }};
 
 std::map<Config::Chave, QString>& sobrescritas() {
@@ -45,6 +49,7 @@ QString padrao(Config::Chave chave) {
     case Config::Chave::conteudo: return Config::baseApi() + QStringLiteral("/pacotes/");
     case Config::Chave::manifesto:
       return semBarraFinal(Config::servidor()) + QStringLiteral("/vorane/download/update-windows.json");
+    case Config::Chave::chaveLinguas: return QStringLiteral(VORANE_CHAVE_LINGUAS_PADRAO);
   }
   return {};
 }
@@ -67,25 +72,37 @@ bool Config::enderecoAceito(const QString& endereco) {
   return !ip.isNull() && ip.isLoopback();
 }
 
+bool Config::chavePublicaAceita(const QString& chave) {
+  if (chave.size() != 44) return false;
+  const auto r = QByteArray::fromBase64Encoding(chave.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  return r && r.decoded.size() == 32;
+}
+
+bool Config::valorAceito(Chave chave, const QString& valor) {
+  return chave == Chave::chaveLinguas ? chavePublicaAceita(valor) : enderecoAceito(valor);
+}
+
 QString Config::valor(Chave chave) {
   if (const auto it = sobrescritas().find(chave); it != sobrescritas().end()) return it->second;
   const QString ambiente = qEnvironmentVariable(definicao(chave).variavel);
   if (!ambiente.isEmpty()) {
-    if (enderecoAceito(ambiente)) return ambiente;
-    qWarning().noquote() << "config:" << definicao(chave).variavel << "recusado (https, ou http só em loopback)";
+    if (valorAceito(chave, ambiente)) return ambiente;
+    qWarning().noquote() << "config:" << definicao(chave).variavel
+                         << (chave == Chave::chaveLinguas ? "recusado (32 bytes em base64)"
+                                                          : "recusado (https, ou http só em loopback)");
   }
   return padrao(chave);
 }
 
 QString Config::baseApi() { return semBarraFinal(servidor()) + QStringLiteral("/vorane/api/v1"); }
 
-bool Config::sobrescrever(Chave chave, std::optional<QString> endereco) {
-  if (!endereco) {
+bool Config::sobrescrever(Chave chave, std::optional<QString> valor) {
+  if (!valor) {
     sobrescritas().erase(chave);
     return true;
   }
-  if (!enderecoAceito(*endereco)) return false;
-  sobrescritas()[chave] = *endereco;
+  if (!valorAceito(chave, *valor)) return false;
+  sobrescritas()[chave] = *valor;
   return true;
 }
 

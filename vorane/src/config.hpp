@@ -1,10 +1,12 @@
-// Build configuration: the distribution channel and the server addresses.
+// Build configuration: the distribution channel, the server addresses and the public keys the
+// app trusts.
 //
-// Each address is a setting: a build-time default (CMake cache variables VORANE_SERVIDOR and
-// VORANE_LINGUAS), overridden at run time by an environment variable or, in tests, by
-// `Config::sobrescrever`. An address must be https; plain http is accepted only for loopback
-// hosts (tests), so a bearer token never travels in the clear. A refused override is reported
-// on the debug console and the default stays.
+// Each address and key is a setting: a build-time default (CMake cache variables
+// VORANE_SERVIDOR, VORANE_LINGUAS and VORANE_CHAVE_LINGUAS), overridden at run time by an
+// environment variable or, in tests, by `Config::sobrescrever`. An address must be https; plain
+// http is accepted only for loopback hosts (tests), so a bearer token never travels in the
+// clear. A public key must be 32 bytes written in base64. A refused override is reported on the
+// debug console and the default stays.
 #pragma once
 
 #include <QString>
@@ -25,12 +27,13 @@ constexpr std::string_view nomeDoCanal(Canal c) {
 
 class Config {
 public:
-  // The settings that hold addresses.
+  // The settings that hold addresses and keys.
   enum class Chave {
     servidor,   // origin of the game server (scheme, host, port), env VORANE_SERVIDOR
     linguas,    // origin of the language service, env VORANE_LINGUAS
     conteudo,   // content packages API, env VORANE_CONTEUDO; default: servidor + "/vorane/api/v1/pacotes/"
     manifesto,  // Windows update manifest, env VORANE_MANIFESTO; default: servidor + "/vorane/download/update-windows.json"
+    chaveLinguas,  // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
   };
 
   static constexpr Canal canal = Canal::desktop;
@@ -41,16 +44,21 @@ public:
   static QString servicoLinguas() { return valor(Chave::linguas); }
   static QString conteudo() { return valor(Chave::conteudo); }
   static QString manifestoDesktop() { return valor(Chave::manifesto); }
+  static QString chaveListaLinguas() { return valor(Chave::chaveLinguas); }
 
   // The current value of a setting: override, else environment, else default.
   static QString valor(Chave chave);
 
   // Run-time override of one setting; none removes it. False (and nothing changes) when the
-  // address is not https, or http on a loopback host.
-  static bool sobrescrever(Chave chave, std::optional<QString> endereco);
+  // value is not one the setting accepts (`valorAceito`).
+  static bool sobrescrever(Chave chave, std::optional<QString> valor);
   // Removes every run-time override made with `sobrescrever`.
   static void limparSobrescritas();
 
   // An address this build accepts for a server: https, or http on 127.0.0.1, ::1 or localhost.
   static bool enderecoAceito(const QString& endereco);
+  // A public key: exactly 32 bytes in standard base64 (44 characters with padding).
+  static bool chavePublicaAceita(const QString& chave);
+  // Whether `valor` may stand for the setting: an address or a key as above.
+  static bool valorAceito(Chave chave, const QString& valor);
 };
