@@ -1,5 +1,5 @@
 // Built-in texts, part 1 of 3 (keys in table order).
-#include "l10n/tabela_base.hpp"
+#include "src/l10n/tabela_base.hpp"
 
 namespace l10n {
 namespace {
