@@ -73,6 +73,24 @@ struct EntradaPendente {
   Json comando;
 };
 
+// A queued command as the engine reads it, every field checked and converted: texts taken as
+// they come or in their JSON text form ("null" when missing); numbers finite and in range, or
+// absent; flags true only when they are the boolean true.
+struct Comando {
+  std::string t;
+  std::string k;                 // "cast", "evoluir", "beneficio"
+  std::string item;              // "comprar"
+  std::string tipo;              // "sinal"
+  std::optional<double> ax, ay;  // "cast": aim point
+  std::optional<int> alvo;       // "cast": target unit id
+  std::optional<double> x, y;    // "sinal", "vigia"
+  int slot = -1;                 // "vender": inventory position, -1 when absent
+  bool on = false;               // "auto", "auto_evoluir"
+  bool voto = false;             // "render"
+
+  static Comando ler(const Json& comando);
+};
+
 // The named flags of Partida::causarDano.
 struct OpcoesDano {
   bool basico = false;

@@ -99,6 +99,23 @@ void Partida::entrada(int slot, const Json& comando) {
   filaEntradas.push_back({slot, comando});
 }
 
+Comando Comando::ler(const Json& c) {
+  Comando r;
+  r.t = texto(c, "t");
+  r.k = texto(c, "k");
+  r.item = texto(c, "item");
+  r.tipo = texto(c, "tipo");
+  r.ax = coordenada(c, "ax");
+  r.ay = coordenada(c, "ay");
+  r.alvo = inteiro32(c, "alvo");
+  r.x = coordenada(c, "x");
+  r.y = coordenada(c, "y");
+  r.slot = inteiro32(c, "slot").value_or(-1);
+  r.on = flag(c, "on");
+  r.voto = flag(c, "voto");
+  return r;
+}
+
 void Partida::_processarEntradas() {
   // Handlers never call `entrada`, but taking the queue first keeps the loop independent of it.
   std::vector<EntradaPendente> fila;
@@ -107,44 +124,42 @@ void Partida::_processarEntradas() {
   for (const EntradaPendente& e : fila) {
     Heroi* h = heroiDoSlot(e.slot);
     if (!h) continue;
-    const Json& c = e.comando;
-    const std::string t = texto(c, "t");
+    const Comando c = Comando::ler(e.comando);
+    const std::string& t = c.t;
 
     if (t == "cast") {
-      lancar(*h, texto(c, "k"), coordenada(c, "ax"), coordenada(c, "ay"), inteiro32(c, "alvo"));
+      lancar(*h, c.k, c.ax, c.ay, c.alvo);
       if (h->semRecarga) _zerarRecargas(*h);
     } else if (t == "laboratorio") {
-      if (treino && laboratorioTreino && !h->bot) _ajustarTreino(*h, c);
+      if (treino && laboratorioTreino && !h->bot) _ajustarTreino(*h, e.comando);
     } else if (t == "comprar") {
-      comprar(*h, texto(c, "item"));
+      comprar(*h, c.item);
     } else if (t == "frasco") {
       usarFrasco(*h);
     } else if (t == "beneficio") {
-      // Compared unchanged with the benefit ids: a value that is not a text matches none.
-      const Json* k = campo(c, "k");
-      escolherBeneficio(*h, k && k->is_string() ? k->get_ref<const std::string&>() : std::string_view());
+      // The text form of a value that is not a text matches no benefit id.
+      escolherBeneficio(*h, c.k);
     } else if (t == "vender") {
-      vender(*h, inteiro32(c, "slot").value_or(-1));
+      vender(*h, c.slot);
     } else if (t == "retorno") {
       iniciarRetorno(*h);
     } else if (t == "sinal") {
-      const std::string tipo = texto(c, "tipo");
-      if (tipoDeSinal(tipo)) {
-        const double x = coordenada(c, "x").value_or(h->x);
-        const double y = coordenada(c, "y").value_or(h->y);
-        eventos.push_back(Json::array({"sinal", h->time, h->slot, tipo, std::llround(x), std::llround(y)}));
+      if (tipoDeSinal(c.tipo)) {
+        const double x = c.x.value_or(h->x);
+        const double y = c.y.value_or(h->y);
+        eventos.push_back(Json::array({"sinal", h->time, h->slot, c.tipo, std::llround(x), std::llround(y)}));
       }
     } else if (t == "auto") {
-      h->auto_ = flag(c, "on");
+      h->auto_ = c.on;
     } else if (t == "evoluir") {
-      evoluir(*h, texto(c, "k"));
+      evoluir(*h, c.k);
     } else if (t == "vigia") {
-      colocarVigia(*h, coordenada(c, "x"), coordenada(c, "y"));
+      colocarVigia(*h, c.x, c.y);
     } else if (t == "auto_evoluir") {
-      h->autoEvoluir = flag(c, "on");
+      h->autoEvoluir = c.on;
       if (h->autoEvoluir) _evoluirSozinho(*h);
     } else if (t == "render") {
-      votarRendicao(e.slot, flag(c, "voto"));
+      votarRendicao(e.slot, c.voto);
     }
   }
 }
