@@ -76,7 +76,7 @@ struct EntradaPendente {
 // A queued command as the engine reads it, every field checked and converted: texts taken as
 // they come or in their JSON text form ("null" when missing); numbers finite and in range, or
 // absent; flags true only when they are the boolean true.
-struct Comando {
+struct ComandoLido {
   std::string t;
   std::string k;                 // "cast", "evoluir", "beneficio"
   std::string item;              // "comprar"
@@ -88,7 +88,7 @@ struct Comando {
   bool on = false;               // "auto", "auto_evoluir"
   bool voto = false;             // "render"
 
-  static Comando ler(const Json& comando);
+  static ComandoLido ler(const Json& comando);
 };
 
 // The named flags of Partida::causarDano.
@@ -228,7 +228,10 @@ public:
     else if constexpr (std::is_same_v<T, Tropa>) return _armazem.tropas.emplace_back(std::forward<A>(argumentos)...);
     else if constexpr (std::is_same_v<T, Torre>) return _armazem.torres.emplace_back(std::forward<A>(argumentos)...);
     else if constexpr (std::is_same_v<T, Fera>) return _armazem.feras.emplace_back(std::forward<A>(argumentos)...);
-    else return _armazem.avulsas.emplace_back(std::forward<A>(argumentos)...);
+    else {
+      static_assert(std::is_same_v<T, Unidade>, "units only");
+      return _armazem.avulsas.emplace_back(std::forward<A>(argumentos)...);
+    }
   }
 
   // ---- State, in declaration order ---------------------------------------------------------

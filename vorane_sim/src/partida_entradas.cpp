@@ -57,11 +57,12 @@ std::optional<int> inteiro32(const Json& comando, const char* chave) {
 }
 
 // A text field: a text as it comes, anything else in its JSON text form ("null" when missing).
+// Invalid UTF-8 inside a value is replaced rather than thrown on.
 std::string texto(const Json& comando, const char* chave) {
   const Json* v = campo(comando, chave);
   if (!v) return "null";
   if (v->is_string()) return v->get<std::string>();
-  return v->dump();
+  return v->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // A flag counts only when it is the boolean true.
@@ -99,8 +100,8 @@ void Partida::entrada(int slot, const Json& comando) {
   filaEntradas.push_back({slot, comando});
 }
 
-Comando Comando::ler(const Json& c) {
-  Comando r;
+ComandoLido ComandoLido::ler(const Json& c) {
+  ComandoLido r;
   r.t = texto(c, "t");
   r.k = texto(c, "k");
   r.item = texto(c, "item");
@@ -124,7 +125,7 @@ void Partida::_processarEntradas() {
   for (const EntradaPendente& e : fila) {
     Heroi* h = heroiDoSlot(e.slot);
     if (!h) continue;
-    const Comando c = Comando::ler(e.comando);
+    const ComandoLido c = ComandoLido::ler(e.comando);
     const std::string& t = c.t;
 
     if (t == "cast") {

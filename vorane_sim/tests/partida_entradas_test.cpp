@@ -89,7 +89,7 @@ TEST(PartidaEntradas, LeituraDosCampos) {
   const Json c = {{"t", "cast"}, {"k", "s1"},      {"item", 12},   {"tipo", Json::array({1})},
                   {"ax", 10.5},  {"ay", -3},       {"alvo", 17.8}, {"x", "3"},
                   {"y", 2e9},    {"slot", -0.5},   {"on", 1},      {"voto", true}};
-  const Comando l = Comando::ler(c);
+  const ComandoLido l = ComandoLido::ler(c);
   EXPECT_EQ(l.t, "cast");
   EXPECT_EQ(l.k, "s1");
   EXPECT_EQ(l.item, "12");     // text form of a number
@@ -103,7 +103,7 @@ TEST(PartidaEntradas, LeituraDosCampos) {
   EXPECT_FALSE(l.on);          // only the boolean true counts
   EXPECT_TRUE(l.voto);
 
-  const Comando vazio = Comando::ler(Json::object());
+  const ComandoLido vazio = ComandoLido::ler(Json::object());
   EXPECT_EQ(vazio.t, "null");
   EXPECT_EQ(vazio.k, "null");
   EXPECT_EQ(vazio.item, "null");
@@ -111,10 +111,10 @@ TEST(PartidaEntradas, LeituraDosCampos) {
   EXPECT_EQ(vazio.slot, -1);
   EXPECT_FALSE(vazio.on || vazio.voto);
 
-  EXPECT_EQ(Comando::ler({{"alvo", 3e9}}).alvo, std::nullopt);
-  EXPECT_EQ(Comando::ler({{"slot", 5e9}}).slot, -1);
-  EXPECT_EQ(Comando::ler({{"on", "true"}}).on, false);
-  EXPECT_EQ(Comando::ler({{"ax", 1e9}}).ax, 1e9);
+  EXPECT_EQ(ComandoLido::ler({{"alvo", 3e9}}).alvo, std::nullopt);
+  EXPECT_EQ(ComandoLido::ler({{"slot", 5e9}}).slot, -1);
+  EXPECT_EQ(ComandoLido::ler({{"on", "true"}}).on, false);
+  EXPECT_EQ(ComandoLido::ler({{"ax", 1e9}}).ax, 1e9);
 }
 
 TEST(PartidaEntradas, FilaNaOrdemDeChegada) {
