@@ -22,7 +22,8 @@ struct Regras {
 
 inline Regras todas() { return {true, true, true, true, true, {}}; }
 
-// `porTime` players on each team, slots 0.. on team 0 then team 1, heroes from the table.
+// `time0` players on team 0 and `time1` on team 1, slots numbered from 0 in that order, heroes
+// taken from the table.
 inline std::vector<JogadorCfg> roster(int time0, int time1, bool bots = false) {
   std::vector<JogadorCfg> r;
   int slot = 0;
