@@ -72,6 +72,13 @@ inline constexpr std::array<FrascoDef, 2> tabelaFrascos = {{
     {"frasco_guarda", BeneficioTatico::guarda, {"Frasco de guarda", "Guard flask", "守護の薬瓶"}},
 }};
 
+// The fourth action a hero of a tactical match gets from its roster choice: with rule set 200
+// the third skill "s3" unless the choice is exactly "spell"; without it always "spell".
+constexpr std::string_view quartaAcao(std::optional<std::string_view> quarta, bool regras200) {
+  if (!regras200) return "spell";
+  return quarta && *quarta == "spell" ? "spell" : "s3";
+}
+
 }  // namespace taticas
 
 constexpr std::string_view BeneficioTatico::id() const { return taticas::tabelaBeneficios[_valor].id; }

@@ -1,0 +1,305 @@
+// One match: its whole authoritative state and the fixed-step simulation that advances it. The
+// owner builds a Partida from a roster and a few rule switches, passes player commands with
+// `entrada` between steps, calls `passo` once per 1/15 s of match time and reads the snapshot,
+// scoreboard, events and result (retrato.hpp) after each step. The same seed and the same
+// commands delivered before the same steps give the same match, bit for bit.
+//
+// The class is large and its definitions are split by concern over several files:
+//   partida.cpp           construction, the step loop, the end rules and the surrender vote
+//   partida_entradas.cpp  command intake
+//   partida_visao.cpp     vision, bushes and wards
+//   partida_regras.cpp    rules read from several places: where a hero may shop, skill-rank
+//                         bounds, which structures may be attacked, the cooldown multiplier and
+//                         the player rating
+//   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
+//
+// Members whose name starts with an underscore are internal to the engine: the step's own
+// sub-steps and helpers. They are public so that every part of the engine (the bots, the capture
+// mode, the replay reader) and the tests can reach them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "balanceamento.hpp"
+#include "base.hpp"
+#include "captura.hpp"
+#include "dados/arenas.hpp"
+#include "mapa.hpp"
+#include "unidades.hpp"
+
+// One roster entry.
+struct JogadorCfg {
+  int slot = 0;  // 0..9, unique in the match
+  int time = 0;  // 0 or 1
+  std::string nome;
+  std::string heroi;                 // unknown ids play "aegis"
+  std::string centelha;              // empty = the hero's default spell
+  std::string ressonancia;           // empty = the hero's default resonance
+  std::string talento;               // empty = the resonance's first talent
+  std::string rota;                  // preferred lane, read by the bots
+  std::optional<std::string> quarta;  // fourth action (tactical rules only)
+  int skin = 0;
+  bool bot = false;
+  int dificuldade = 2;
+};
+
+// The constructor's named options.
+struct OpcoesPartida {
+  bool evolucao = true;
+  bool laboratorioTreino = false;
+  bool treino = false;
+};
+
+// A placed ward.
+struct Vigia {
+  int time = 0;
+  int slot = 0;  // owner's roster slot
+  double x = 0;
+  double y = 0;
+  double expira = 0;
+};
+
+// A command waiting for the next step.
+struct EntradaPendente {
+  int slot = 0;
+  Json comando;
+};
+
+// A queued command as the engine reads it, every field checked and converted: texts taken as
+// they come or in their JSON text form ("null" when missing); numbers finite and in range, or
+// absent; flags true only when they are the boolean true.
+struct ComandoLido {
+  std::string t;
+  std::string k;                 // "cast", "evoluir", "beneficio"
+  std::string item;              // "comprar"
+  std::string tipo;              // "sinal"
+  std::optional<double> ax, ay;  // "cast": aim point
+  std::optional<int> alvo;       // "cast": target unit id
+  std::optional<double> x, y;    // "sinal", "vigia"
+  int slot = -1;                 // "vender": inventory position, -1 when absent
+  bool on = false;               // "auto", "auto_evoluir"
+  bool voto = false;             // "render"
+
+  static ComandoLido ler(const Json& comando);
+};
+
+// The named flags of Partida::causarDano.
+struct OpcoesDano {
+  bool basico = false;
+  bool critico = false;
+  bool silencioso = false;
+  bool skill = false;
+};
+
+class Partida {
+public:
+  // Real length of one step.
+  static constexpr double kPasso = 1.0 / 15;
+  // Simulation rules version written into every result.
+  static constexpr std::string_view kVersaoSim = "2.0.5";
+
+  // Throws std::invalid_argument when a roster entry's team is neither 0 nor 1.
+  Partida(ArenaDef arena, bool arvoreItens, Balanceamento balanceamento, std::vector<JogadorCfg> roster,
+          std::string modo, bool regras191, bool regras200, bool regras205, int64_t seed, bool taticas,
+          OpcoesPartida opcoes = {});
+
+  // Entities refer to each other and to the arena by address.
+  Partida(const Partida&) = delete;
+  Partida& operator=(const Partida&) = delete;
+
+  // ---- Owner interface ---------------------------------------------------------------------
+
+  // One step of 1/15 s; does nothing once `vencedor` is set.
+  void passo();
+  // Accepts one command of the player of a slot (partida_entradas.cpp).
+  void entrada(int slot, const Json& comando);
+  void votarRendicao(int slot, bool voto);
+  // The first hero with that slot, or null.
+  Heroi* heroiDoSlot(int slot);
+  const Heroi* heroiDoSlot(int slot) const;
+  int novoId() { return proximoId++; }
+
+  // Time limit of this match.
+  double tempoMax() const;
+  // Some team has taken more than 3 sentinel objectives.
+  bool anciaLiberada() const;
+  // The next sentinel objective to appear: 4 (the elder) once released.
+  int proximaSentinela() const;
+
+  // ---- Rules read from several parts (partida_regras.cpp) ----------------------------------
+
+  // The hero stands where shopping is allowed now.
+  bool podeComprar(const Heroi& heroi) const;
+  // Highest rank a skill key may reach at the hero's level.
+  int rankMax(const Heroi& heroi, std::string_view chave) const;
+  // One skill point may be spent on the key now.
+  bool podeEvoluir(const Heroi& heroi, std::string_view chave) const;
+  // This tower, core or inhibitor may be attacked now.
+  bool podeAtacarEstrutura(const Torre& torre) const;
+  // The innermost lane tower of that team on that lane exists and is dead.
+  bool _rotaAberta(int time, std::string_view rota) const;
+  // Multiplier of every skill cooldown.
+  double recargaMult() const;
+  // The player's rating, 0..15.
+  double nota(const Heroi& heroi) const;
+
+  // ---- Vision, bushes and wards (partida_visao.cpp) ----------------------------------------
+
+  // Index of the first bush whose disc strictly contains the point, or -1.
+  int arbustoDe(double x, double y) const;
+  // Some living unit of the team is strictly within its sight radius of the point, or some
+  // ward of the team strictly within 650 (bushes are not considered).
+  bool pontoVisivel(int time, double x, double y) const;
+  // Places a ward toward (x, y), its own position for a missing coordinate; false when refused.
+  bool colocarVigia(Heroi& heroi, std::optional<double> x, std::optional<double> y);
+  // Sight radius of a living unit of that kind.
+  double raioVisao(const Unidade& u) const;
+  void _vigias();
+  void _visao();
+
+  // ---- Step, end and cooldown helpers (partida.cpp) ----------------------------------------
+
+  void _processarEntradas();  // partida_entradas.cpp
+  void _checarFim();
+  // Sets `vencedor` by the score tie-break (exact ties go to team 0).
+  void _decidirPorPlacar();
+  // Every cooldown of the hero ends now.
+  void _zerarRecargas(Heroi& heroi);
+  // Adds a burn to the target, ending `duracao` seconds from now.
+  void _queimar(Unidade& fonte, Unidade& alvo, TipoDano tipo, double danoPorSegundo, double duracao);
+
+  // ---- Sub-steps written elsewhere (stand-ins in partida_provisorio.cpp until then) ---------
+
+  // Waves, camps and inhibitors.
+  void _renascerInibidores();
+  void _ondas();
+  void _acampamentosRenascer();
+  // Hero movement and attacks; the other units.
+  void _heroi(Heroi& heroi);
+  void _tropa(Tropa& tropa);
+  void _torre(Torre& torre);
+  void _fera(Fera& fera);
+  // Projectiles and zones.
+  void _projeteis();
+  void _zonas();
+  // Per-step states, healing.
+  void _estados();
+  void _curasPonte();
+  void curar(Heroi& curador, Heroi& alvo, double quantidade);
+  void _curaPropria(Heroi& heroi, double quantidade);
+  // Statistics, damage, death, rewards and respawn.
+  void _stats(Heroi& heroi);
+  void causarDano(Unidade& atacante, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano opcoes = {});
+  void _morrer(Unidade& vitima, Unidade& matador);
+  void darOuro(Heroi& heroi, double quantidade);
+  void darXp(Heroi& heroi, double quantidade);
+  void _renascer(Heroi& heroi);
+  void _limparMortos();
+  // Skill ranks.
+  void _subirSkill(Heroi& heroi);
+  bool evoluir(Heroi& heroi, std::string_view chave);
+  void _evoluirSozinho(Heroi& heroi);
+  // Casting: skills, spell, item actives and the attack order.
+  void lancar(Heroi& heroi, const std::string& chave, std::optional<double> ax, std::optional<double> ay,
+              std::optional<int> alvo);
+  // Shop and inventory.
+  bool comprar(Heroi& heroi, std::string_view id);
+  bool vender(Heroi& heroi, int posicao);
+  bool usarFrasco(Heroi& heroi);
+  bool escolherBeneficio(Heroi& heroi, std::string_view id);
+  // Recall and training lab.
+  void iniciarRetorno(Heroi& heroi);
+  void _ajustarTreino(Heroi& heroi, const Json& comando);
+
+  // ---- Unit storage ------------------------------------------------------------------------
+
+  // Creates a unit owned by the match until the match ends; it joins no list by itself.
+  template <class T, class... A>
+  T& _criar(A&&... argumentos) {
+    if constexpr (std::is_same_v<T, Heroi>) return _armazem.herois.emplace_back(std::forward<A>(argumentos)...);
+    else if constexpr (std::is_same_v<T, Tropa>) return _armazem.tropas.emplace_back(std::forward<A>(argumentos)...);
+    else if constexpr (std::is_same_v<T, Torre>) return _armazem.torres.emplace_back(std::forward<A>(argumentos)...);
+    else if constexpr (std::is_same_v<T, Fera>) return _armazem.feras.emplace_back(std::forward<A>(argumentos)...);
+    else {
+      static_assert(std::is_same_v<T, Unidade>, "units only");
+      return _armazem.avulsas.emplace_back(std::forward<A>(argumentos)...);
+    }
+  }
+
+  // ---- State, in declaration order ---------------------------------------------------------
+
+  const ArenaDef arena;  // as played (already varied)
+  Mapa mapa;
+  Sorteio sorteio;
+  const std::string modo;
+  const bool treino;
+  const bool laboratorioTreino;
+  const bool evolucao;
+  const bool arvoreItens;
+  const bool regras191;
+  const bool regras200;
+  const bool regras205;
+  const bool taticas;
+  const Balanceamento balanceamento;
+  Captura captura;
+  double tempo = 0;
+  int tick = 0;
+  int proximoId = 1;
+  std::vector<Unidade*> unidades;  // creation order: towers, inhibitors, cores, heroes, then the rest
+  std::vector<Heroi*> herois;      // roster order
+  std::vector<Torre*> torres;      // lane towers
+  std::vector<Torre*> nucleos;     // index = team
+  std::vector<Torre*> inibidores;
+  std::vector<int> ordemSentinelas;
+  int sentinelasSurgidas = 0;
+  std::array<std::array<int, 4>, 2> pilhas{};
+  std::array<int, 2> abatesSentinela{0, 0};
+  std::array<int, 2> almas{-1, -1};
+  std::vector<Projetil> projeteis;
+  std::vector<Zona> zonas;
+  std::vector<Acampamento> acampamentos;
+  std::vector<Fx> fx;
+  std::vector<Json> eventos;  // each a list whose first element is its kind
+  double proximaOnda = 0;
+  int ondaNumero = 0;
+  std::optional<int> vencedor;
+  std::string motivoFim;
+  std::array<int, 2> abatesTime{0, 0};
+  std::array<int, 2> torresDerrubadas{0, 0};
+  bool primeiroAbate = false;
+  MapaPequeno<int, bool> votosRendicao;
+  std::vector<Vigia> vigias;
+  std::vector<EntradaPendente> filaEntradas;
+  std::array<double, 2> fortalecidoAte{0, 0};
+  std::array<double, 4> curasPonte{75, 75, 75, 75};
+  double ultimoSegundo = 0;
+
+  // Test observer: when set, every stage of `passo` appends its name as it runs.
+  std::vector<std::string>* _rastro = nullptr;
+
+private:
+  void _criarEstruturas();
+  void _criarHerois(const std::vector<JogadorCfg>& roster);
+  void _marcar(std::string_view etapa) {
+    if (_rastro) _rastro->emplace_back(etapa);
+  }
+
+  // Owners of every unit ever created (stable addresses).
+  struct Armazem {
+    std::deque<Heroi> herois;
+    std::deque<Tropa> tropas;
+    std::deque<Torre> torres;
+    std::deque<Fera> feras;
+    std::deque<Unidade> avulsas;  // training dummies
+  } _armazem;
+  std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
+  std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
+};

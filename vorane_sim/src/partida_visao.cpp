@@ -1,0 +1,110 @@
+// Fog of war: which team sees which unit this step, bushes, and the wards of rule set 200.
+// Every range test compares squared distances; no square root is taken.
+#include <cmath>
+
+#include "partida.hpp"
+
+namespace {
+
+constexpr double kVisaoVigia2 = 650.0 * 650.0;        // a ward's sight
+constexpr double kVisaoVigiaArbusto2 = 520.0 * 520.0;  // a ward's sight into a bush
+constexpr double kPertoNoArbusto2 = 260.0 * 260.0;     // an enemy this close sees into a bush
+constexpr double kVidaVigia = 75;
+constexpr double kRecargaVigia = 90;
+constexpr double kAlcanceVigia = 450;
+
+}  // namespace
+
+int Partida::arbustoDe(double x, double y) const {
+  const auto& arbustos = arena.arbustos;
+  for (size_t i = 0; i < arbustos.size(); ++i) {
+    const Arbusto& a = arbustos[i];
+    if (base::dist2(x, y, a.x, a.y) < a.raio * a.raio) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+double Partida::raioVisao(const Unidade& u) const {
+  if (u.tipo == 0) return regras200 ? 820 : 950;
+  if (u.estrutura()) return regras200 ? 950 : 1050;
+  return regras200 ? 600 : 700;
+}
+
+bool Partida::pontoVisivel(int time, double x, double y) const {
+  for (const Unidade* u : unidades) {
+    if (!u->vivo || u->time != time) continue;
+    const double r = raioVisao(*u);
+    if (base::dist2(u->x, u->y, x, y) < r * r) return true;
+  }
+  for (const Vigia& v : vigias)
+    if (v.time == time && base::dist2(v.x, v.y, x, y) < kVisaoVigia2) return true;
+  return false;
+}
+
+bool Partida::colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y) {
+  if (!regras200 || !h.vivo || h.vigiasCargas <= 0) return false;
+  double vx = x.value_or(h.x);
+  double vy = y.value_or(h.y);
+  const double d = base::distancia(h.x, h.y, vx, vy);
+  if (d > kAlcanceVigia) {
+    vx = h.x + (vx - h.x) * (kAlcanceVigia / d);
+    vy = h.y + (vy - h.y) * (kAlcanceVigia / d);
+  }
+  vigias.push_back({h.time, h.slot, vx, vy, tempo + kVidaVigia});
+  if (h.vigiasCargas == 2) h.vigiaRecargaAte = tempo + kRecargaVigia;
+  h.vigiasCargas -= 1;
+  fx.push_back({"vg", vx, vy, h.time, {static_cast<double>(h.id), std::round(vx), std::round(vy)}});
+  return true;
+}
+
+void Partida::_vigias() {
+  std::erase_if(vigias, [this](const Vigia& v) { return v.expira <= tempo; });
+  for (Heroi* h : herois) {
+    if (h->vigiasCargas >= 2 || tempo < h->vigiaRecargaAte) continue;
+    h->vigiasCargas += 1;
+    if (h->vigiasCargas < 2) h->vigiaRecargaAte = tempo + kRecargaVigia;
+  }
+}
+
+void Partida::_visao() {
+  for (Unidade* u : unidades) u->arbusto = (u->tipo == 0 || u->ehTropa()) ? arbustoDe(u->x, u->y) : -1;
+
+  for (int time = 0; time < 2; ++time) {
+    _olhos.clear();
+    for (const Unidade* u : unidades)
+      if (u->vivo && u->time == time) _olhos.push_back(u);
+
+    for (Unidade* u : unidades) {
+      bool visto;
+      if (u->time == time || u->estrutura()) {
+        visto = true;
+      } else if (!u->vivo) {
+        visto = false;
+      } else {
+        visto = false;
+        const bool noArbusto = u->arbusto >= 0;
+        for (const Vigia& v : vigias) {
+          if (v.time != time) continue;
+          const double d2 = base::dist2(v.x, v.y, u->x, u->y);
+          if (d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2)) {
+            visto = true;
+            break;
+          }
+        }
+        if (!visto) {
+          const bool revelado = tempo < u->reveladoAte;
+          for (const Unidade* e : _olhos) {
+            const double d2 = base::dist2(e->x, e->y, u->x, u->y);
+            const double r = raioVisao(*e);
+            if (d2 > r * r) continue;
+            if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || u->arbusto == e->arbusto) {
+              visto = true;
+              break;
+            }
+          }
+        }
+      }
+      u->visivelPor[static_cast<size_t>(time)] = visto;
+    }
+  }
+}
