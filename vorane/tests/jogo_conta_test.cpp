@@ -200,6 +200,28 @@ TEST_F(JogoConta, TrocaParaOutroJogadorSaiDaFilaEEncerraASessaoAntiga) {
   EXPECT_FALSE(jogo.confirmarEmail);
 }
 
+TEST_F(JogoConta, TrocaDesisteQuandoOutraSessaoChegaNoMeioDoCaminho) {
+  logarJ1();
+  amb.servidor.responder("GET", "/fila/estado", Resposta::json(200, {{"estado", "procurando"}}).segura("poll"));
+  amb.servidor.responder("POST", "/fila/sair", Resposta::json(200, {{"ok", true}}).segura("sair"));
+  jogo.fila().acompanhar(QStringLiteral("classica"));
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "poll"));
+
+  auto troca = jogo.abrirSessaoDeConta({{"token", "novo"}, {"jogador", {{"id", "j2"}}}});
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "sair"));
+  amb.api.definirToken(QStringLiteral("outra"));  // e.g. a token rotated meanwhile
+  amb.servidor.liberar("sair");
+  try {
+    executar(std::move(troca));
+    ADD_FAILURE() << "a troca devia desistir";
+  } catch (const ApiErro& e) {
+    EXPECT_EQ(e.codigo, "sessao_alterada");
+    EXPECT_EQ(e.status, 409);
+  }
+  EXPECT_TRUE(pedidos("POST", "/session/logout").empty());
+  EXPECT_EQ(amb.api.token(), QStringLiteral("outra"));
+}
+
 TEST_F(JogoConta, TrocaSemTokenOuComFalhaAoAbrir) {
   logarJ1();
   for (const Json& semToken : {Json{{"token", ""}}, Json{{"jogador", {{"id", "j2"}}}}, Json{{"token", 7}}}) {
