@@ -131,7 +131,7 @@ private:
   }
 };
 
-class Navegacao : public ::testing::Test {
+class NavegadorPilha : public ::testing::Test {
 protected:
   void SetUp() override {
     animacoes::definirDesligadas(true);
@@ -153,7 +153,7 @@ protected:
   QCoro::Task<std::optional<std::any>> inicio;
 };
 
-TEST_F(Navegacao, EmpurrarEFecharEntregamOResultadoATarefa) {
+TEST_F(NavegadorPilha, EmpurrarEFecharEntregamOResultadoATarefa) {
   auto tarefa = nav.empurrar<int>(rotaPagina(QStringLiteral("b"), Qt::blue));
   Rota* b = nav.topo();
   ASSERT_EQ(nomes(nav), QStringList({"inicio", "b"}));
@@ -178,7 +178,7 @@ TEST_F(Navegacao, EmpurrarEFecharEntregamOResultadoATarefa) {
   EXPECT_EQ(nomes(nav), QStringList({"inicio"}));
 }
 
-TEST_F(Navegacao, ResultadoAusenteOuDeOutroTipoFicaVazio) {
+TEST_F(NavegadorPilha, ResultadoAusenteOuDeOutroTipoFicaVazio) {
   auto semValor = nav.empurrar<int>(rotaPagina(QStringLiteral("a")));
   nav.fechar();
   EXPECT_EQ(executar(std::move(semValor)), std::nullopt);
@@ -201,7 +201,7 @@ TEST_F(Navegacao, ResultadoAusenteOuDeOutroTipoFicaVazio) {
   EXPECT_EQ(std::any_cast<double>(*valor), 2.5);
 }
 
-TEST_F(Navegacao, PaginaSeFechaPeloProprioBotao) {
+TEST_F(NavegadorPilha, PaginaSeFechaPeloProprioBotao) {
   auto* p = pagina(QStringLiteral("b"));
   auto* botao = new QPushButton(QStringLiteral("ok"), p);
   QObject::connect(botao, &QPushButton::clicked, botao, [botao] { Navegador::de(botao)->fechar(QStringLiteral("ok")); });
@@ -215,7 +215,7 @@ TEST_F(Navegacao, PaginaSeFechaPeloProprioBotao) {
   EXPECT_TRUE(vigia.isNull());
 }
 
-TEST_F(Navegacao, PopupFicaSobreAPaginaQueContinuaVisivel) {
+TEST_F(NavegadorPilha, PopupFicaSobreAPaginaQueContinuaVisivel) {
   auto tarefa = nav.empurrar<int>(rotaPopup(QStringLiteral("dialogo"), {.barreira = QColor(0, 0, 0, 158)}));
   Rota* dialogo = nav.topo();
   EXPECT_TRUE(rota("inicio")->isVisible());
@@ -238,7 +238,7 @@ TEST_F(Navegacao, PopupFicaSobreAPaginaQueContinuaVisivel) {
   esperarCor(pixel(nav, {5, 5}), Qt::red);
 }
 
-TEST_F(Navegacao, BarreiraDePopupNaoDispensavelSoBloqueia) {
+TEST_F(NavegadorPilha, BarreiraDePopupNaoDispensavelSoBloqueia) {
   auto tarefa = nav.empurrar<int>(rotaPopup(QStringLiteral("aceitar"), {.barreira = QColor(0, 0, 0, 178), .dispensavel = false}));
   Rota* popup = nav.topo();
   QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(5, 5));
@@ -248,7 +248,7 @@ TEST_F(Navegacao, BarreiraDePopupNaoDispensavelSoBloqueia) {
   EXPECT_EQ(executar(std::move(tarefa)), 1);
 }
 
-TEST_F(Navegacao, PosicoesDosPopups) {
+TEST_F(NavegadorPilha, PosicoesDosPopups) {
   struct Caso {
     const char* nome;
     Posicionar posicionar;
@@ -292,7 +292,7 @@ TEST_F(Navegacao, PosicoesDosPopups) {
   EXPECT_EQ(rota("inicio")->conteudo()->size(), QSize(500, 400));
 }
 
-TEST_F(Navegacao, EscFechaOTopoSalvoQuandoAPaginaRecusa) {
+TEST_F(NavegadorPilha, EscFechaOTopoSalvoQuandoAPaginaRecusa) {
   bool recusar = true;
   auto tarefa = nav.empurrar<int>(rotaPagina(QStringLiteral("sala")));
   Rota* sala = nav.topo();
@@ -340,7 +340,7 @@ protected:
   }
 };
 
-TEST(NavegacaoAninhada, EscPassaAoNavegadorDeFora) {
+TEST(NavegadorAninhado, EscPassaAoNavegadorDeFora) {
   animacoes::definirDesligadas(true);
   Janela janela;
   auto* fora = new Navegador(&janela);
@@ -372,7 +372,7 @@ TEST(NavegacaoAninhada, EscPassaAoNavegadorDeFora) {
   animacoes::definirDesligadas(std::nullopt);
 }
 
-TEST_F(Navegacao, FocoFicaNoTopoEVoltaAoFechar) {
+TEST_F(NavegadorPilha, FocoFicaNoTopoEVoltaAoFechar) {
   auto* campo = new QLineEdit(rota("inicio")->conteudo());
   campo->show();
   campo->setFocus();
@@ -404,7 +404,7 @@ TEST_F(Navegacao, FocoFicaNoTopoEVoltaAoFechar) {
   executar(std::move(tarefa));
 }
 
-TEST_F(Navegacao, ObservadoresVeemCadaMudancaNaOrdem) {
+TEST_F(NavegadorPilha, ObservadoresVeemCadaMudancaNaOrdem) {
   QStringList log;
   Registro a(QStringLiteral("a"), log), b(QStringLiteral("b"), log);
   nav.adicionarObservador(&a);
@@ -440,7 +440,7 @@ TEST_F(Navegacao, ObservadoresVeemCadaMudancaNaOrdem) {
   nav.removerObservador(&som);
 }
 
-TEST_F(Navegacao, ProfundidadeSegueAPilha) {
+TEST_F(NavegadorPilha, ProfundidadeSegueAPilha) {
   Profundidade prof;
   Navegador outro;
   outro.adicionarObservador(&prof);
@@ -472,7 +472,7 @@ TEST_F(Navegacao, ProfundidadeSegueAPilha) {
   EXPECT_EQ(prof.rotas, outro.rotas());
 }
 
-TEST_F(Navegacao, SubstituirERemover) {
+TEST_F(NavegadorPilha, SubstituirERemover) {
   QStringList log;
   Registro obs(QStringLiteral("o"), log);
   nav.adicionarObservador(&obs);
@@ -538,7 +538,7 @@ TEST(NavegadorDestruido, CompletaOsResultadosVazios) {
   animacoes::definirDesligadas(std::nullopt);
 }
 
-TEST(Transicoes, AparenciaAoLongoDoProgresso) {
+TEST(NavegadorTransicoes, AparenciaAoLongoDoProgresso) {
   const QSizeF tamanho(400, 300);
   const Transicao pagina = Transicao::pagina();
   EXPECT_EQ(pagina.entrada, 220ms);
@@ -570,7 +570,7 @@ TEST(Transicoes, AparenciaAoLongoDoProgresso) {
   EXPECT_EQ(nenhuma.aparencia(0.0, tamanho).opacidade, 1.0);
 }
 
-class NavegacaoAnimada : public ::testing::Test {
+class NavegadorAnimado : public ::testing::Test {
 protected:
   void SetUp() override {
     animacoes::definirDesligadas(false);
@@ -586,7 +586,7 @@ protected:
   Navegador nav;
 };
 
-TEST_F(NavegacaoAnimada, PaginaEntraESaiComATransicao) {
+TEST_F(NavegadorAnimado, PaginaEntraESaiComATransicao) {
   auto tarefa = nav.empurrar<int>(rotaPagina(QStringLiteral("b"), Qt::blue, Transicao::pagina()));
   Rota* b = nav.topo();
   QPointer<Rota> vigia(b);
@@ -622,7 +622,7 @@ TEST_F(NavegacaoAnimada, PaginaEntraESaiComATransicao) {
   esperarCor(pixel(nav, {200, 150}), Qt::red);
 }
 
-TEST_F(NavegacaoAnimada, FecharNoMeioDaEntradaSaiDaliMesmo) {
+TEST_F(NavegadorAnimado, FecharNoMeioDaEntradaSaiDaliMesmo) {
   nav.empurrar(rotaPagina(QStringLiteral("b"), Qt::blue, Transicao::pagina()));
   QPointer<Rota> b(nav.topo());
   tempo.avancar(110ms);
@@ -637,7 +637,7 @@ TEST_F(NavegacaoAnimada, FecharNoMeioDaEntradaSaiDaliMesmo) {
   EXPECT_TRUE(b.isNull());
 }
 
-TEST_F(NavegacaoAnimada, PainelCresceEClareiaABarreira) {
+TEST_F(NavegadorAnimado, PainelCresceEClareiaABarreira) {
   nav.empurrar(rotaPopup(QStringLiteral("painel"), {.barreira = QColor(0, 0, 0, 158)}, {100, 50}));
   Rota* painel = nav.topo();
   esperarCor(pixel(nav, {5, 5}), Qt::red);
@@ -653,7 +653,7 @@ TEST_F(NavegacaoAnimada, PainelCresceEClareiaABarreira) {
   EXPECT_TRUE(nav.rotas().front()->isVisible());
 }
 
-TEST_F(NavegacaoAnimada, SubstituirNoTopoMantemAAntigaAteANovaEntrar) {
+TEST_F(NavegadorAnimado, SubstituirNoTopoMantemAAntigaAteANovaEntrar) {
   nav.empurrar(rotaPagina(QStringLiteral("b"), Qt::blue));
   QPointer<Rota> b(nav.topo());
   nav.substituir(b, rotaPagina(QStringLiteral("c"), Qt::green, Transicao::pagina()));
@@ -668,7 +668,7 @@ TEST_F(NavegacaoAnimada, SubstituirNoTopoMantemAAntigaAteANovaEntrar) {
   EXPECT_FALSE(nav.rotas().front()->isVisible());
 }
 
-TEST(Animacoes, DesligadasPeloAmbienteOuPeloCodigo) {
+TEST(NavegadorSemAnimacoes, DesligadasPeloAmbienteOuPeloCodigo) {
   animacoes::definirDesligadas(std::nullopt);
   const QByteArray antes = qgetenv("VORANE_SEM_ANIMACOES");
   struct Caso {
