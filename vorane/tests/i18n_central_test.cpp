@@ -559,7 +559,7 @@ TEST_F(I18nLinguas, DownloadQueFalhaResolveParaInglesEMantemODisponivel) {
 }
 
 TEST_F(I18nLinguas, DownloadSemRespostaTerminaNoPrazo) {
-  apoio::RelogioAcelerado relogio(1000);  // 12 s in 12 ms
+  apoio::RelogioAcelerado relogio(50);  // 12 s in 240 ms: time for the request to reach the server
   guardarLista({entrada("es", "Español", pacoteEs())});
   servidor.responder("GET", "/vorane/es.json", Resposta::travada());
   auto central = nova(QLocale(QLocale::English, QLocale::UnitedStates), relogio);
