@@ -11,6 +11,9 @@
 //   partida_regras.cpp    rules read from several places: where a hero may shop, skill-rank
 //                         bounds, which structures may be attacked, the cooldown multiplier and
 //                         the player rating
+//   partida_morte.cpp     death, kill credit and rewards, gold and experience, respawn and the
+//                         clean-up of the dead
+//   partida_ranks.cpp     skill ranks gained by levels and the spending of skill points
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -195,6 +198,8 @@ public:
   void _curasPonte();
   void curar(Heroi& curador, Heroi& alvo, double quantidade);
   void _curaPropria(Heroi& heroi, double quantidade);
+  // Tells clients that an item of `dono` reacted on `alvo`.
+  void _efeitoItem(Heroi& dono, Heroi& alvo, std::string_view itemId);
   // Statistics, damage, death, rewards and respawn.
   void _stats(Heroi& heroi);
   void causarDano(Unidade& atacante, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano opcoes = {});
@@ -218,6 +223,23 @@ public:
   // Recall and training lab.
   void iniciarRetorno(Heroi& heroi);
   void _ajustarTreino(Heroi& heroi, const Json& comando);
+
+  // ---- Helpers of death, rewards and respawn (partida_morte.cpp) ---------------------------
+  // (_morrer, darOuro, darXp, _renascer and _limparMortos live there too; the skill-rank
+  // operations _subirSkill, evoluir and _evoluirSozinho in partida_ranks.cpp.)
+
+  // Multipliers of every gold and experience gain.
+  double _ouroMult() const;
+  double _xpMult() const;
+  // Shares experience between the team's living heroes within 1150 of the point, plus
+  // `garantido` when it is alive.
+  void _repartirXp(int time, double x, double y, double quantidade, Heroi* garantido = nullptr);
+  // The team's living heroes within the radius of the point, in roster order.
+  std::vector<Heroi*> _heroisPerto(int time, double x, double y, double raio) const;
+  // The hero credited with the kill, or null.
+  Heroi* _creditoHeroi(const Unidade& vitima, Unidade& matador);
+  // Seconds a hero dying now waits before it respawns.
+  double _tempoRenascer(const Heroi& heroi) const;
 
   // ---- Unit storage ------------------------------------------------------------------------
 
@@ -288,6 +310,11 @@ public:
 private:
   void _criarEstruturas();
   void _criarHerois(const std::vector<JogadorCfg>& roster);
+  // The rewards of _morrer by the victim's class (partida_morte.cpp).
+  void _morrerTropa(Unidade& tropa, Unidade& matador, int recompensado);
+  void _morrerFera(Fera& fera, Unidade& matador, Heroi* credito);
+  void _morrerEstrutura(Torre& torre, Heroi* credito);
+  void _morrerHeroi(Heroi& vitima, Unidade& matador, Heroi* credito, int recompensado);
   void _marcar(std::string_view etapa) {
     if (_rastro) _rastro->emplace_back(etapa);
   }

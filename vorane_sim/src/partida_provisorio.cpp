@@ -32,6 +32,8 @@ void Partida::_curasPonte() {}
 void Partida::curar(Heroi&, Heroi&, double) {}
 // Stand-in: self-healing does nothing yet.
 void Partida::_curaPropria(Heroi&, double) {}
+// Stand-in: item reactions are not shown yet.
+void Partida::_efeitoItem(Heroi&, Heroi&, std::string_view) {}
 
 // Stand-in: the definition's numbers at the hero's level only (no items, resonance, talent,
 // buffs, passive or sentinel powers).
@@ -54,22 +56,6 @@ void Partida::_stats(Heroi& h) {
 
 // Stand-in: damage is not dealt yet.
 void Partida::causarDano(Unidade&, Unidade&, double, TipoDano, OpcoesDano) {}
-// Stand-in: nothing dies yet.
-void Partida::_morrer(Unidade&, Unidade&) {}
-// Stand-in: no gold is paid yet.
-void Partida::darOuro(Heroi&, double) {}
-// Stand-in: no experience is paid yet.
-void Partida::darXp(Heroi&, double) {}
-// Stand-in: heroes do not respawn yet.
-void Partida::_renascer(Heroi&) {}
-// Stand-in: dead units stay listed.
-void Partida::_limparMortos() {}
-// Stand-in: levels raise no skill yet.
-void Partida::_subirSkill(Heroi&) {}
-// Stand-in: skill points are not spent yet.
-bool Partida::evoluir(Heroi&, std::string_view) { return false; }
-// Stand-in: skill points are not spent yet.
-void Partida::_evoluirSozinho(Heroi&) {}
 // Stand-in: nothing is cast yet.
 void Partida::lancar(Heroi&, const std::string&, std::optional<double>, std::optional<double>, std::optional<int>) {}
 // Stand-in: the shop refuses everything yet.

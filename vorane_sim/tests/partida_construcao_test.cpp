@@ -73,7 +73,11 @@ TEST(PartidaConstrucao, TodasAsArenasEModos) {
         EXPECT_EQ(h.ouro, captura ? 1200 : arena.ouroInicial);
         EXPECT_EQ(h.ouroTotal, 0);
         EXPECT_EQ(h.nivel, captura ? 3 : arena.nivelInicial);
-        EXPECT_EQ(h.ranks.valor("s1"), 1);
+        // Starting levels went through the level-up rule: points with rule set 200 (these heroes
+        // are human and spend nothing by themselves), else the fixed order.
+        const int subidas = h.nivel - 1;
+        EXPECT_EQ(h.pontos, regras.r200 ? subidas : 0);
+        EXPECT_EQ(h.ranks.valor("s1"), regras.r200 || subidas < 2 ? 1 : 2);
         EXPECT_EQ(h.vida, h.vidaMax);
         EXPECT_GT(h.vidaMax, 1);
         EXPECT_EQ(h.quarta.has_value(), regras.taticas);
