@@ -1,0 +1,448 @@
+#include "ui/kit/tema.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTextLayout>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tema {
+
+QColor cor(QRgb argb, double opacidade) {
+  QColor c = QColor::fromRgba(argb);
+  c.setAlphaF(static_cast<float>(std::clamp(c.alphaF() * opacidade, 0.0, 1.0)));
+  return c;
+}
+
+QColor comOpacidade(QColor c, double opacidade) {
+  c.setAlphaF(static_cast<float>(std::clamp(opacidade, 0.0, 1.0)));
+  return c;
+}
+
+QColor misturar(const QColor& a, const QColor& b, double t) {
+  const auto canal = [t](float x, float y) { return std::clamp(x + (y - x) * static_cast<float>(t), 0.0f, 1.0f); };
+  return QColor::fromRgbF(canal(a.redF(), b.redF()), canal(a.greenF(), b.greenF()), canal(a.blueF(), b.blueF()),
+                          canal(a.alphaF(), b.alphaF()));
+}
+
+// ---- Fonts and assets ----
+
+QString pastaAssets() {
+  const QString doAmbiente = qEnvironmentVariable("VORANE_ASSETS");
+  if (!doAmbiente.isEmpty()) return QDir::cleanPath(doAmbiente);
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/assets"));
+}
+
+QString arquivoAsset(const QString& caminho) {
+  QString resto = caminho;
+  if (resto.startsWith(QLatin1String("assets/"))) resto = resto.mid(7);
+  return pastaAssets() + QLatin1Char('/') + resto;
+}
+
+namespace {
+
+// The Japanese face of a CJK collection: the "… CJK JP" family that is not the monospaced one.
+QString faceJaponesa(const QStringList& familias) {
+  for (const QString& f : familias)
+    if (f.endsWith(QLatin1String("CJK JP")) && !f.contains(QLatin1String("Mono"))) return f;
+  return {};
+}
+
+FontesRegistradas registrarAgora() {
+  FontesRegistradas r;
+  const QDir pasta(pastaAssets() + QStringLiteral("/fontes"));
+  const QStringList arquivos =
+      pasta.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf"), QStringLiteral("*.ttc")}, QDir::Files, QDir::Name);
+  for (const QString& nome : arquivos) {
+    const int id = QFontDatabase::addApplicationFont(pasta.filePath(nome));
+    if (id < 0) continue;
+    const QStringList familias = QFontDatabase::applicationFontFamilies(id);
+    if (familias.contains(QLatin1String(familiaTexto))) r.inter = true;
+    const QString jp = faceJaponesa(familias);
+    if (!jp.isEmpty() && !r.japones) {
+      r.japones = true;
+      r.familiaJaponesaReal = jp;
+    }
+  }
+  if (r.japones) {
+    QFont::removeSubstitutions(QLatin1String(familiaJaponesa));
+    QFont::insertSubstitution(QLatin1String(familiaJaponesa), r.familiaJaponesaReal);
+  }
+  return r;
+}
+
+}  // namespace
+
+FontesRegistradas registrarFontes() {
+  static const FontesRegistradas registradas = registrarAgora();
+  return registradas;
+}
+
+// ---- Text styles ----
+
+QFont fonte(double tamanho, int peso) {
+  QFont f;
+  f.setFamilies({QLatin1String(familiaTexto), QLatin1String(familiaJaponesa)});
+  // Logical pixels at the 96-dpi reference (Qt scales them on high-density screens).
+  f.setPointSizeF(std::max(1.0, tamanho) * 0.75);
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(peso, 100, 900)));
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  return f;
+}
+
+EstiloTexto corpoEstilo(double tamanho, const OpcoesCorpo& o) {
+  return {fonte(tamanho, o.peso), o.cor, tamanho, o.altura};
+}
+
+EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& o) {
+  EstiloTexto e{fonte(tamanho, o.peso), o.cor, tamanho, 1.12};
+  e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, o.espaco);
+  return e;
+}
+
+double larguraTexto(const EstiloTexto& estilo, const QString& texto) {
+  return QFontMetricsF(estilo.fonte).horizontalAdvance(texto);
+}
+
+std::vector<QString> diagramar(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+  std::vector<QString> linhas;
+  if (texto.isEmpty()) return linhas;
+  largura = std::max(1.0, largura);
+  QString t = texto;
+  t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(t, estilo.fonte);
+  QTextOption opcao;
+  opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(opcao);
+  std::vector<std::pair<int, int>> trechos;
+  layout.beginLayout();
+  for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+    l.setLineWidth(largura);
+    trechos.emplace_back(l.textStart(), l.textLength());
+  }
+  layout.endLayout();
+  const QFontMetricsF fm(estilo.fonte);
+  const auto limpar = [](QString s) {
+    s.replace(QChar::LineSeparator, QLatin1Char(' '));
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+  };
+  for (std::size_t i = 0; i < trechos.size(); ++i) {
+    const bool ultimaPermitida = maxLinhas > 0 && static_cast<int>(i) == maxLinhas - 1;
+    if (ultimaPermitida && i + 1 < trechos.size()) {
+      const QString resto = limpar(t.mid(trechos[i].first));
+      QString linha = fm.elidedText(resto, Qt::ElideRight, largura);
+      // A rest that fits on the line (it was cut at a line break) still shows the cut.
+      if (linha == resto) linha = fm.elidedText(resto + QChar(0x2026), Qt::ElideRight, largura);
+      linhas.push_back(linha);
+      break;
+    }
+    QString linha = limpar(t.mid(trechos[i].first, trechos[i].second));
+    // A single word wider than the line is cut with an ellipsis rather than overflowing.
+    if (fm.horizontalAdvance(linha) > largura + 0.5) linha = fm.elidedText(linha, Qt::ElideRight, largura);
+    linhas.push_back(linha);
+  }
+  return linhas;
+}
+
+QSizeF medirTexto(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+  const auto linhas = diagramar(estilo, texto, largura, maxLinhas);
+  const QFontMetricsF fm(estilo.fonte);
+  double w = 0;
+  for (const QString& l : linhas) w = std::max(w, fm.horizontalAdvance(l));
+  return {std::ceil(w), std::ceil(static_cast<double>(linhas.size()) * estilo.alturaLinha())};
+}
+
+void desenharTexto(QPainter& p, const QRectF& caixa, const EstiloTexto& estilo, const QString& texto,
+                   Qt::Alignment alinhamento, int maxLinhas) {
+  const auto linhas = diagramar(estilo, texto, caixa.width(), maxLinhas);
+  if (linhas.empty()) return;
+  const QFontMetricsF fm(estilo.fonte);
+  const double lh = estilo.alturaLinha();
+  const double bloco = lh * static_cast<double>(linhas.size());
+  double topo = caixa.top();
+  if (alinhamento & Qt::AlignVCenter) topo += (caixa.height() - bloco) / 2;
+  else if (alinhamento & Qt::AlignBottom) topo += caixa.height() - bloco;
+  const double base = (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+  p.save();
+  p.setFont(estilo.fonte);
+  p.setPen(estilo.cor);
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const double w = fm.horizontalAdvance(linhas[i]);
+    double x = caixa.left();
+    if (alinhamento & Qt::AlignHCenter) x += (caixa.width() - w) / 2;
+    else if (alinhamento & Qt::AlignRight) x += caixa.width() - w;
+    p.drawText(QPointF(x, topo + lh * static_cast<double>(i) + base), linhas[i]);
+  }
+  p.restore();
+}
+
+// ---- Shapes ----
+
+QPainterPath caminhoChanfro(const QRectF& r, double c) {
+  c = std::clamp(c, 0.0, std::min(r.width(), r.height()));
+  QPainterPath caminho;
+  caminho.moveTo(r.left() + c, r.top());
+  caminho.lineTo(r.right(), r.top());
+  caminho.lineTo(r.right(), r.bottom() - c);
+  caminho.lineTo(r.right() - c, r.bottom());
+  caminho.lineTo(r.left(), r.bottom());
+  caminho.lineTo(r.left(), r.top() + c);
+  caminho.closeSubpath();
+  return caminho;
+}
+
+QPainterPath caminhoBisel(const QRectF& r, double c) {
+  c = std::clamp(c, 0.0, std::min(r.width(), r.height()) / 2);
+  QPainterPath caminho;
+  caminho.moveTo(r.left() + c, r.top());
+  caminho.lineTo(r.right() - c, r.top());
+  caminho.lineTo(r.right(), r.top() + c);
+  caminho.lineTo(r.right(), r.bottom() - c);
+  caminho.lineTo(r.right() - c, r.bottom());
+  caminho.lineTo(r.left() + c, r.bottom());
+  caminho.lineTo(r.left(), r.bottom() - c);
+  caminho.lineTo(r.left(), r.top() + c);
+  caminho.closeSubpath();
+  return caminho;
+}
+
+void pintarPainel(QPainter& p, const QRectF& r, const QColor& fundo, const QColor& borda, double c) {
+  if (r.isEmpty()) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath contorno = caminhoChanfro(r, c);
+  p.fillPath(contorno, fundo);
+  p.save();
+  p.setClipPath(contorno);
+  p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), QColor(255, 255, 255, qRound(255 * 0.045)));
+  p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.72, r.width(), r.height() * 0.28), QColor(0, 0, 0, qRound(255 * 0.12)));
+  p.restore();
+  // The stroke sits inside the plate: half a line in from the edge.
+  QColor corBorda = borda;
+  corBorda.setAlphaF(borda.alphaF() * 0.9f);
+  p.setPen(QPen(corBorda, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(caminhoChanfro(r.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, c - 0.2)));
+  const double cc = std::clamp(c, 0.0, std::min(r.width(), r.height()));
+  if (r.width() - 4 > cc + 4) {
+    p.setPen(QPen(comOpacidade(misturar(borda, Qt::white, 0.5), 0.4), 1.2, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(r.left() + cc + 4, r.top() + 0.8), QPointF(r.right() - 4, r.top() + 0.8));
+  }
+  p.restore();
+}
+
+// ---- The theme ----
+
+namespace {
+
+// Fusion with the kit's chamfered tooltips and menus and "•" for hidden text.
+class EstiloVorane : public QProxyStyle {
+public:
+  EstiloVorane() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void polish(QWidget* w) override {
+    QProxyStyle::polish(w);
+    if (qobject_cast<QMenu*>(w) || w->inherits("QTipLabel")) w->setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+  int styleHint(StyleHint dica, const QStyleOption* op, const QWidget* w, QStyleHintReturn* r) const override {
+    if (dica == SH_LineEdit_PasswordCharacter) return 0x2022;
+    return QProxyStyle::styleHint(dica, op, w, r);
+  }
+
+  int pixelMetric(PixelMetric m, const QStyleOption* op, const QWidget* w) const override {
+    if (m == PM_MenuPanelWidth) return 2;
+    if (m == PM_ToolTipLabelFrameWidth) return 6;
+    return QProxyStyle::pixelMetric(m, op, w);
+  }
+
+  void drawPrimitive(PrimitiveElement e, const QStyleOption* op, QPainter* p, const QWidget* w) const override {
+    if (e == PE_PanelTipLabel) {
+      placa(*p, QRectF(op->rect), cores::painelEscuro);
+      return;
+    }
+    if (e == PE_PanelMenu) {
+      placa(*p, QRectF(op->rect), cores::superficie);
+      return;
+    }
+    if (e == PE_FrameMenu) return;  // drawn with the panel
+    QProxyStyle::drawPrimitive(e, op, p, w);
+  }
+
+private:
+  static void placa(QPainter& p, const QRectF& r, QRgb fundo) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(caminhoChanfro(r, 8), QColor::fromRgba(fundo));
+    p.setPen(QPen(QColor::fromRgba(cores::borda), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawPath(caminhoChanfro(r.adjusted(0.6, 0.6, -0.6, -0.6), 7.8));
+    p.restore();
+  }
+};
+
+}  // namespace
+
+TemaVorane temaVorane() {
+  TemaVorane t;
+  QPalette& pal = t.paleta;
+  const auto c = [](QRgb v) { return QColor::fromRgba(v); };
+  pal.setColor(QPalette::Window, c(cores::fundo));
+  pal.setColor(QPalette::WindowText, c(cores::textoClaro));
+  pal.setColor(QPalette::Base, c(cores::campo));
+  pal.setColor(QPalette::AlternateBase, c(cores::superficie));
+  pal.setColor(QPalette::Text, c(cores::textoClaro));
+  pal.setColor(QPalette::Button, c(cores::painelEscuro));
+  pal.setColor(QPalette::ButtonText, c(cores::textoClaro));
+  pal.setColor(QPalette::BrightText, c(cores::erro));
+  pal.setColor(QPalette::Highlight, c(cores::acento));
+  pal.setColor(QPalette::HighlightedText, c(cores::sobreAcento));
+  pal.setColor(QPalette::ToolTipBase, c(cores::painelEscuro));
+  pal.setColor(QPalette::ToolTipText, c(cores::textoClaro));
+  pal.setColor(QPalette::PlaceholderText, c(cores::textoApagado));
+  pal.setColor(QPalette::Link, c(cores::acento));
+  pal.setColor(QPalette::LinkVisited, c(cores::acento));
+  pal.setColor(QPalette::Light, c(cores::painelEscuro));
+  pal.setColor(QPalette::Midlight, c(cores::painelEscuro));
+  pal.setColor(QPalette::Mid, c(cores::borda));
+  pal.setColor(QPalette::Dark, c(cores::borda));
+  pal.setColor(QPalette::Shadow, Qt::black);
+  for (const auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, papel, c(cores::textoApagado));
+  t.fonte = fonte(14, 500);
+  t.fonteDica = corpoEstilo(12.5).fonte;
+  t.fonteMenu = corpoEstilo(14).fonte;
+  return t;
+}
+
+void instalarTema() {
+  const TemaVorane t = temaVorane();
+  QApplication::setStyle(new EstiloVorane);
+  QApplication::setPalette(t.paleta);
+  QApplication::setFont(t.fonte);
+  QApplication::setFont(t.fonteMenu, "QMenu");
+  QToolTip::setPalette(t.paleta);
+  QToolTip::setFont(t.fonteDica);
+}
+
+}  // namespace tema
+
+// ---- PainelVorane ----
+
+PainelVorane::PainelVorane(QWidget* filho, ParamsPainel params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(_params.recuo);
+  layout->setSpacing(0);
+  definirFilho(filho);
+}
+
+void PainelVorane::definir(const ParamsPainel& params) {
+  const bool repintar = params.cor != _params.cor || params.borda != _params.borda || params.chanfro != _params.chanfro ||
+                        params.opacidade != _params.opacidade;
+  const bool recuar = params.recuo != _params.recuo;
+  _params = params;
+  if (recuar) layout()->setContentsMargins(_params.recuo);
+  if (repintar) update();
+}
+
+void PainelVorane::definirFilho(QWidget* filho) {
+  if (filho == _filho) return;
+  if (_filho) {
+    layout()->removeWidget(_filho);
+    delete _filho;
+  }
+  _filho = filho;
+  if (_filho) layout()->addWidget(_filho);
+}
+
+QColor PainelVorane::corPintada() const { return tema::comOpacidade(_params.cor, _params.opacidade); }
+
+void PainelVorane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  tema::pintarPainel(p, QRectF(rect()), corPintada(), _params.borda, _params.chanfro);
+}
+
+// ---- RecorteChanfro ----
+
+RecorteChanfro::RecorteChanfro(double fracao, QWidget* filho, QWidget* pai) : QWidget(pai), _fracao(fracao) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (filho) layout->addWidget(filho);
+}
+
+QPainterPath RecorteChanfro::caminho(const QSizeF& tamanho, double fracao) {
+  const double c = fracao * std::min(tamanho.width(), tamanho.height());
+  return tema::caminhoChanfro(QRectF(QPointF(0, 0), tamanho), c);
+}
+
+void RecorteChanfro::resizeEvent(QResizeEvent*) {
+  setMask(QRegion(caminho(QSizeF(size()), _fracao).toFillPolygon().toPolygon()));
+}
+
+// ---- TextoVorane ----
+
+TextoVorane::TextoVorane(QString texto, tema::EstiloTexto estilo, QWidget* pai)
+    : QWidget(pai), _texto(std::move(texto)), _estilo(std::move(estilo)) {
+  QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
+  setAccessibleName(_texto);
+}
+
+void TextoVorane::definirTexto(const QString& texto) {
+  if (texto == _texto) return;
+  _texto = texto;
+  setAccessibleName(_texto);
+  mudou();
+}
+
+void TextoVorane::definirEstilo(const tema::EstiloTexto& estilo) {
+  _estilo = estilo;
+  mudou();
+}
+
+void TextoVorane::definirMaxLinhas(int maxLinhas) {
+  _maxLinhas = maxLinhas;
+  mudou();
+}
+
+void TextoVorane::definirAlinhamento(Qt::Alignment alinhamento) {
+  _alinhamento = alinhamento;
+  update();
+}
+
+void TextoVorane::mudou() {
+  updateGeometry();
+  update();
+}
+
+QSize TextoVorane::sizeHint() const {
+  const double w = std::ceil(tema::larguraTexto(_estilo, _texto)) + 1;
+  return {static_cast<int>(w), heightForWidth(static_cast<int>(w))};
+}
+
+QSize TextoVorane::minimumSizeHint() const {
+  return {std::min(sizeHint().width(), 24), static_cast<int>(std::ceil(_estilo.alturaLinha()))};
+}
+
+int TextoVorane::heightForWidth(int largura) const {
+  const int linhas = std::max<int>(1, static_cast<int>(tema::diagramar(_estilo, _texto, largura, _maxLinhas).size()));
+  return static_cast<int>(std::ceil(linhas * _estilo.alturaLinha()));
+}
+
+void TextoVorane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  tema::desenharTexto(p, QRectF(rect()), _estilo, _texto, _alinhamento, _maxLinhas);
+}
