@@ -11,6 +11,9 @@
 //   partida_regras.cpp    rules read from several places: where a hero may shop, skill-rank
 //                         bounds, which structures may be attacked, the cooldown multiplier and
 //                         the player rating
+//   partida_estatisticas.cpp  hero statistics
+//   partida_dano.cpp      damage, shields and the item reactions to damage
+//   partida_estados.cpp   per-step states (buffs, income, regeneration, auras, burns) and healing
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -218,6 +221,22 @@ public:
   // Recall and training lab.
   void iniciarRetorno(Heroi& heroi);
   void _ajustarTreino(Heroi& heroi, const Json& comando);
+  // One step of knock-back slide.
+  void _empurrao(Unidade& unidade);
+
+  // ---- Combat helpers (partida_estatisticas.cpp, partida_dano.cpp, partida_estados.cpp) ----
+
+  // Sentinel power of a team (0, 1) for a sentinel kind (0..3): its stacks, +3 for its soul.
+  int poderSentinela(int time, int tipo) const;
+  // Gives the receiver a shield strengthened by the giver's healing power; shields add up and
+  // the longest expiry covers the sum.
+  void _escudo(Heroi& doador, Unidade& alvo, double quantidade, double duracao);
+  // Ends a running recall.
+  void _cancelarRetorno(Heroi& heroi);
+  // The item reactions to one damage instance (called by causarDano only).
+  void _efeitosItensDano(Unidade& atacante, Unidade& alvo, bool basico, bool skill, double dano);
+  // Tells the clients that an item of `dono` reacted on `alvo`.
+  void _efeitoItem(Heroi& dono, Heroi& alvo, std::string_view id);
 
   // ---- Unit storage ------------------------------------------------------------------------
 
@@ -302,4 +321,24 @@ private:
   } _armazem;
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
   std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
+
+  // What the statistics last resolved from one hero's definition, inventory, resonance and
+  // talent; used again while all of them stay the same (looking items up by id is most of the
+  // work of a recomputation).
+  struct ResumoHeroi {
+    const HeroiDef* def = nullptr;
+    std::vector<std::string> itens;
+    const RessonanciaDef* ressonancia = nullptr;
+    std::string talento;
+    Bonus total;           // items in inventory order, then the resonance
+    bool botas = false;    // holds "botas_relampago"
+    double roubo = 0, recarga = 0, curaEscudo = 0, rastro = 0, feras = 0;  // talent shares
+    double vidaCampeao = 1;  // balance health factor of the hero
+  };
+  const ResumoHeroi& _resumo(const Heroi& heroi);
+  std::vector<ResumoHeroi> _resumos;  // by position in `herois`
+  ResumoHeroi _resumoAvulso;          // for a hero not in `herois` yet
+  // Scratch lists of the damage auras: one hero's auras (damage, radius) and the units they see.
+  std::vector<std::pair<double, double>> _auras;
+  std::vector<Unidade*> _alvosAura;
 };
