@@ -14,6 +14,9 @@
 //   partida_morte.cpp     death, kill credit and rewards, gold and experience, respawn and the
 //                         clean-up of the dead
 //   partida_ranks.cpp     skill ranks gained by levels and the spending of skill points
+//   partida_estatisticas.cpp  hero statistics
+//   partida_dano.cpp      damage, shields and the item reactions to damage
+//   partida_estados.cpp   per-step states (buffs, income, regeneration, auras, burns) and healing
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -198,8 +201,6 @@ public:
   void _curasPonte();
   void curar(Heroi& curador, Heroi& alvo, double quantidade);
   void _curaPropria(Heroi& heroi, double quantidade);
-  // Tells clients that an item of `dono` reacted on `alvo`.
-  void _efeitoItem(Heroi& dono, Heroi& alvo, std::string_view itemId);
   // Statistics, damage, death, rewards and respawn.
   void _stats(Heroi& heroi);
   void causarDano(Unidade& atacante, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano opcoes = {});
@@ -223,6 +224,22 @@ public:
   // Recall and training lab.
   void iniciarRetorno(Heroi& heroi);
   void _ajustarTreino(Heroi& heroi, const Json& comando);
+  // One step of knock-back slide.
+  void _empurrao(Unidade& unidade);
+
+  // ---- Combat helpers (partida_estatisticas.cpp, partida_dano.cpp, partida_estados.cpp) ----
+
+  // Sentinel power of a team (0, 1) for a sentinel kind (0..3): its stacks, +3 for its soul.
+  int poderSentinela(int time, int tipo) const;
+  // Gives the receiver a shield strengthened by the giver's healing power; shields add up and
+  // the longest expiry covers the sum.
+  void _escudo(Heroi& doador, Unidade& alvo, double quantidade, double duracao);
+  // Ends a running recall.
+  void _cancelarRetorno(Heroi& heroi);
+  // The item reactions to one damage instance (called by causarDano only).
+  void _efeitosItensDano(Unidade& atacante, Unidade& alvo, bool basico, bool skill, double dano);
+  // Tells the clients that an item of `dono` reacted on `alvo`.
+  void _efeitoItem(Heroi& dono, Heroi& alvo, std::string_view id);
 
   // ---- Helpers of death, rewards and respawn (partida_morte.cpp) ---------------------------
   // (_morrer, darOuro, darXp, _renascer and _limparMortos live there too; the skill-rank
@@ -329,4 +346,24 @@ private:
   } _armazem;
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
   std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
+
+  // What the statistics last resolved from one hero's definition, inventory, resonance and
+  // talent; used again while all of them stay the same (looking items up by id is most of the
+  // work of a recomputation).
+  struct ResumoHeroi {
+    const HeroiDef* def = nullptr;
+    std::vector<std::string> itens;
+    const RessonanciaDef* ressonancia = nullptr;
+    std::string talento;
+    Bonus total;           // items in inventory order, then the resonance
+    bool botas = false;    // holds "botas_relampago"
+    double roubo = 0, recarga = 0, curaEscudo = 0, rastro = 0, feras = 0;  // talent shares
+    double vidaCampeao = 1;  // balance health factor of the hero
+  };
+  const ResumoHeroi& _resumo(const Heroi& heroi);
+  std::vector<ResumoHeroi> _resumos;  // by position in `herois`
+  ResumoHeroi _resumoAvulso;          // for a hero not in `herois` yet
+  // Scratch lists of the damage auras: one hero's auras (damage, radius) and the units they see.
+  std::vector<std::pair<double, double>> _auras;
+  std::vector<Unidade*> _alvosAura;
 };

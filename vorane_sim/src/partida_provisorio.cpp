@@ -24,38 +24,6 @@ void Partida::_fera(Fera&) {}
 void Partida::_projeteis() {}
 // Stand-in: no zones pulse yet.
 void Partida::_zonas() {}
-// Stand-in: no buffs, burns, regeneration or income yet.
-void Partida::_estados() {}
-// Stand-in: the bridge heal spots do nothing yet.
-void Partida::_curasPonte() {}
-// Stand-in: healing does nothing yet.
-void Partida::curar(Heroi&, Heroi&, double) {}
-// Stand-in: self-healing does nothing yet.
-void Partida::_curaPropria(Heroi&, double) {}
-// Stand-in: item reactions are not shown yet.
-void Partida::_efeitoItem(Heroi&, Heroi&, std::string_view) {}
-
-// Stand-in: the definition's numbers at the hero's level only (no items, resonance, talent,
-// buffs, passive or sentinel powers).
-void Partida::_stats(Heroi& h) {
-  const HeroiDef& d = *h.def;
-  const int n = h.nivel - 1;
-  const double base = (d.vida * 0.86 + d.vidaNivel * 0.82 * n) * (regras200 ? 0.92 : 1);
-  const double novo = base * balanceamento.vidaCampeao(d.id);
-  if (h.vidaMax > 1 && novo != h.vidaMax && h.vivo) h.vida = std::max(1.0, h.vida + (novo - h.vidaMax));
-  h.vidaMax = novo;
-  h.vida = std::min(h.vida, h.vidaMax);
-  h.ataque = d.ataque + d.ataqueNivel * n;
-  h.armadura = d.armadura + d.armaduraNivel * n;
-  h.resistencia = d.resistencia + d.resistenciaNivel * n;
-  h.velAtaque = std::min(2.5, d.velAtaque + d.velAtaqueNivel * n);
-  h.alcance = d.alcance;
-  h.velocidade = std::max(130.0, d.velocidade);
-  h.regeneracao = 7 + 0.55 * n;
-}
-
-// Stand-in: damage is not dealt yet.
-void Partida::causarDano(Unidade&, Unidade&, double, TipoDano, OpcoesDano) {}
 // Stand-in: nothing is cast yet.
 void Partida::lancar(Heroi&, const std::string&, std::optional<double>, std::optional<double>, std::optional<int>) {}
 // Stand-in: the shop refuses everything yet.
@@ -70,6 +38,8 @@ bool Partida::escolherBeneficio(Heroi&, std::string_view) { return false; }
 void Partida::iniciarRetorno(Heroi&) {}
 // Stand-in: the training lab does nothing yet.
 void Partida::_ajustarTreino(Heroi&, const Json&) {}
+// Stand-in: knocked-back units do not slide yet.
+void Partida::_empurrao(Unidade&) {}
 
 // Stand-in: bots do not think yet.
 void ia::pensarIa(Partida&, Heroi&) {}
