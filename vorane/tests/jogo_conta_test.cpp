@@ -4,6 +4,7 @@
 #include "src/l10n/textos.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
+#include "apoio/relogio_gravador.hpp"
 #include "apoio/tarefas.hpp"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <variant>
 
@@ -248,17 +250,6 @@ TEST_F(JogoConta, TrocaSemTokenOuComFalhaAoAbrir) {
 
 // Device hand-off
 
-// A clock that records every duration asked of it and lets each pass in 1 ms.
-class RelogioGravador final : public Relogio {
-public:
-  qint64 agoraMs() const override { return 1'700'000'000'000; }
-  std::chrono::milliseconds real(std::chrono::milliseconds d) const override {
-    duracoes.push_back(d);
-    return d.count() <= 0 ? 0ms : 1ms;
-  }
-  mutable std::vector<std::chrono::milliseconds> duracoes;
-};
-
 TEST(JogoTroca, RodadasComSuasEsperasAteADecisao) {
   struct SemRede {};
   struct Caso {
@@ -284,7 +275,7 @@ TEST(JogoTroca, RodadasComSuasEsperasAteADecisao) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     // Rounds without an answer end at the Api's 15 s limit, here 150 ms.
-    RelogioGravador relogio;
+    apoio::RelogioGravador relogio;
     apoio::RelogioAcelerado relogioApi(100);
     apoio::AmbienteJogo amb(&relogio, relogioApi);
     amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ2));
@@ -308,9 +299,13 @@ TEST(JogoTroca, RodadasComSuasEsperasAteADecisao) {
     const auto polls = amb.servidor.pedidosPara("POST", QStringLiteral("/session/handoff/poll"));
     ASSERT_EQ(polls.size(), caso.rodadas);
     for (const Pedido& p : polls) EXPECT_EQ(p.json(), ticket);
-    // 1.5 s between rounds, none after the last.
-    EXPECT_EQ(relogio.duracoes, std::vector<std::chrono::milliseconds>(caso.rodadas - 1, 1500ms));
+    // 1.5 s between rounds, none after the last (an opened session then starts the timers of
+    // its own channels).
     const bool aberta = std::holds_alternative<bool>(caso.resultado) && std::get<bool>(caso.resultado);
+    const size_t esperas = std::min(relogio.duracoes.size(), caso.rodadas - 1);
+    EXPECT_EQ(std::vector<std::chrono::milliseconds>(relogio.duracoes.begin(), relogio.duracoes.begin() + esperas),
+              std::vector<std::chrono::milliseconds>(caso.rodadas - 1, 1500ms));
+    if (!aberta) EXPECT_EQ(relogio.duracoes.size(), caso.rodadas - 1);
     EXPECT_EQ(amb.api.token() == QStringLiteral("novo"), aberta);
     EXPECT_EQ(amb.jogo.logado(), aberta);
   }

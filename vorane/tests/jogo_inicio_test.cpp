@@ -44,8 +44,12 @@ TEST_F(JogoInicio, PrimeiraExecucaoSemPreferenciasNemToken) {
   EXPECT_FALSE(jogo.estado);
   EXPECT_FALSE(jogo.logado());
   EXPECT_FALSE(jogo.servidorFora);
-  // Without a token nothing is asked of the server.
-  EXPECT_TRUE(amb.servidor.pedidos().empty());
+  // Without a token the only request is one refresh of the signed-out balance.
+  ASSERT_TRUE(amb.servidor.esperarPedidos(1));
+  apoio::girar(20ms);
+  ASSERT_EQ(amb.servidor.pedidos().size(), 1u);
+  EXPECT_EQ(amb.servidor.pedidos()[0].metodo, "GET");
+  EXPECT_EQ(amb.servidor.pedidos()[0].caminho, "/balanceamento-partida");
 
   // Language manager started and registered; the app and the API speak its language.
   EXPECT_EQ(Textos::central(), &jogo.i18n);
@@ -219,7 +223,8 @@ TEST_F(JogoInicio, TrocarParaAutoSemSessaoApagaAEscolhaENaoEnviaNada) {
   EXPECT_FALSE(amb.preferencias.contem(QStringLiteral("vq_lingua")));
   EXPECT_EQ(jogo.lingua, "pt");  // the device's language
   apoio::girar(20ms);
-  EXPECT_TRUE(amb.servidor.pedidos().empty());
+  // (Only the signed-out balance refresh of the start reaches the server.)
+  for (const apoio::Pedido& p : amb.servidor.pedidos()) EXPECT_EQ(p.caminho, "/balanceamento-partida");
 }
 
 TEST_F(JogoInicio, TrocarLinguaComSessaoEnviaAPreferenciaERecarrega) {

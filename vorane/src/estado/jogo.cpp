@@ -1,6 +1,9 @@
 #include "src/estado/jogo.hpp"
 
+#include "src/estado/jogo_chaves.hpp"
+
 #include "src/l10n/textos.hpp"
+#include "src/servicos/som.hpp"
 
 #include <QDebug>
 #include <QPointer>
@@ -11,15 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Stored preferences of the app state.
-const QString chaveSom = QStringLiteral("vq_som");
-const QString chaveMusica = QStringLiteral("vq_musica");
-const QString chaveVibrar = QStringLiteral("vq_vibrar");
-const QString chaveVolume = QStringLiteral("vq_volume");
-const QString chaveTutorial = QStringLiteral("vq_tutorial");
-const QString chaveModo = QStringLiteral("vq_modo");
-const QString chaveDificuldade = QStringLiteral("vq_dificuldade");
-const QString chaveBalanceamento = QStringLiteral("vq_balanceamento_treino");
 
 // Defaults of the settings, also used when a stored value cannot be read.
 constexpr double volumePadrao = 0.35;
@@ -59,6 +53,7 @@ Jogo::~Jogo() {
     api.aoBloquear = {};
     api.aoResponder = {};
   }
+  if (_somLigado) Som::aplicarPrefs = {};
   if (Textos::central() == &i18n) Textos::registrarCentral(nullptr);
 }
 
@@ -128,23 +123,23 @@ QCoro::Task<> Jogo::_iniciarPassos() {
 }
 
 void Jogo::_lerSom() {
-  som = _preferencias.logico(chaveSom).value_or(true);
-  musica = _preferencias.logico(chaveMusica).value_or(true);
-  vibracao = _preferencias.logico(chaveVibrar).value_or(true);
-  const std::optional<double> v = _preferencias.real(chaveVolume);
+  som = _preferencias.logico(jogo_chaves::som).value_or(true);
+  musica = _preferencias.logico(jogo_chaves::musica).value_or(true);
+  vibracao = _preferencias.logico(jogo_chaves::vibrar).value_or(true);
+  const std::optional<double> v = _preferencias.real(jogo_chaves::volume);
   volume = v && *v >= 0.0 && *v <= 1.0 ? *v : volumePadrao;
 }
 
 void Jogo::_lerAjustes() {
-  tutorialVisto = _preferencias.logico(chaveTutorial).value_or(false);
-  const std::optional<QString> m = _preferencias.texto(chaveModo);
+  tutorialVisto = _preferencias.logico(jogo_chaves::tutorial).value_or(false);
+  const std::optional<QString> m = _preferencias.texto(jogo_chaves::modo);
   modo = m && !m->isEmpty() ? *m : modoPadrao;
-  const std::optional<qint64> d = _preferencias.inteiro(chaveDificuldade);
+  const std::optional<qint64> d = _preferencias.inteiro(jogo_chaves::dificuldade);
   dificuldade = d && *d >= dificuldadeMin && *d <= dificuldadeMax ? static_cast<int>(*d) : dificuldadePadrao;
 
   // The last training balance; anything but a JSON object keeps the defaults.
   try {
-    if (const std::optional<QString> texto = _preferencias.texto(chaveBalanceamento)) {
+    if (const std::optional<QString> texto = _preferencias.texto(jogo_chaves::balanceamento)) {
       const std::string bruto = texto->toStdString();
       const Json valor = Json::parse(bruto, nullptr, false);
       if (!valor.is_discarded() && valor.is_object()) balanceamento = Balanceamento::deJson(valor);
@@ -185,8 +180,8 @@ void Jogo::_graficosMudaram() {
 QCoro::Task<> Jogo::escolherModo(QString novoModo, std::optional<int> novaDificuldade) {
   modo = std::move(novoModo);
   if (novaDificuldade) dificuldade = *novaDificuldade;
-  _preferencias.gravar(chaveModo, modo);
-  _preferencias.gravarInteiro(chaveDificuldade, dificuldade);
+  _preferencias.gravar(jogo_chaves::modo, modo);
+  _preferencias.gravarInteiro(jogo_chaves::dificuldade, dificuldade);
   emit mudou();
   co_return;
 }
@@ -203,7 +198,7 @@ QCoro::Task<> Jogo::trocarLingua(QString codigo) {
 
 QCoro::Task<> Jogo::marcarTutorial() {
   tutorialVisto = true;
-  _preferencias.gravarLogico(chaveTutorial, true);
+  _preferencias.gravarLogico(jogo_chaves::tutorial, true);
   emit mudou();
   co_return;
 }
@@ -246,7 +241,7 @@ QCoro::Task<> Jogo::atualizar() {
 }
 
 void Jogo::_desligar() {
-  _pararAoVivo();
+  if (_clienteAoVivo) _clienteAoVivo->parar();
   pulso.reset();
   handoff.reset();
   convitesGrupo.definir({});

@@ -17,16 +17,25 @@
 // generation on, and work that awaits several requests checks the generation after each, so
 // the answer of an older session never changes the state of a newer one.
 //
+// While signed in the session channels run: live events, the 2 s session pulse (device
+// hand-off requests, token rotation, session loss, account blocks) and the party invitations;
+// they stop at sign-out, session loss and account blocks, and pause in the background. The
+// training balance is refreshed every 180 s in the foreground and only moves forward in
+// revision.
+//
 // The members in jogo_provisorio.cpp stand in for services that arrive with their own work
-// (session pulse, live events, balance refresh, account blocks, session loss, store-review
-// prompt, sound, graphics, app lifecycle); each keeps the interface its callers use.
+// (sound mix, graphics choice, the reports assistant's texts); each keeps the interface its
+// callers use.
 #pragma once
 
 #include "balanceamento.hpp"
 #include "base.hpp"
 #include "src/api.hpp"
+#include "src/casa/avaliacao_loja.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/l10n/i18n_central.hpp"
+#include "src/servicos/ao_vivo.hpp"
+#include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
@@ -45,6 +54,7 @@
 #include <vector>
 
 class LigacaoAcervoPerfil;
+class QWidget;
 class Textos;
 
 // The fair-play decision of a 423 answer.
@@ -54,6 +64,10 @@ struct RespostaJogoLimpo {
 
   // The account may not play: suspended or banned.
   bool bloqueada() const { return acao == QLatin1String("suspensa") || acao == QLatin1String("banida"); }
+
+  // The decision of a 423 body: none unless it has a "jogoLimpo" object or "contaReiniciada"
+  // true. Without "acao" the decision is "reiniciada"; an unreadable "suspensoAte" is none.
+  static std::optional<RespostaJogoLimpo> tentar(const Json& corpo);
 };
 
 class Jogo : public QObject {
@@ -69,6 +83,20 @@ public:
   // Pause after a hand-off round that brought no decision.
   static constexpr std::chrono::milliseconds esperaTroca{1500};
   static constexpr std::chrono::milliseconds periodoBalanceamento{std::chrono::seconds{180}};
+  static constexpr Api::Prazo prazoBalanceamento{std::chrono::seconds{5}};
+  static constexpr std::chrono::milliseconds periodoPulso{std::chrono::seconds{2}};
+  static constexpr Api::Prazo prazoPulso{std::chrono::seconds{30}};
+  static constexpr Api::Prazo prazoAvaliacao{std::chrono::seconds{10}};
+  // Longest wait for the end of a store-review prompt.
+  static constexpr std::chrono::milliseconds limiteFimAvaliacao{std::chrono::seconds{5}};
+
+  // Sound settings to change; each one given is stored and applied.
+  struct PrefsSom {
+    std::optional<bool> som;
+    std::optional<bool> musica;
+    std::optional<bool> vibracao;
+    std::optional<double> volume;
+  };
 
   // `acervo` (may be null) is published to the screens. The Api, the store and the clock must
   // outlive the app state; its own waits and timers are measured on `relogio`.
@@ -82,6 +110,8 @@ public:
   LigacaoAcervoPerfil* acervo;
   // The matchmaking queue, created on first use.
   Fila& fila();
+  // The live-events client, created on first use.
+  AoVivo& aoVivo();
   std::optional<Json> estado;  // the last state document (an object); none = signed out
   bool carregando = true;      // until `iniciar` has finished
   Balanceamento balanceamento; // of local training matches
@@ -105,6 +135,7 @@ public:
   std::optional<RespostaJogoLimpo> jogoLimpo;  // account suspended or banned
   std::optional<Json> condutaAuto;             // automatic-conduct block (the 423 body)
   Notificador<int> contadorReinicio{0};        // grows after every fair-play account reset
+  std::unique_ptr<AvaliacaoLoja> avaliacao;    // store-review prompt of the signed-in player
   std::optional<QString> avaliacaoDe;          // player id of the store-review prompt
   std::optional<QString> ultimoResultado;      // "vitoria", "derrota" or none
   Notificador<bool> emPartida{false};          // a match, replay or spectated match is shown
@@ -129,8 +160,42 @@ public:
   void entrouEmPartida();
   void saiuDaPartida();
   // Loads the state document; fails with the request's `ApiErro`, or "sessao_alterada" (409)
-  // when the token changed meanwhile (the document is then not stored).
+  // when the token changed meanwhile (the document is then not stored). With the document
+  // stored it keeps its balance, arms the store-review prompt, notifies and starts the session
+  // channels.
   QCoro::Task<> atualizar();
+  // Stores and applies the given sound settings ("vq_som", "vq_musica", "vq_vibrar",
+  // "vq_volume" within 0..1) and notifies; signed in, a change of som, musica or vibracao is
+  // also sent to the account (in the background, failures ignored).
+  void trocarPrefs(PrefsSom prefs);
+
+  // Session and app lifecycle.
+
+  // Ends a session the server ended (`codigo` is kept in `motivoSaida`); nothing without a token.
+  QCoro::Task<> perderSessao(QString codigo);
+  // Refreshes the party invitations; never fails (a failed read keeps the old list).
+  QCoro::Task<> lerConvitesGrupo();
+  // The app went to the background or came back (on the desktop: the window was minimised or
+  // hidden, or shown again).
+  void didChangeAppLifecycleState(EstadoCiclo estado);
+  // The device language changed.
+  void didChangeLocales();
+  // After a fair-play account reset: reloads the state and grows `contadorReinicio`.
+  QCoro::Task<> contaReiniciada();
+  // A player report got a reply: a banner that leads to the reports (signed in only).
+  void avisarRetornoRelato();
+
+  // Training balance.
+
+  // One refresh of the training balance (and, signed in, of the live-event block and the mail
+  // badge of the document); never fails with an `ApiErro`.
+  QCoro::Task<> atualizarBalanceamento();
+
+  // Store-review prompt (inactive on the desktop channel).
+
+  static CanalLoja canalDaLoja() { return CanalLoja::site; }
+  void momentoRuim();
+  QCoro::Task<> momentoBom(QWidget* contexto, QString momento);
 
   // Account and session operations (each gives the server's answer where it has one).
 
@@ -200,11 +265,6 @@ public:
   // Replaces the document's pre-match choices (null does nothing).
   void aplicar(const Json& pre);
 
-  // Stand-ins for later work (see jogo_provisorio.cpp).
-  QCoro::Task<> atualizarBalanceamento();
-  QCoro::Task<> perderSessao(QString codigo);
-  QCoro::Task<> lerConvitesGrupo();
-
 signals:
   void mudou();
   // In-app banners (mail, gifts, notices, news, events, report replies).
@@ -223,6 +283,27 @@ private:
   // Session.
   QCoro::Task<Json> _abrir(Json resposta);
   void _desligar();
+  void _ligarCanais();
+  QCoro::Task<> _pulsar();
+  void _bloquear(const Json& corpo);
+  void _observarCicloDeVida();
+  // The reactions to the new events of one live-events poll.
+  QCoro::Task<> _aoVivo(std::vector<AoVivoEvento> eventos);
+
+  // Sound.
+  void _aplicarSom();
+
+  // Training balance: keeps `valor` when it is a balance not older than the current one and
+  // differs from it; true when `balanceamento` changed.
+  QCoro::Task<bool> _guardarBalanceamento(Json valor);
+
+  // Store-review prompt.
+  std::unique_ptr<AvaliacaoLoja> _novaAvaliacao();
+  void _armarAvaliacao();
+  QCoro::Task<> _encerrarAvaliacao();
+  void _avaliacaoEmPartida(bool comecou);
+  void _aoResponder(const QString& metodo, const QString& caminho, int status);
+  static bool _rotaDeCompra(const QString& caminho);
 
   // Reading rules of the views.
   static Json _mapa(const Json* valor);
@@ -247,19 +328,13 @@ private:
   QCoro::Task<> _carregarMixagem();
   QCoro::Task<> _carregarGraficos();
   void _ouvirGraficos();
-  void _aplicarSom();
-  void _observarCicloDeVida();
-  void _ligarCanais();
-  void _pararAoVivo();
-  QCoro::Task<bool> _guardarBalanceamento(Json valor);
-  void _bloquear(const Json& corpo);
-  void _aoResponder(const QString& metodo, const QString& caminho, int status);
-  void _armarAvaliacao();
-  QCoro::Task<> _encerrarAvaliacao();
-  void _avaliacaoEmPartida(bool comecou);
+  // The reports assistant's text "meus" in the app language.
+  QString _textoMeusRelatos() const;
 
   Preferencias& _preferencias;
   const Relogio& _relogio;
   std::unique_ptr<Fila> _fila;
+  std::unique_ptr<AoVivo> _clienteAoVivo;
   bool _iniciado = false;
+  bool _somLigado = false;  // the sound service's settings hook is ours
 };

@@ -3,41 +3,7 @@
 // that builds the real member deletes its stand-in here.
 #include "src/estado/jogo.hpp"
 
-// Session pulse, live events, session loss, account blocks, party invitations.
-
-// Stand-in: live events and the 2 s pulse are not started yet.
-void Jogo::_ligarCanais() {}
-// Stand-in: there is no live-events client to stop yet.
-void Jogo::_pararAoVivo() {}
-// Stand-in: a session the server ended stays until the player signs out.
-QCoro::Task<> Jogo::perderSessao(QString) { co_return; }
-// Stand-in: a 423 answer fails its request and changes nothing else.
-void Jogo::_bloquear(const Json&) {}
-// Stand-in: the invitation list stays as it is.
-QCoro::Task<> Jogo::lerConvitesGrupo() { co_return; }
-
-// Training balance.
-
-// Stand-in: the balance stays the stored one.
-QCoro::Task<> Jogo::atualizarBalanceamento() { co_return; }
-// Stand-in: a balance inside the state document is not kept yet.
-QCoro::Task<bool> Jogo::_guardarBalanceamento(Json) { co_return false; }
-
-// Store-review prompt (none on the desktop channel until it exists).
-
-// Stand-in: answers are not reported to the prompt.
-void Jogo::_aoResponder(const QString&, const QString&, int) {}
-// Stand-in: no prompt is built for the player.
-void Jogo::_armarAvaliacao() {}
-// Stand-in: forgets the prompt's player; there is no prompt to wait for.
-QCoro::Task<> Jogo::_encerrarAvaliacao() {
-  avaliacaoDe.reset();
-  co_return;
-}
-// Stand-in: no prompt to tell.
-void Jogo::_avaliacaoEmPartida(bool) {}
-
-// Sound, graphics and the app lifecycle.
+// Sound mix and graphics.
 
 // Stand-in: no sound service to load the mix into.
 QCoro::Task<> Jogo::_carregarMixagem() { co_return; }
@@ -45,7 +11,14 @@ QCoro::Task<> Jogo::_carregarMixagem() { co_return; }
 QCoro::Task<> Jogo::_carregarGraficos() { co_return; }
 // Stand-in: no graphics preference notifier to listen to (`_graficosMudaram` is its listener).
 void Jogo::_ouvirGraficos() {}
-// Stand-in: no sound service to apply `som`, `musica`, `vibracao` and `volume` to.
-void Jogo::_aplicarSom() {}
-// Stand-in: `primeiroPlano` stays true (nothing reports the window's state yet).
-void Jogo::_observarCicloDeVida() {}
+
+// Reports assistant.
+
+// Stand-in for the assistant's built-in text "meus" (its text table arrives with the assistant):
+// the first subtag of the language picks Portuguese, English or Japanese, anything else English.
+QString Jogo::_textoMeusRelatos() const {
+  const QString primeira = lingua.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+  if (primeira == QLatin1String("pt")) return QStringLiteral("Meus relatos");
+  if (primeira == QLatin1String("ja")) return QStringLiteral("自分の報告");
+  return QStringLiteral("My reports");
+}

@@ -1,5 +1,8 @@
+// Stand-in of the sound service: see som.hpp.
 #include "src/servicos/som.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -13,7 +16,16 @@ void Som::toque() { efeito(QStringLiteral("sfx_clique.ogg"), 0.45); }
 
 void Som::efeito(const QString& arquivo, double volume) {
   if (ouvinte()) ouvinte()(arquivo, volume);
-  // Stand-in: no audio output until the sound service is built.
 }
 
 void Som::definirOuvinte(Ouvinte o) { ouvinte() = std::move(o); }
+
+void Som::volume(double v) {
+  if (!std::isfinite(v)) return;
+  volumeMusica = std::clamp(v, 0.0, 1.0);
+}
+
+QCoro::Task<> Som::atualizarMusica(bool, std::optional<bool> emPrimeiroPlano) {
+  if (emPrimeiroPlano) _primeiroPlano = *emPrimeiroPlano;
+  co_return;
+}
