@@ -2,11 +2,14 @@
 //
 // Each address is a setting: a build-time default (CMake cache variables VORANE_SERVIDOR and
 // VORANE_LINGUAS), overridden at run time by an environment variable or, in tests, by
-// `Config::sobrescrever`. An address must be https; plain http is accepted only for loopback
+// `Config::sobrescrever`. The built-in public keys are settings too: a default written below
+// in config.cpp, replaced in tests by `Config::sobrescreverChave` so they can sign with their
+// own key pairs. An address must be https; plain http is accepted only for loopback
 // hosts (tests), so a bearer token never travels in the clear. A refused override is reported
 // on the debug console and the default stays.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -48,9 +51,18 @@ public:
   // Run-time override of one setting; none removes it. False (and nothing changes) when the
   // address is not https, or http on a loopback host.
   static bool sobrescrever(Chave chave, std::optional<QString> endereco);
-  // Removes every run-time override made with `sobrescrever`.
+  // Removes every run-time override made with `sobrescrever` (and `sobrescreverChave`).
   static void limparSobrescritas();
 
   // An address this build accepts for a server: https, or http on 127.0.0.1, ::1 or localhost.
   static bool enderecoAceito(const QString& endereco);
+
+  // The built-in Ed25519 public keys (32 bytes each).
+  enum class ChavePublica {
+    conteudo,  // verifies the signed content manifest
+  };
+  static QByteArray chavePublica(ChavePublica chave);
+  // Run-time override of one key (tests); none restores the built-in key. `limparSobrescritas`
+  // removes these overrides too.
+  static void sobrescreverChave(ChavePublica chave, std::optional<QByteArray> valor);
 };
