@@ -146,6 +146,8 @@ std::vector<apoio::Pedido> ServidorDePacotes::pedidosDeManifesto() const {
 template <typename Conteudo>
 Ambiente<Conteudo>::~Ambiente() {
   if (conteudo) {
+    // The test's listeners may capture locals that are gone by now.
+    QObject::disconnect(conteudo.get(), nullptr, nullptr, nullptr);
     conteudo->pausar();
     esperarOcioso();
   }

@@ -351,6 +351,40 @@ TEST(PacotesConteudo, OcupadoESessaoVencidaNaoContamComoErro) {
   EXPECT_EQ(sessoes[1].json()["ticket"], "t1");
 }
 
+TEST(PacotesConteudo, ParadasDoServidorEsgotamOPrazoESaoTentadasDeNovo) {
+  struct Caso {
+    const char* nome;
+    bool naSessao;       // the stall is in the queue session, else in the blob
+    Resposta resposta;   // the first answer
+  };
+  const std::vector<Caso> casos = {
+      {"blob sem resposta", false, Resposta::travada()},
+      {"corpo do blob parado", false, Resposta::texto(200, bytes(64, 1), "application/octet-stream").gotejando(2s)},
+      {"sessao sem resposta", true, Resposta::travada()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Amb a(200.0);  // 25 s to start an answer and 30 s between chunks pass in about 150 ms
+    const auto lista = arquivos(1, 64);
+    const QString sha = sha256(lista[0].dados);
+    publicar(a, "v1", lista);
+    if (c.naSessao)
+      a.servidor.http.responderUmaVez("POST", QStringLiteral("/pacotes/sessao"), c.resposta);
+    else
+      a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha, c.resposta);
+    std::vector<Fase> fases;
+    a.iniciar();
+    QObject::connect(a.conteudo.get(), &ConteudoBaixavel::mudou, [&] { fases.push_back(a.conteudo->fase()); });
+    auto tarefa = a.conteudo->procurar();
+    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    executar(std::move(tarefa));
+    EXPECT_EQ(a.blobNoDisco(sha), lista[0].dados);
+    EXPECT_EQ(a.servidor.pedidosDeBlob(sha).size(), c.naSessao ? 1u : 2u);
+    // A stalled session fails the run (retried 20 s later); a stalled blob is one failed attempt.
+    EXPECT_EQ(std::count(fases.begin(), fases.end(), Fase::semRede), c.naSessao ? 1 : 0);
+  }
+}
+
 // The queue session
 
 TEST(PacotesConteudo, FilaDoServidorEsperaOIntervaloPedido) {

@@ -45,6 +45,15 @@ QString falha(const QString& envelope) {
   return {};
 }
 
+TEST(PacotesManifesto, ChaveEmbutidaEUmaConfiguracao) {
+  const QByteArray embutida = Config::chavePublica(Config::ChavePublica::conteudo);
+  EXPECT_EQ(embutida.size(), 32);
+  Config::sobrescreverChave(Config::ChavePublica::conteudo, QByteArray(32, 'k'));
+  EXPECT_EQ(Config::chavePublica(Config::ChavePublica::conteudo), QByteArray(32, 'k'));
+  Config::limparSobrescritas();
+  EXPECT_EQ(Config::chavePublica(Config::ChavePublica::conteudo), embutida);
+}
+
 TEST(PacotesManifesto, LePacotesArquivosEBlobs) {
   Chaves chaves;
   Json p1 = pacote("base", Json::array({arquivo("assets/a.png", shaA, 10), arquivo("assets/b.png", shaB, 20)}));

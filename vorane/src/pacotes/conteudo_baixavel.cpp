@@ -458,13 +458,13 @@ QCoro::Task<ConteudoBaixavel::Resposta> ConteudoBaixavel::_pedir(QByteArray meto
   QByteArray bruto;
   const qint64 limite = _relogio.agoraMs() + 30'000;
   for (;;) {
-    bruto += r->readAll();
+    if (r->isOpen()) bruto += r->readAll();
     if (r->isFinished()) break;
     const qint64 resta = limite - _relogio.agoraMs();
     if (resta <= 0 || !co_await EsperaDeResposta(*r, EsperaDeResposta::Ate::dados, std::chrono::milliseconds{resta}, _relogio))
       throw ErroDeConexao(caminho + QStringLiteral(": corpo incompleto"));
   }
-  bruto += r->readAll();
+  if (r->isOpen()) bruto += r->readAll();
   if (falhaDeTransporte(*r)) throw ErroDeConexao(caminho + QStringLiteral(": ") + r->errorString());
 
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

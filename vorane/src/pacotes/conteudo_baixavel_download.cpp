@@ -255,7 +255,7 @@ QCoro::Task<> ConteudoBaixavel::_baixarUm(QString sha, qint64 tamanho, QString e
       if (!arquivo.open(modo))
         throw ErroDePacotes(QStringLiteral("blob: não consegui gravar"));
       for (;;) {
-        const QByteArray bloco = r->readAll();
+        const QByteArray bloco = r->isOpen() ? r->readAll() : QByteArray();
         if (!bloco.isEmpty()) {
           if (arquivo.write(bloco) != bloco.size()) throw ErroDePacotes(QStringLiteral("blob: não consegui gravar"));
           hash.addData(bloco);
