@@ -59,7 +59,8 @@ void verificacao(benchmark::State& state) {
     benchmark::DoNotOptimize(ruins);
   }
   state.SetBytesProcessed(state.iterations() * c.bytes);
-  state.counters["MB_hasheados"] = benchmark::Counter(static_cast<double>(c.bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_hasheados"] =
+      benchmark::Counter(static_cast<double>(c.bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["arquivos"] = static_cast<double>(c.nomes.size());
 }
 

@@ -83,7 +83,7 @@ private:
 // Everything a content test needs, with the manager started over it by `iniciar`.
 template <typename Conteudo>
 struct Ambiente {
-  explicit Ambiente(double fator = 50.0) : relogio(fator), base(servidor.base()) {}
+  explicit Ambiente(double fator = 20.0) : relogio(fator), base(servidor.base()) {}
   ~Ambiente();
 
   // Starts the manager (plain clients unless `fabrica` is given).

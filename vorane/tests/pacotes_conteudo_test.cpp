@@ -251,7 +251,9 @@ TEST(PacotesConteudo, ConexaoDerrubadaRetomaDoPontoCerto) {
   executar(a.conteudo->procurar());
   ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
   const auto pedidos = a.servidor.pedidosDeBlob(sha);
-  ASSERT_EQ(pedidos.size(), 2u);
+  std::string faixas;
+  for (const auto& p : pedidos) faixas += p.cabecalho("range").value_or("-").toStdString() + " ";
+  ASSERT_EQ(pedidos.size(), 2u) << faixas;
   EXPECT_FALSE(pedidos[0].cabecalho("range"));
   EXPECT_EQ(pedidos[1].cabecalho("range"), QByteArray("bytes=32768-"));
   conferirNoDisco(a, lista);
@@ -364,7 +366,7 @@ TEST(PacotesConteudo, ParadasDoServidorEsgotamOPrazoESaoTentadasDeNovo) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Amb a(200.0);  // 25 s to start an answer and 30 s between chunks pass in about 150 ms
+    Amb a(100.0);  // 25 s to start an answer and 30 s between chunks pass in about 300 ms
     const auto lista = arquivos(1, 64);
     const QString sha = sha256(lista[0].dados);
     publicar(a, "v1", lista);
@@ -657,7 +659,7 @@ TEST(PacotesConteudo, ProgressoETempoRestanteAndam) {
   const auto lista = arquivos(8, 256 * 1024);
   publicar(a, "v1", lista);
   a.servidor.conexoes = 1;
-  a.servidor.atrasoBlobs = 15ms;  // 0.75 s of the clock before each blob
+  a.servidor.atrasoBlobs = 15ms;  // 0.3 s of the clock before each blob
   a.iniciar();
   std::vector<double> progresso;
   std::vector<qint64> restante;

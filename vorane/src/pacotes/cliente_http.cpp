@@ -72,46 +72,58 @@ void ClienteHttpSimples::fechar() {
 
 // EsperaDeResposta
 
-EsperaDeResposta::EsperaDeResposta(QNetworkReply& resposta, Ate ate, std::chrono::milliseconds prazo,
-                                   const Relogio& relogio)
-    : _resposta(&resposta), _ate(ate), _prazo(prazo), _relogio(relogio), _limite(std::make_unique<QTimer>()) {
-  _limite->setSingleShot(true);
+namespace {
+
+// Watches one reply for one wait: wakes the coroutine once (news, end, destruction or time
+// limit) from the event loop, then deletes itself.
+class Vigia final : public QObject {
+public:
+  Vigia(QNetworkReply& resposta, EsperaDeResposta::Ate ate, std::chrono::milliseconds prazo, const Relogio& relogio,
+        bool& esgotou, std::coroutine_handle<> continuar)
+      : _resposta(&resposta), _ate(ate), _esgotou(esgotou), _continuar(continuar) {
+    _limite.setSingleShot(true);
+    const auto ver = [this] {
+      if (_resposta && EsperaDeResposta::pronta(*_resposta, _ate)) _acordar(false);
+    };
+    connect(&resposta, &QNetworkReply::readyRead, this, ver);
+    connect(&resposta, &QNetworkReply::metaDataChanged, this, ver);
+    connect(&resposta, &QNetworkReply::finished, this, [this] { _acordar(false); });
+    connect(&resposta, &QObject::destroyed, this, [this] { _acordar(false); });
+    connect(&_limite, &QTimer::timeout, this, [this] { _acordar(true); });
+    relogio.iniciar(_limite, prazo);
+  }
+
+private:
+  void _acordar(bool esgotou) {
+    if (_acordado) return;
+    _acordado = true;
+    _limite.stop();
+    if (_resposta) _resposta->disconnect(this);
+    _esgotou = esgotou;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [h = _continuar] { h.resume(); }, Qt::QueuedConnection);
+    deleteLater();
+  }
+
+  QPointer<QNetworkReply> _resposta;
+  EsperaDeResposta::Ate _ate;
+  bool& _esgotou;
+  std::coroutine_handle<> _continuar;
+  QTimer _limite;
+  bool _acordado = false;
+};
+
+}  // namespace
+
+bool EsperaDeResposta::pronta(const QNetworkReply& resposta, Ate ate) {
+  if (resposta.isFinished()) return true;
+  if (ate == Ate::dados) return resposta.bytesAvailable() > 0;
+  return resposta.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || resposta.bytesAvailable() > 0;
 }
 
-EsperaDeResposta::~EsperaDeResposta() {
-  for (const auto& l : _ligacoes) QObject::disconnect(l);
-}
-
-bool EsperaDeResposta::_pronta() const {
-  if (!_resposta || _resposta->isFinished()) return true;
-  if (_ate == Ate::dados) return _resposta->bytesAvailable() > 0;
-  return _resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || _resposta->bytesAvailable() > 0;
-}
-
-bool EsperaDeResposta::await_ready() const { return _pronta(); }
+bool EsperaDeResposta::await_ready() const { return pronta(*_resposta, _ate); }
 
 void EsperaDeResposta::await_suspend(std::coroutine_handle<> continuar) {
-  _continuar = continuar;
-  QNetworkReply* r = _resposta.data();
-  const auto ver = [this] {
-    if (_pronta()) _acordar(false);
-  };
-  _ligacoes.push_back(QObject::connect(r, &QNetworkReply::readyRead, ver));
-  _ligacoes.push_back(QObject::connect(r, &QNetworkReply::metaDataChanged, ver));
-  _ligacoes.push_back(QObject::connect(r, &QNetworkReply::finished, [this] { _acordar(false); }));
-  _ligacoes.push_back(QObject::connect(r, &QObject::destroyed, [this] { _acordar(false); }));
-  _ligacoes.push_back(QObject::connect(_limite.get(), &QTimer::timeout, [this] { _acordar(true); }));
-  _relogio.iniciar(*_limite, _prazo);
-}
-
-void EsperaDeResposta::_acordar(bool esgotou) {
-  if (_acordada) return;
-  _acordada = true;
-  _esgotou = esgotou;
-  _limite->stop();
-  for (const auto& l : _ligacoes) QObject::disconnect(l);
-  _ligacoes.clear();
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [h = _continuar] { h.resume(); }, Qt::QueuedConnection);
+  new Vigia(*_resposta, _ate, _prazo, *_relogio, _esgotou, continuar);
 }
 
 // Status

@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -72,33 +71,30 @@ private:
 // (or it has ended). Gives false when `prazo` passed first. The waiting coroutine is resumed
 // from the event loop, never inside a signal of the reply, so closing clients from anywhere
 // cannot re-enter the code that waits on them.
+//
+// The awaiter itself holds only plain values (g++ 12 copies and destroys awaiters more freely
+// than the standard says): the timer and the connections live in a watcher of their own, which
+// deletes itself once it has woken the coroutine.
 class EsperaDeResposta {
 public:
   enum class Ate { cabecalhos, dados };
 
-  EsperaDeResposta(QNetworkReply& resposta, Ate ate, std::chrono::milliseconds prazo, const Relogio& relogio);
-  // Movable until it is awaited (the compiler may move the awaitable into the coroutine frame).
-  EsperaDeResposta(EsperaDeResposta&&) = default;
-  EsperaDeResposta& operator=(EsperaDeResposta&&) = delete;
-  ~EsperaDeResposta();
+  EsperaDeResposta(QNetworkReply& resposta, Ate ate, std::chrono::milliseconds prazo, const Relogio& relogio)
+      : _resposta(&resposta), _ate(ate), _prazo(prazo), _relogio(&relogio) {}
 
   bool await_ready() const;
   void await_suspend(std::coroutine_handle<> continuar);
   bool await_resume() const { return !_esgotou; }
 
-private:
-  bool _pronta() const;
-  void _acordar(bool esgotou);
+  // True when the reply has what `ate` waits for.
+  static bool pronta(const QNetworkReply& resposta, Ate ate);
 
-  QPointer<QNetworkReply> _resposta;
+private:
+  QNetworkReply* _resposta;
   Ate _ate;
   std::chrono::milliseconds _prazo;
-  const Relogio& _relogio;
-  std::unique_ptr<QTimer> _limite;
-  std::vector<QMetaObject::Connection> _ligacoes;
-  std::coroutine_handle<> _continuar;
+  const Relogio* _relogio;
   bool _esgotou = false;
-  bool _acordada = false;
 };
 
 // The HTTP status of a reply once its headers arrived; 0 before, or when no answer came. A body

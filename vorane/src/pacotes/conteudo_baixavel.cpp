@@ -423,7 +423,8 @@ double ConteudoBaixavel::progresso() const {
 qint64 ConteudoBaixavel::espacoOcupado() const {
   if (!_pasta) return 0;
   qint64 soma = 0;
-  for (const QFileInfo& f : QDir(_blobs()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) soma += std::max<qint64>(0, f.size());
+  for (const QFileInfo& f : QDir(_blobs()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+    soma += std::max<qint64>(0, f.size());
   return soma;
 }
 
@@ -461,7 +462,8 @@ QCoro::Task<ConteudoBaixavel::Resposta> ConteudoBaixavel::_pedir(QByteArray meto
     if (r->isOpen()) bruto += r->readAll();
     if (r->isFinished()) break;
     const qint64 resta = limite - _relogio.agoraMs();
-    if (resta <= 0 || !co_await EsperaDeResposta(*r, EsperaDeResposta::Ate::dados, std::chrono::milliseconds{resta}, _relogio))
+    if (resta <= 0) throw ErroDeConexao(caminho + QStringLiteral(": corpo incompleto"));
+    if (!co_await EsperaDeResposta(*r, EsperaDeResposta::Ate::dados, std::chrono::milliseconds{resta}, _relogio))
       throw ErroDeConexao(caminho + QStringLiteral(": corpo incompleto"));
   }
   if (r->isOpen()) bruto += r->readAll();

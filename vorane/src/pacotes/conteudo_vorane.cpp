@@ -4,7 +4,7 @@
 #include <QDebug>
 
 struct ConteudoVorane::EsperaDeTarefa {
-  std::shared_ptr<Tarefa> tarefa;
+  Tarefa* tarefa;
   bool await_ready() const noexcept { return tarefa->terminou; }
   void await_suspend(std::coroutine_handle<> h) { tarefa->esperando.push_back(h); }
   void await_resume() const noexcept {}
@@ -63,7 +63,7 @@ QCoro::Task<> ConteudoVorane::suspenderParaPartida() {
   const std::vector<std::shared_ptr<Tarefa>> copia(_tarefas.cbegin(), _tarefas.cend());
   std::exception_ptr primeira;
   for (const auto& tarefa : copia) {
-    co_await EsperaDeTarefa{tarefa};
+    co_await EsperaDeTarefa{tarefa.get()};
     if (tarefa->erro && !primeira) primeira = tarefa->erro;
   }
   if (primeira) std::rethrow_exception(primeira);
