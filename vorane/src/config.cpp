@@ -37,6 +37,22 @@ std::map<Config::Chave, QString>& sobrescritas() {
   return mapa;
 }
 
+// The public keys built into the app, as hex text. The content key pairs with the content
+// server's manifest signing key.
+struct DefinicaoDeChave {
+  Config::ChavePublica chave;
+  const char* hex;
+};
+
+constexpr std::array<DefinicaoDeChave, 1> chavesEmbutidas{{
+    {Config::ChavePublica::conteudo, "8598e4949d45e39aed741ab1e9cdadf4c657295d7d2b1cb988cb8f7ed8dc27d9"},
+}};
+
+std::map<Config::ChavePublica, QByteArray>& chavesSobrescritas() {
+  static std::map<Config::ChavePublica, QByteArray> mapa;
+  return mapa;
+}
+
 QString semBarraFinal(QString s) {
   while (s.endsWith(u'/')) s.chop(1);
   return s;
@@ -106,4 +122,21 @@ bool Config::sobrescrever(Chave chave, std::optional<QString> valor) {
   return true;
 }
 
-void Config::limparSobrescritas() { sobrescritas().clear(); }
+void Config::limparSobrescritas() {
+  sobrescritas().clear();
+  chavesSobrescritas().clear();
+}
+
+QByteArray Config::chavePublica(ChavePublica chave) {
+  if (const auto it = chavesSobrescritas().find(chave); it != chavesSobrescritas().end()) return it->second;
+  for (const auto& d : chavesEmbutidas)
+    if (d.chave == chave) return QByteArray::fromHex(d.hex);
+  return {};
+}
+
+void Config::sobrescreverChave(ChavePublica chave, std::optional<QByteArray> valor) {
+  if (valor)
+    chavesSobrescritas()[chave] = *valor;
+  else
+    chavesSobrescritas().erase(chave);
+}

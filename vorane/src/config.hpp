@@ -5,10 +5,12 @@
 // VORANE_SERVIDOR, VORANE_LINGUAS and VORANE_CHAVE_LINGUAS), overridden at run time by an
 // environment variable or, in tests, by `Config::sobrescrever`. An address must be https; plain
 // http is accepted only for loopback hosts (tests), so a bearer token never travels in the
-// clear. A public key must be 32 bytes written in base64. A refused override is reported on the
+// clear. A public key must be 32 bytes written in base64. The content manifest key is
+// read with `chavePublica` and replaced in tests with `sobrescreverChave`. A refused override is reported on the
 // debug console and the default stays.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -52,7 +54,7 @@ public:
   // Run-time override of one setting; none removes it. False (and nothing changes) when the
   // value is not one the setting accepts (`valorAceito`).
   static bool sobrescrever(Chave chave, std::optional<QString> valor);
-  // Removes every run-time override made with `sobrescrever`.
+  // Removes every run-time override made with `sobrescrever` and `sobrescreverChave`.
   static void limparSobrescritas();
 
   // An address this build accepts for a server: https, or http on 127.0.0.1, ::1 or localhost.
@@ -61,4 +63,13 @@ public:
   static bool chavePublicaAceita(const QString& chave);
   // Whether `valor` may stand for the setting: an address or a key as above.
   static bool valorAceito(Chave chave, const QString& valor);
+
+  // The built-in Ed25519 public keys (32 bytes each).
+  enum class ChavePublica {
+    conteudo,  // verifies the signed content manifest
+  };
+  static QByteArray chavePublica(ChavePublica chave);
+  // Run-time override of one key (tests); none restores the built-in key. `limparSobrescritas`
+  // removes these overrides too.
+  static void sobrescreverChave(ChavePublica chave, std::optional<QByteArray> valor);
 };
