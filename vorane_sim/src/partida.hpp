@@ -17,6 +17,8 @@
 //   partida_estatisticas.cpp  hero statistics
 //   partida_dano.cpp      damage, shields and the item reactions to damage
 //   partida_estados.cpp   per-step states (buffs, income, regeneration, auras, burns) and healing
+//   partida_projeteis.cpp projectiles, zones and what one hit does
+//   partida_movimento.cpp hero movement, target choice, basic attacks, knock-back and dashes
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -188,14 +190,10 @@ public:
   void _renascerInibidores();
   void _ondas();
   void _acampamentosRenascer();
-  // Hero movement and attacks; the other units.
-  void _heroi(Heroi& heroi);
+  // The other units.
   void _tropa(Tropa& tropa);
   void _torre(Torre& torre);
   void _fera(Fera& fera);
-  // Projectiles and zones.
-  void _projeteis();
-  void _zonas();
   // Per-step states, healing.
   void _estados();
   void _curasPonte();
@@ -224,8 +222,6 @@ public:
   // Recall and training lab.
   void iniciarRetorno(Heroi& heroi);
   void _ajustarTreino(Heroi& heroi, const Json& comando);
-  // One step of knock-back slide.
-  void _empurrao(Unidade& unidade);
 
   // ---- Combat helpers (partida_estatisticas.cpp, partida_dano.cpp, partida_estados.cpp) ----
 
@@ -239,7 +235,43 @@ public:
   // The item reactions to one damage instance (called by causarDano only).
   void _efeitosItensDano(Unidade& atacante, Unidade& alvo, bool basico, bool skill, double dano);
   // Tells the clients that an item of `dono` reacted on `alvo`.
-  void _efeitoItem(Heroi& dono, Heroi& alvo, std::string_view id);
+  void _efeitoItem(Heroi& dono, Unidade& alvo, std::string_view id);
+
+  // ---- Projectiles, zones and hits (partida_projeteis.cpp) ---------------------------------
+
+  // The projectile pass and the zone pass of a step.
+  void _projeteis();
+  void _zonas();
+  // One skill hit: damage with the skill flag, the on-hit passive, then the crowd control.
+  void _acertarSkill(Heroi& lancador, Unidade& alvo, const SkillDef& skill, double dano, double origemX,
+                     double origemY);
+  // The caster's passive that reacts to a skill hit.
+  void _aoAcertarSkill(Heroi& lancador, Unidade& alvo, double dano);
+  // The skill's crowd-control effect on a living target, pushed away from the origin.
+  void _efeito(Unidade& fonte, Unidade& alvo, const SkillDef& skill, double origemX, double origemY);
+  // One basic-attack hit of any unit, with the hero's on-hit items and buffs.
+  void _acertoBasico(Unidade& atacante, Unidade& alvo, bool critico, double dano);
+
+  // ---- Hero movement and attacks (partida_movimento.cpp) -----------------------------------
+
+  // The hero's step: dash, stunned or knocked back, recall, walk, attack, in that priority.
+  void _heroi(Heroi& heroi);
+  // One step of the dash in progress.
+  void _avancar(Heroi& heroi);
+  // The hero's basic-attack target, or null.
+  Unidade* _alvoBasico(Heroi& heroi);
+  // May the attacker attack the target now.
+  bool alvoValido(const Unidade& atacante, const Unidade& alvo) const;
+  // Chases until in range, then attacks when ready.
+  void _perseguirEAtacar(Unidade& unidade, Unidade& alvo);
+  // One basic attack now: at once in melee, a homing projectile when ranged.
+  void _golpe(Unidade& unidade, Unidade& alvo);
+  // Moves a body by (dx, dy), sliding along walls and kept out of towers and cores.
+  void _moverUnidade(Unidade& unidade, double dx, double dy);
+  // One step of knock-back slide.
+  void _empurrao(Unidade& unidade);
+  // Points the hero's movement axis along the bot path toward the point.
+  void andarAte(Heroi& heroi, double x, double y);
 
   // ---- Helpers of death, rewards and respawn (partida_morte.cpp) ---------------------------
   // (_morrer, darOuro, darXp, _renascer and _limparMortos live there too; the skill-rank
@@ -345,6 +377,7 @@ private:
     std::deque<Unidade> avulsas;  // training dummies
   } _armazem;
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
+  std::vector<Unidade*> _copiaInvestida;  // the dash's snapshot of `unidades` (its hits may kill)
   std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
 
   // What the statistics last resolved from one hero's definition, inventory, resonance and

@@ -148,7 +148,7 @@ void Partida::_curasPonte() {
   }
 }
 
-void Partida::_efeitoItem(Heroi& dono, Heroi& alvo, std::string_view id) {
+void Partida::_efeitoItem(Heroi& dono, Unidade& alvo, std::string_view id) {
   fx.push_back({"it", alvo.x, alvo.y, dono.time,
                 {static_cast<double>(dono.id), static_cast<double>(alvo.id), static_cast<double>(itens::posicaoItem(id))}});
 }

@@ -12,18 +12,12 @@ void Partida::_renascerInibidores() {}
 void Partida::_ondas() {}
 // Stand-in: camps stay empty.
 void Partida::_acampamentosRenascer() {}
-// Stand-in: heroes do not move or attack yet.
-void Partida::_heroi(Heroi&) {}
 // Stand-in: creeps do not act yet.
 void Partida::_tropa(Tropa&) {}
 // Stand-in: towers and cores do not shoot yet.
 void Partida::_torre(Torre&) {}
 // Stand-in: monsters do not act yet.
 void Partida::_fera(Fera&) {}
-// Stand-in: no projectiles fly yet.
-void Partida::_projeteis() {}
-// Stand-in: no zones pulse yet.
-void Partida::_zonas() {}
 // Stand-in: nothing is cast yet.
 void Partida::lancar(Heroi&, const std::string&, std::optional<double>, std::optional<double>, std::optional<int>) {}
 // Stand-in: the shop refuses everything yet.
@@ -38,8 +32,6 @@ bool Partida::escolherBeneficio(Heroi&, std::string_view) { return false; }
 void Partida::iniciarRetorno(Heroi&) {}
 // Stand-in: the training lab does nothing yet.
 void Partida::_ajustarTreino(Heroi&, const Json&) {}
-// Stand-in: knocked-back units do not slide yet.
-void Partida::_empurrao(Unidade&) {}
 
 // Stand-in: bots do not think yet.
 void ia::pensarIa(Partida&, Heroi&) {}

@@ -1,0 +1,262 @@
+// Hero movement and attacks: the hero's step with its fixed priority of states, walking by the
+// movement axis, target choice, chasing, the basic attack shared by every fighting unit, moving
+// a body past walls and structures, the knock-back slide, the dash and the bots' walking aid.
+#include <algorithm>
+#include <cmath>
+
+#include "partida.hpp"
+
+namespace {
+
+// Distance from the attacker's centre to the target's edge.
+double distBorda(const Unidade& de, const Unidade& ate) { return base::distancia(de.x, de.y, ate.x, ate.y) - ate.raio; }
+
+// Pushes p out of a structure's body to exactly the blocking distance; when the unit's circle
+// does not fit there it goes back to where it stood.
+void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0, double y0, V2& p) {
+  const double r = estrutura.raio + 0.8 * u.raio;
+  const double vx = p.x - estrutura.x, vy = p.y - estrutura.y;
+  const double d = std::sqrt(vx * vx + vy * vy);
+  if (!(d < r)) return;
+  V2 q = d < 1e-9 ? V2{estrutura.x + r, estrutura.y} : V2{estrutura.x + vx / d * r, estrutura.y + vy / d * r};
+  p = mapa.cabe(q.x, q.y, u.raio) ? q : V2{x0, y0};
+}
+
+}  // namespace
+
+void Partida::_heroi(Heroi& h) {
+  const double t = tempo;
+  _stats(h);
+  if (t < h.investidaAte) {
+    _avancar(h);
+    return;
+  }
+  if (t < h.atordoadoAte || t < h.empurradoAte) {
+    _cancelarRetorno(h);
+    return;
+  }
+  const bool andando = h.movX * h.movX + h.movY * h.movY > 0.02;
+  if (andando) _cancelarRetorno(h);
+  if (h.retornoAte > 0) {
+    if (t < h.retornoAte) return;
+    const V2 base = arena.plataformas[static_cast<size_t>(h.time)];
+    h.x = base.x + (h.time == 0 ? 60 : -60);
+    h.y = base.y;
+    h.retornoAte = 0;
+    fx.push_back({"ret", h.x, h.y, -1, {static_cast<double>(h.id)}});
+    return;
+  }
+  if (andando && !(t < h.presoAte) && !(t < h.estaseAte)) {
+    const double g = std::clamp(std::sqrt(h.movX * h.movX + h.movY * h.movY), 0.0, 1.0);
+    const double passo = h.velocidade * (0.35 + 0.65 * g) / 15;
+    _moverUnidade(h, h.movX / g * passo, h.movY / g * passo);
+    h.ultimoPasso = t;
+    h.olhar(h.movX, h.movY);
+    h.alvo = nullptr;
+    return;
+  }
+  if (t >= h.atacarAte) {
+    h.alvo = nullptr;
+    return;
+  }
+  if (Unidade* alvo = _alvoBasico(h)) {
+    h.alvo = alvo;
+    _perseguirEAtacar(h, *alvo);
+  }
+}
+
+Unidade* Partida::_alvoBasico(Heroi& h) {
+  if (h.alvoId) {
+    for (Unidade* u : unidades) {
+      if (u->id != *h.alvoId) continue;
+      if (alvoValido(h, *u) && distBorda(h, *u) < h.alcance + 500) return u;
+      break;
+    }
+  }
+  if (regras191 && h.alvo && alvoValido(h, *h.alvo) && distBorda(h, *h.alvo) < h.alcance + 120) return h.alvo;
+  Unidade* melhor = nullptr;
+  double melhorNota = 0;
+  const double alcance = h.alcance + 260;
+  for (Unidade* u : unidades) {
+    const double d = distBorda(h, *u);
+    if (!(d <= alcance) || !alvoValido(h, *u)) continue;
+    const double classe = u->tipo == 0 ? 0 : u->estrutura() ? 2000 : 1000;
+    const double nota = classe + 300 * u->vida / u->vidaMax + 0.3 * d;
+    if (!melhor || nota < melhorNota) {
+      melhor = u;
+      melhorNota = nota;
+    }
+  }
+  return melhor;
+}
+
+bool Partida::alvoValido(const Unidade& atacante, const Unidade& alvo) const {
+  if (!alvo.vivo || alvo.time == atacante.time || alvo.tipo == 10) return false;
+  const bool estrutura = alvo.estrutura();
+  if ((atacante.time == 0 || atacante.time == 1) && !alvo.visivelPor[static_cast<size_t>(atacante.time)] && !estrutura)
+    return false;
+  if (estrutura) {
+    const Torre* torre = alvo.comoTorre();
+    return torre && podeAtacarEstrutura(*torre);
+  }
+  return true;
+}
+
+void Partida::_perseguirEAtacar(Unidade& u, Unidade& alvo) {
+  const double t = tempo;
+  const double d = distBorda(u, alvo);
+  if (d <= u.alcance) {
+    u.olhar(alvo.x - u.x, alvo.y - u.y);
+    if (t >= u.proximoAtaque) _golpe(u, alvo);
+    return;
+  }
+  if (t < u.presoAte || t < u.estaseAte) return;
+  const double vx = alvo.x - u.x, vy = alvo.y - u.y;
+  const double len = std::sqrt(vx * vx + vy * vy);
+  if (!(len > 0)) return;
+  const double passo = std::min(u.velocidade / 15, d - u.alcance + 4);
+  _moverUnidade(u, vx / len * passo, vy / len * passo);
+  u.ultimoPasso = t;
+  u.olhar(vx, vy);
+}
+
+void Partida::_golpe(Unidade& u, Unidade& alvo) {
+  const double t = tempo;
+  u.proximoAtaque = t + 1 / std::max(u.velAtaque, 0.2);
+  u.ultimoAtaque = t;
+  double dano = u.ataque;
+  bool critico = false;
+  Heroi* h = u.comoHeroi();
+  if (h) {
+    _cancelarRetorno(*h);
+    // Only a hero with critical chance draws, so attacks without it leave the sequence alone.
+    if (h->critico > 0 && sorteio.real() < h->critico) {
+      critico = true;
+      dano *= 1.8;
+    }
+    const PassivaDef& p = h->def->passiva;
+    switch (p.tipo) {
+      case TipoPassiva::ressonanciaContato:
+        if (t < h->memoriaAte) {
+          dano += h->memoria;
+          h->memoria = 0;
+          h->memoriaAte = 0;
+        }
+        break;
+      case TipoPassiva::enesimoGolpe:
+        if (++h->golpesSeguidos >= p.valor1) {
+          h->golpesSeguidos = 0;
+          dano *= 1 + p.valor2;
+        }
+        break;
+      case TipoPassiva::aceleraGolpes:
+        if (alvo.id == h->ultimoAlvoGolpe && t < h->acumulosAte)
+          h->acumulos = std::min(h->acumulos + 1, static_cast<int>(p.valor2));
+        else
+          h->acumulos = 1;
+        h->acumulosAte = t + 3;
+        break;
+      default:
+        break;
+    }
+    h->ultimoAlvoGolpe = alvo.id;
+    if (h->proximoGolpeForte > 0) {
+      dano *= 1 + h->proximoGolpeForte;
+      h->proximoGolpeForte = 0;
+    }
+  }
+  if (u.velProjetil <= 0) {
+    _acertoBasico(u, alvo, critico, dano);
+    return;
+  }
+  Projetil& pr = projeteis.emplace_back(novoId(), u, u.x, u.y, 0.0, 0.0, u.velProjetil, 99999.0, 0.0);
+  pr.alvo = &alvo;
+  pr.dano = dano;
+  pr.critico = critico;
+  const double codigo = h ? static_cast<double>(h->def->indice) : static_cast<double>(u.tipo + 100);
+  fx.push_back({"b", u.x, u.y, u.time, {static_cast<double>(u.id), static_cast<double>(alvo.id), codigo}});
+}
+
+void Partida::_moverUnidade(Unidade& u, double dx, double dy) {
+  const double x0 = u.x, y0 = u.y;
+  V2 p = mapa.mover(x0, y0, dx, dy, u.raio);
+  for (const Torre* torre : torres)
+    if (torre->vivo) afastar(mapa, *torre, u, x0, y0, p);
+  for (const Torre* nucleo : nucleos) afastar(mapa, *nucleo, u, x0, y0, p);
+  u.x = p.x;
+  u.y = p.y;
+}
+
+void Partida::_empurrao(Unidade& u) {
+  if (tempo < u.empurradoAte) _moverUnidade(u, u.empurraoVx / 15, u.empurraoVy / 15);
+}
+
+void Partida::_avancar(Heroi& h) {
+  const double t = tempo;
+  const double x0 = h.x, y0 = h.y;
+  const double passo = (std::abs(h.investidaVx) + std::abs(h.investidaVy)) / 15;
+  if (base::distancia(x0, y0, h.investidaX, h.investidaY) <= passo || h.investidaAte <= t + 1.0 / 15) {
+    h.x = h.investidaX;
+    h.y = h.investidaY;
+  } else {
+    h.x += h.investidaVx / 15;
+    h.y += h.investidaVy / 15;
+  }
+  h.ultimoPasso = t;
+  const SkillDef* skill = h.investidaSkill;
+  const double danoAcerto =
+      skill ? skill->danoAcerto(h.investidaRank, h.ataque, h.poder, h.vidaMax) : 0;
+  bool parou = false;
+  if (skill && skill->largura > 0) {
+    const double meia = skill->largura / 2;
+    const double sx = h.x - x0, sy = h.y - y0;
+    const double seg2 = sx * sx + sy * sy;
+    _copiaInvestida.assign(unidades.begin(), unidades.end());
+    for (Unidade* u : _copiaInvestida) {
+      if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == 10) continue;
+      if (std::find(h.investidaAtingidos.begin(), h.investidaAtingidos.end(), u->id) != h.investidaAtingidos.end())
+        continue;
+      const double f = seg2 < 1e-9 ? 0 : std::clamp(((u->x - x0) * sx + (u->y - y0) * sy) / seg2, 0.0, 1.0);
+      const double r = u->raio + meia;
+      if (base::dist2(u->x, u->y, x0 + f * sx, y0 + f * sy) > r * r) continue;
+      h.investidaAtingidos.push_back(u->id);
+      if (!(skill->raioExplosao > 0)) _acertarSkill(h, *u, *skill, danoAcerto, x0, y0);
+      if (skill->paraNoHeroi && u->tipo == 0) {
+        parou = true;
+        break;
+      }
+    }
+  }
+  if (!(h.x == h.investidaX && h.y == h.investidaY) && !parou && !(h.investidaAte <= t + 1.0 / 15)) return;
+  h.investidaAte = 0;
+  if (skill) {
+    if (skill->escudoBase > 0 || skill->escudoRazaoVida > 0 || skill->escudoRazaoPoder > 0)
+      _escudo(h, h, skill->escudo(h.investidaRank, h.vidaMax, h.poder), skill->duracaoBonus);
+    if (skill->raioExplosao > 0) {
+      const double a = skill->raioExplosao;
+      _copiaInvestida.assign(unidades.begin(), unidades.end());
+      for (Unidade* u : _copiaInvestida) {
+        if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == 10) continue;
+        if (distBorda(h, *u) <= a) _acertarSkill(h, *u, *skill, danoAcerto, h.x, h.y);
+      }
+      fx.push_back({"o", h.x, h.y, h.time,
+                    {std::round(h.x), std::round(h.y), std::round(a), static_cast<double>(h.def->codigoEfeito(*skill))}});
+    }
+  }
+  const V2 p = mapa.maisProximoAndavel(h.x, h.y, h.raio);
+  h.x = p.x;
+  h.y = p.y;
+}
+
+void Partida::andarAte(Heroi& h, double x, double y) {
+  const std::vector<V2> rota = mapa.caminho(h.x, h.y, x, y);
+  const V2 p = rota.front();
+  const double d = base::distancia(h.x, h.y, p.x, p.y);
+  if (d >= 8) {
+    h.movX = (p.x - h.x) / d;
+    h.movY = (p.y - h.y) / d;
+  } else {
+    h.movX = 0;
+    h.movY = 0;
+  }
+}
