@@ -24,8 +24,8 @@ void Partida::_fera(Fera&) {}
 void Partida::_projeteis() {}
 // Stand-in: no zones pulse yet.
 void Partida::_zonas() {}
-// Stand-in: nothing is cast yet.
-void Partida::lancar(Heroi&, const std::string&, std::optional<double>, std::optional<double>, std::optional<int>) {}
+// Stand-in: skill hits do nothing yet.
+void Partida::_acertarSkill(Heroi&, Unidade&, const SkillDef&, double, double, double) {}
 // Stand-in: the shop refuses everything yet.
 bool Partida::comprar(Heroi&, std::string_view) { return false; }
 // Stand-in: the shop refuses everything yet.
