@@ -17,6 +17,8 @@
 //   partida_estatisticas.cpp  hero statistics
 //   partida_dano.cpp      damage, shields and the item reactions to damage
 //   partida_estados.cpp   per-step states (buffs, income, regeneration, auras, burns) and healing
+//   partida_skills.cpp    skill casting: the checks, the aim, the eight skill kinds, cooldowns
+//   partida_centelhas.cpp  spells and item actives
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
