@@ -19,6 +19,8 @@
 //   partida_estados.cpp   per-step states (buffs, income, regeneration, auras, burns) and healing
 //   partida_projeteis.cpp projectiles, zones and what one hit does
 //   partida_movimento.cpp hero movement, target choice, basic attacks, knock-back and dashes
+//   partida_skills.cpp    skill casting: the checks, the aim, the eight skill kinds, cooldowns
+//   partida_centelhas.cpp  spells and item actives
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -272,6 +274,26 @@ public:
   void _empurrao(Unidade& unidade);
   // Points the hero's movement axis along the bot path toward the point.
   void andarAte(Heroi& heroi, double x, double y);
+
+  // ---- Skill casting (partida_skills.cpp), spells and item actives (partida_centelhas.cpp) --
+  // (lancar, declared with the sub-steps above, lives in partida_skills.cpp.)
+
+  // The hero may cast the third skill: rule set 200 and a fourth action other than "spell".
+  bool temS3(const Heroi& heroi) const;
+  // A skill of the caster may hit the target; `travado` (a locked target) also asks that the
+  // caster's team sees it or that it stands within 300.
+  bool alvoValidoSkill(const Heroi& lancador, const Unidade& alvo, bool travado = false) const;
+  // The nearest living, seen enemy unit strictly within the distance (structures and the relic
+  // excluded; heroes only with soHerois), or null.
+  Unidade* maisProximoInimigo(const Unidade& unidade, double distancia, bool soHerois = false) const;
+  // Runs the skill's kind; false only when a targeted leap finds no target.
+  bool _executarSkill(Heroi& heroi, const SkillDef& skill, int rank, V2 dir, double miraX, double miraY);
+  // The leap of a targeted skill onto the target, and its hit.
+  void _saltarNoAlvo(Heroi& heroi, const SkillDef& skill, int rank, Unidade& alvo);
+  // Casts the hero's spell toward the optional aim point.
+  void _centelha(Heroi& heroi, std::optional<double> ax, std::optional<double> ay);
+  // Uses the active of the item in an inventory slot; true when it ran and its cooldown started.
+  bool usarAtivo(Heroi& heroi, int slot, std::optional<double> ax, std::optional<double> ay);
 
   // ---- Helpers of death, rewards and respawn (partida_morte.cpp) ---------------------------
   // (_morrer, darOuro, darXp, _renascer and _limparMortos live there too; the skill-rank

@@ -18,8 +18,6 @@ void Partida::_tropa(Tropa&) {}
 void Partida::_torre(Torre&) {}
 // Stand-in: monsters do not act yet.
 void Partida::_fera(Fera&) {}
-// Stand-in: nothing is cast yet.
-void Partida::lancar(Heroi&, const std::string&, std::optional<double>, std::optional<double>, std::optional<int>) {}
 // Stand-in: the shop refuses everything yet.
 bool Partida::comprar(Heroi&, std::string_view) { return false; }
 // Stand-in: the shop refuses everything yet.
