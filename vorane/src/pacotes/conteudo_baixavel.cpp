@@ -54,6 +54,10 @@ ConteudoBaixavel::ConteudoBaixavel(const Relogio& relogio, QObject* pai) : QObje
     }
   });
   connect(&_timerVelocidade, &QTimer::timeout, this, &ConteudoBaixavel::_medirVelocidade);
+  _timerLidos.setSingleShot(true);
+  connect(&_timerLidos, &QTimer::timeout, this, [this] { auto t = _conferirLidos(); });
+  _timerRebaixar.setSingleShot(true);
+  connect(&_timerRebaixar, &QTimer::timeout, this, [this] { auto t = baixar({.automatico = true}); });
 }
 
 ConteudoBaixavel::~ConteudoBaixavel() {

@@ -147,6 +147,28 @@ public:
   // Bytes of the files directly inside the folder "blobs", partial files included.
   qint64 espacoOcupado() const;
 
+  // Lookups of asset paths ("assets/..."), all immediate.
+  // The SHA-256 of the downloaded blob that serves the path: the current manifest first, then the
+  // previous one, so an older blob keeps serving while a newer version downloads.
+  std::optional<QString> _shaDe(const QString& caminho) const;
+  bool baixado(const QString& caminho) const { return _shaDe(caminho).has_value(); }
+  bool embutido(const QString& caminho) const { return _embutidos.contains(caminho); }
+  bool disponivel(const QString& caminho) const { return baixado(caminho) || embutido(caminho); }
+  // The path belongs to the downloadable content (packaged remote list or a manifest).
+  bool ehDoPacote(const QString& caminho) const;
+  bool faltando(const QString& caminho) const { return ehDoPacote(caminho) && !disponivel(caminho); }
+
+  // The bytes of the downloaded blob of the path, or none. A blob of the wrong size is deleted; a
+  // blob served is verified by SHA-256 some seconds later.
+  QCoro::Task<std::optional<QByteArray>> lerBaixado(QString caminho);
+  // A one-pixel picture for a remote image that is not there yet (and a download scheduled);
+  // none for anything else.
+  std::optional<QByteArray> substituto(const QString& caminho);
+  // A file of the content is missing: downloads automatically 2 s later, unless a run is busy.
+  void faltouArquivo();
+  // The one-pixel PNG given for missing remote images.
+  static const QByteArray& pngVazio();
+
   // The language of the package texts.
   QString lingua() const { return _lingua ? _lingua() : QStringLiteral("pt"); }
   void definirLingua(std::function<QString()> lingua) { _lingua = std::move(lingua); }
@@ -188,6 +210,8 @@ protected:
   void _medirVelocidade();
   QCoro::Task<> _conferirSozinho();
   void _arquivoRuim(const QString& sha);
+  void _agendarConferenciaDosLidos();
+  QCoro::Task<> _conferirLidos();
   QCoro::Task<QStringList> _hashesRuins(QStringList lista);
   QCoro::Task<> _encerrarSessao(QString bilhete);
   QCoro::Task<> _esperar(std::chrono::milliseconds d) const;
@@ -234,7 +258,10 @@ protected:
   bool _procurandoAgora = false;
   std::optional<QString> _bilhete;
   QTimer _retentativa;
-  QSet<QString> _conferidos;
+  QSet<QString> _conferidos;  // blobs verified in this run
+  QSet<QString> _lidos;       // blobs served and not verified yet
+  QTimer _timerLidos;
+  QTimer _timerRebaixar;
   qint64 _bytesJanela = 0;
   QTimer _timerVelocidade;
   qint64 _ultimoAviso = 946684800000;  // 1 January 2000, in ms since the epoch
