@@ -13,6 +13,7 @@ Som::Ouvinte& ouvinte() {
 }  // namespace
 
 void Som::toque() { efeito(QStringLiteral("sfx_clique.ogg"), 0.45); }
+void Som::erro() { efeito(QStringLiteral("j7_erro.ogg"), 0.45); }
 
 void Som::efeito(const QString& arquivo, double volume) {
   if (ouvinte()) ouvinte()(arquivo, volume);

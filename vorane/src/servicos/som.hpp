@@ -24,6 +24,8 @@ public:
 
   // The interface tap sound "sfx_clique.ogg" at volume 0.45.
   static void toque();
+  // The warning sound "j7_erro.ogg" at volume 0.45 (error banners); no haptic on the desktop.
+  static void erro();
   // Plays the effect `arquivo` of the audio assets at `volume`.
   static void efeito(const QString& arquivo, double volume);
   // Installs the listener (an empty function removes it).

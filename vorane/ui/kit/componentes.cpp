@@ -1,9 +1,17 @@
 #include "ui/kit/componentes.hpp"
 
+#include "src/api.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/servicos/som.hpp"
+#include "ui/kit/icones.hpp"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -303,4 +311,555 @@ void Carregando::paintEvent(QPaintEvent*) {
     const auto e = tema::corpoEstilo(14, {.cor = c(tema::cores::textoApagado)});
     tema::desenharTexto(p, QRectF(0, quadrado.bottom() + 10, width(), e.alturaLinha()), e, _params.texto, Qt::AlignHCenter, 1);
   }
+}
+
+// ---- Messages, panels and routes ----
+
+namespace {
+QPointer<QWidget> toastNaTela;
+
+QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
+  conteudo->setAutoFillBackground(false);
+  area->setWidget(conteudo);
+  return area;
+}
+
+// A JSON text field, when present and a string.
+std::optional<QString> textoDe(const Json& corpo, const char* campo) {
+  if (!corpo.is_object()) return std::nullopt;
+  const auto it = corpo.find(campo);
+  if (it == corpo.end() || !it->is_string()) return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
+}
+}  // namespace
+
+namespace componentes {
+
+void toast(QWidget* contexto, const QString& texto, bool erro) {
+  Navegador* raiz = contexto ? Navegador::raiz(contexto) : nullptr;
+  if (!raiz) return;
+  if (erro) Som::erro();
+  if (toastNaTela) delete toastNaTela.data();
+  auto* rotulo = new TextoVorane(texto, tema::corpoEstilo(14.5, {.peso = 700}));
+  rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  auto* painel = new PainelVorane(rotulo,
+                                  {.recuo = {14, 10, 14, 10},
+                                   .cor = QColor::fromRgba(erro ? 0xFF3A1220 : 0xFF16304A),
+                                   .borda = QColor::fromRgba(erro ? tema::cores::erro : tema::cores::acento),
+                                   .chanfro = 12,
+                                   .opacidade = 0.88},
+                                  raiz);
+  painel->setObjectName(QStringLiteral("toast"));
+  painel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  painel->setAccessibleName(texto);
+  const int largura = std::min(520, std::max(0, raiz->width() - 24));
+  const int altura = rotulo->heightForWidth(largura - 28) + 20;
+  painel->setGeometry((raiz->width() - largura) / 2, 10, largura, altura);
+  painel->raise();
+  painel->show();
+  toastNaTela = painel;
+  QTimer::singleShot(duracaoToastMs, painel, [painel] {
+    if (toastNaTela == painel) toastNaTela = nullptr;
+    painel->deleteLater();
+  });
+}
+
+QWidget* toastAtual() { return toastNaTela.data(); }
+
+QString textoErro(const Textos& tx, std::exception_ptr erro) {
+  try {
+    if (erro) std::rethrow_exception(erro);
+  } catch (const ApiErro& e) {
+    const Json& corpo = e.corpo;
+    if (corpo.is_object()) {
+      const auto conduta = corpo.find("conduta_auto");
+      const std::optional<QString> mensagem = textoDe(corpo, "mensagem");
+      if (conduta != corpo.end() && conduta->is_object() && mensagem) return *mensagem;
+      const std::optional<QString> nome = textoDe(corpo, "nome");
+      const QString chave = QStringLiteral("e_") + e.codigo + QStringLiteral("_x");
+      if (nome && !nome->isEmpty() && Textos::tem(chave)) return tx.t(chave, {{QStringLiteral("x"), *nome}});
+    }
+    return tx.erro(e.codigo);
+  } catch (...) {
+  }
+  return tx.erro(QStringLiteral("generico"));
+}
+
+void mostrarErro(QWidget* contexto, std::exception_ptr erro) {
+  try {
+    toast(contexto, textoErro(Textos::de(contexto), erro), true);
+  } catch (...) {
+    // Reporting a failure must never fail in turn.
+  }
+}
+
+namespace detalhe {
+
+std::unique_ptr<Rota> rotaPainel(QWidget* conteudo, const OpcoesAbrirPainel& opcoes) {
+  auto* painel = new PainelVorane(conteudo, {.recuo = {16, 10, 16, 14},
+                                             .cor = QColor::fromRgba(tema::cores::superficie),
+                                             .borda = tema::cor(tema::cores::acento, 0.6),
+                                             .chanfro = 12,
+                                             .opacidade = 0.97});
+  painel->setMaximumWidth(opcoes.largura);
+  auto rota = std::make_unique<RotaPopup>(painel, OpcoesPopup{.barreira = QColor(0, 0, 0, qRound(255 * 0.62)),
+                                                              .dispensavel = opcoes.fechavel,
+                                                              .transicao = Transicao::painel(),
+                                                              .posicionar = posicoes::centro(12, opcoes.largura, 0.94)});
+  rota->setAccessibleName(Textos::de(static_cast<QWidget*>(nullptr)).t(QStringLiteral("fechar")));
+  return rota;
+}
+
+void fecharPainel(const QPointer<Rota>& rota, std::any valor) {
+  if (!rota || !rota->ativa() || !rota->ehAtual()) return;
+  if (Navegador* nav = rota->navegador()) nav->fechar(std::move(valor));
+}
+
+}  // namespace detalhe
+
+QCoro::Task<bool> confirmar(QWidget* contexto, QString texto, QString titulo, OpcoesConfirmar opcoes) {
+  const Textos tx = Textos::de(contexto);
+  const QString rotuloSim = opcoes.sim.isEmpty() ? tx.t(QStringLiteral("confirmar")) : opcoes.sim;
+  const QString rotuloNao = tx.t(QStringLiteral("cancelar"));
+  const EstiloBotao estiloSim = opcoes.perigo ? EstiloBotao::perigo : EstiloBotao::primario;
+  std::function<QWidget*(std::function<void(bool)>)> construtor = [=](std::function<void(bool)> fechar) -> QWidget* {
+    auto* coluna = new QWidget;
+    auto* l = new QVBoxLayout(coluna);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new CabecalhoPainel(titulo));
+    auto* pergunta = new TextoVorane(texto, tema::corpoEstilo(15));
+    l->addWidget(rolagem(pergunta, Qt::Vertical), 1);
+    l->addSpacing(14);
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(10);
+    linha->addStretch(1);
+    linha->addWidget(new BotaoVorane({.rotulo = rotuloNao, .aoTocar = [fechar] { fechar(false); }, .estilo = EstiloBotao::secundario}));
+    linha->addWidget(new BotaoVorane({.rotulo = rotuloSim, .aoTocar = [fechar] { fechar(true); }, .estilo = estiloSim}));
+    l->addLayout(linha);
+    return coluna;
+  };
+  OpcoesAbrirPainel o{.fechavel = true, .largura = 460};
+  const std::optional<bool> r = co_await abrirPainel<bool>(contexto, construtor, o);
+  co_return r.value_or(false);
+}
+
+std::unique_ptr<RotaPagina> rota(QWidget* tela, OpcoesRota opcoes) {
+  return std::make_unique<RotaPagina>(tela, OpcoesPagina{.transicao = opcoes.animar ? Transicao::pagina() : Transicao::nenhuma(),
+                                                         .dialogoTelaCheia = opcoes.fullscreenDialog});
+}
+
+}  // namespace componentes
+
+// ---- Headers and states ----
+
+CabecalhoPainel::CabecalhoPainel(QString titulo, QWidget* icone, QWidget* pai) : QWidget(pai) {
+  auto* l = new QHBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 8);
+  l->setSpacing(0);
+  if (icone) {
+    l->addWidget(icone, 0, Qt::AlignVCenter);
+    l->addSpacing(10);
+  }
+  _titulo = new TextoVorane(titulo.toUpper(), tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::acento)}));
+  _titulo->definirMaxLinhas(2);
+  l->addWidget(_titulo, 1, Qt::AlignVCenter);
+  QPointer<CabecalhoPainel> eu(this);
+  _fechar = new IconeToque(Gx::fechar, {.aoTocar = [eu] {
+                                          if (!eu) return;
+                                          Navegador* nav = Navegador::de(eu);
+                                          if (nav && nav->podeFechar()) nav->talvezFechar();
+                                        },
+                                        .rotulo = Textos::de(this).t(QStringLiteral("fechar")),
+                                        .cor = QColor::fromRgba(tema::cores::textoApagado),
+                                        .tamanho = 22});
+  l->addWidget(_fechar, 0, Qt::AlignVCenter);
+}
+
+TituloSecao::TituloSecao(QString titulo, IconeToque* acao, QWidget* pai) : QWidget(pai) {
+  auto* l = new QHBoxLayout(this);
+  l->setContentsMargins(12, 4, 0, 6);  // the accent bar (4) and its gap (8) are painted
+  l->setSpacing(0);
+  _titulo = new TextoVorane(titulo.toUpper(), tema::tituloEstilo(16, {.cor = QColor::fromRgba(tema::cores::textoClaro)}));
+  _titulo->definirMaxLinhas(1);
+  l->addWidget(_titulo, 1, Qt::AlignVCenter);
+  if (acao) l->addWidget(acao, 0, Qt::AlignVCenter);
+}
+
+void TituloSecao::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect t = _titulo->geometry();
+  p.fillRect(QRectF(0, t.center().y() - 8 + 0.5, 4, 16), QColor::fromRgba(tema::cores::acento));
+}
+
+EstadoVazio::EstadoVazio(QString texto, Gx icone, BotaoVorane* botao, QWidget* pai)
+    : QWidget(pai), _texto(std::move(texto)), _icone(icone), _botao(botao) {
+  auto* coluna = new QWidget;
+  auto* c = new QVBoxLayout(coluna);
+  c->setContentsMargins(16, 16, 16, 16);
+  c->setSpacing(0);
+  c->addStretch(1);
+  c->addWidget(icones::iconeDe(icone, QColor::fromRgba(tema::cores::textoApagado), 40), 0, Qt::AlignHCenter);
+  c->addSpacing(8);
+  auto* t = new TextoVorane(_texto, tema::corpoEstilo(15, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
+  t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  t->setMaximumWidth(420);
+  c->addWidget(t, 0, Qt::AlignHCenter);
+  if (_botao) {
+    c->addSpacing(12);
+    c->addWidget(_botao, 0, Qt::AlignHCenter);
+  }
+  c->addStretch(1);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(rolagem(coluna, Qt::Vertical));
+}
+
+EstadoErro::Mensagem EstadoErro::mensagem(const Textos& tx, std::exception_ptr erro) {
+  try {
+    if (erro) std::rethrow_exception(erro);
+  } catch (const ApiErro& e) {
+    if (e.status == 0) return {tx.t(QStringLiteral("sem_rede_texto")), Gx::servidor};
+    return {tx.erro(e.codigo), Gx::info};
+  } catch (...) {
+  }
+  return {tx.erro(QStringLiteral("generico")), Gx::info};
+}
+
+EstadoErro::EstadoErro(std::exception_ptr erro, std::function<void()> aoTentar, QWidget* pai)
+    : EstadoErro(mensagem(Textos::de(pai), erro), std::move(aoTentar), pai) {}
+
+EstadoErro::EstadoErro(Mensagem m, std::function<void()> aoTentar, QWidget* pai)
+    : EstadoVazio(m.texto, m.glifo,
+                  new BotaoVorane({.rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")),
+                                   .aoTocar = std::move(aoTentar),
+                                   .estilo = EstiloBotao::secundario}),
+                  pai) {}
+
+// ---- CarregaApi ----
+
+CarregaApi::CarregaApi(ParamsCarregaApi params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  _layout = new QVBoxLayout(this);
+  _layout->setContentsMargins(0, 0, 0, 0);
+  _local = locale().name();
+  mostrar();
+  (void)recarregar();
+}
+
+QCoro::Task<> CarregaApi::recarregar() {
+  QPointer<CarregaApi> vivo(this);
+  const std::uint64_t numero = ++_pedido;
+  const auto carregar = _params.carregar;
+  std::optional<Json> dados;
+  std::exception_ptr erro;
+  try {
+    if (!carregar) throw std::runtime_error("CarregaApi sem carregar");
+    dados = co_await carregar();
+  } catch (...) {
+    erro = std::current_exception();
+  }
+  // Dropped when the element is gone or a newer load started meanwhile.
+  if (!vivo || numero != vivo->_pedido) co_return;
+  if (dados) {
+    vivo->_dados = std::move(dados);
+    vivo->_erro = nullptr;
+  } else {
+    vivo->_erro = erro;
+  }
+  vivo->mostrar();
+}
+
+void CarregaApi::mostrar() {
+  QWidget* nova = nullptr;
+  if (_dados) {
+    QPointer<CarregaApi> eu(this);
+    nova = _params.construir ? _params.construir(this, *_dados, [eu] {
+      if (eu) (void)eu->recarregar();
+    })
+                             : new QWidget;
+  } else if (_erro) {
+    QPointer<CarregaApi> eu(this);
+    nova = new EstadoErro(_erro, [eu] {
+      if (!eu) return;
+      eu->_erro = nullptr;
+      eu->mostrar();
+      (void)eu->recarregar();
+    }, this);
+  } else {
+    nova = new Carregando({.tamanho = 40});
+  }
+  if (_vista) {
+    _layout->removeWidget(_vista);
+    _vista->hide();
+    _vista->deleteLater();
+  }
+  _vista = nova;
+  _layout->addWidget(_vista);
+  _vista->show();
+  emit mudou();
+}
+
+void CarregaApi::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::LocaleChange) return;
+  const QString agora = locale().name();
+  if (agora == _local) return;
+  _local = agora;
+  (void)recarregar();
+}
+
+// ---- Display components ----
+
+Selo::Selo(int contagem, QWidget* pai) : QWidget(pai), _contagem(contagem) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  resize(sizeHint());
+}
+
+QString Selo::texto(int contagem) {
+  if (contagem <= 0) return {};
+  if (contagem >= 100) return QStringLiteral("99+");
+  return QString::number(contagem);
+}
+
+namespace {
+tema::EstiloTexto estiloSelo() {
+  auto e = tema::corpoEstilo(10.5, {.altura = 1.1, .cor = Qt::white, .peso = 800});
+  return e;
+}
+}  // namespace
+
+QSize Selo::sizeHint() const {
+  const double w = tema::larguraTexto(estiloSelo(), texto(_contagem)) + 8;
+  return {static_cast<int>(std::ceil(std::max(18.0, w))), 18};
+}
+
+void Selo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  p.setPen(QPen(QColor::fromRgba(tema::cores::fundo), 1.5));
+  p.setBrush(QColor::fromRgba(tema::cores::rosa));
+  p.drawRoundedRect(r, 9, 9);
+  const auto e = estiloSelo();
+  p.setFont(e.fonte);
+  p.setPen(e.cor);
+  p.drawText(rect(), Qt::AlignCenter, texto(_contagem));
+}
+
+namespace {
+// One tab: its plate, label and counter.
+class Aba : public ToqueVorane {
+public:
+  Aba(QString rotulo, bool selecionada, int selo, std::function<void()> aoTocar) : ToqueVorane(nullptr, {}, nullptr) {
+    auto* conteudo = new QWidget;
+    auto* l = new QHBoxLayout(conteudo);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    tema::EstiloTexto e = tema::corpoEstilo(12, {.altura = 1.12,
+                                                 .cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : tema::cores::textoApagado),
+                                                 .peso = 700});
+    e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    auto* texto = new TextoVorane(rotulo.toUpper(), e);
+    texto->definirMaxLinhas(1);
+    l->addWidget(texto);
+    if (selo > 0) l->addWidget(new Selo(selo));
+    auto* placa = new PainelVorane(conteudo, {.recuo = {12, 5, 12, 5},
+                                               .cor = QColor::fromRgba(selecionada ? tema::cores::acentoEscuro : tema::cores::superficie),
+                                               .borda = QColor::fromRgba(selecionada ? tema::cores::acento : tema::cores::borda),
+                                               .chanfro = 6,
+                                               .opacidade = 0.88});
+    placa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ToqueVorane::definir({.aoTocar = std::move(aoTocar), .rotulo = rotulo, .selecionado = selecionada, .tamanhoMinimo = 44});
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(placa, 0, Qt::AlignVCenter);
+  }
+};
+}  // namespace
+
+Abas::Abas(ParamsAbas params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  auto* fileira = new QWidget;
+  auto* l = new QHBoxLayout(fileira);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  for (int i = 0; i < static_cast<int>(_params.rotulos.size()); ++i) {
+    const auto it = _params.selos.find(i);
+    const int selo = it == _params.selos.end() ? 0 : it->second;
+    auto aoEscolher = _params.aoEscolher;
+    auto* aba = new Aba(_params.rotulos[static_cast<std::size_t>(i)], i == _params.atual, selo, [aoEscolher, i] {
+      if (aoEscolher) aoEscolher(i);
+    });
+    _abas.push_back(aba);
+    l->addWidget(aba);
+  }
+  l->addStretch(1);
+  auto* area = rolagem(fileira, Qt::Horizontal);
+  area->setMinimumHeight(fileira->sizeHint().height());
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(area);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+BotaoIcone::BotaoIcone(ParamsBotaoIcone params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
+  setToolTip(_params.rotulo);
+  setFixedSize(sizeHint());
+  if (_params.contagem > 0) {
+    _selo = new Selo(_params.contagem, this);
+    _selo->move(width() - _selo->width() + 4, -4);
+  }
+  atualizarAtivo();
+}
+
+QString BotaoIcone::nomeAcessivel() const {
+  if (_params.contagem < 1) return _params.rotulo;
+  return _params.rotulo + QStringLiteral(" (") + QString::number(_params.contagem) + QLatin1Char(')');
+}
+
+QSize BotaoIcone::sizeHint() const {
+  const int lado = static_cast<int>(std::ceil(_params.tamanho));
+  return {lado, lado};
+}
+
+void BotaoIcone::acao() {
+  if (_params.aoTocar) _params.aoTocar();
+}
+
+void BotaoIcone::resizeEvent(QResizeEvent*) {
+  if (_selo) _selo->move(width() - _selo->width(), 0);
+}
+
+void BotaoIcone::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+  p.setPen(QPen(tema::cor(tema::cores::ouro, 0.45), 1));
+  p.setBrush(tema::cor(tema::cores::painelEscuro, 0.8));
+  p.drawEllipse(r);
+  const double g = 0.54 * _params.tamanho;
+  const QPointF c = QRectF(rect()).center();
+  icones::desenhar(p, _params.icone, QRectF(c.x() - g / 2, c.y() - g / 2, g, g), _params.cor);
+  if (focoDeTeclado()) {
+    QPainterPath forma;
+    forma.addEllipse(r);
+    desenharFoco(p, forma);
+  }
+}
+
+IconeMoeda::IconeMoeda(QString moeda, double tamanho, QWidget* pai)
+    : QWidget(pai), _prismas(moeda == QLatin1String("prismas")), _tamanho(tamanho) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize IconeMoeda::sizeHint() const {
+  const int lado = static_cast<int>(std::ceil(_tamanho));
+  return {lado, lado};
+}
+
+void IconeMoeda::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(0, 0, _tamanho, _tamanho).adjusted(1, 1, -1, -1);
+  const QPointF c = r.center();
+  if (_prismas) {
+    QPainterPath gema;
+    gema.moveTo(c.x(), r.top());
+    gema.lineTo(r.right(), c.y());
+    gema.lineTo(c.x(), r.bottom());
+    gema.lineTo(r.left(), c.y());
+    gema.closeSubpath();
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor::fromRgba(0xFFD7C2FF));
+    g.setColorAt(1, QColor::fromRgba(0xFF6D3FD0));
+    p.fillPath(gema, g);
+    p.setPen(QPen(QColor::fromRgba(0xFFEEE5FF), 1));
+    p.drawPath(gema);
+  } else {
+    QRadialGradient g(c, r.width() / 2);
+    g.setColorAt(0, QColor::fromRgba(0xFFFFF1C9));
+    g.setColorAt(1, QColor::fromRgba(0xFF27E8D2));
+    p.setPen(QPen(QColor::fromRgba(0xFFC9F6FF), 1));
+    p.setBrush(g);
+    p.drawEllipse(r);
+  }
+}
+
+ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
+  const bool p = prismas();
+  auto* conteudo = new QWidget;
+  auto* l = new QHBoxLayout(conteudo);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addWidget(new IconeMoeda(_params.moeda, 20), 0, Qt::AlignVCenter);
+  l->addSpacing(6);
+  auto* valor = new TextoVorane(Textos::de(this).n(_params.valor),
+                                tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
+  valor->definirMaxLinhas(1);
+  l->addWidget(valor, 0, Qt::AlignVCenter);
+  if (_params.aoTocar) {
+    l->addSpacing(4);
+    auto* mais = new PainelVorane(icones::iconeDe(Gx::mais, Qt::white, 13),
+                                  {.recuo = {2, 2, 2, 2},  // the 13 glyph inset in the 18 square
+                                   .cor = QColor::fromRgba(p ? tema::cores::roxo : tema::cores::acentoEscuro),
+                                   .borda = Qt::transparent,
+                                   .chanfro = 3,
+                                   .opacidade = 1.0});
+    mais->setFixedSize(18, 18);
+    _mais = mais;
+    l->addWidget(mais, 0, Qt::AlignVCenter);
+  }
+  auto* placa = new PainelVorane(conteudo, {.recuo = {6, 4, 4, 4},
+                                             .cor = QColor::fromRgba(tema::cores::superficie),
+                                             .borda = QColor::fromRgba(tema::cores::borda),
+                                             .chanfro = 8,
+                                             .opacidade = 0.78});
+  placa->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* lay = new QHBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(placa, 0, Qt::AlignVCenter);
+  setMinimumHeight(48);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  atualizarAtivo();
+}
+
+QAccessible::Role ChipMoeda::papelAcessivel() const { return ativo() ? QAccessible::Button : QAccessible::StaticText; }
+
+QString ChipMoeda::nomeAcessivel() const {
+  const Textos tx = Textos::de(this);
+  return tx.t(prismas() ? QStringLiteral("m_prismas") : QStringLiteral("m_lumens")) + QStringLiteral(": ") + tx.n(_params.valor);
+}
+
+void ChipMoeda::acao() {
+  if (_params.aoTocar) _params.aoTocar();
+}
+
+BarraProgresso::BarraProgresso(ParamsBarra params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(static_cast<int>(std::ceil(_params.altura)));
+}
+
+double BarraProgresso::fracao(double valor) { return std::isnan(valor) ? 0.0 : std::clamp(valor, 0.0, 1.0); }
+
+QSize BarraProgresso::sizeHint() const { return {120, static_cast<int>(std::ceil(_params.altura))}; }
+
+void BarraProgresso::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setClipPath(RecorteChanfro::caminho(QSizeF(size()), 0.5));
+  p.fillRect(rect(), _params.fundo);
+  const double w = width() * fracao(_params.valor);
+  if (w <= 0) return;
+  QLinearGradient g(0, 0, w, 0);
+  g.setColorAt(0, tema::misturar(_params.cor, Qt::white, 0.3));
+  g.setColorAt(1, _params.cor);
+  p.fillRect(QRectF(0, 0, w, height()), g);
 }

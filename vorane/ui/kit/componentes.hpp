@@ -6,16 +6,33 @@
 //   layout->addWidget(new Carregando({.tamanho = 40, .texto = tx.t("carregando")}));
 #pragma once
 
+#include "base.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/glifos.hpp"
+#include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QColor>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <any>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLocale;
+class QVBoxLayout;
+class Textos;
 
 // The five colour styles of the button.
 enum class EstiloBotao { primario, ouro, secundario, perigo, prisma };
@@ -146,4 +163,308 @@ class GiroVorane : public Carregando {
   Q_OBJECT
 public:
   explicit GiroVorane(QWidget* pai = nullptr) : Carregando({.tamanho = 16}, pai) {}
+};
+
+// ---- Messages, panels and routes ----
+
+namespace componentes {
+
+// How long a message banner stays on screen.
+inline constexpr int duracaoToastMs = 2600;
+
+// Shows `texto` in a banner at the top of the window for 2.6 s, replacing the banner on screen.
+// `erro` gives the error colours and plays the error sound. Without a navigator to hold it the
+// banner is dropped.
+void toast(QWidget* contexto, const QString& texto, bool erro = false);
+// The banner on screen, if any.
+QWidget* toastAtual();
+
+// The message for a failed operation: the server's conduct message, the code's text with the
+// name the server sent, the code's text, or the generic error text.
+QString textoErro(const Textos& tx, std::exception_ptr erro);
+// Shows `textoErro` of `erro` as an error banner. Never throws.
+void mostrarErro(QWidget* contexto, std::exception_ptr erro);
+
+struct OpcoesAbrirPainel {
+  bool fechavel = true;  // a tap outside closes the panel with no result
+  int largura = 560;     // maximum width
+};
+
+namespace detalhe {
+// The modal route of a kit panel around `conteudo`.
+std::unique_ptr<Rota> rotaPainel(QWidget* conteudo, const OpcoesAbrirPainel& opcoes);
+// Closes `rota` with `valor` when it is still the top route.
+void fecharPainel(const QPointer<Rota>& rota, std::any valor);
+}  // namespace detalhe
+
+// Opens a modal panel with the content `construtor` makes; the content closes it through the
+// function it is given. The task gives that value, or none when the panel was dismissed.
+//
+//   auto r = co_await componentes::abrirPainel<int>(this, [](std::function<void(int)> fechar) {
+//     return new BotaoVorane({.rotulo = "1", .aoTocar = [fechar] { fechar(1); }});
+//   });
+template <typename T>
+QCoro::Task<std::optional<T>> abrirPainel(QWidget* contexto, std::function<QWidget*(std::function<void(T)>)> construtor,
+                                          OpcoesAbrirPainel opcoes = {}) {
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav || !construtor) co_return std::nullopt;
+  auto alvo = std::make_shared<QPointer<Rota>>();
+  QWidget* conteudo = construtor([alvo](T valor) { detalhe::fecharPainel(*alvo, std::any(std::move(valor))); });
+  std::unique_ptr<Rota> rota = detalhe::rotaPainel(conteudo, opcoes);
+  *alvo = rota.get();
+  std::optional<T> resultado = co_await nav->empurrar<T>(std::move(rota));
+  co_return resultado;
+}
+
+struct OpcoesConfirmar {
+  bool perigo = false;  // the confirm button in the danger style
+  QString sim;          // the confirm button's label ("confirmar" when empty)
+};
+
+// A yes/no question in a panel; true only when the user confirms.
+QCoro::Task<bool> confirmar(QWidget* contexto, QString texto, QString titulo, OpcoesConfirmar opcoes = {});
+
+struct OpcoesRota {
+  bool animar = true;  // false: shown and hidden at once
+  bool fullscreenDialog = false;
+};
+
+// The page route with which screens push other screens.
+std::unique_ptr<RotaPagina> rota(QWidget* tela, OpcoesRota opcoes = {});
+
+}  // namespace componentes
+
+// ---- Headers and states ----
+
+// The header of every kit panel: optional leading element, the title in upper case and the
+// close glyph, which closes the current route with no result.
+class CabecalhoPainel : public QWidget {
+  Q_OBJECT
+public:
+  explicit CabecalhoPainel(QString titulo, QWidget* icone = nullptr, QWidget* pai = nullptr);
+  TextoVorane* titulo() const { return _titulo; }
+  IconeToque* fechar() const { return _fechar; }
+
+private:
+  TextoVorane* _titulo;
+  IconeToque* _fechar;
+};
+
+// A section title: accent bar, the title in upper case, an optional trailing glyph button.
+class TituloSecao : public QWidget {
+  Q_OBJECT
+public:
+  explicit TituloSecao(QString titulo, IconeToque* acao = nullptr, QWidget* pai = nullptr);
+  TextoVorane* titulo() const { return _titulo; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  TextoVorane* _titulo;
+};
+
+// A message with a glyph and an optional button, centred.
+class EstadoVazio : public QWidget {
+  Q_OBJECT
+public:
+  EstadoVazio(QString texto, Gx icone, BotaoVorane* botao = nullptr, QWidget* pai = nullptr);
+  const QString& texto() const { return _texto; }
+  Gx icone() const { return _icone; }
+  BotaoVorane* botao() const { return _botao; }
+
+private:
+  QString _texto;
+  Gx _icone;
+  BotaoVorane* _botao;
+};
+
+// The failure view: no network, the server's error code or a generic error, with a retry button.
+class EstadoErro : public EstadoVazio {
+  Q_OBJECT
+public:
+  EstadoErro(std::exception_ptr erro, std::function<void()> aoTentar, QWidget* pai = nullptr);
+
+  struct Mensagem {
+    QString texto;
+    Gx glifo;
+  };
+  static Mensagem mensagem(const Textos& tx, std::exception_ptr erro);
+
+private:
+  EstadoErro(Mensagem m, std::function<void()> aoTentar, QWidget* pai);
+};
+
+// ---- The loader ----
+
+struct ParamsCarregaApi {
+  std::function<QCoro::Task<Json>()> carregar;  // usually one Api::get
+  // The content for the loaded document; `recarregar` fetches it again.
+  std::function<QWidget*(QWidget* contexto, const Json& dados, std::function<void()> recarregar)> construir;
+};
+
+// Fetches one document when it is created and shows the spinner, the error state with a retry,
+// or the content built from the document. A reload keeps the content until new data arrive; of
+// overlapping loads only the newest one's result is applied. A change of the widget's locale
+// fetches again.
+class CarregaApi : public QWidget {
+  Q_OBJECT
+public:
+  explicit CarregaApi(ParamsCarregaApi params, QWidget* pai = nullptr);
+
+  // Runs the loader again.
+  QCoro::Task<> recarregar();
+
+  const std::optional<Json>& dados() const { return _dados; }
+  std::exception_ptr erro() const { return _erro; }
+  // What is shown: the spinner, the error state or the content.
+  QWidget* vista() const { return _vista; }
+
+signals:
+  void mudou();
+
+protected:
+  void changeEvent(QEvent* e) override;
+
+private:
+  void mostrar();
+
+  ParamsCarregaApi _params;
+  std::optional<Json> _dados;
+  std::exception_ptr _erro;
+  QString _local;       // the locale seen at the last change
+  std::uint64_t _pedido = 0;  // number of the newest load
+  QVBoxLayout* _layout;
+  QWidget* _vista = nullptr;
+};
+using CarregaApiState = CarregaApi;
+
+// ---- Display components ----
+
+// A counter pill: the number, "99+" from 100 on, nothing at 0 or less.
+class Selo : public QWidget {
+  Q_OBJECT
+public:
+  explicit Selo(int contagem, QWidget* pai = nullptr);
+  static QString texto(int contagem);
+  int contagem() const { return _contagem; }
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  int _contagem;
+};
+
+struct ParamsAbas {
+  std::vector<QString> rotulos;
+  int atual = 0;
+  std::function<void(int)> aoEscolher;
+  std::map<int, int> selos;  // tab index -> counter (shown above 0)
+};
+
+// A horizontal strip of tabs in a scroll area.
+class Abas : public QWidget {
+  Q_OBJECT
+public:
+  explicit Abas(ParamsAbas params, QWidget* pai = nullptr);
+  // The tab buttons, in order.
+  const std::vector<ToqueVorane*>& abas() const { return _abas; }
+
+private:
+  ParamsAbas _params;
+  std::vector<ToqueVorane*> _abas;
+};
+
+struct ParamsBotaoIcone {
+  Gx icone = Gx::circulo;
+  QColor cor = QColor::fromRgba(tema::cores::textoClaro);
+  QString rotulo;
+  std::function<void()> aoTocar;
+  int contagem = 0;
+  double tamanho = 48;
+};
+
+// A circular glyph button with an optional counter on its top-right corner.
+class BotaoIcone : public ControleVorane {
+  Q_OBJECT
+public:
+  explicit BotaoIcone(ParamsBotaoIcone params, QWidget* pai = nullptr);
+  bool ativo() const override { return static_cast<bool>(_params.aoTocar); }
+  QString nomeAcessivel() const override;
+  Selo* selo() const { return _selo; }
+  QSize sizeHint() const override;
+
+protected:
+  void acao() override;
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  ParamsBotaoIcone _params;
+  Selo* _selo = nullptr;
+};
+
+// The currency icon: a purple prism for "prismas", a golden-teal light for anything else.
+// Painted by the kit until the cosmetic currency art lands.
+class IconeMoeda : public QWidget {
+  Q_OBJECT
+public:
+  explicit IconeMoeda(QString moeda, double tamanho = 20, QWidget* pai = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  bool _prismas;
+  double _tamanho;
+};
+
+struct ParamsChipMoeda {
+  QString moeda;  // "prismas", else lumens
+  int valor = 0;
+  std::function<void()> aoTocar;
+};
+
+// A currency amount chip; with an action it shows a plus square and opens it on tap.
+class ChipMoeda : public ControleVorane {
+  Q_OBJECT
+public:
+  explicit ChipMoeda(ParamsChipMoeda params, QWidget* pai = nullptr);
+  bool ativo() const override { return static_cast<bool>(_params.aoTocar); }
+  QAccessible::Role papelAcessivel() const override;
+  QString nomeAcessivel() const override;
+  bool prismas() const { return _params.moeda == QLatin1String("prismas"); }
+  QWidget* mais() const { return _mais; }
+
+protected:
+  void acao() override;
+
+private:
+  ParamsChipMoeda _params;
+  QWidget* _mais = nullptr;
+};
+
+struct ParamsBarra {
+  double valor = 0;  // 0..1; not a number counts as 0
+  QColor cor;
+  QColor fundo;
+  double altura = 6;
+};
+
+// A progress bar with slanted ends.
+class BarraProgresso : public QWidget {
+  Q_OBJECT
+public:
+  explicit BarraProgresso(ParamsBarra params, QWidget* pai = nullptr);
+  static double fracao(double valor);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  ParamsBarra _params;
 };
