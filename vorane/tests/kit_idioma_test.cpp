@@ -30,6 +30,7 @@ TEST(KitIdioma, ListaAutoEOsEmbutidosEMostraAutoSemEscolha) {
 
 TEST(KitIdioma, EscolherTrocaALinguaDeUmaTelaMostrada) {
   apoio::AmbienteJogo amb;
+  apoio::executar(amb.jogo.iniciar());
   auto* seletor = new SeletorIdioma(amb.jogo);
   TelaVorane tela({.titulo = "x", .acoes = {seletor}});
   tela.resize(640, 300);

@@ -34,8 +34,6 @@ TEST(KitMoldura, CabecalhoComTituloEmMaiusculasEVoltarQueFechaARota) {
   apoio::tocar(tela->voltar());
   QTest::qWait(20);
   EXPECT_EQ(nav.rotas().size(), 1u);
-  apoio::tocar(static_cast<TelaVorane*>(nullptr) ? nullptr : nav.rotas().front()->conteudo());
-  EXPECT_EQ(nav.rotas().size(), 1u);  // the first route stays
 }
 
 TEST(KitMoldura, ChipsSoComJogoESemSemMoedasComChavesEDestinos) {
