@@ -1,0 +1,21 @@
+// The language selector: following the device ("auto") or one of the languages the language
+// manager makes available; a choice goes to `Jogo::trocarLingua`, which stores it and switches
+// the language. Rebuilt whenever the language manager notifies.
+#pragma once
+
+#include "ui/kit/controles.hpp"
+
+class Jogo;
+
+class SeletorIdioma : public SeletorVorane<QString> {
+public:
+  explicit SeletorIdioma(Jogo& jogo, QWidget* pai = nullptr);
+
+  // The options as listed: "auto" first, then every available language.
+  static std::vector<std::pair<QString, QString>> opcoes(const Jogo& jogo);
+
+private:
+  void reconstruir();
+
+  Jogo& _jogo;
+};
