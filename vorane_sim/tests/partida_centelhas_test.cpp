@@ -154,7 +154,9 @@ TEST(PartidaCentelhas, CadaAtivoUmaVez) {
     const std::string s = id;
     if (s == "ampulheta_veu") EXPECT_EQ(d.a().estaseAte, 302);
     if (s == "egide_coral") EXPECT_GT(d.a().escudo, 0);
-    if (s == "lamina_veloz") EXPECT_TRUE(d.a().temBuff("lamina_veloz"));
+    if (s == "lamina_veloz") {
+      EXPECT_TRUE(d.a().temBuff("lamina_veloz"));
+    }
     if (s == "orbe_gelido") {
       const Fx* o = d.fx("o");
       ASSERT_NE(o, nullptr);
