@@ -5,21 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "partida.hpp"
+#include "partida_bench.hpp"
 
 namespace {
 
 std::unique_ptr<Partida> partida5v5() {
-  std::vector<JogadorCfg> roster;
-  for (int i = 0; i < 10; ++i) {
-    JogadorCfg j;
-    j.slot = i;
-    j.time = i / 5;
-    j.heroi = std::string(herois::tabelaHerois[static_cast<size_t>(i * 5)].id);
-    roster.push_back(j);
-  }
-  auto p = std::make_unique<Partida>(arenas::arenaPorId("vale"), true, Balanceamento{}, roster, "classica", true, true,
-                                     true, 12345, true, OpcoesPartida{.treino = true});
+  auto p = partidaVale5v5();
   for (Heroi* h : p->herois) {
     h->itens = {"botas_relampago", "agulha_vazio", "couraca_cardos", "egide_crepusculo", "brasa_viva", "malha_reticencia"};
     h->buffs.push_back({.nome = "furia", .ate = 1e9, .ataquePct = 0.12});
