@@ -21,6 +21,8 @@
 //   partida_movimento.cpp hero movement, target choice, basic attacks, knock-back and dashes
 //   partida_skills.cpp    skill casting: the checks, the aim, the eight skill kinds, cooldowns
 //   partida_centelhas.cpp  spells and item actives
+//   partida_loja.cpp      the shop: offer, prices, buying, selling, flasks and benefits
+//   partida_retorno.cpp   the recall home and the training lab
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
@@ -216,13 +218,25 @@ public:
   // Casting: skills, spell, item actives and the attack order.
   void lancar(Heroi& heroi, const std::string& chave, std::optional<double> ax, std::optional<double> ay,
               std::optional<int> alvo);
-  // Shop and inventory.
+  // Shop and inventory (partida_loja.cpp; where a hero may shop is podeComprar above).
+  // The match offers this item under its rule switches.
+  bool itemDisponivel(const ItemDef& item) const;
+  // The item's own price with the balance factors.
+  int precoItem(const ItemDef& item) const;
+  // Positions in `itens` of the held components a purchase of `item` would use, in recipe order.
+  std::vector<int> pecasUsadas(const std::vector<std::string>& itens, const ItemDef& item) const;
+  // The price to pay with those components held, never below 0.
+  int precoCompra(const std::vector<std::string>& itens, const ItemDef& item) const;
+  // Buys a flask or an item; false when refused.
   bool comprar(Heroi& heroi, std::string_view id);
+  // Sells the item at an inventory position for 60 % of its current price.
   bool vender(Heroi& heroi, int posicao);
   bool usarFrasco(Heroi& heroi);
   bool escolherBeneficio(Heroi& heroi, std::string_view id);
-  // Recall and training lab.
+  void _aplicarBeneficio(Heroi& heroi, BeneficioTatico beneficio);
+  // Recall and training lab (partida_retorno.cpp).
   void iniciarRetorno(Heroi& heroi);
+  // One training-lab action, named by the command's "acao".
   void _ajustarTreino(Heroi& heroi, const Json& comando);
 
   // ---- Combat helpers (partida_estatisticas.cpp, partida_dano.cpp, partida_estados.cpp) ----

@@ -18,18 +18,6 @@ void Partida::_tropa(Tropa&) {}
 void Partida::_torre(Torre&) {}
 // Stand-in: monsters do not act yet.
 void Partida::_fera(Fera&) {}
-// Stand-in: the shop refuses everything yet.
-bool Partida::comprar(Heroi&, std::string_view) { return false; }
-// Stand-in: the shop refuses everything yet.
-bool Partida::vender(Heroi&, int) { return false; }
-// Stand-in: flasks cannot be drunk yet.
-bool Partida::usarFrasco(Heroi&) { return false; }
-// Stand-in: benefits cannot be chosen yet.
-bool Partida::escolherBeneficio(Heroi&, std::string_view) { return false; }
-// Stand-in: recall does not start yet.
-void Partida::iniciarRetorno(Heroi&) {}
-// Stand-in: the training lab does nothing yet.
-void Partida::_ajustarTreino(Heroi&, const Json&) {}
 
 // Stand-in: bots do not think yet.
 void ia::pensarIa(Partida&, Heroi&) {}

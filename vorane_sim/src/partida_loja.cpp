@@ -1,0 +1,141 @@
+// The in-match shop: which items the match offers, what they cost with the balance factors and
+// the components already held, buying and selling, and the tactical flask and benefits. Every
+// operation checks its own conditions and, when one fails, changes nothing and returns false.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "partida.hpp"
+
+namespace {
+
+// The most items a hero may hold after a purchase.
+constexpr size_t kMaxItens = 6;
+// Share of an item's current full price returned when it is sold.
+constexpr double kFracaoVenda = 0.6;
+
+bool temBotas(const std::vector<std::string>& itensHeroi) {
+  return std::any_of(itensHeroi.begin(), itensHeroi.end(), [](const std::string& id) {
+    const ItemDef* d = itens::itemPorId(id);
+    return d && d->botas;
+  });
+}
+
+// Stunned, knocked back or in stasis.
+bool incapacitado(const Heroi& h, double tempo) {
+  return tempo < h.atordoadoAte || tempo < h.empurradoAte || tempo < h.estaseAte;
+}
+
+}  // namespace
+
+bool Partida::itemDisponivel(const ItemDef& item) const {
+  const int i = itens::posicaoItem(item.id);
+  if (i < 0) return false;
+  return (evolucao || i < 20) && (arvoreItens || i < 26) && (regras200 || i < itens::itensAntes200());
+}
+
+int Partida::precoItem(const ItemDef& item) const {
+  if (!evolucao) return item.preco;
+  const double fator = balanceamento.custoItens * balanceamento.custoArma(item.id);
+  return static_cast<int>(std::round(item.preco * fator));
+}
+
+std::vector<int> Partida::pecasUsadas(const std::vector<std::string>& itensHeroi, const ItemDef& item) const {
+  std::vector<int> usadas;
+  if (!arvoreItens) return usadas;
+  for (std::string_view peca : item.pecas) {
+    for (size_t j = 0; j < itensHeroi.size(); ++j) {
+      const int posicao = static_cast<int>(j);
+      if (itensHeroi[j] == peca && std::find(usadas.begin(), usadas.end(), posicao) == usadas.end()) {
+        usadas.push_back(posicao);
+        break;
+      }
+    }
+  }
+  return usadas;
+}
+
+int Partida::precoCompra(const std::vector<std::string>& itensHeroi, const ItemDef& item) const {
+  int preco = precoItem(item);
+  for (int j : pecasUsadas(itensHeroi, item))
+    if (const ItemDef* peca = itens::itemPorId(itensHeroi[static_cast<size_t>(j)])) preco -= precoItem(*peca);
+  return std::max(preco, 0);
+}
+
+bool Partida::comprar(Heroi& h, std::string_view id) {
+  if (const auto frasco = Frasco::porId(id)) {
+    const int preco = balanceamento.precoFrasco();
+    if (!taticas || h.frasco || !podeComprar(h) || h.ouro < preco) return false;
+    h.ouro -= preco;
+    h.frasco = *frasco;
+    return true;
+  }
+
+  const ItemDef* item = itens::itemPorId(id);
+  if (!item || !itemDisponivel(*item) || !podeComprar(h)) return false;
+  const std::vector<int> usadas = pecasUsadas(h.itens, *item);
+  if (h.itens.size() - usadas.size() >= kMaxItens) return false;
+  if (item->botas && temBotas(h.itens)) return false;
+  if (!item->botas && !item->componente && std::find(h.itens.begin(), h.itens.end(), id) != h.itens.end())
+    return false;
+  const int preco = precoCompra(h.itens, *item);
+  if (h.ouro < preco) return false;
+
+  h.ouro -= preco;
+  std::vector<int> remover = usadas;
+  std::sort(remover.begin(), remover.end(), std::greater<>());
+  for (int j : remover) h.itens.erase(h.itens.begin() + j);
+  h.itens.emplace_back(item->id);
+  _stats(h);
+  eventos.push_back(Json::array({"compra", h.slot, item->id}));
+  return true;
+}
+
+bool Partida::vender(Heroi& h, int posicao) {
+  if (posicao < 0 || static_cast<size_t>(posicao) >= h.itens.size() || !podeComprar(h)) return false;
+  const std::string id = h.itens[static_cast<size_t>(posicao)];
+  h.itens.erase(h.itens.begin() + posicao);
+  if (const ItemDef* item = itens::itemPorId(id)) h.ouro += std::floor(precoItem(*item) * kFracaoVenda);
+  _stats(h);
+  return true;
+}
+
+bool Partida::usarFrasco(Heroi& h) {
+  if (!taticas || !h.vivo || incapacitado(h, tempo) || !h.frasco || tempo < h.frascoAte) return false;
+  const BeneficioTatico beneficio = h.frasco->beneficio();
+  h.frasco.reset();
+  h.frascoAte = tempo + balanceamento.recargaFrasco();
+  _aplicarBeneficio(h, beneficio);
+  return true;
+}
+
+bool Partida::escolherBeneficio(Heroi& h, std::string_view id) {
+  if (!taticas || !h.vivo || !(tempo < h.beneficioAte)) return false;
+  for (BeneficioTatico b : BeneficioTatico::valores()) {
+    if (b.id() != id) continue;
+    h.beneficioAte = 0;
+    _aplicarBeneficio(h, b);
+    return true;
+  }
+  return false;
+}
+
+void Partida::_aplicarBeneficio(Heroi& h, BeneficioTatico beneficio) {
+  const double f = balanceamento.forcaBeneficio();
+  switch (beneficio) {
+    case BeneficioTatico::vigor:
+      _curaPropria(h, h.vidaMax * 0.12 * f);
+      break;
+    case BeneficioTatico::guarda:
+      _escudo(h, h, h.vidaMax * 0.1 * f, 4);
+      break;
+    case BeneficioTatico::impulso: {
+      Buff buff;
+      buff.nome = "beneficio_tatico";
+      buff.ate = tempo + 5;
+      buff.velocidadePct = 0.14 * f;
+      h.buffs.push_back(std::move(buff));
+      break;
+    }
+  }
+}
