@@ -21,7 +21,8 @@
 //   partida_movimento.cpp hero movement, target choice, basic attacks, knock-back and dashes
 //   partida_skills.cpp    skill casting: the checks, the aim, the eight skill kinds, cooldowns
 //   partida_centelhas.cpp  spells and item actives
-//   partida_loja.cpp      the shop: offer, prices, buying, selling, flasks and benefits
+//   partida_loja.cpp      the shop: offer, prices, buying, selling, flasks and benefits, and the
+//                         next item to aim for
 //   partida_retorno.cpp   the recall home and the training lab
 //   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
 //
@@ -33,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,10 @@
 #include "dados/arenas.hpp"
 #include "mapa.hpp"
 #include "unidades.hpp"
+
+namespace ia {
+struct Times;  // the bots' team plans, defined with the bots
+}
 
 // One roster entry.
 struct JogadorCfg {
@@ -234,6 +240,9 @@ public:
   bool usarFrasco(Heroi& heroi);
   bool escolherBeneficio(Heroi& heroi, std::string_view id);
   void _aplicarBeneficio(Heroi& heroi, BeneficioTatico beneficio);
+  // The item the hero should aim for next (what the bots buy toward), or null; price, offer and
+  // shop area are left to the buyer.
+  const ItemDef* proximoItem(const Heroi& heroi) const;
   // Recall and training lab (partida_retorno.cpp).
   void iniciarRetorno(Heroi& heroi);
   // One training-lab action, named by the command's "acao".
@@ -388,6 +397,8 @@ public:
   std::array<double, 2> fortalecidoAte{0, 0};
   std::array<double, 4> curasPonte{75, 75, 75, 75};
   double ultimoSegundo = 0;
+  // The bots' two team plans, made with the first bot decision (ia::times).
+  std::shared_ptr<ia::Times> timesIa;
 
   // Test observer: when set, every stage of `passo` appends its name as it runs.
   std::vector<std::string>* _rastro = nullptr;

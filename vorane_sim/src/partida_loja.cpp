@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "dados/recomendacoes.hpp"
 #include "partida.hpp"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 constexpr size_t kMaxItens = 6;
 // Share of an item's current full price returned when it is sold.
 constexpr double kFracaoVenda = 0.6;
+// The six counter items of the situational advice, in a row of the item table.
+constexpr size_t kPrimeiroSituacional = 20;
+constexpr size_t kSituacionais = 6;
 
 bool temBotas(const std::vector<std::string>& itensHeroi) {
   return std::any_of(itensHeroi.begin(), itensHeroi.end(), [](const std::string& id) {
@@ -138,4 +142,52 @@ void Partida::_aplicarBeneficio(Heroi& h, BeneficioTatico beneficio) {
       break;
     }
   }
+}
+
+const ItemDef* Partida::proximoItem(const Heroi& h) const {
+  const size_t n = h.itens.size();
+  if (n >= kMaxItens) return nullptr;
+  const auto tem = [&h](std::string_view id) { return std::find(h.itens.begin(), h.itens.end(), id) != h.itens.end(); };
+
+  // Counter items, once the core of the build is bought and while the hero has none of them.
+  if (evolucao && n >= 3) {
+    bool temSituacional = false;
+    for (size_t i = kPrimeiroSituacional; i < kPrimeiroSituacional + kSituacionais; ++i)
+      temSituacional = temSituacional || tem(itens::tabelaItens[i].id);
+    if (!temSituacional) {
+      std::vector<const HeroiDef*> inimigos;
+      for (const Heroi* o : herois)
+        if (o->time != h.time) inimigos.push_back(o->def);
+      const std::vector<ItemSugestao> lista = recomendacoes::itensSituacionais(*h.def, inimigos);
+      if (!lista.empty()) return itens::itemPorId(lista.front().item);
+    }
+  }
+
+  // One item with an active, chosen by role.
+  if (regras200 && arvoreItens && n >= 3) {
+    const bool temAtivo = std::any_of(h.itens.begin(), h.itens.end(), [](const std::string& id) {
+      const ItemDef* d = itens::itemPorId(id);
+      return d && d->ativo;
+    });
+    if (!temAtivo) {
+      std::string_view id;
+      switch (h.def->papel) {
+        case Papel::guardiao:
+        case Papel::tecela: id = "egide_coral"; break;
+        case Papel::vanguarda: id = "pulso_libertador"; break;
+        case Papel::duelista: id = "garra_rubra"; break;
+        case Papel::arcanista: id = h.def->dificuldade < 3 ? "orbe_gelido" : "ampulheta_veu"; break;
+        case Papel::atirador: id = "lamina_veloz"; break;
+      }
+      return itens::itemPorId(id);
+    }
+  }
+
+  const bool botas = temBotas(h.itens);
+  for (std::string_view id : h.def->itensSugeridos) {
+    const ItemDef* d = itens::itemPorId(id);
+    if (!d || (d->botas && botas)) continue;
+    if (!tem(id)) return d;
+  }
+  return nullptr;
 }

@@ -3,7 +3,6 @@
 // operation deletes its stand-in here.
 #include <algorithm>
 
-#include "ia.hpp"
 #include "partida.hpp"
 
 // Stand-in: inhibitors do not come back yet.
@@ -18,8 +17,3 @@ void Partida::_tropa(Tropa&) {}
 void Partida::_torre(Torre&) {}
 // Stand-in: monsters do not act yet.
 void Partida::_fera(Fera&) {}
-
-// Stand-in: bots do not think yet.
-void ia::pensarIa(Partida&, Heroi&) {}
-// Stand-in: bots do not buy yet.
-void ia::comprarIa(Partida&, Heroi&) {}
