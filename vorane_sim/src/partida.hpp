@@ -24,7 +24,8 @@
 //   partida_loja.cpp      the shop: offer, prices, buying, selling, flasks and benefits, and the
 //                         next item to aim for
 //   partida_retorno.cpp   the recall home and the training lab
-//   partida_provisorio.cpp  stand-ins for the sub-steps not written yet
+//   partida_ondas.cpp     creep waves, jungle camps and the return of inhibitors
+//   partida_estruturas.cpp  towers and cores, creeps, monsters and the relic
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
 // sub-steps and helpers. They are public so that every part of the engine (the bots, the capture
@@ -194,16 +195,30 @@ public:
   // Adds a burn to the target, ending `duracao` seconds from now.
   void _queimar(Unidade& fonte, Unidade& alvo, TipoDano tipo, double danoPorSegundo, double duracao);
 
-  // ---- Sub-steps written elsewhere (stand-ins in partida_provisorio.cpp until then) ---------
+  // ---- Waves, camps and inhibitors (partida_ondas.cpp) -------------------------------------
 
-  // Waves, camps and inhibitors.
   void _renascerInibidores();
+  // Sends a wave down every lane when one is due.
   void _ondas();
+  // Creates one creep of the kind at (x, y), with its statistics for the current minute; it
+  // joins `unidades`.
+  Tropa& _criarTropa(int tipo, int time, const std::string& rota, std::vector<double> caminho, double x, double y);
+  // Fills every empty camp whose time has come.
   void _acampamentosRenascer();
-  // The other units.
-  void _tropa(Tropa& tropa);
+
+  // ---- Towers, creeps and monsters (partida_estruturas.cpp) --------------------------------
+
   void _torre(Torre& torre);
+  void _tropa(Tropa& tropa);
+  // The creep's best target now, or null.
+  Unidade* _alvoTropa(Tropa& tropa);
+  // Moves the creep by (dx, dy) plus the push of the creeps it overlaps.
+  void _moverTropa(Tropa& tropa, double dx, double dy);
+  // A monster's or a relic's step.
   void _fera(Fera& fera);
+
+  // ---- Sub-steps and operations of the other files -----------------------------------------
+
   // Per-step states, healing.
   void _estados();
   void _curasPonte();
@@ -425,6 +440,7 @@ private:
   } _armazem;
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
   std::vector<Unidade*> _copiaInvestida;  // the dash's snapshot of `unidades` (its hits may kill)
+  std::vector<Unidade*> _copiaPancada;   // the colossus slam's snapshot of `unidades`
   std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
 
   // What the statistics last resolved from one hero's definition, inventory, resonance and

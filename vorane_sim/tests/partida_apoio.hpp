@@ -56,6 +56,12 @@ inline std::unique_ptr<Partida> partida(const std::string& modo, Regras regras =
   return partida(modo, roster(n, n), regras, seed);
 }
 
+// No wave and no camp appears from now on.
+inline void semOndasNemAcampamentos(Partida& p) {
+  p.proximaOnda = 1e9;
+  for (Acampamento& a : p.acampamentos) a.renasceEm = 1e9;
+}
+
 inline void passos(Partida& p, int n) {
   for (int i = 0; i < n; ++i) p.passo();
 }

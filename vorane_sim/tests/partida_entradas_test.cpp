@@ -164,6 +164,7 @@ TEST(PartidaEntradas, PilotoAutomaticoEVoto) {
   EXPECT_FALSE(h.autoEvoluir);
 
   p->tempo = 1000;
+  apoio::semOndasNemAcampamentos(*p);  // only the vote's event in this step
   p->entrada(0, {{"t", "render"}, {"voto", 1}});  // not the boolean true: a no
   p->passo();
   EXPECT_EQ(p->votosRendicao.valor(0, true), false);

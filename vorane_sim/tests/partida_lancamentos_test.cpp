@@ -2,6 +2,7 @@
 // handled at the start of the next step, and what the skill leaves in the world (a projectile,
 // a delayed area, a zone) goes on through the projectile and zone passes of the following steps
 // until it hits, misses, lands or expires, as the players' snapshots show.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -230,7 +231,9 @@ TEST(PartidaLancamentos, RecusadoPeloEstadoNaoSaiDoComando) {
   c.lancar(e.chave, V2{c.b().x, c.b().y});
   EXPECT_TRUE(efeitos(c.passo(), "s").empty());
   EXPECT_TRUE(efeitos(c.passo(), "s").empty());
-  EXPECT_TRUE(c.p->projeteis.empty());
+  // (Towers may be shooting by now; only the caster's projectiles count.)
+  EXPECT_TRUE(std::none_of(c.p->projeteis.begin(), c.p->projeteis.end(),
+                           [&](const Projetil& pr) { return pr.dono == &c.a(); }));
   EXPECT_EQ(c.a().recargas.valor(e.chave, 0.0), 0);
   // The same command once the stun is over goes through.
   c.lancar(e.chave, V2{c.b().x, c.b().y});

@@ -10,6 +10,7 @@
 namespace {
 
 using apoio::Regras;
+using apoio::semOndasNemAcampamentos;
 using Lista = std::vector<std::string>;
 
 Lista rastrear(Partida& p) {
@@ -121,6 +122,7 @@ TEST(PartidaPasso, LimiteDeTempo) {
     SCOPED_TRACE(std::string(c.modo) + (c.r200 ? " r200" : ""));
     auto p = apoio::partida(c.modo, apoio::roster(1, 1), {.r200 = c.r200});
     EXPECT_EQ(p->tempoMax(), c.tempoMax);
+    semOndasNemAcampamentos(*p);  // creeps would take towers and cores
     while (!p->vencedor) p->passo();
     // Ends on the first step at or past the limit, by the tie-break: everything equal, team 0.
     EXPECT_GE(p->tempo, c.tempoMax);
@@ -233,6 +235,7 @@ TEST(PartidaPasso, RendicaoAntesDoTempoNaoFicaGuardada) {
 TEST(PartidaPasso, RendicaoPeloComando) {
   auto p = apoio::partida("ponte", apoio::roster(1, 1));
   p->tempo = 300;
+  semOndasNemAcampamentos(*p);  // only the vote's event in this step
   p->entrada(1, {{"t", "render"}, {"voto", true}});
   p->passo();
   ASSERT_TRUE(p->vencedor);
@@ -257,6 +260,7 @@ TEST(PartidaPasso, SelosDaPonteDoCaos) {
   // Other modes never open seals.
   auto q = apoio::partida("ponte", apoio::roster(1, 1));
   q->tempo = 719.99;
+  semOndasNemAcampamentos(*q);
   q->passo();
   EXPECT_TRUE(q->eventos.empty());
 }

@@ -2,6 +2,8 @@
 // the preferences store, the debug console or the screen.
 //
 // Every operation is asynchronous because the platform stores answer through their own jobs.
+// `Cofre` is also the platform interface of secure storage: the host registers the platform's
+// store under `nomePlugin` (see src/plataforma/registro.hpp).
 #pragma once
 
 #include <QString>
@@ -14,7 +16,12 @@
 
 class Cofre {
 public:
+  static constexpr const char* nomePlugin = "cofre";
   virtual ~Cofre() = default;
+
+  // The app's store: the registered platform store with the session-only reserve
+  // (`CofreComReserva`); without a registered store, values live for the running session only.
+  static std::unique_ptr<Cofre> doApp();
 
   // The value under `chave`; none when it is absent or the store cannot be read.
   virtual QCoro::Task<std::optional<QString>> ler(QString chave) = 0;
@@ -44,14 +51,15 @@ private:
 // of the run, and the value is never written anywhere in the clear.
 class CofreComReserva final : public Cofre {
 public:
-  explicit CofreComReserva(std::unique_ptr<Cofre> seguro);
+  // `seguro` may be null: no platform store, the session reserve only.
+  explicit CofreComReserva(std::shared_ptr<Cofre> seguro);
 
   QCoro::Task<std::optional<QString>> ler(QString chave) override;
   QCoro::Task<bool> gravar(QString chave, QString valor) override;
   QCoro::Task<bool> apagar(QString chave) override;
 
 private:
-  std::unique_ptr<Cofre> _seguro;
+  std::shared_ptr<Cofre> _seguro;
   // Key -> the value of this session (none = erased in this session).
   std::map<QString, std::optional<QString>> _sessao;
 };

@@ -1,4 +1,4 @@
-#include "src/servicos/cofre_chaveiro.hpp"
+#include "plugins/cofre_chaveiro.hpp"
 
 #include <QDebug>
 
@@ -54,8 +54,4 @@ QCoro::Task<bool> CofreChaveiro::apagar(QString chave) {
     co_return false;
   }
   co_return true;
-}
-
-std::unique_ptr<Cofre> CofreChaveiro::doApp() {
-  return std::make_unique<CofreComReserva>(std::make_unique<CofreChaveiro>());
 }

@@ -1,6 +1,7 @@
-// The platform's secure store through qtkeychain (Credential Manager on Windows, Secret Service
-// on Linux). Its plain-file fallback is off: without a secure store nothing is kept (wrap it in
-// `CofreComReserva` to keep values for the running session).
+// The secure-storage plugin: the platform's secure store through qtkeychain (Credential Manager
+// on Windows, Secret Service on Linux). Its plain-file fallback is off: without a secure store
+// nothing is kept (the app wraps it in `CofreComReserva` to keep values for the running
+// session).
 #pragma once
 
 #include "src/servicos/cofre.hpp"
@@ -13,9 +14,6 @@ public:
   QCoro::Task<std::optional<QString>> ler(QString chave) override;
   QCoro::Task<bool> gravar(QString chave, QString valor) override;
   QCoro::Task<bool> apagar(QString chave) override;
-
-  // The app's store: the platform store with the session-only reserve.
-  static std::unique_ptr<Cofre> doApp();
 
 private:
   QString _servico;

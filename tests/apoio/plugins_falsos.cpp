@@ -1,0 +1,219 @@
+#include "apoio/plugins_falsos.hpp"
+
+#include "src/plataforma/erro.hpp"
+
+namespace apoio {
+
+using plataforma::ErroPlataforma;
+
+void TocadorFalso::registrar(const QString& chamada) {
+  chamadas << chamada;
+  if (!falha.isEmpty()) throw ErroPlataforma(falha);
+}
+
+QCoro::Task<> TocadorFalso::definirModoFim(plataforma::ModoFim m) {
+  registrar(m == plataforma::ModoFim::repetir ? QStringLiteral("modo:repetir") : QStringLiteral("modo:parar"));
+  modo = m;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::definirContexto(plataforma::ContextoAudio) {
+  registrar(QStringLiteral("contexto"));
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::definirFonte(QString caminho) {
+  registrar(QStringLiteral("fonte:") + caminho);
+  fonte = caminho;
+  tocando = false;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::definirVolume(double v) {
+  registrar(QStringLiteral("volume:") + QString::number(v));
+  volume = v;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::retomar() {
+  registrar(QStringLiteral("retomar"));
+  if (fonte.isEmpty()) throw ErroPlataforma(QStringLiteral("audio_sem_fonte"));
+  tocando = true;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::pausar() {
+  registrar(QStringLiteral("pausar"));
+  tocando = false;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::parar() {
+  registrar(QStringLiteral("parar"));
+  tocando = false;
+  co_return;
+}
+
+QCoro::Task<> TocadorFalso::relatoriosDePosicao(bool ligados) {
+  registrar(ligados ? QStringLiteral("posicao:sim") : QStringLiteral("posicao:nao"));
+  co_return;
+}
+
+void TocadorFalso::terminar() {
+  if (!tocando || modo != plataforma::ModoFim::parar) return;
+  tocando = false;
+  _fim.avisar();
+}
+
+std::unique_ptr<plataforma::TocadorAudio> AudioFalso::criar() {
+  auto t = std::make_unique<TocadorFalso>();
+  tocadores.push_back(t.get());
+  return t;
+}
+
+QCoro::Task<std::vector<plataforma::TipoConexao>> ConectividadeFalsa::verificar() {
+  ++consultas;
+  if (falhar) throw ErroPlataforma(QStringLiteral("conectividade_falhou"));
+  co_return tipos;
+}
+
+QCoro::Task<std::optional<QString>> ArquivosFalsos::abrirArquivo(std::vector<plataforma::TiposArquivo> tipos) {
+  pedidosArquivo.push_back(tipos);
+  if (falhar) throw ErroPlataforma(QStringLiteral("arquivos_falhou"));
+  co_return escolhido;
+}
+
+QCoro::Task<std::optional<QString>> ArquivosFalsos::escolherImagem(int larguraMaxima, int alturaMaxima) {
+  pedidosImagem.emplace_back(larguraMaxima, alturaMaxima);
+  if (falhar) throw ErroPlataforma(QStringLiteral("arquivos_falhou"));
+  co_return escolhido;
+}
+
+int ControleFalso::ouvir(plataforma::OuvinteControle o) {
+  const int id = ++_ultimo;
+  _ouvintes.emplace(id, std::move(o));
+  return id;
+}
+
+void ControleFalso::emitir(const plataforma::EventoControle& e) {
+  const auto copia = _ouvintes;
+  for (const auto& [id, o] : copia) {
+    if (_ouvintes.count(id) && o.evento) o.evento(e);
+  }
+}
+
+void ControleFalso::desconectar(const QString& pad) {
+  const auto copia = _ouvintes;
+  for (const auto& [id, o] : copia) {
+    if (_ouvintes.count(id) && o.desconectado) o.desconectado(pad);
+  }
+}
+
+void ControleFalso::erro(const QString& texto) {
+  const auto copia = _ouvintes;
+  for (const auto& [id, o] : copia) {
+    if (_ouvintes.count(id) && o.erro) o.erro(texto);
+  }
+}
+
+QCoro::Task<std::vector<plataforma::Monitor>> TelaFalsa::todas() {
+  if (falhar) throw ErroPlataforma(QStringLiteral("tela_falhou"));
+  co_return monitores;
+}
+
+QCoro::Task<plataforma::Monitor> TelaFalsa::principal() {
+  if (falhar || monitores.empty()) throw ErroPlataforma(QStringLiteral("sem_tela"));
+  co_return monitores.front();
+}
+
+QCoro::Task<> CompartilharFalso::compartilhar(QString texto, std::optional<QRect> origem,
+                                             std::vector<plataforma::ArquivoCompartilhado> arquivos) {
+  if (!disponivel) throw ErroPlataforma(QStringLiteral("compartilhar_indisponivel"));
+  pedidos.push_back({texto, origem, std::move(arquivos)});
+  co_return;
+}
+
+QCoro::Task<bool> LancadorUrlFalso::abrirNoNavegador(QUrl url) {
+  if (!plataforma::linkPermitido(url)) {
+    recusados.push_back(url);
+    co_return false;
+  }
+  if (!resposta) co_return false;
+  abertos.push_back(url);
+  co_return true;
+}
+
+QCoro::Task<bool> LancadorUrlFalso::abrirLocal(QString caminho) {
+  if (!resposta || caminho.isEmpty()) co_return false;
+  locais << caminho;
+  co_return true;
+}
+
+QCoro::Task<> JanelaFalsa::garantirInicializada() {
+  ++inicializacoes;
+  co_return;
+}
+
+QCoro::Task<bool> JanelaFalsa::emTelaCheia() { co_return telaCheia; }
+
+QCoro::Task<> JanelaFalsa::definirTelaCheia(bool ligada) {
+  if (ligada == telaCheia) co_return;
+  telaCheia = ligada;
+  emitir(ligada ? plataforma::EventoJanela::entrouTelaCheia : plataforma::EventoJanela::saiuTelaCheia);
+}
+
+QCoro::Task<bool> JanelaFalsa::maximizada() { co_return maximizadaAgora; }
+
+QCoro::Task<bool> JanelaFalsa::minimizada() { co_return minimizadaAgora; }
+
+QCoro::Task<> JanelaFalsa::desmaximizar() {
+  if (!maximizadaAgora) co_return;
+  maximizadaAgora = false;
+  emitir(plataforma::EventoJanela::desmaximizada);
+}
+
+QCoro::Task<QRectF> JanelaFalsa::limites() { co_return limitesAgora; }
+
+QCoro::Task<> JanelaFalsa::definirLimites(QRectF r, bool) {
+  ++mudancasDeLimites;
+  const bool moveu = r.topLeft() != limitesAgora.topLeft();
+  const bool redimensionou = r.size() != limitesAgora.size();
+  limitesAgora = r;
+  if (moveu) emitir(plataforma::EventoJanela::movida);
+  if (redimensionou) emitir(plataforma::EventoJanela::redimensionada);
+  co_return;
+}
+
+QCoro::Task<> JanelaFalsa::definirTamanhoMinimo(QSizeF tamanho) {
+  tamanhoMinimo = tamanho;
+  co_return;
+}
+
+bool NucleoFalso::inicializar(QString nome) {
+  if (nome.isEmpty()) return false;
+  if (!_apps.contains(nome)) _apps << nome;
+  return true;
+}
+
+std::optional<QDate> NucleoFalso::ultimoBatimento(const QString& agente) const {
+  if (!batimentos.contains(agente)) return std::nullopt;
+  return QDate::currentDate();
+}
+
+PluginsFalsos::PluginsFalsos() : _anterior(plataforma::registro()) {
+  registro.registrar<plataforma::Audio>(audio);
+  registro.registrar<plataforma::Conectividade>(conectividade);
+  registro.registrar<plataforma::Arquivos>(arquivos);
+  registro.registrar<plataforma::Nucleo>(nucleo);
+  registro.registrar<Cofre>(cofre);
+  registro.registrar<plataforma::Controle>(controle);
+  registro.registrar<plataforma::Tela>(tela);
+  registro.registrar<plataforma::Compartilhar>(compartilhar);
+  registro.registrar<plataforma::LancadorUrl>(url);
+  registro.registrar<plataforma::Janela>(janela);
+  plataforma::instalar(&registro);
+}
+
+PluginsFalsos::~PluginsFalsos() { plataforma::instalar(_anterior); }
+
+}  // namespace apoio
