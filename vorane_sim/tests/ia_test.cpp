@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -542,6 +543,72 @@ TEST(Ia, CapturaVaiAoSantuarioDoSlot) {
   ia::pensarIa(*p, h);
   EXPECT_EQ(h.movX, 0);
   EXPECT_EQ(h.movY, 0);
+}
+
+// ---- Whole matches played by bots only ----------------------------------------------------
+
+struct FimDeJogo {
+  std::string motivo;
+  bool todosCompraram = true;  // every hero holds an item
+  bool todosSubiram = true;    // every hero rose above the starting level
+  int abates = 0;
+  int torres = 0;
+  int feras = 0;  // monsters and sentinel objectives taken
+};
+
+FimDeJogo jogarAteOFim(const std::string& modo, Regras regras, int64_t seed) {
+  const int n = arenas::modoPorId(modo).porTime;
+  auto p = apoio::partida(modo, apoio::roster(n, n, true), regras, seed);
+  const int limite = static_cast<int>((std::max(p->tempoMax(), p->balanceamento.capturaTempo) + 120) * 15);
+  std::set<int> feras;
+  for (int i = 0; i < limite && !p->vencedor; ++i) {
+    p->passo();
+    for (const Acampamento& c : p->acampamentos)
+      for (const Fera* f : c.feras)
+        if (!f->vivo) feras.insert(f->id);
+  }
+  FimDeJogo r;
+  r.motivo = p->vencedor ? p->motivoFim : "sem fim";
+  const int nivelInicial = modo == "captura" ? p->balanceamento.capturaNivelInicial : p->arena.nivelInicial;
+  for (const Heroi* h : p->herois) {
+    r.todosCompraram = r.todosCompraram && !h->itens.empty();
+    r.todosSubiram = r.todosSubiram && h->nivel > nivelInicial;
+  }
+  r.abates = p->abatesTime[0] + p->abatesTime[1];
+  r.torres = p->torresDerrubadas[0] + p->torresDerrubadas[1];
+  r.feras = static_cast<int>(feras.size()) + p->abatesSentinela[0] + p->abatesSentinela[1];
+  return r;
+}
+
+// Every arena in every mode: the bots shop, level up, kill, take towers and camps, and the
+// match ends on its own.
+TEST(IaPartidaCompleta, TodosOsModosChegamAoFim) {
+  struct Caso {
+    const char* modo;
+    bool todasAsRegras;
+    const char* motivo;
+    bool estruturas;  // the mode has towers to take
+    bool campos;      // the bots take camps there
+  };
+  const Caso casos[] = {
+      {"classica", true, "nucleo", true, true},    {"evento", true, "nucleo", true, true},
+      {"ranqueada", true, "nucleo", true, true},   {"alternada", true, "nucleo", true, true},
+      {"ia", true, "nucleo", true, true},          {"treino", true, "nucleo", true, true},
+      {"gelo", true, "nucleo", true, false},       {"captura", true, "captura", false, false},
+      {"ponte", true, "nucleo", true, true},       {"ponte_caos", true, "nucleo", true, true},
+      {"caos", true, "nucleo", true, true},
+      {"ponte", false, "tempo", true, true},  // without the later rules, the clock ends it
+  };
+  for (const Caso& c : casos) {
+    const FimDeJogo f = jogarAteOFim(c.modo, c.todasAsRegras ? apoio::todas() : Regras{}, 7);
+    const std::string nome = std::string(c.modo) + (c.todasAsRegras ? " with every rule" : " with no rule");
+    EXPECT_EQ(f.motivo, c.motivo) << nome;
+    EXPECT_TRUE(f.todosCompraram) << nome;
+    EXPECT_TRUE(f.todosSubiram) << nome;
+    EXPECT_GT(f.abates, 0) << nome;
+    if (c.estruturas) EXPECT_GT(f.torres, 0) << nome;
+    if (c.campos) EXPECT_GT(f.feras, 0) << nome;
+  }
 }
 
 }  // namespace
