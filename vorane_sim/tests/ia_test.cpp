@@ -556,9 +556,20 @@ struct FimDeJogo {
   int feras = 0;  // monsters and sentinel objectives taken
 };
 
-FimDeJogo jogarAteOFim(const std::string& modo, Regras regras, int64_t seed) {
+// A quicker match for the sanitizer builds: doubled gold and experience, the weakest structures,
+// the shortest wave interval and fortification, the cheapest items.
+Balanceamento balancoRapido() {
+  return Balanceamento::deJson({{"ouro", 2},
+                                {"xp", 2},
+                                {"vida_estrutura", 0.65},
+                                {"onda_intervalo", 20},
+                                {"fortificacao", 60},
+                                {"custo_itens", 0.75}});
+}
+
+FimDeJogo jogarAteOFim(const std::string& modo, Regras regras, Balanceamento bal, int64_t seed) {
   const int n = arenas::modoPorId(modo).porTime;
-  auto p = apoio::partida(modo, apoio::roster(n, n, true), regras, seed);
+  auto p = apoio::partida(modo, apoio::roster(n, n, true), regras, seed, bal);
   const int limite = static_cast<int>((std::max(p->tempoMax(), p->balanceamento.capturaTempo) + 120) * 15);
   std::set<int> feras;
   for (int i = 0; i < limite && !p->vencedor; ++i) {
@@ -580,9 +591,9 @@ FimDeJogo jogarAteOFim(const std::string& modo, Regras regras, int64_t seed) {
   return r;
 }
 
-// Every arena in every mode: the bots shop, level up, kill, take towers and camps, and the
-// match ends on its own.
-TEST(IaPartidaCompleta, TodosOsModosChegamAoFim) {
+// Every arena and every mode that plays differently: the bots shop, level up, kill, take towers
+// and camps, and the match ends on its own.
+TEST(IaPartidaCompleta, CadaArenaChegaAoFim) {
   struct Caso {
     const char* modo;
     bool todasAsRegras;
@@ -591,16 +602,14 @@ TEST(IaPartidaCompleta, TodosOsModosChegamAoFim) {
     bool campos;      // the bots take camps there
   };
   const Caso casos[] = {
-      {"classica", true, "nucleo", true, true},    {"evento", true, "nucleo", true, true},
-      {"ranqueada", true, "nucleo", true, true},   {"alternada", true, "nucleo", true, true},
-      {"ia", true, "nucleo", true, true},          {"treino", true, "nucleo", true, true},
-      {"gelo", true, "nucleo", true, false},       {"captura", true, "captura", false, false},
-      {"ponte", true, "nucleo", true, true},       {"ponte_caos", true, "nucleo", true, true},
-      {"caos", true, "nucleo", true, true},
-      {"ponte", false, "tempo", true, true},  // without the later rules, the clock ends it
+      {"classica", true, "nucleo", true, true},   {"gelo", true, "nucleo", true, false},
+      {"captura", true, "captura", false, false}, {"ponte", true, "nucleo", true, true},
+      {"ponte_caos", true, "nucleo", true, true}, {"caos", true, "nucleo", true, true},
+      {"ponte", false, "tempo", true, true},  // without the later rules and a normal balance, the clock ends it
   };
   for (const Caso& c : casos) {
-    const FimDeJogo f = jogarAteOFim(c.modo, c.todasAsRegras ? apoio::todas() : Regras{}, 7);
+    const FimDeJogo f = c.todasAsRegras ? jogarAteOFim(c.modo, apoio::todas(), balancoRapido(), 7)
+                                        : jogarAteOFim(c.modo, Regras{}, {}, 7);
     const std::string nome = std::string(c.modo) + (c.todasAsRegras ? " with every rule" : " with no rule");
     EXPECT_EQ(f.motivo, c.motivo) << nome;
     EXPECT_TRUE(f.todosCompraram) << nome;
@@ -608,6 +617,26 @@ TEST(IaPartidaCompleta, TodosOsModosChegamAoFim) {
     EXPECT_GT(f.abates, 0) << nome;
     if (c.estruturas) EXPECT_GT(f.torres, 0) << nome;
     if (c.campos) EXPECT_GT(f.feras, 0) << nome;
+  }
+}
+
+// The other modes of the vale play exactly like the classic one (the engine tells apart only the
+// capture, chaos-bridge and event modes, and the event factors are 1 by default), so the classic
+// match above stands for them: their first minute is the same, bot for bot.
+TEST(IaPartidaCompleta, ModosDoValeJogamComoAClassica) {
+  const auto minuto = [](const std::string& modo) {
+    auto p = apoio::partida(modo, apoio::roster(5, 5, true), apoio::todas(), 7, balancoRapido());
+    apoio::passos(*p, 900);
+    Json estado = Json::array();
+    for (const Heroi* h : p->herois)
+      estado.push_back({h->x, h->y, h->vida, h->ouro, h->xp, h->itens, h->mente->funcao});
+    estado.push_back(p->sorteio.estado);
+    return estado;
+  };
+  const Json classica = minuto("classica");
+  for (const char* modo : {"evento", "ranqueada", "alternada", "ia", "treino"}) {
+    EXPECT_EQ(arenas::modoPorId(modo).arena, "vale");
+    EXPECT_EQ(minuto(modo), classica) << modo;
   }
 }
 

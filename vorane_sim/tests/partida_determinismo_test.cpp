@@ -1,6 +1,7 @@
 // Two matches built from the same arguments and fed the same commands before the same steps
 // produce the same stream of messages, compared by a hash over every message: once with a
-// generated script of every kind of command, once with a fixed log of skill casts.
+// generated script of every kind of command (a third of the heroes are bots), once with bots
+// only and no command, once with a fixed log of skill casts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,27 @@ TEST(PartidaDeterminismo, MesmoFluxoDeMensagens) {
   std::vector<ComandoAgendado> outro = comandos;
   outro.insert(outro.begin(), {0, 0, {{"t", "sinal"}, {"tipo", "ok"}}});
   EXPECT_NE(fluxo(comandos, kCurto, 77).hash, fluxo(outro, kCurto, 77).hash);
+}
+
+// Ten bots and no commands at all: the bots draw from the match's generator at fixed points, so
+// the same seed gives the same match and another seed another one.
+TEST(PartidaDeterminismo, PartidaSoDeBots) {
+  const auto hash = [](int64_t seed) {
+    auto p = apoio::partida("classica", apoio::roster(5, 5, true), apoio::todas(), seed);
+    uint64_t h = 14695981039346656037ull;
+    int itens = 0;
+    for (int passo = 0; passo < 900 && !p->vencedor; ++passo) {
+      p->passo();
+      if (p->tick % 15 == 0) h = fnv(h, retrato::retratoPara(*p, p->tick / 15 % 10).dump());
+    }
+    h = fnv(h, retrato::placar(*p).dump());
+    for (const Heroi* heroi : p->herois) itens += static_cast<int>(heroi->itens.size());
+    EXPECT_GT(itens, 0);  // the bots did play: they shopped
+    return h;
+  };
+  const uint64_t a = hash(31);
+  EXPECT_EQ(hash(31), a);
+  EXPECT_NE(hash(32), a);
 }
 
 TEST(PartidaDeterminismo, LancamentosDeUmLogFixo) {
