@@ -5,6 +5,10 @@
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
 
+#include <QCryptographicHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -210,6 +214,55 @@ TEST(FonteOnline, KeepAliveRespondidoMantemAConexao) {
   EXPECT_TRUE(fonte.conectado.valor());
   EXPECT_EQ(ws.quantas(), 1u);
   EXPECT_EQ(ouvinte.conectado, std::vector<bool>{true});
+  apoio::executar(fonte.fechar());
+}
+
+// A match server that completes the WebSocket handshake and then never answers anything, not
+// even the protocol's pings.
+class ServidorMudo : public QObject {
+public:
+  ServidorMudo() {
+    _tcp.listen(QHostAddress::LocalHost, 0);
+    connect(&_tcp, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = _tcp.nextPendingConnection()) {
+        ++conexoes;
+        s->setParent(this);
+        connect(s, &QTcpSocket::readyRead, s, [s] {
+          if (s->property("aberto").toBool()) {
+            s->readAll();  // frames, pings included, are swallowed
+            return;
+          }
+          const QByteArray pedido = s->peek(8192);
+          if (!pedido.contains("\r\n\r\n")) return;
+          s->readAll();
+          const auto inicio = pedido.indexOf("Sec-WebSocket-Key: ") + 19;
+          const QByteArray chave = pedido.mid(inicio, pedido.indexOf("\r\n", inicio) - inicio);
+          const QByteArray aceite = QCryptographicHash::hash(chave + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                                              QCryptographicHash::Sha1).toBase64();
+          s->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                   "Sec-WebSocket-Accept: " + aceite + "\r\n\r\n");
+          s->setProperty("aberto", true);
+        });
+      }
+    });
+  }
+  QString endereco() const { return QStringLiteral("ws://127.0.0.1:%1/p").arg(_tcp.serverPort()); }
+  int conexoes = 0;
+
+private:
+  QTcpServer _tcp;
+};
+
+TEST(FonteOnline, PingSemRespostaEncerraAConexaoEReconecta) {
+  ServidorMudo servidor;
+  apoio::RelogioAcelerado relogio(1000);  // a keep-alive ping every 10 ms
+  FonteOnline fonte(servidor.endereco(), QStringLiteral("tk"), relogio);
+  Ouvinte ouvinte(fonte);
+  ASSERT_TRUE(apoio::esperarAte([&] { return servidor.conexoes >= 2; }));
+  ASSERT_GE(ouvinte.conectado.size(), 2u);
+  EXPECT_EQ(ouvinte.conectado[0], true);
+  EXPECT_EQ(ouvinte.conectado[1], false);
+  EXPECT_TRUE(ouvinte.erros().empty());
   apoio::executar(fonte.fechar());
 }
 
