@@ -428,7 +428,8 @@ struct ParamsChipMoeda {
   std::function<void()> aoTocar;
 };
 
-// A currency amount chip; with an action it shows a plus square and opens it on tap.
+// A currency amount chip; with an action it shows a plus square and opens it on tap (without
+// the tap sound).
 class ChipMoeda : public ControleVorane {
   Q_OBJECT
 public:
@@ -438,13 +439,18 @@ public:
   QString nomeAcessivel() const override;
   bool prismas() const { return _params.moeda == QLatin1String("prismas"); }
   QWidget* mais() const { return _mais; }
+  int valor() const { return _params.valor; }
+  // A new amount (the frame follows the player's balances with it).
+  void definirValor(int valor);
 
 protected:
   void acao() override;
+  bool comSom() const override { return false; }
 
 private:
   ParamsChipMoeda _params;
   QWidget* _mais = nullptr;
+  TextoVorane* _valor = nullptr;
 };
 
 struct ParamsBarra {
