@@ -104,7 +104,15 @@ TEST(KitComponentes, CarregaApiCarregaFalhaComAMensagemETentaDeNovo) {
   ASSERT_TRUE(apoio::esperarAte([&] { return carrega->dados().has_value(); }));
   EXPECT_EQ(carrega->vista()->objectName(), QStringLiteral("conteudo"));
   EXPECT_EQ(construcoes, 1);
-  EXPECT_EQ(amb.servidor.pedidos().size(), 2u);
+  EXPECT_EQ(amb.servidor.pedidos().size(), 2u) << "putting it on the page did not fetch again";
+
+  // A language change on screen fetches again, once; the content stays until the new data.
+  p.nav.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "2"));
+  EXPECT_EQ(amb.servidor.pedidos().size(), 3u);
+  EXPECT_EQ(carrega->vista()->objectName(), QStringLiteral("conteudo"));
+  amb.servidor.liberar("2");
+  ASSERT_TRUE(apoio::esperarAte([&] { return construcoes == 2; }));
 }
 
 TEST(KitComponentes, MostrarErroPoeOTextoDoCodigoNoAvisoOuOGenerico) {

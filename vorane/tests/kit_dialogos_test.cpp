@@ -73,7 +73,7 @@ TEST(KitDialogos, PerguntaDaOValorDoBotaoENadaQuandoFechada) {
   EXPECT_EQ(botoes[0]->textoRotulo(), QStringLiteral("ATACAR!"));
   ASSERT_EQ(p.noDialogo<CabecalhoPainel>().size(), 1);
   EXPECT_EQ(p.noDialogo<CabecalhoPainel>()[0]->titulo()->texto(), QStringLiteral("SINAIS"));
-  EXPECT_LE(p.dialogo()->conteudo()->width(), 480);
+  EXPECT_EQ(p.dialogo()->conteudo()->width(), 480) << "the panel's full width";
   EXPECT_EQ(p.caixa(botoes[0]).y(), p.caixa(botoes[1]).y()) << "both fit on one line";
   EXPECT_LT(p.caixa(botoes[0]).x(), p.caixa(botoes[1]).x());
   apoio::tocar(botoes[1]);
@@ -134,7 +134,7 @@ TEST(KitDialogos, EscolhaMarcaOAtualEDevolveOValorTocado) {
   const auto linhas = p.noDialogo<LinhaVorane>();
   ASSERT_EQ(linhas.size(), 3);
   EXPECT_EQ(p.noDialogo<CabecalhoPainel>()[0]->titulo()->texto(), QStringLiteral("IDIOMA"));
-  EXPECT_LE(p.dialogo()->conteudo()->width(), 420);
+  EXPECT_EQ(p.dialogo()->conteudo()->width(), 420);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(linhas[i]->params().titulo, linguas[static_cast<std::size_t>(i)].second);
     EXPECT_EQ(linhas[i]->params().selecionada, i == 1) << i;
@@ -243,7 +243,7 @@ TEST(KitDialogos, PrismasSuficientesMostramOUsoEConfirmarDaVerdadeiro) {
   int lojas = 0;
   auto t = componentes::confirmarGastoPrismas(p.pagina, [&] { ++lojas; }, "Skin Aurora", 1200, 1200);
   ASSERT_NE(p.dialogo(), nullptr);
-  EXPECT_LE(p.dialogo()->conteudo()->width(), 460);
+  EXPECT_EQ(p.dialogo()->conteudo()->width(), 460);
   EXPECT_EQ(p.noDialogo<CabecalhoPainel>()[0]->titulo()->texto(), pt.t("confirmar_compra").toUpper());
   EXPECT_EQ(p.dialogo()->findChild<TextoVorane*>("preco")->texto(), QStringLiteral("1.200"));
   EXPECT_EQ(p.dialogo()->findChild<TextoVorane*>("saldo")->texto(), pt.t("saldo_x", {{"n", "1.200"}}));

@@ -549,6 +549,7 @@ CarregaApi::CarregaApi(ParamsCarregaApi params, QWidget* pai) : QWidget(pai), _p
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(0, 0, 0, 0);
   _local = locale().name();
+  _pai = parentWidget();
   mostrar();
   (void)recarregar();
 }
@@ -610,9 +611,13 @@ void CarregaApi::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::LocaleChange) return;
   const QString agora = locale().name();
+  // Put into a (new) parent, the element takes that parent's locale: its first locale there,
+  // which is only recorded. A change seen under the same parent fetches again.
+  const bool novoPai = parentWidget() != _pai;
+  _pai = parentWidget();
   if (agora == _local) return;
   _local = agora;
-  (void)recarregar();
+  if (!novoPai) (void)recarregar();
 }
 
 // ---- Display components ----

@@ -333,6 +333,7 @@ private:
   std::optional<Json> _dados;
   std::exception_ptr _erro;
   QString _local;       // the locale seen at the last change
+  QPointer<QWidget> _pai;     // the parent it had then (a new parent only records the locale)
   std::uint64_t _pedido = 0;  // number of the newest load
   QVBoxLayout* _layout;
   QWidget* _vista = nullptr;

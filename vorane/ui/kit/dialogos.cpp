@@ -134,6 +134,17 @@ public:
   }
 };
 
+// The content of a panel: a column stretched to the panel's whole width (the opener keeps it
+// within the screen).
+class ColunaPainel : public QWidget {
+public:
+  explicit ColunaPainel(int largura) : _largura(largura) {}
+  QSize sizeHint() const override { return {_largura, QWidget::sizeHint().height()}; }
+
+private:
+  int _largura;
+};
+
 QVBoxLayout* colunaDe(QWidget* w) {
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
@@ -158,7 +169,7 @@ namespace controles::detalhe {
 QCoro::Task<std::optional<int>> perguntarIndice(QWidget* contexto, std::vector<std::pair<QString, EstiloBotao>> botoes,
                                                 QString texto, QString titulo) {
   std::function<QWidget*(std::function<void(int)>)> construtor = [=](std::function<void(int)> fechar) -> QWidget* {
-    auto* coluna = new QWidget;
+    auto* coluna = new ColunaPainel(480);
     auto* l = colunaDe(coluna);
     l->addWidget(new CabecalhoPainel(titulo));
     if (!texto.isEmpty()) l->addWidget(new Rolagem(new TextoVorane(texto, tema::corpoEstilo(15))), 1);
@@ -181,7 +192,7 @@ QCoro::Task<std::optional<int>> perguntarIndice(QWidget* contexto, std::vector<s
 QCoro::Task<std::optional<int>> escolherIndicePainel(QWidget* contexto, std::vector<QString> rotulos, std::vector<bool> marcados,
                                                      std::optional<QString> titulo) {
   std::function<QWidget*(std::function<void(int)>)> construtor = [=](std::function<void(int)> fechar) -> QWidget* {
-    auto* coluna = new QWidget;
+    auto* coluna = new ColunaPainel(420);
     auto* l = colunaDe(coluna);
     if (titulo) l->addWidget(new CabecalhoPainel(*titulo));
     auto* lista = new QWidget;
@@ -334,7 +345,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
   const bool curto = saldo < preco;
   const std::int64_t faltam = static_cast<std::int64_t>(preco) - static_cast<std::int64_t>(saldo);
   std::function<QWidget*(std::function<void(QString)>)> construtor = [=](std::function<void(QString)> fechar) -> QWidget* {
-    auto* coluna = new QWidget;
+    auto* coluna = new ColunaPainel(460);
     auto* l = colunaDe(coluna);
     l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("confirmar_compra")), new IconeMoeda(QStringLiteral("prismas"), 28)));
     l->addWidget(new TextoVorane(item, tema::corpoEstilo(16, {.peso = 700})));
