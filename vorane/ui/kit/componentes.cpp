@@ -549,6 +549,7 @@ CarregaApi::CarregaApi(ParamsCarregaApi params, QWidget* pai) : QWidget(pai), _p
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(0, 0, 0, 0);
   _local = locale().name();
+  _pai = parentWidget();
   mostrar();
   (void)recarregar();
 }
@@ -610,9 +611,13 @@ void CarregaApi::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::LocaleChange) return;
   const QString agora = locale().name();
+  // Put into a (new) parent, the element takes that parent's locale: its first locale there,
+  // which is only recorded. A change seen under the same parent fetches again.
+  const bool novoPai = parentWidget() != _pai;
+  _pai = parentWidget();
   if (agora == _local) return;
   _local = agora;
-  (void)recarregar();
+  if (!novoPai) (void)recarregar();
 }
 
 // ---- Display components ----
@@ -801,10 +806,10 @@ ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai)
   l->setSpacing(0);
   l->addWidget(new IconeMoeda(_params.moeda, 20), 0, Qt::AlignVCenter);
   l->addSpacing(6);
-  auto* valor = new TextoVorane(Textos::de(this).n(_params.valor),
-                                tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
-  valor->definirMaxLinhas(1);
-  l->addWidget(valor, 0, Qt::AlignVCenter);
+  _valor = new TextoVorane(Textos::de(this).n(_params.valor),
+                           tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
+  _valor->definirMaxLinhas(1);
+  l->addWidget(_valor, 0, Qt::AlignVCenter);
   if (_params.aoTocar) {
     l->addSpacing(4);
     auto* mais = new PainelVorane(icones::iconeDe(Gx::mais, Qt::white, 13),
@@ -836,6 +841,13 @@ QAccessible::Role ChipMoeda::papelAcessivel() const { return ativo() ? QAccessib
 QString ChipMoeda::nomeAcessivel() const {
   const Textos tx = Textos::de(this);
   return tx.t(prismas() ? QStringLiteral("m_prismas") : QStringLiteral("m_lumens")) + QStringLiteral(": ") + tx.n(_params.valor);
+}
+
+void ChipMoeda::definirValor(int valor) {
+  if (valor == _params.valor) return;
+  _params.valor = valor;
+  _valor->definirTexto(Textos::de(this).n(valor));
+  updateGeometry();
 }
 
 void ChipMoeda::acao() {

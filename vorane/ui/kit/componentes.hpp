@@ -333,6 +333,7 @@ private:
   std::optional<Json> _dados;
   std::exception_ptr _erro;
   QString _local;       // the locale seen at the last change
+  QPointer<QWidget> _pai;     // the parent it had then (a new parent only records the locale)
   std::uint64_t _pedido = 0;  // number of the newest load
   QVBoxLayout* _layout;
   QWidget* _vista = nullptr;
@@ -428,7 +429,8 @@ struct ParamsChipMoeda {
   std::function<void()> aoTocar;
 };
 
-// A currency amount chip; with an action it shows a plus square and opens it on tap.
+// A currency amount chip; with an action it shows a plus square and opens it on tap (without
+// the tap sound).
 class ChipMoeda : public ControleVorane {
   Q_OBJECT
 public:
@@ -438,13 +440,18 @@ public:
   QString nomeAcessivel() const override;
   bool prismas() const { return _params.moeda == QLatin1String("prismas"); }
   QWidget* mais() const { return _mais; }
+  int valor() const { return _params.valor; }
+  // A new amount (the frame follows the player's balances with it).
+  void definirValor(int valor);
 
 protected:
   void acao() override;
+  bool comSom() const override { return false; }
 
 private:
   ParamsChipMoeda _params;
   QWidget* _mais = nullptr;
+  TextoVorane* _valor = nullptr;
 };
 
 struct ParamsBarra {
