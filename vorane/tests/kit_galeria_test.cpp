@@ -1,5 +1,7 @@
 // The screen kit's gallery: every element in its states, rendered offscreen into one picture,
 // "galeria_kit.png" in the build folder, for people to look at (it is not compared with anything).
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/dialogos.hpp"
@@ -158,6 +160,35 @@ void focarComTab(QWidget* w) {
 void pressionar(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 QWidget* texto(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
+
+// The art elements with no art present: each shows its painted fallback.
+Secao secaoArte() {
+  Secao arte{QStringLiteral("Arte: retratos, ícones, moedas, ligas e raridades (sem arte: reservas)")};
+  arte.celulas.push_back({"RetratoHeroi aegis", [] { return new RetratoHeroi({.heroi = "aegis"}); }, {}, QSize(120, 160)});
+  arte.celulas.push_back({"ReservaHeroi id desconhecido", [] { return new ReservaHeroi("qzx"); }, {}, QSize(120, 120)});
+  arte.celulas.push_back({"ReservaHeroi ja", [] { return new ReservaHeroi("vex", "ja"); }, {}, QSize(120, 120)});
+  for (const bool cinza : {false, true})
+    arte.celulas.push_back({cinza ? "IconeHeroi cinza" : "IconeHeroi 64", [cinza] {
+                              return new IconeHeroi({.heroi = "kiro", .tamanho = 64, .cinza = cinza});
+                            }});
+  for (const bool apagado : {false, true})
+    arte.celulas.push_back({apagado ? "IconeQuadrado apagado" : "IconeQuadrado 64", [apagado] {
+                              return new IconeQuadrado({.caminho = Arte::item("nada"), .sigla = "LM", .cor = cor(cores::erro),
+                                                        .tamanho = 64, .apagado = apagado});
+                            }});
+  for (const char* moeda : {"prismas", "ouro", "lumens"})
+    arte.celulas.push_back({QStringLiteral("IconeMoeda ") + moeda, [moeda] { return new IconeMoeda(moeda, 40); }});
+  for (const char* liga : {"brasa", "cobalto", "ambar", "prisma", "solar", "astral", "zelvante", "outra"})
+    arte.celulas.push_back({QStringLiteral("EmblemaLiga ") + liga, [liga] { return new EmblemaLiga({.liga = liga, .tamanho = 64}); }});
+  for (const char* raridade : {"rara", "epica", "lendaria", "mitica", "comum"})
+    arte.celulas.push_back({QStringLiteral("MolduraRaridade ") + raridade, [raridade] {
+                              return new MolduraRaridade({.raridade = raridade, .filho = new ReservaHeroi("nyra"), .tamanho = 80});
+                            }});
+  arte.celulas.push_back({"MolduraRaridade apagada", [] {
+                            return new MolduraRaridade({.raridade = "lendaria", .filho = new ReservaHeroi("oryn"), .tamanho = 80, .apagada = true});
+                          }});
+  return arte;
+}
 
 std::vector<Secao> secoes() {
   std::vector<Secao> s;
@@ -577,6 +608,7 @@ std::vector<Secao> secoes() {
     }
     s.push_back(std::move(realces));
   }
+  s.push_back(secaoArte());
   return s;
 }
 

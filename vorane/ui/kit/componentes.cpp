@@ -759,45 +759,6 @@ void BotaoIcone::paintEvent(QPaintEvent*) {
   }
 }
 
-IconeMoeda::IconeMoeda(QString moeda, double tamanho, QWidget* pai)
-    : QWidget(pai), _prismas(moeda == QLatin1String("prismas")), _tamanho(tamanho) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize IconeMoeda::sizeHint() const {
-  const int lado = static_cast<int>(std::ceil(_tamanho));
-  return {lado, lado};
-}
-
-void IconeMoeda::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(0, 0, _tamanho, _tamanho).adjusted(1, 1, -1, -1);
-  const QPointF c = r.center();
-  if (_prismas) {
-    QPainterPath gema;
-    gema.moveTo(c.x(), r.top());
-    gema.lineTo(r.right(), c.y());
-    gema.lineTo(c.x(), r.bottom());
-    gema.lineTo(r.left(), c.y());
-    gema.closeSubpath();
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor::fromRgba(0xFFD7C2FF));
-    g.setColorAt(1, QColor::fromRgba(0xFF6D3FD0));
-    p.fillPath(gema, g);
-    p.setPen(QPen(QColor::fromRgba(0xFFEEE5FF), 1));
-    p.drawPath(gema);
-  } else {
-    QRadialGradient g(c, r.width() / 2);
-    g.setColorAt(0, QColor::fromRgba(0xFFFFF1C9));
-    g.setColorAt(1, QColor::fromRgba(0xFF27E8D2));
-    p.setPen(QPen(QColor::fromRgba(0xFFC9F6FF), 1));
-    p.setBrush(g);
-    p.drawEllipse(r);
-  }
-}
-
 ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
   const bool p = prismas();
   auto* conteudo = new QWidget;

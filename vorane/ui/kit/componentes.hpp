@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 #include "ui/kit/navegador.hpp"
@@ -405,22 +406,6 @@ protected:
 private:
   ParamsBotaoIcone _params;
   Selo* _selo = nullptr;
-};
-
-// The currency icon: a purple prism for "prismas", a golden-teal light for anything else.
-// Painted by the kit until the cosmetic currency art lands.
-class IconeMoeda : public QWidget {
-  Q_OBJECT
-public:
-  explicit IconeMoeda(QString moeda, double tamanho = 20, QWidget* pai = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  bool _prismas;
-  double _tamanho;
 };
 
 struct ParamsChipMoeda {
