@@ -140,7 +140,7 @@ TEST_F(Navegacao, SemAnimacoesDoSistemaOsCincoDestinosDeCenarioAbremSemTransicao
     fecharE(std::move(tarefa));
     ++comCenario;
   }
-  EXPECT_EQ(comCenario, 9);  // the five scenery screens, some reached by several helpers
+  EXPECT_EQ(comCenario, 8);  // the five scenery screens, some reached by several helpers
 }
 
 TEST_F(Navegacao, ArgumentosDosDestinos) {

@@ -10,6 +10,7 @@
 #include "src/raiz/escala_tablet.hpp"
 #include "src/raiz/inicio.hpp"
 #include "src/servicos/canais_plataforma.hpp"
+#include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
@@ -174,7 +175,10 @@ TEST_F(Raiz, BloqueiosSubstituemOLobbyEAConductaVence) {
 }
 
 TEST_F(Raiz, BloqueioPorRespostaDoServidor) {
-  abrirLogado();
+  guardarToken();
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+  abrir();
+  ESPERAR_INICIO(Inicio::lobby, Lobby);
   amb.servidor.responder("GET", "/conta", Resposta::json(423, {{"conduta_auto", {{"pode_jogar", false}}}}));
   EXPECT_THROW(executar(jogo.api.get("/conta")), ApiErro);
   EXPECT_EQ(raiz->inicio(), Inicio::condutaAuto);
@@ -372,9 +376,11 @@ TEST(EscalaTablet, Fator) {
   // Switched off (as this build creates it) the child fills the element unchanged.
   EscalaTablet desligada(new QWidget, false);
   desligada.resize(1760, 880);
+  desligada.show();
   EXPECT_EQ(desligada.filho()->geometry(), QRect(0, 0, 1760, 880));
   EscalaTablet ligada(new QWidget, true);
   ligada.resize(1760, 880);
+  ligada.show();
   EXPECT_EQ(ligada.filho()->size(), QSize(1035, 518));
 }
 
@@ -407,7 +413,7 @@ TEST_F(Raiz, TelemetriaSoComSessao) {
   EXPECT_TRUE(tela.startsWith(QStringLiteral("1280x720@"))) << tela.toStdString();
 
   // A failing answer is ignored.
-  amb.servidor.responder("POST", "/telemetria/quadros", Resposta::derrubada());
+  amb.servidor.responder("POST", "/telemetria/quadros", Resposta::json(500, {{"codigo", "erro"}}));
   gancho(Json::object());
   ASSERT_TRUE(esperarAte([&] { return amb.servidor.pedidosPara("POST", "/telemetria/quadros").size() == 2; }));
 }
@@ -425,7 +431,16 @@ struct ProgramaInicio : ::testing::Test {
     janela.resize(1280, 720);
     servidor.responder("GET", "/balanceamento-partida", Resposta::json(200, Json::object()));
   }
-  ~ProgramaInicio() override { Config::limparSobrescritas(); }
+  ~ProgramaInicio() override {
+    CicloDeVida::instancia().observarJanela(nullptr);
+    CicloDeVida::instancia().definir(EstadoCiclo::retomado);
+    Config::limparSobrescritas();
+  }
+  // The game server at `origem`; the language service where nothing answers.
+  void servidores(const QString& origem) {
+    ASSERT_TRUE(Config::sobrescrever(Config::Chave::servidor, origem));
+    ASSERT_TRUE(Config::sobrescrever(Config::Chave::linguas, QStringLiteral("http://127.0.0.1:1")));
+  }
 
   OpcoesInicio opcoes(std::function<QCoro::Task<QString>()> versao, std::unique_ptr<apoio::CofreFalso> cofre = nullptr) {
     OpcoesInicio o;
@@ -448,7 +463,7 @@ QCoro::Task<QString> semPacote() {
 QCoro::Task<QString> versao231() { co_return QStringLiteral("2.3.1"); }
 
 TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoDeVersao) {
-  ASSERT_TRUE(Config::sobrescrever(Config::Chave::servidor, servidor.origem()));
+  servidores(servidor.origem());
   executar(inicio::principal(app, opcoes(semPacote)));
   ASSERT_TRUE(app.raiz);
   ASSERT_TRUE(app.api && app.jogo);
@@ -471,7 +486,7 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
 }
 
 TEST_F(ProgramaInicio, ComVersaoDoPacote) {
-  ASSERT_TRUE(Config::sobrescrever(Config::Chave::servidor, servidor.origem()));
+  servidores(servidor.origem());
   executar(inicio::principal(app, opcoes(versao231)));
   EXPECT_EQ(app.api->appVersao, "2.3.1");
   EXPECT_EQ(vorane_pacotes::ligacaoAtual()->versaoApp(), "2.3.1");
@@ -481,7 +496,7 @@ TEST_F(ProgramaInicio, ComVersaoDoPacote) {
 
 TEST_F(ProgramaInicio, SemServidorChegaAoLobbyOffline) {
   // Nothing listens at this address: every request fails without an answer.
-  ASSERT_TRUE(Config::sobrescrever(Config::Chave::servidor, QStringLiteral("http://127.0.0.1:1")));
+  servidores(QStringLiteral("http://127.0.0.1:1"));
   auto cofre = std::make_unique<apoio::CofreFalso>();
   executar(cofre->gravar(QStringLiteral("vq_token"), QStringLiteral("tk")));
   executar(inicio::principal(app, opcoes(versao231, std::move(cofre))));

@@ -22,6 +22,10 @@
 AppVorane::AppVorane() = default;
 
 AppVorane::~AppVorane() {
+  // Nothing process-wide keeps pointing into what goes now.
+  inicio::ganchoQuadros() = {};
+  ContaJogoEscopo::linguaPadrao = {};
+  vorane_pacotes::esquecerLigacao();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
   jogo.reset();

@@ -46,6 +46,8 @@ QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QStrin
 
 const std::optional<Ligacao>& ligacaoAtual() { return ligacao(); }
 
+void esquecerLigacao() { ligacao().reset(); }
+
 bool precisaTelaDeRecursos() {
   const ConteudoBaixavel& conteudo = ConteudoBaixavel::instancia();
   const FaseDoConteudo f = conteudo.fase();

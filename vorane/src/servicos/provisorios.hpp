@@ -114,6 +114,8 @@ struct Ligacao {
   std::function<QString()> versaoApp;
 };
 const std::optional<Ligacao>& ligacaoAtual();
+// Drops the kept getters (the app state they read is going away).
+void esquecerLigacao();
 // Stand-in: true when the shared content manager must still download and is not starting,
 // packaged-only or ready.
 bool precisaTelaDeRecursos();
