@@ -1,6 +1,7 @@
 // The app module's one exported entry: the host calls it once with its window and plugin
 // registry; it schedules the app's start and returns at once.
 #include "src/plataforma/entrada_app.hpp"
+#include "src/plataforma/registro.hpp"
 #include "src/raiz/inicio.hpp"
 
 #include <QCoreApplication>

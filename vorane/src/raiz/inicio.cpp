@@ -4,7 +4,7 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
-#include "src/servicos/cofre_chaveiro.hpp"
+#include "src/servicos/cofre.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
@@ -125,7 +125,7 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
 
   // 5-7. The one Api, the collection link and the one app state.
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
-  app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : CofreChaveiro::doApp();
+  app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);

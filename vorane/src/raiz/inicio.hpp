@@ -26,13 +26,6 @@ class LigacaoAcervoPerfil;
 class QWidget;
 class QWindow;
 
-namespace plataforma {
-class Registro;
-// The registry of platform plugins the host handed over (kept for the services that use it).
-void instalar(Registro* registro);
-Registro* registroAtual();
-}  // namespace plataforma
-
 // What the start creates once; it lives for the whole run. The root goes first.
 struct AppVorane {
   AppVorane();
