@@ -1,7 +1,9 @@
-// The match engine in a 5 v 5 bot match on the vale with every rule switch: the cost of one step,
-// and of one team's snapshot message (built, and built and written as text).
+// The match engine in a 5 v 5 bot match on the vale with every rule switch: a whole match of
+// bots to its end with its real-time factor (match seconds simulated per wall second), the cost
+// of one step, and of one team's snapshot message (built, and built and written as text).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,14 +12,15 @@
 
 namespace {
 
-std::unique_ptr<Partida> partida5v5() {
+// Slot 0 is a human unless every slot is a bot.
+std::unique_ptr<Partida> partida5v5(bool soBots = false) {
   std::vector<JogadorCfg> roster;
   for (int i = 0; i < 10; ++i) {
     JogadorCfg j;
     j.slot = i;
     j.time = i / 5;
     j.heroi = std::string(herois::tabelaHerois[static_cast<size_t>(i * 5)].id);
-    j.bot = i != 0;
+    j.bot = soBots || i != 0;
     roster.push_back(j);
   }
   return std::make_unique<Partida>(arenas::arenaPorId("vale"), true, Balanceamento{}, roster, "classica", true, true,
@@ -30,6 +33,22 @@ std::unique_ptr<Partida> partidaEmCurso() {
   for (int i = 0; i < 900; ++i) p->passo();
   return p;
 }
+
+// A whole match of ten bots with the three rule sets, from construction to its end. The
+// counter "x_tempo_real" is the real-time factor.
+void BM_PartidaCompleta(benchmark::State& estado) {
+  double segundos = 0;
+  int64_t passos = 0;
+  for (auto _ : estado) {
+    auto p = partida5v5(true);
+    while (!p->vencedor) p->passo();
+    segundos += p->tempo;
+    passos += p->tick;
+  }
+  estado.counters["x_tempo_real"] = benchmark::Counter(segundos, benchmark::Counter::kIsRate);
+  estado.counters["passos"] = benchmark::Counter(static_cast<double>(passos), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PartidaCompleta)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Passo(benchmark::State& estado) {
   auto p = partida5v5();

@@ -126,6 +126,7 @@ int executar(int argc, char** argv) {
     static char* argvQt[] = {argc > 0 ? argv[0] : const_cast<char*>("vorane"), nullptr};
     QApplication app(argcQt, argvQt);
     QApplication::setApplicationDisplayName(JanelaHost::titulo());
+    QApplication::setApplicationVersion(QStringLiteral(VORANE_VERSAO));  // the app's package information
     QApplication::setQuitOnLastWindowClosed(false);  // the host window alone ends the loop
 
     // Destroyed in reverse order: the window (and the app's screens in it) before the plugins,

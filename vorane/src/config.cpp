@@ -140,3 +140,5 @@ void Config::sobrescreverChave(ChavePublica chave, std::optional<QByteArray> val
   else
     chavesSobrescritas().erase(chave);
 }
+
+QCoro::Task<> Config::conferirInstalador() { co_return; }

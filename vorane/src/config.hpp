@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 #include <string_view>
 
@@ -39,6 +41,10 @@ public:
   };
 
   static constexpr Canal canal = Canal::desktop;
+
+  // Checks the installer the app was installed with; this build has nothing to check and
+  // completes at once.
+  static QCoro::Task<> conferirInstalador();
 
   // The game API's base address: the game server's origin followed by "/vorane/api/v1".
   static QString baseApi();

@@ -1,5 +1,5 @@
-// The kit's controls driven with QTest: taps, toggles, slider drags, the selector's list, the
-// password field and the keyboard.
+// The kit's controls driven with QTest: taps, toggles, slider drags, the selector's keys, the
+// password field and the keyboard (the lists the selector opens: kit_dialogos_test.cpp).
 #include "ui/kit/controles.hpp"
 
 #include "src/l10n/textos.hpp"
@@ -10,7 +10,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,20 +37,6 @@ struct Janela {
 };
 
 QAccessibleInterface* no(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
-
-// The pop-up menu the selector opened, once it is there.
-QMenu* menuAberto() {
-  QMenu* m = nullptr;
-  apoio::esperarAte([&] { return (m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2s);
-  return m;
-}
-
-QList<QAction*> opcoesDe(QMenu* m) {
-  QList<QAction*> r;
-  for (QAction* a : m->actions())
-    if (!a->isSeparator()) r << a;
-  return r;
-}
 
 TEST(KitToque, CaixaMinimaSomAcaoEAcessibilidade) {
   Janela j;
@@ -326,42 +311,6 @@ TEST(KitSeletor, RotuloDoValorOuDaPrimeiraOpcao) {
   EXPECT_EQ(no(const_cast<SeletorVorane<QString>*>(&fora))->text(QAccessible::Name), QStringLiteral("Português"));
 }
 
-TEST(KitSeletor, EscolherOutroValorChamaAoMudar) {
-  Janela j;
-  apoio::OuvidoSom som;
-  QStringList mudou;
-  SeletorVorane<QString>* s = nullptr;
-  s = j.por(new SeletorVorane<QString>({.valor = "es", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; }, .rotulo = "Idioma"}));
-  // A value outside the options shows the first one; choosing that first one is a change.
-  apoio::tocar(s);
-  EXPECT_EQ(som.toques(), 1);
-  QMenu* m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  ASSERT_EQ(opcoesDe(m).size(), 3);
-  EXPECT_FALSE(opcoesDe(m)[0]->isChecked()) << "no option is the current value";
-  opcoesDe(m)[0]->trigger();
-  EXPECT_TRUE(apoio::esperarAte([&] { return !mudou.isEmpty(); }, 2s));
-  EXPECT_EQ(mudou, QStringList{"pt"});
-  EXPECT_EQ(s->rotuloAtual(), QStringLiteral("Português"));  // still "es": the caller rebuilds
-
-  // Choosing the current value or closing the list changes nothing.
-  s->definirValor("pt");
-  apoio::tocar(s);
-  m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  EXPECT_TRUE(opcoesDe(m)[0]->isChecked());
-  opcoesDe(m)[0]->trigger();
-  apoio::girar(50ms);
-  s->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(s, Qt::Key_Space);  // opens from the keyboard too
-  m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  QTest::keyClick(m, Qt::Key_Escape);
-  apoio::girar(50ms);
-  EXPECT_EQ(mudou, QStringList{"pt"});
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-}
-
 TEST(KitSeletor, FlechasEscolhemAVizinhaSemAbrir) {
   Janela j;
   QStringList mudou;
@@ -376,46 +325,6 @@ TEST(KitSeletor, FlechasEscolhemAVizinhaSemAbrir) {
   QTest::keyClick(s, Qt::Key_Down);  // already the last
   QTest::keyClick(s, Qt::Key_Up);
   EXPECT_EQ(mudou, (QStringList{"en", "ja", "en"}));
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  QTest::keyClick(s, Qt::Key_F4);
-  QMenu* m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->activeAction(), opcoesDe(m)[1]) << "the list opens on the current value";
-  QTest::keyClick(m, Qt::Key_Down);
-  QTest::keyClick(m, Qt::Key_Return);
-  EXPECT_TRUE(apoio::esperarAte([&] { return mudou.size() == 4; }, 2s));
-  EXPECT_EQ(mudou.last(), QStringLiteral("ja"));
-}
-
-TEST(KitSeletor, ComparaComOValorDeQuandoAbriu) {
-  Janela j;
-  QStringList mudou;
-  auto* s = j.por(new SeletorVorane<QString>({.valor = "pt", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; },
-                                              .ancorado = true}));
-  apoio::tocar(s);
-  QMenu* m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  s->definirValor("en");  // rebuilt while the list is open
-  opcoesDe(m)[0]->trigger();  // "pt": the value it had when it opened
-  apoio::girar(50ms);
-  EXPECT_TRUE(mudou.isEmpty());
-  apoio::tocar(s);
-  m = menuAberto();
-  ASSERT_NE(m, nullptr);
-  opcoesDe(m)[2]->trigger();
-  EXPECT_TRUE(apoio::esperarAte([&] { return !mudou.isEmpty(); }, 2s));
-  EXPECT_EQ(mudou, QStringList{"ja"});
-}
-
-TEST(KitSeletor, SeletorDestruidoComAListaAbertaNaoChamaNada) {
-  Janela j;
-  QStringList mudou;
-  auto* s = j.por(new SeletorVorane<QString>({.valor = "pt", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; }}));
-  apoio::tocar(s);
-  ASSERT_NE(menuAberto(), nullptr);
-  delete s;  // the list goes with it
-  apoio::girar(50ms);
-  EXPECT_TRUE(mudou.isEmpty());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 

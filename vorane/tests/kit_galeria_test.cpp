@@ -1,8 +1,12 @@
 // The screen kit's gallery: every element in its states, rendered offscreen into one picture,
 // "galeria_kit.png" in the build folder, for people to look at (it is not compared with anything).
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/navegador.hpp"
 #include "ui/kit/realce.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -156,6 +160,35 @@ void focarComTab(QWidget* w) {
 void pressionar(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 QWidget* texto(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
+
+// The art elements with no art present: each shows its painted fallback.
+Secao secaoArte() {
+  Secao arte{QStringLiteral("Arte: retratos, ícones, moedas, ligas e raridades (sem arte: reservas)")};
+  arte.celulas.push_back({"RetratoHeroi aegis", [] { return new RetratoHeroi({.heroi = "aegis"}); }, {}, QSize(120, 160)});
+  arte.celulas.push_back({"ReservaHeroi id desconhecido", [] { return new ReservaHeroi("qzx"); }, {}, QSize(120, 120)});
+  arte.celulas.push_back({"ReservaHeroi ja", [] { return new ReservaHeroi("vex", "ja"); }, {}, QSize(120, 120)});
+  for (const bool cinza : {false, true})
+    arte.celulas.push_back({cinza ? "IconeHeroi cinza" : "IconeHeroi 64", [cinza] {
+                              return new IconeHeroi({.heroi = "kiro", .tamanho = 64, .cinza = cinza});
+                            }});
+  for (const bool apagado : {false, true})
+    arte.celulas.push_back({apagado ? "IconeQuadrado apagado" : "IconeQuadrado 64", [apagado] {
+                              return new IconeQuadrado({.caminho = Arte::item("nada"), .sigla = "LM", .cor = cor(cores::erro),
+                                                        .tamanho = 64, .apagado = apagado});
+                            }});
+  for (const char* moeda : {"prismas", "ouro", "lumens"})
+    arte.celulas.push_back({QStringLiteral("IconeMoeda ") + moeda, [moeda] { return new IconeMoeda(moeda, 40); }});
+  for (const char* liga : {"brasa", "cobalto", "ambar", "prisma", "solar", "astral", "zelvante", "outra"})
+    arte.celulas.push_back({QStringLiteral("EmblemaLiga ") + liga, [liga] { return new EmblemaLiga({.liga = liga, .tamanho = 64}); }});
+  for (const char* raridade : {"rara", "epica", "lendaria", "mitica", "comum"})
+    arte.celulas.push_back({QStringLiteral("MolduraRaridade ") + raridade, [raridade] {
+                              return new MolduraRaridade({.raridade = raridade, .filho = new ReservaHeroi("nyra"), .tamanho = 80});
+                            }});
+  arte.celulas.push_back({"MolduraRaridade apagada", [] {
+                            return new MolduraRaridade({.raridade = "lendaria", .filho = new ReservaHeroi("oryn"), .tamanho = 80, .apagada = true});
+                          }});
+  return arte;
+}
 
 std::vector<Secao> secoes() {
   std::vector<Secao> s;
@@ -575,7 +608,80 @@ std::vector<Secao> secoes() {
     }
     s.push_back(std::move(realces));
   }
+  s.push_back(secaoArte());
   return s;
+}
+
+// ---- Dialogs and the selector's lists, each open over a small navigator ----
+
+// A navigator with a first page (a few lines of text under the barrier) on which `abrir` opens
+// a dialog once the cell is on screen; the dialog's result is left unawaited.
+Celula celulaDialogo(QString legenda, QSize tamanho, std::function<void(QWidget* pagina)> abrir) {
+  return {std::move(legenda),
+          [] {
+            auto* nav = new Navegador;
+            nav->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+            auto* pagina = new QWidget;
+            auto* l = new QVBoxLayout(pagina);
+            l->setContentsMargins(16, 16, 16, 16);
+            for (const char* linha : {"Lobby", "Modos de jogo", "Loja", "Perfil"})
+              l->addWidget(texto(QString::fromUtf8(linha), tema::tituloEstilo(18, {.cor = cor(cores::textoApagado)})));
+            l->addStretch(1);
+            [[maybe_unused]] auto primeira = nav->empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+            return nav;
+          },
+          [abrir = std::move(abrir)](QWidget* w) {
+            auto* nav = static_cast<Navegador*>(w);
+            if (!nav->topo()) return;
+            abrir(nav->topo()->conteudo());
+            QTest::qWait(30);  // placement and layout of the dialog
+          },
+          tamanho};
+}
+
+void adicionarDialogos(std::vector<Secao>& s) {
+  using Op = std::vector<std::pair<QString, QString>>;
+  const Op linguas{{"pt", "Português"}, {"en", "English"}, {"ja", QString::fromUtf8("日本語")}};
+  Secao dialogos{QStringLiteral("Diálogos: pergunta, escolha, menu ancorado, prismas")};
+  dialogos.celulas.push_back(celulaDialogo("perguntarVorane (480)", QSize(540, 300), [](QWidget* pagina) {
+    (void)controles::perguntarVorane<bool>(pagina, {{false, "Não", EstiloBotao::secundario}, {true, "Sim", EstiloBotao::primario}},
+                                           "Votar pela rendição do seu time?", "Render-se");
+  }));
+  dialogos.celulas.push_back(celulaDialogo("pergunta: botões largos quebram a linha", QSize(540, 340), [](QWidget* pagina) {
+    (void)controles::perguntarVorane<int>(pagina,
+                                          {{1, "Ficar na partida", EstiloBotao::secundario},
+                                           {2, "Sair e perder pontos", EstiloBotao::perigo},
+                                           {3, "Voltar ao lobby agora", EstiloBotao::primario}},
+                                          "Sair agora conta como abandono.", "Sair da partida");
+  }));
+  dialogos.celulas.push_back(celulaDialogo("pergunta sem texto (sinais)", QSize(540, 240), [](QWidget* pagina) {
+    (void)controles::perguntarVorane<QString>(pagina,
+                                              {{"atacar", "Atacar!", EstiloBotao::primario},
+                                               {"recuar", "Recuar!", EstiloBotao::secundario},
+                                               {"reunir", "Reunir!", EstiloBotao::secundario}},
+                                              QString(), "Sinais");
+  }));
+  dialogos.celulas.push_back(celulaDialogo("escolherOpcao com título (420)", QSize(480, 320), [linguas](QWidget* pagina) {
+    (void)controles::escolherOpcao<QString>(pagina, "en", linguas, QString("Idioma"));
+  }));
+  dialogos.celulas.push_back(celulaDialogo("escolherOpcao sem título, nada marcado", QSize(480, 260), [linguas](QWidget* pagina) {
+    (void)controles::escolherOpcao<QString>(pagina, "es", linguas, std::nullopt);
+  }));
+  dialogos.celulas.push_back(celulaDialogo("SeletorVorane ancorado aberto", QSize(360, 300), [linguas](QWidget* pagina) {
+    auto* seletor = new SeletorVorane<QString>({.valor = "en", .opcoes = linguas, .aoMudar = [](const QString&) {}, .ancorado = true}, pagina);
+    seletor->setFixedWidth(200);
+    seletor->move(20, 40);
+    seletor->show();
+    QTest::qWait(10);
+    apoio::tocar(seletor);
+  }));
+  dialogos.celulas.push_back(celulaDialogo("confirmarGastoPrismas: saldo basta", QSize(520, 320), [](QWidget* pagina) {
+    (void)componentes::confirmarGastoPrismas(pagina, [] {}, "Skin Aurora Boreal", 1200, 1200);
+  }));
+  dialogos.celulas.push_back(celulaDialogo("confirmarGastoPrismas: faltam prismas", QSize(520, 340), [](QWidget* pagina) {
+    (void)componentes::confirmarGastoPrismas(pagina, [] {}, "Passe de temporada", 1200, 1000);
+  }));
+  s.push_back(std::move(dialogos));
 }
 
 TEST(KitGaleria, DesenhaCadaElementoEmSeusEstados) {
@@ -586,7 +692,9 @@ TEST(KitGaleria, DesenhaCadaElementoEmSeusEstados) {
   const QFont fonteAntes = QApplication::font();
   tema::instalarTema();
   apoio::SemAnimacoes semMovimento;  // every state drawn where it ends
-  const QImage galeria = compor(secoes());
+  std::vector<Secao> todas = secoes();
+  adicionarDialogos(todas);
+  const QImage galeria = compor(todas);
   const QString arquivo = QDir(QStringLiteral(VORANE_PASTA_BUILD)).filePath(QStringLiteral("galeria_kit.png"));
   QApplication::setStyle(estiloAntes);
   QApplication::setPalette(paletaAntes);

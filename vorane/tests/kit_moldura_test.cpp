@@ -4,6 +4,7 @@
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/kit.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QLabel>
@@ -55,6 +56,49 @@ TEST(KitMoldura, ChipsSoComJogoESemSemMoedasComChavesEDestinos) {
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].first, QStringLiteral("lumens"));
   EXPECT_LT(d[0].second.x(), d[1].second.x());  // lumens left of prismas
+}
+
+TEST(KitMoldura, ChipsSaoOsDaMoedaDoKitSeguemOJogoETocamSemSom) {
+  apoio::AmbienteJogo amb;
+  amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 1200}, {"prismas", 30}}}});
+  apoio::OuvidoSom som;
+  int lojas = 0;
+  TelaVorane tela({.titulo = "x", .jogo = &amb.jogo, .aoTocarMoeda = [&] { ++lojas; }});
+  tela.resize(640, 300);
+  tela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+  auto* lumens = qobject_cast<ChipMoeda*>(tela.chipMoeda("lumens"));
+  auto* prismas = qobject_cast<ChipMoeda*>(tela.chipMoeda("prismas"));
+  ASSERT_NE(lumens, nullptr);
+  ASSERT_NE(prismas, nullptr);
+  EXPECT_EQ(lumens->valor(), 1200);
+  EXPECT_TRUE(prismas->prismas());
+  EXPECT_NE(prismas->mais(), nullptr) << "with the shop action: the plus square";
+  amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 1200}, {"prismas", 45}}}});
+  emit amb.jogo.mudou();
+  EXPECT_EQ(prismas->valor(), 45) << "the chip follows the app state";
+  apoio::tocar(prismas);
+  EXPECT_EQ(lojas, 1);
+  EXPECT_EQ(som.toques(), 0) << "currency chips play no tap sound";
+}
+
+TEST(KitMoldura, FundoLeAArteUmaVezPorOrigem) {
+  FundoArena f({.arte = QStringLiteral("assets/art/ui/icones/admin_base.png"), .animar = false});
+  f.resize(120, 80);
+  (void)f.grab();
+  (void)f.grab();
+  (void)f.grab();
+  EXPECT_EQ(f.leiturasArte(), 1);
+  f.definir({.arte = QStringLiteral("assets/art/ui/icones/amigos_base.png"), .animar = false});
+  (void)f.grab();
+  (void)f.grab();
+  EXPECT_EQ(f.leiturasArte(), 2);
+  // A missing picture is looked for again, not read again while it stays missing.
+  FundoArena sem({.arte = QStringLiteral("assets/art/nao_existe.webp"), .animar = false});
+  sem.resize(120, 80);
+  (void)sem.grab();
+  (void)sem.grab();
+  EXPECT_EQ(sem.leiturasArte(), 1);
 }
 
 TEST(KitMoldura, CenarioQueDevolveNadaUsaOFundoPadrao) {

@@ -49,7 +49,9 @@ public:
   static bool idValido(const QString& id);
 
   // Hooks bound by the content wiring: a downloaded file serves the path; the path belongs to the
-  // downloadable content; notified when the downloaded content changes.
+  // downloadable content; notified when the downloaded content changes. `mudancas` is a change
+  // notifier, an object with the signal `mudou()` (the content manager); art elements connect to
+  // that signal by name, so any such notifier serves.
   static inline std::function<bool(const QString&)> baixado = [](const QString&) { return false; };
   static inline std::function<bool(const QString&)> doPacote = [](const QString&) { return false; };
   static inline QObject* mudancas = nullptr;

@@ -549,6 +549,7 @@ CarregaApi::CarregaApi(ParamsCarregaApi params, QWidget* pai) : QWidget(pai), _p
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(0, 0, 0, 0);
   _local = locale().name();
+  _pai = parentWidget();
   mostrar();
   (void)recarregar();
 }
@@ -610,9 +611,13 @@ void CarregaApi::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::LocaleChange) return;
   const QString agora = locale().name();
+  // Put into a (new) parent, the element takes that parent's locale: its first locale there,
+  // which is only recorded. A change seen under the same parent fetches again.
+  const bool novoPai = parentWidget() != _pai;
+  _pai = parentWidget();
   if (agora == _local) return;
   _local = agora;
-  (void)recarregar();
+  if (!novoPai) (void)recarregar();
 }
 
 // ---- Display components ----
@@ -754,45 +759,6 @@ void BotaoIcone::paintEvent(QPaintEvent*) {
   }
 }
 
-IconeMoeda::IconeMoeda(QString moeda, double tamanho, QWidget* pai)
-    : QWidget(pai), _prismas(moeda == QLatin1String("prismas")), _tamanho(tamanho) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize IconeMoeda::sizeHint() const {
-  const int lado = static_cast<int>(std::ceil(_tamanho));
-  return {lado, lado};
-}
-
-void IconeMoeda::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(0, 0, _tamanho, _tamanho).adjusted(1, 1, -1, -1);
-  const QPointF c = r.center();
-  if (_prismas) {
-    QPainterPath gema;
-    gema.moveTo(c.x(), r.top());
-    gema.lineTo(r.right(), c.y());
-    gema.lineTo(c.x(), r.bottom());
-    gema.lineTo(r.left(), c.y());
-    gema.closeSubpath();
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor::fromRgba(0xFFD7C2FF));
-    g.setColorAt(1, QColor::fromRgba(0xFF6D3FD0));
-    p.fillPath(gema, g);
-    p.setPen(QPen(QColor::fromRgba(0xFFEEE5FF), 1));
-    p.drawPath(gema);
-  } else {
-    QRadialGradient g(c, r.width() / 2);
-    g.setColorAt(0, QColor::fromRgba(0xFFFFF1C9));
-    g.setColorAt(1, QColor::fromRgba(0xFF27E8D2));
-    p.setPen(QPen(QColor::fromRgba(0xFFC9F6FF), 1));
-    p.setBrush(g);
-    p.drawEllipse(r);
-  }
-}
-
 ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
   const bool p = prismas();
   auto* conteudo = new QWidget;
@@ -801,10 +767,10 @@ ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai)
   l->setSpacing(0);
   l->addWidget(new IconeMoeda(_params.moeda, 20), 0, Qt::AlignVCenter);
   l->addSpacing(6);
-  auto* valor = new TextoVorane(Textos::de(this).n(_params.valor),
-                                tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
-  valor->definirMaxLinhas(1);
-  l->addWidget(valor, 0, Qt::AlignVCenter);
+  _valor = new TextoVorane(Textos::de(this).n(_params.valor),
+                           tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
+  _valor->definirMaxLinhas(1);
+  l->addWidget(_valor, 0, Qt::AlignVCenter);
   if (_params.aoTocar) {
     l->addSpacing(4);
     auto* mais = new PainelVorane(icones::iconeDe(Gx::mais, Qt::white, 13),
@@ -836,6 +802,13 @@ QAccessible::Role ChipMoeda::papelAcessivel() const { return ativo() ? QAccessib
 QString ChipMoeda::nomeAcessivel() const {
   const Textos tx = Textos::de(this);
   return tx.t(prismas() ? QStringLiteral("m_prismas") : QStringLiteral("m_lumens")) + QStringLiteral(": ") + tx.n(_params.valor);
+}
+
+void ChipMoeda::definirValor(int valor) {
+  if (valor == _params.valor) return;
+  _params.valor = valor;
+  _valor->definirTexto(Textos::de(this).n(valor));
+  updateGeometry();
 }
 
 void ChipMoeda::acao() {

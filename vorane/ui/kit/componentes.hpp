@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 #include "ui/kit/navegador.hpp"
@@ -333,6 +334,7 @@ private:
   std::optional<Json> _dados;
   std::exception_ptr _erro;
   QString _local;       // the locale seen at the last change
+  QPointer<QWidget> _pai;     // the parent it had then (a new parent only records the locale)
   std::uint64_t _pedido = 0;  // number of the newest load
   QVBoxLayout* _layout;
   QWidget* _vista = nullptr;
@@ -406,29 +408,14 @@ private:
   Selo* _selo = nullptr;
 };
 
-// The currency icon: a purple prism for "prismas", a golden-teal light for anything else.
-// Painted by the kit until the cosmetic currency art lands.
-class IconeMoeda : public QWidget {
-  Q_OBJECT
-public:
-  explicit IconeMoeda(QString moeda, double tamanho = 20, QWidget* pai = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  bool _prismas;
-  double _tamanho;
-};
-
 struct ParamsChipMoeda {
   QString moeda;  // "prismas", else lumens
   int valor = 0;
   std::function<void()> aoTocar;
 };
 
-// A currency amount chip; with an action it shows a plus square and opens it on tap.
+// A currency amount chip; with an action it shows a plus square and opens it on tap (without
+// the tap sound).
 class ChipMoeda : public ControleVorane {
   Q_OBJECT
 public:
@@ -438,13 +425,18 @@ public:
   QString nomeAcessivel() const override;
   bool prismas() const { return _params.moeda == QLatin1String("prismas"); }
   QWidget* mais() const { return _mais; }
+  int valor() const { return _params.valor; }
+  // A new amount (the frame follows the player's balances with it).
+  void definirValor(int valor);
 
 protected:
   void acao() override;
+  bool comSom() const override { return false; }
 
 private:
   ParamsChipMoeda _params;
   QWidget* _mais = nullptr;
+  TextoVorane* _valor = nullptr;
 };
 
 struct ParamsBarra {

@@ -3,19 +3,15 @@
 
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
-#include "ui/kit/espera.hpp"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +145,7 @@ ControleVorane::ControleVorane(QWidget* pai) : QWidget(pai) {
 
 void ControleVorane::tocar() {
   if (!ativo()) return;
-  Som::toque();
+  if (comSom()) Som::toque();
   acao();
 }
 
@@ -478,45 +474,6 @@ void OpcaoVorane::paintEvent(QPaintEvent* e) {
   p.end();
   ToqueVorane::paintEvent(e);
 }
-
-// ---- The choice stand-in ----
-
-namespace controles::detalhe {
-
-QCoro::Task<std::optional<int>> escolherIndice(QWidget* contexto, std::vector<QString> rotulos,
-                                               std::vector<bool> marcados, QString titulo, bool ancorado) {
-  if (!contexto || rotulos.empty()) co_return std::nullopt;
-  auto* menu = new QMenu(contexto);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setMinimumWidth(contexto->width());
-  if (!ancorado && !titulo.isEmpty()) menu->addSection(titulo);
-  for (std::size_t i = 0; i < rotulos.size(); ++i) {
-    QAction* a = menu->addAction(rotulos[i]);
-    a->setData(static_cast<int>(i));
-    a->setCheckable(true);
-    a->setChecked(i < marcados.size() && marcados[i]);
-    if (a->isChecked() && !menu->activeAction()) menu->setActiveAction(a);
-  }
-  // Waits for the first choice, or for the menu to close without one.
-  auto* espera = new EsperaKit;
-  auto escolhido = std::make_shared<std::optional<int>>();
-  QObject::connect(menu, &QMenu::triggered, espera, [espera, menu, escolhido](QAction* a) {
-    *escolhido = a->data().toInt();
-    menu->close();
-    espera->concluir();
-  });
-  // Closing without a choice: the choice (if any) arrives right after the menu hides.
-  const auto fechou = [espera] { QTimer::singleShot(0, espera, [espera] { espera->concluir(); }); };
-  QObject::connect(menu, &QMenu::aboutToHide, espera, fechou);
-  QObject::connect(menu, &QObject::destroyed, espera, fechou);
-  menu->popup(contexto->mapToGlobal(QPoint(0, contexto->height())));
-  co_await qCoro(espera, &EsperaKit::pronta);
-  espera->deleteLater();
-  const std::optional<int> resultado = *escolhido;
-  co_return resultado;
-}
-
-}  // namespace controles::detalhe
 
 // ---- SeletorVoraneBase ----
 

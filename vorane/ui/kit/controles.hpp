@@ -57,7 +57,7 @@ public:
 
   // Whether taps do something (an action is set and the control is not busy).
   virtual bool ativo() const = 0;
-  // A tap: when active, plays the tap sound and then runs the action.
+  // A tap: when active, plays the tap sound (unless `comSom` says otherwise) and then runs the action.
   void tocar();
 
   bool pressionado() const { return _pressionado; }
@@ -72,6 +72,8 @@ public:
 protected:
   // What a tap does after the sound.
   virtual void acao() = 0;
+  // Whether a tap plays the tap sound (controls that stay silent say no).
+  virtual bool comSom() const { return true; }
   virtual void pressionadoMudou() {}
   // To be called whenever `ativo()` may have changed: focus policy and cursor follow it.
   void atualizarAtivo();
@@ -264,14 +266,18 @@ struct Escolha {
 };
 
 namespace detalhe {
-// Opens the list of `rotulos` (the `marcados` ones shown as current) under `contexto` and gives
-// the index chosen, or none when the list was closed. Stand-in for the kit's choice panel and
-// anchored menu until they land: both open a plain pop-up menu under the element.
-QCoro::Task<std::optional<int>> escolherIndice(QWidget* contexto, std::vector<QString> rotulos,
-                                               std::vector<bool> marcados, QString titulo, bool ancorado);
+// The two choice dialogs by index (ui/kit/dialogos.cpp): one entry per label, those of
+// `marcados` shown as the current value; each gives the index chosen, or none when dismissed.
+// The panel is 420 wide, with a header only when `titulo` is given.
+QCoro::Task<std::optional<int>> escolherIndicePainel(QWidget* contexto, std::vector<QString> rotulos,
+                                                     std::vector<bool> marcados, std::optional<QString> titulo);
+// The pop-up menu just under `contexto` and as wide.
+QCoro::Task<std::optional<int>> escolherIndiceAncorado(QWidget* contexto, std::vector<QString> rotulos,
+                                                       std::vector<bool> marcados);
 }  // namespace detalhe
 
-// A choice from a list in a panel titled `titulo`; the options equal to `atual` are marked.
+// A choice from a list in a panel titled `titulo` (no header without one): one row per option,
+// those equal to `atual` marked with the check glyph and the selected look.
 template <typename T>
 QCoro::Task<std::optional<Escolha<T>>> escolherOpcao(QWidget* contexto, T atual, std::vector<std::pair<T, QString>> opcoes,
                                                     std::optional<QString> titulo) {
@@ -281,14 +287,14 @@ QCoro::Task<std::optional<Escolha<T>>> escolherOpcao(QWidget* contexto, T atual,
     rotulos.push_back(rotulo);
     marcados.push_back(valor == atual);
   }
-  const QString tituloTexto = titulo.value_or(QString());
-  const std::optional<int> i = co_await detalhe::escolherIndice(contexto, rotulos, marcados, tituloTexto, false);
+  const std::optional<int> i = co_await detalhe::escolherIndicePainel(contexto, rotulos, marcados, titulo);
   if (!i || *i < 0 || *i >= static_cast<int>(opcoes.size())) co_return std::nullopt;
   Escolha<T> escolha{opcoes[static_cast<std::size_t>(*i)].first};
   co_return escolha;
 }
 
-// A choice from a pop-up menu anchored under `contexto`; the options equal to `atual` are marked.
+// A choice from a pop-up menu just under the element `contexto` (which must be on screen) and as
+// wide; the options equal to `atual` are shown in the accent colour.
 template <typename T>
 QCoro::Task<std::optional<Escolha<T>>> escolherOpcaoAncorada(QWidget* contexto, std::vector<std::pair<T, QString>> opcoes,
                                                             std::optional<T> atual) {
@@ -298,8 +304,7 @@ QCoro::Task<std::optional<Escolha<T>>> escolherOpcaoAncorada(QWidget* contexto, 
     rotulos.push_back(rotulo);
     marcados.push_back(atual.has_value() && valor == *atual);
   }
-  const QString semTitulo;
-  const std::optional<int> i = co_await detalhe::escolherIndice(contexto, rotulos, marcados, semTitulo, true);
+  const std::optional<int> i = co_await detalhe::escolherIndiceAncorado(contexto, rotulos, marcados);
   if (!i || *i < 0 || *i >= static_cast<int>(opcoes.size())) co_return std::nullopt;
   Escolha<T> escolha{opcoes[static_cast<std::size_t>(*i)].first};
   co_return escolha;

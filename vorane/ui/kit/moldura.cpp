@@ -4,6 +4,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"
@@ -41,46 +42,6 @@ void pintarCeuReserva(QPainter& p, const QRectF& r) {
   g.setSpread(QGradient::PadSpread);
   p.fillRect(r, g);
 }
-
-// The two currency chips of the header. Stand-in until the kit's `ChipMoeda` is shared here:
-// the currency's gem and its amount on a small chamfered plate; a tap runs the action.
-class ChipMoedaLocal : public ToqueVorane {
-public:
-  ChipMoedaLocal(QString moeda, std::function<void()> aoTocar, QWidget* pai)
-      : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = moeda, .tamanhoMinimo = 32}, pai), _moeda(std::move(moeda)) {
-    setFixedHeight(32);
-  }
-  void definirValor(int v) {
-    _valor = v;
-    updateGeometry();
-    update();
-  }
-  int valor() const { return _valor; }
-  QSize sizeHint() const override {
-    const double w = tema::larguraTexto(estilo(), Textos(QStringLiteral("pt")).n(_valor));
-    return {static_cast<int>(std::ceil(w)) + 40, 32};
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
-    tema::pintarPainel(p, r, tema::cor(tema::cores::superficie, 0.85), tema::cor(tema::cores::borda), 6);
-    const double s = 7;
-    const QPointF c(r.left() + 15, r.center().y());
-    QPolygonF gema{{c.x(), c.y() - s}, {c.x() + 0.65 * s, c.y()}, {c.x(), c.y() + s}, {c.x() - 0.65 * s, c.y()}};
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(_moeda == QLatin1String("prismas") ? 0xFFB68CFF : 0xFF7FE7FF));
-    p.drawPolygon(gema);
-    tema::desenharTexto(p, r.adjusted(26, 0, -8, 0), estilo(), Textos(QStringLiteral("pt")).n(_valor), Qt::AlignLeft | Qt::AlignVCenter, 1);
-  }
-
-private:
-  tema::EstiloTexto estilo() const { return tema::tituloEstilo(13); }
-  QString _moeda;
-  int _valor = 0;
-};
 
 // The 1-high divider under the header: clear, accent, clear.
 class Divisor : public QWidget {
@@ -228,6 +189,16 @@ void FundoArena::_publicar() {
   update();
 }
 
+const QImage& FundoArena::_imagemArte() {
+  const QString arquivo = tema::arquivoAsset(arteEscolhida());
+  if (arquivo != _arquivoArte || (_arte.isNull() && QFileInfo::exists(arquivo))) {
+    _arquivoArte = arquivo;
+    _arte = QImage(arquivo);
+    ++_leiturasArte;
+  }
+  return _arte;
+}
+
 void FundoArena::showEvent(QShowEvent*) { _atualizarAnimacao(); }
 void FundoArena::hideEvent(QHideEvent*) { _atualizarAnimacao(); }
 
@@ -244,7 +215,7 @@ void FundoArena::paintEvent(QPaintEvent*) {
   p.translate(r.center());
   p.scale(1.08 + 0.04 * s, 1.08 + 0.04 * s);
   p.translate(-r.center());
-  QImage arte(tema::arquivoAsset(arteEscolhida()));
+  const QImage& arte = _imagemArte();
   if (arte.isNull()) {
     pintarCeuReserva(p, r);
   } else {
@@ -306,7 +277,7 @@ TelaVorane::TelaVorane(ParamsTela params, QWidget* pai) : QWidget(pai), _params(
   if (_params.jogo && !_params.semMoedas) {
     for (const char* moeda : {"lumens", "prismas"}) {
       const QString nome = QString::fromLatin1(moeda);
-      auto* chip = new ChipMoedaLocal(nome, _params.aoTocarMoeda, barra);
+      auto* chip = new ChipMoeda({.moeda = nome, .valor = 0, .aoTocar = _params.aoTocarMoeda}, barra);
       if (auto k = _params.chavesMoedas.find(nome); k != _params.chavesMoedas.end()) chip->setObjectName(k->second);
       if (!_chips.empty()) linha->addSpacing(6);
       linha->addWidget(chip, 0, Qt::AlignVCenter);
@@ -339,8 +310,8 @@ TelaVorane::TelaVorane(ParamsTela params, QWidget* pai) : QWidget(pai), _params(
 
 void TelaVorane::atualizarMoedas() {
   if (!_params.jogo) return;
-  if (auto* c = static_cast<ChipMoedaLocal*>(chipMoeda(QStringLiteral("lumens")))) c->definirValor(_params.jogo->lumens());
-  if (auto* c = static_cast<ChipMoedaLocal*>(chipMoeda(QStringLiteral("prismas")))) c->definirValor(_params.jogo->prismas());
+  if (auto* c = static_cast<ChipMoeda*>(chipMoeda(QStringLiteral("lumens")))) c->definirValor(_params.jogo->lumens());
+  if (auto* c = static_cast<ChipMoeda*>(chipMoeda(QStringLiteral("prismas")))) c->definirValor(_params.jogo->prismas());
 }
 
 QString TelaVorane::tituloMostrado() const { return _titulo->texto(); }

@@ -11,6 +11,7 @@
 #include "ui/kit/realce.hpp"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QVariantAnimation>
@@ -79,6 +80,9 @@ public:
 
   // The asset path shown (given, lobby or arena "vale").
   QString arteEscolhida() const;
+  // How many times the picture was read from its file: once per source (a missing file is
+  // looked for again until it exists).
+  int leiturasArte() const { return _leiturasArte; }
   // The published drift value 0..1.
   double deriva() const { return _deriva; }
   bool animando() const { return _a.state() == QAbstractAnimation::Running; }
@@ -99,8 +103,13 @@ private:
   void _lerPreferencia();
   void _capacidadeMudou();
   void _publicar();
+  // The picture of the chosen art, read when the source changed.
+  const QImage& _imagemArte();
 
   ParamsFundo _params;
+  QString _arquivoArte;  // the file `_arte` was read from
+  QImage _arte;
+  int _leiturasArte = 0;
   QVariantAnimation _a;
   double _deriva = 0;
   qint64 _ultimaPublicacaoUs = 0;

@@ -90,11 +90,19 @@ FontesRegistradas registrarFontes() {
 
 // ---- Text styles ----
 
+namespace {
+double escalaDoTexto = 1.0;
+}  // namespace
+
+double escalaTexto() { return escalaDoTexto; }
+
+void definirEscalaTexto(double escala) { escalaDoTexto = std::isfinite(escala) && escala > 0.0 ? escala : 1.0; }
+
 QFont fonte(double tamanho, int peso) {
   QFont f;
   f.setFamilies({QLatin1String(familiaTexto), QLatin1String(familiaJaponesa)});
   // Logical pixels at the 96-dpi reference (Qt scales them on high-density screens).
-  f.setPointSizeF(std::max(1.0, tamanho) * 0.75);
+  f.setPointSizeF(std::max(1.0, tamanho * escalaDoTexto) * 0.75);
   f.setWeight(static_cast<QFont::Weight>(std::clamp(peso, 100, 900)));
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setStyleStrategy(QFont::PreferAntialias);
@@ -102,11 +110,11 @@ QFont fonte(double tamanho, int peso) {
 }
 
 EstiloTexto corpoEstilo(double tamanho, const OpcoesCorpo& o) {
-  return {fonte(tamanho, o.peso), o.cor, tamanho, o.altura};
+  return {fonte(tamanho, o.peso), o.cor, tamanho * escalaDoTexto, o.altura};
 }
 
 EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& o) {
-  EstiloTexto e{fonte(tamanho, o.peso), o.cor, tamanho, 1.12};
+  EstiloTexto e{fonte(tamanho, o.peso), o.cor, tamanho * escalaDoTexto, 1.12};
   e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, o.espaco);
   return e;
 }

@@ -102,8 +102,13 @@ struct OpcoesTitulo {
 EstiloTexto corpoEstilo(double tamanho, const OpcoesCorpo& opcoes = {});
 // Title text of `tamanho`: line height 1.12, the same families.
 EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& opcoes = {});
-// A font of the kit's families at `tamanho` logical pixels and weight `peso` (100..900).
+// A font of the kit's families at `tamanho` logical pixels (times the text scale) and weight
+// `peso` (100..900).
 QFont fonte(double tamanho, int peso);
+// The scale of every text of the kit (1 by default; the root sets the system's, capped). Text
+// styles and fonts made after a change use it.
+double escalaTexto();
+void definirEscalaTexto(double escala);
 
 // Width of `texto` on one line.
 double larguraTexto(const EstiloTexto& estilo, const QString& texto);

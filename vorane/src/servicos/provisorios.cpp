@@ -1,0 +1,87 @@
+#include "src/servicos/provisorios.hpp"
+
+#include "src/pacotes/conteudo_baixavel.hpp"
+#include "src/telas/provisorias.hpp"
+#include "ui/kit/animacoes.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/navegador.hpp"
+
+QCoro::Task<> VozSistema::iniciar() {
+  ++_inicios;
+  co_return;
+}
+
+void VozSistema::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
+
+QCoro::Task<> DesempenhoAparelho::iniciar() { co_return; }
+
+void DesempenhoAparelho::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
+
+QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
+
+void Atualizador::verificar() { ++_verificacoes; }
+
+void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
+  ++_conferencias;
+  _ultimoIntervalo = intervalo;
+}
+
+std::unique_ptr<LigacaoAcervoPerfil> acervo_orbel::ligacaoAcervoOrbel(Api& api) {
+  return std::make_unique<LigacaoAcervoPerfil>(api);
+}
+
+namespace vorane_pacotes {
+
+namespace {
+std::optional<Ligacao>& ligacao() {
+  static std::optional<Ligacao> atual;
+  return atual;
+}
+}  // namespace
+
+QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp) {
+  ligacao() = Ligacao{std::move(lingua), std::move(versaoApp)};
+  co_return;
+}
+
+const std::optional<Ligacao>& ligacaoAtual() { return ligacao(); }
+
+void esquecerLigacao() { ligacao().reset(); }
+
+bool precisaTelaDeRecursos() {
+  const ConteudoBaixavel& conteudo = ConteudoBaixavel::instancia();
+  const FaseDoConteudo f = conteudo.fase();
+  return conteudo.precisaBaixar() && f != FaseDoConteudo::iniciando && f != FaseDoConteudo::embutido &&
+         f != FaseDoConteudo::pronto;
+}
+
+void abrirBaixandoRecursos(QWidget* contexto) {
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) return;
+  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaBaixandoRecursos));
+}
+
+}  // namespace vorane_pacotes
+
+QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
+  co_return std::nullopt;
+}
+
+bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
+
+std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {
+  return componentes::rota(tela, {.animar = animarTransicaoCenario(contexto), .fullscreenDialog = fullscreenDialog});
+}
+
+void TavrelVorane::abrir(QWidget* contexto, Jogo&, bool historico) {
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) return;
+  ++_aberturas;
+  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaTavrel(historico)));
+}
+
+void atualizacoes::abrirAtualizacoes(QWidget* contexto) {
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) return;
+  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new PainelAtualizacoes));
+}

@@ -1,0 +1,155 @@
+// Stand-ins for the platform, content and account services that the program start, the root
+// element and the navigation call before those services exist. Each keeps the interface its
+// callers use and does the least that is true without the service; the work that builds the
+// real service deletes its stand-in here (one line above each says what it stands for).
+#pragma once
+
+#include "base.hpp"
+#include "src/partida/registros.hpp"
+
+#include <QColor>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Api;
+class RotaPagina;
+class Jogo;
+class QWidget;
+
+// Stand-in for the system voice: records the foreground flag, speaks nothing.
+class VozSistema {
+public:
+  static QCoro::Task<> iniciar();
+  static void primeiroPlano(bool emPrimeiroPlano);
+  static bool emPrimeiroPlano() { return _primeiroPlano; }
+  static int inicios() { return _inicios; }
+
+private:
+  static inline bool _primeiroPlano = true;
+  static inline int _inicios = 0;
+};
+
+// Stand-in for the device-performance service: records the foreground flag, reads no state.
+class DesempenhoAparelho {
+public:
+  static QCoro::Task<> iniciar();
+  static void primeiroPlano(bool emPrimeiroPlano);
+  static bool emPrimeiroPlano() { return _primeiroPlano; }
+
+private:
+  static inline bool _primeiroPlano = true;
+};
+
+// Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
+// host's window as it is.
+class JanelaDesktop {
+public:
+  static QCoro::Task<> iniciar(QWidget* janela);
+};
+
+// Stand-in for the updater: counts the checks it was asked for and checks nothing.
+class Atualizador {
+public:
+  static constexpr std::chrono::seconds intervaloPadrao{1800};
+  static void verificar();
+  static void conferirSeVelho(std::chrono::seconds intervalo = intervaloPadrao);
+  static int verificacoes() { return _verificacoes; }
+  static int conferencias() { return _conferencias; }
+  static std::chrono::seconds ultimoIntervalo() { return _ultimoIntervalo; }
+
+private:
+  static inline int _verificacoes = 0;
+  static inline int _conferencias = 0;
+  static inline std::chrono::seconds _ultimoIntervalo{0};
+};
+
+// Stand-in for the profile-collection link: holds the Api and the player it was bound to.
+class LigacaoAcervoPerfil {
+public:
+  explicit LigacaoAcervoPerfil(Api& api) : api(api) {}
+  Api& api;
+  std::optional<QString> jogador;
+  int geracao = 0;
+};
+
+namespace acervo_orbel {
+// Stand-in: a link over the Api that reaches no collection service.
+std::unique_ptr<LigacaoAcervoPerfil> ligacaoAcervoOrbel(Api& api);
+}  // namespace acervo_orbel
+
+// The look of the account sheets (stand-in: the account package only reads these defaults).
+struct TemaConta {
+  QColor superficie = QColor(0x0F, 0x21, 0x33);
+  QColor borda = QColor(0x2A, 0x4A, 0x68);
+  QColor texto = QColor(0xEA, 0xF6, 0xFF);
+  QColor textoFraco = QColor(0x9D, 0xB3, 0xC6);
+  QColor destaque = QColor(0x27, 0xE8, 0xD2);
+  QColor fundo = QColor(0x06, 0x0D, 0x16);
+  QColor aviso = QColor(0xFF, 0xC6, 0x5C);
+  QColor erro = QColor(0xFF, 0x5D, 0x5D);
+  double raio = 8;
+  double alturaControle = 44;
+  QString familia = QStringLiteral("Inter");
+};
+
+// Stand-in for the account package's scope: only its defaults, which the program start sets.
+class ContaJogoEscopo {
+public:
+  static inline std::optional<TemaConta> temaPadrao;
+  static inline std::function<QString()> linguaPadrao;
+};
+
+namespace vorane_pacotes {
+// Stand-in for the content wiring: keeps the two getters for the content manager, links nothing.
+QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp);
+// What the last `ligarPacotes` received (none before it ran).
+struct Ligacao {
+  std::function<QString()> lingua;
+  std::function<QString()> versaoApp;
+};
+const std::optional<Ligacao>& ligacaoAtual();
+// Drops the kept getters (the app state they read is going away).
+void esquecerLigacao();
+// Stand-in: true when the shared content manager must still download and is not starting,
+// packaged-only or ready.
+bool precisaTelaDeRecursos();
+// Stand-in: pushes a placeholder page for the download progress.
+void abrirBaixandoRecursos(QWidget* contexto);
+}  // namespace vorane_pacotes
+
+namespace partida {
+// Opens an online match from a ready-match record; gives its outcome.
+using AbrirPartidaOnline = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, Jogo& jogo, PartidaPronta pronta)>;
+// Stand-in for the online-match opener: opens nothing and gives no outcome.
+QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, Jogo& jogo, PartidaPronta pronta);
+}  // namespace partida
+
+namespace cenario_menu {
+// Stand-in for the graphics choice's "animate the menu scenery" flag.
+inline bool animarGraficos = true;
+// The scenery transition is allowed: system animations on and the graphics choice animates.
+bool animarTransicaoCenario(QWidget* contexto);
+// The kit's page route over the menu scenery, animated only when the transition is allowed.
+std::unique_ptr<RotaPagina> rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog = false);
+}  // namespace cenario_menu
+
+// Stand-in for the reports assistant's entry: opens a placeholder page.
+class TavrelVorane {
+public:
+  static void abrir(QWidget* contexto, Jogo& jogo, bool historico);
+  static int aberturas() { return _aberturas; }
+
+private:
+  static inline int _aberturas = 0;
+};
+
+namespace atualizacoes {
+// Stand-in for the updates panel: opens a placeholder page.
+void abrirAtualizacoes(QWidget* contexto);
+}  // namespace atualizacoes

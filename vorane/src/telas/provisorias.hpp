@@ -1,0 +1,451 @@
+// Stand-ins for the screens and page layers of later work that the root element and the
+// navigation open. Each has the constructor of the real screen, keeps its arguments for the
+// code that opens it, and shows only its title; the work that builds the real screen deletes
+// its stand-in here. One line above each says what it stands for.
+#pragma once
+
+#include "src/estado/jogo.hpp"
+#include "src/partida/registros.hpp"
+#include "src/servicos/provisorios.hpp"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// A placeholder screen: its title on the kit's background.
+class TelaProvisoria : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TelaProvisoria(QString titulo, QWidget* pai = nullptr);
+  const QString& titulo() const { return _titulo; }
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  QString _titulo;
+};
+
+// ---- Homes of the root ----
+
+// Stand-in for the opening screen: starts the app state (`Jogo::iniciar`) and shows its title.
+class Abertura final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  Abertura(Jogo& jogo, bool raiz);
+  Jogo& jogo;
+  const bool raiz;
+};
+
+// Stand-in for the first-run download screen: `continuar` stands for its completion.
+class TelaRecursosVorane final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaRecursosVorane(std::function<void()> aoContinuar, bool continuarSozinho);
+  void continuar();
+  const bool continuarSozinho;
+
+private:
+  std::function<void()> _aoContinuar;
+};
+
+// Stand-in for the automatic-conduct block screen.
+class TelaCondutaAuto final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaCondutaAuto(Jogo& jogo, bool raiz);
+  Jogo& jogo;
+  const bool raiz;
+};
+
+// Stand-in for the blocked-account screen.
+class TelaContaBloqueada final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo decisao);
+  Jogo& jogo;
+  const RespostaJogoLimpo decisao;
+};
+
+// Stand-in for the offline lobby.
+class LobbyOffline final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit LobbyOffline(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the sign-in screen.
+class TelaEntrada final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaEntrada(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the lobby.
+class Lobby final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  Lobby(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida, bool raiz, bool desktop);
+  Jogo& jogo;
+  const partida::AbrirPartidaOnline abrirPartida;
+  const bool raiz;
+  const bool desktop;
+};
+
+// ---- Destinations of the navigation ----
+
+// Stand-in for the season screen.
+class TelaTemporada final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaTemporada(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the shop.
+class TelaLoja final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaLoja(Jogo& jogo, QString aba);
+  Jogo& jogo;
+  const QString aba;
+};
+
+// Stand-in for the collection.
+class TelaColecao final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaColecao(Jogo& jogo, int aba);
+  Jogo& jogo;
+  const int aba;
+};
+
+// Stand-in for the profile.
+class TelaPerfil final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaPerfil(Jogo& jogo, int aba, std::optional<QString> jogador);
+  Jogo& jogo;
+  const int aba;
+  const std::optional<QString> jogador;
+};
+
+// Stand-in for the pre-match room.
+class TelaSalaPartida final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaSalaPartida(Jogo& jogo, QString modo, bool navegacao);
+  Jogo& jogo;
+  const QString modo;
+  const bool navegacao;
+};
+
+// Stand-in for the mode selector: `escolher` stands for a chosen mode (closes with it).
+class TelaSelecionarModo final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaSelecionarModo(Jogo& jogo, bool escolhendo);
+  void escolher(const QString& modo);
+  Jogo& jogo;
+  const bool escolhendo;
+};
+
+// Stand-in for the results: `concluir` stands for the result's arrival and the screen's close.
+class TelaResultado final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaResultado(Jogo& jogo, QString partidaId);
+  void concluir(std::optional<QString> desfecho);
+  Jogo& jogo;
+  const QString partidaId;
+};
+
+// Stand-in for the spectator screen.
+class TelaEspectador final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaEspectador(PartidaPronta pronta);
+  const PartidaPronta pronta;
+};
+
+// Stand-in for the replay screen.
+class TelaReplay final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaReplay(Jogo& jogo, QString partidaId);
+  Jogo& jogo;
+  const QString partidaId;
+};
+
+// Stand-in for the custom rooms.
+class TelaSala final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaSala(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida);
+  Jogo& jogo;
+  const partida::AbrirPartidaOnline abrirPartida;
+};
+
+// Stand-in for the party screen.
+class TelaGrupo final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaGrupo(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida);
+  Jogo& jogo;
+  const partida::AbrirPartidaOnline abrirPartida;
+};
+
+// Stand-in for the training setup.
+class TelaTreino final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaTreino(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the rankings.
+class TelaRanking final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaRanking(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the clubs.
+class TelaClubes final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaClubes(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the lore chronicles.
+class TelaCronicas final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaCronicas(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the knowledge base.
+class TelaWiki final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaWiki(Jogo& jogo, QString secao);
+  Jogo& jogo;
+  const QString secao;
+};
+
+// Stand-in for the controls tutorial.
+class TelaTutorial final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaTutorial(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the hero list.
+class TelaHerois final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaHerois(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the hero sheet.
+class TelaHeroi final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaHeroi(Jogo& jogo, QString heroi);
+  Jogo& jogo;
+  const QString heroi;
+};
+
+// Stand-in for the hero preparation.
+class TelaPreparo final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaPreparo(Jogo& jogo, QString heroi);
+  Jogo& jogo;
+  const QString heroi;
+};
+
+// Stand-in for the loadouts editor.
+class TelaLoadouts final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaLoadouts(Jogo& jogo, std::optional<QString> heroi);
+  Jogo& jogo;
+  const std::optional<QString> heroi;
+};
+
+// Stand-in for the battle pass.
+class TelaPasse final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaPasse(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the missions.
+class TelaMissoes final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaMissoes(Jogo& jogo, int aba);
+  Jogo& jogo;
+  const int aba;
+};
+
+// Stand-in for the mail.
+class TelaCorreio final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaCorreio(Jogo& jogo, std::optional<int> mailId);
+  Jogo& jogo;
+  const std::optional<int> mailId;
+};
+
+// Stand-in for the friends screen.
+class TelaAmigos final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaAmigos(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the settings.
+class TelaConfiguracoes final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaConfiguracoes(int secao, Jogo& jogo);
+  const int secao;
+  Jogo& jogo;
+};
+
+// Stand-in for the redeem-code screen.
+class TelaResgatarCodigo final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaResgatarCodigo(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the news.
+class TelaNovidades final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaNovidades();
+};
+
+// Stand-in for the staff console.
+class TelaAdmin final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaAdmin(Jogo& jogo, QString aba);
+  Jogo& jogo;
+  const QString aba;
+};
+
+// Stand-in for the download progress page.
+class TelaBaixandoRecursos final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  TelaBaixandoRecursos();
+};
+
+// Stand-in for the reports assistant.
+class TelaTavrel final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaTavrel(bool historico);
+  const bool historico;
+};
+
+// Stand-in for the updates panel.
+class PainelAtualizacoes final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  PainelAtualizacoes();
+};
+
+// ---- Layers around every page ----
+
+// One child that fills the layer.
+class CamadaUnica : public QWidget {
+  Q_OBJECT
+public:
+  explicit CamadaUnica(QWidget* filho, QWidget* pai = nullptr);
+  QWidget* filho() const { return _filho; }
+
+private:
+  QWidget* _filho;
+};
+
+// Stand-in for the account-collection scope: binds the link to the player and the session
+// generation and publishes nothing.
+class EscopoAcervoPerfil final : public CamadaUnica {
+  Q_OBJECT
+public:
+  EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
+  // Binds the link; republishes (counts) only when the player or the generation changed.
+  static void _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
+  void vincular(std::optional<QString> jogador, int geracao);
+  int publicacoes() const { return _publicacoes; }
+
+private:
+  LigacaoAcervoPerfil* _ligacao;
+  std::optional<QString> _jogador;
+  int _geracao = -1;
+  int _publicacoes = 0;
+};
+
+// Stand-in for the start-up vignette layer: there is no vignette yet, the child shows at once.
+class VinhetaDaCasa final : public CamadaUnica {
+  Q_OBJECT
+public:
+  static VinhetaDaCasa* porCima(QWidget* filho);
+
+private:
+  using CamadaUnica::CamadaUnica;
+};
+
+// Stand-in for the reports assistant's screenshot boundary.
+class TavrelCaptura final : public CamadaUnica {
+  Q_OBJECT
+public:
+  explicit TavrelCaptura(QWidget* filho);
+};
+
+// Stand-in for the content-download badge: a small tappable plate.
+class SeloDeRecursos final : public QWidget {
+  Q_OBJECT
+public:
+  explicit SeloDeRecursos(std::function<void()> aoTocar, QWidget* pai = nullptr);
+  void tocar();
+  QSize sizeHint() const override { return {220, 34}; }
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+  void mouseReleaseEvent(QMouseEvent* evento) override;
+
+private:
+  std::function<void()> _aoTocar;
+};
+
+// Stand-in for the party-invitation card: keeps how to reach the topmost page, shows nothing.
+class CartaoConviteGrupo final : public QWidget {
+  Q_OBJECT
+public:
+  CartaoConviteGrupo(Jogo& jogo, std::function<QWidget*()> contextoDoTopo, QWidget* pai = nullptr);
+  QWidget* contextoDoTopo() const { return _contextoDoTopo ? _contextoDoTopo() : nullptr; }
+  QSize sizeHint() const override { return {320, 0}; }
+  Jogo& jogo;
+
+private:
+  std::function<QWidget*()> _contextoDoTopo;
+};
