@@ -24,11 +24,13 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 5> definicoes{{
+constexpr std::array<Definicao, 7> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
     {Config::Chave::manifesto, "VORANE_MANIFESTO"},
+    {Config::Chave::acervo, "VORANE_ACERVO"},
+    {Config::Chave::acervoComunidade, "VORANE_ACERVO_COMUNIDADE"},
     {Config::Chave::chaveLinguas, "VORANE_CHAVE_LINGUAS"},
 }};
 
@@ -65,6 +67,8 @@ QString padrao(Config::Chave chave) {
     case Config::Chave::conteudo: return Config::baseApi() + QStringLiteral("/pacotes/");
     case Config::Chave::manifesto:
       return semBarraFinal(Config::servidor()) + QStringLiteral("/vorane/download/update-windows.json");
+    case Config::Chave::acervo: return QStringLiteral("https://acervo.zorq.example/cosmeticos/");
+    case Config::Chave::acervoComunidade: return QStringLiteral("https://comunidade.zorq.example/assets/conteudo/cosmeticos/");
     case Config::Chave::chaveLinguas: return QStringLiteral(VORANE_CHAVE_LINGUAS_PADRAO);
   }
   return {};

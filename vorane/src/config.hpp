@@ -37,6 +37,8 @@ public:
     linguas,    // origin of the language service, env VORANE_LINGUAS
     conteudo,   // content packages API, env VORANE_CONTEUDO; default: servidor + "/vorane/api/v1/pacotes/"
     manifesto,  // Windows update manifest, env VORANE_MANIFESTO; default: servidor + "/vorane/download/update-windows.json"
+    acervo,     // collection origin of the cosmetics catalogue, env VORANE_ACERVO
+    acervoComunidade,  // community origin of the cosmetics catalogue, env VORANE_ACERVO_COMUNIDADE
     chaveLinguas,  // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
   };
 
