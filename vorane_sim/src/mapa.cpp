@@ -1,8 +1,10 @@
 #include "mapa.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -21,26 +23,34 @@ constexpr int kMaxRetiradas = 20000;
 constexpr int64_t kFatorChave = 100000;
 constexpr size_t kMaxCache = 4000;
 
-// Whether the arena's shapes cover the point: bands, then discs, then rectangles.
-bool andavelNaGeometria(const ArenaDef& a, double x, double y) {
-  for (const auto& c : a.caminhos) {
-    const double meia = c.largura / 2;
-    const double limite = meia * meia;
-    for (size_t i = 0; i + 1 < c.pontos.size(); ++i) {
-      const V2 p = c.pontos[i];
-      const double dx = c.pontos[i + 1].x - p.x;
-      const double dy = c.pontos[i + 1].y - p.y;
-      const double L = dx * dx + dy * dy;
-      double t = L >= 1e-9 ? ((x - p.x) * dx + (y - p.y) * dy) / L : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      if (base::dist2(x, y, p.x + t * dx, p.y + t * dy) <= limite) return true;
-    }
-  }
-  for (const auto& c : a.clareiras)
-    if (base::dist2(c.x, c.y, x, y) <= c.raio * c.raio) return true;
-  for (const auto& r : a.areas)
-    if (r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3]) return true;
-  return false;
+// The shapes of the arena that make ground walkable, one test each: a band segment (points
+// within half the band's width of the segment), a disc and a rectangle.
+bool naFaixa(V2 p, V2 q, double limite, double x, double y) {
+  const double dx = q.x - p.x;
+  const double dy = q.y - p.y;
+  const double L = dx * dx + dy * dy;
+  double t = L >= 1e-9 ? ((x - p.x) * dx + (y - p.y) * dy) / L : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return base::dist2(x, y, p.x + t * dx, p.y + t * dy) <= limite;
+}
+
+bool naClareira(const Clareira& c, double x, double y) { return base::dist2(c.x, c.y, x, y) <= c.raio * c.raio; }
+
+bool naArea(const std::array<double, 4>& r, double x, double y) {
+  return r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3];
+}
+
+// Coordinates beyond this are not arena geometry; a shape reaching them is tested on every cell.
+constexpr double kCoordenadaLimite = 1e9;
+
+// The cells of one axis whose centres may lie within [minimo, maximo], with a margin of one cell
+// so that no rounding of the shape's own test can fall outside; the whole axis when the bounds
+// are not plain coordinates (huge, infinite or NaN).
+std::pair<int, int> celulasEntre(double minimo, double maximo, int n) {
+  if (!(std::abs(minimo) <= kCoordenadaLimite && std::abs(maximo) <= kCoordenadaLimite)) return {0, n - 1};
+  const double primeira = std::floor(minimo / Mapa::kCelula - 0.5) - 1;
+  const double ultima = std::ceil(maximo / Mapa::kCelula - 0.5) + 1;
+  return {static_cast<int>(std::max(primeira, 0.0)), static_cast<int>(std::min(ultima, n - 1.0))};
 }
 
 // Binary min-heap over two parallel lists. Ties are resolved by this exact discipline, which
@@ -102,11 +112,41 @@ Mapa::Mapa(const ArenaDef& a)
       _grade(_montarGrade()),
       _gradeIa(_montarGradeIa()) {}
 
+// A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
+// centre, each shape marks the cells of its bounding box (plus a margin) that its own test
+// accepts; a cell already marked is not tested again. The union is the same whichever shape
+// marks a cell first, so the grid is exactly the per-centre test of bands, discs and rectangles.
 std::vector<uint8_t> Mapa::_montarGrade() const {
   std::vector<uint8_t> g(static_cast<size_t>(colunas) * linhas, 0);
-  for (int i = 0; i < linhas; ++i)
-    for (int j = 0; j < colunas; ++j)
-      g[static_cast<size_t>(colunas) * i + j] = andavelNaGeometria(arena, (j + 0.5) * kCelula, (i + 0.5) * kCelula);
+  auto marcar = [&](double x0, double x1, double y0, double y1, auto&& dentro) {
+    const auto [j0, j1] = celulasEntre(x0, x1, colunas);
+    const auto [i0, i1] = celulasEntre(y0, y1, linhas);
+    for (int i = i0; i <= i1; ++i) {
+      const double y = (i + 0.5) * kCelula;
+      uint8_t* linha = g.data() + static_cast<size_t>(colunas) * i;
+      for (int j = j0; j <= j1; ++j)
+        if (!linha[j] && dentro((j + 0.5) * kCelula, y)) linha[j] = 1;
+    }
+  };
+  for (const auto& c : arena.caminhos) {
+    const double meia = c.largura / 2;
+    const double limite = meia * meia;
+    const double alcance = std::abs(meia);
+    for (size_t k = 0; k + 1 < c.pontos.size(); ++k) {
+      const V2 p = c.pontos[k], q = c.pontos[k + 1];
+      marcar(std::min(p.x, q.x) - alcance, std::max(p.x, q.x) + alcance, std::min(p.y, q.y) - alcance,
+             std::max(p.y, q.y) + alcance, [&](double x, double y) { return naFaixa(p, q, limite, x, y); });
+    }
+  }
+  for (const auto& c : arena.clareiras) {
+    const double r = std::abs(c.raio);
+    marcar(c.x - r, c.x + r, c.y - r, c.y + r, [&](double x, double y) { return naClareira(c, x, y); });
+  }
+  for (const auto& a : arena.areas) {
+    const double direita = a[0] + a[2], baixo = a[1] + a[3];
+    marcar(std::min(a[0], direita), std::max(a[0], direita), std::min(a[1], baixo), std::max(a[1], baixo),
+           [&](double x, double y) { return naArea(a, x, y); });
+  }
   return g;
 }
 

@@ -8,10 +8,12 @@
 // be there.
 #include "replay.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -99,12 +101,68 @@ bool flag(const Json& mapa, const char* chave) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
+using Entradas = std::vector<ReprodutorReplay::Entrada>;
+
+// The checked logs of the last few shared documents, newest first. A seek builds a new reader
+// from the same document, and the log is most of what a reader checks: a document is only
+// ever accepted whole, and the same document always gives the same checked log, so it is
+// checked once. An entry holds its document weakly (the log points into it) and counts only
+// while that very document lives; readers on several threads share the list under its mutex.
+class LogsVerificados {
+public:
+  std::shared_ptr<const Entradas> procurar(const std::shared_ptr<const Json>& doc) {
+    const std::lock_guard trava(_mutex);
+    for (auto it = _logs.begin(); it != _logs.end(); ++it) {
+      if (!mesmo(*it, doc)) continue;
+      std::rotate(_logs.begin(), it, it + 1);
+      return _logs.front().entradas;
+    }
+    return nullptr;
+  }
+
+  void guardar(const std::shared_ptr<const Json>& doc, std::shared_ptr<const Entradas> entradas) {
+    const std::lock_guard trava(_mutex);
+    std::erase_if(_logs, [&](const Log& l) { return l.documento.expired() || mesmo(l, doc); });
+    if (_logs.size() >= kMaximo) _logs.pop_back();
+    _logs.insert(_logs.begin(), Log{doc, doc.get(), std::move(entradas)});
+  }
+
+private:
+  static constexpr size_t kMaximo = 4;
+
+  struct Log {
+    std::weak_ptr<const Json> documento;
+    const Json* endereco = nullptr;  // a pointer sharing its owner may point elsewhere
+    std::shared_ptr<const Entradas> entradas;
+  };
+
+  // The entry's document is alive and is this one. Holding the weak pointer keeps its owner's
+  // control block, so a live owner equal to it is the same document, never a new one at a
+  // reused address.
+  static bool mesmo(const Log& l, const std::shared_ptr<const Json>& doc) {
+    return l.endereco == doc.get() && !l.documento.owner_before(doc) && !doc.owner_before(l.documento) &&
+           !l.documento.expired();
+  }
+
+  std::mutex _mutex;
+  std::vector<Log> _logs;
+};
+
+LogsVerificados& logsVerificados() {
+  static LogsVerificados logs;
+  return logs;
+}
+
 }  // namespace
 
 ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>& nomes)
-    : ReprodutorReplay(std::make_shared<const Json>(std::move(replay)), nomes) {}
+    : ReprodutorReplay(std::make_shared<const Json>(std::move(replay)), nomes, false) {}
 
 ReprodutorReplay::ReprodutorReplay(std::shared_ptr<const Json> replay, const std::map<int, std::string>& nomes)
+    : ReprodutorReplay(std::move(replay), nomes, true) {}
+
+ReprodutorReplay::ReprodutorReplay(std::shared_ptr<const Json> replay, const std::map<int, std::string>& nomes,
+                                   bool partilhado)
     : _replay(std::move(replay)) {
   if (!_replay || !_replay->is_object()) falhar("replay_tipo");
   const Json& doc = *_replay;
@@ -170,32 +228,38 @@ ReprodutorReplay::ReprodutorReplay(std::shared_ptr<const Json> replay, const std
     balanceamento = Balanceamento::deJson(*b);
   }
 
-  // 8. The log, checked before the match is built so that a bad document costs no match.
-  const Json* log = campo(doc, "entradas");
-  if (log && !log->is_array()) falhar("replay_tipo");
-  if (log) {
-    _entradas.reserve(log->size());
-    int anterior = 0;
-    for (const Json& e : *log) {
-      if (!e.is_array() || e.size() != 3 || !e[0].is_number() || !e[1].is_number() || !e[2].is_object())
-        falhar("replay_entrada");
-      const auto tick = inteiroEm(e[0].get<double>(), anterior, _totalTicks);
-      if (!tick) falhar("replay_entrada");
-      anterior = *tick;
+  // 8. The log, checked before the match is built so that a bad document costs no match; a
+  // shared document already checked by an earlier reader is not checked again.
+  if (partilhado) _entradas = logsVerificados().procurar(_replay);
+  if (!_entradas) {
+    const Json* log = campo(doc, "entradas");
+    if (log && !log->is_array()) falhar("replay_tipo");
+    auto entradas = std::make_shared<Entradas>();
+    if (log) {
+      entradas->reserve(log->size());
+      int anterior = 0;
+      for (const Json& e : *log) {
+        if (!e.is_array() || e.size() != 3 || !e[0].is_number() || !e[1].is_number() || !e[2].is_object())
+          falhar("replay_entrada");
+        const auto tick = inteiroEm(e[0].get<double>(), anterior, _totalTicks);
+        if (!tick) falhar("replay_entrada");
+        anterior = *tick;
 
-      const Json* t = campo(e[2], "t");
-      const std::string_view tipo = t && t->is_string() ? std::string_view(t->get_ref<const std::string&>()) : "";
-      bool conhecido = false;
-      for (std::string_view k : kTiposEntrada) conhecido = conhecido || k == tipo;
-      if (!conhecido) falhar("replay_entrada");
+        const Json* t = campo(e[2], "t");
+        const std::string_view tipo = t && t->is_string() ? std::string_view(t->get_ref<const std::string&>()) : "";
+        if (std::find(kTiposEntrada.begin(), kTiposEntrada.end(), tipo) == kTiposEntrada.end())
+          falhar("replay_entrada");
 
-      const auto slot = inteiroEm(e[1].get<double>(), -1, kSlotMax);
-      const bool abandono = tipo == "fim_abandono";
-      if (!slot || (*slot == -1 ? !abandono : !slots.contains(*slot))) falhar("replay_entrada");
+        const auto slot = inteiroEm(e[1].get<double>(), -1, kSlotMax);
+        const bool abandono = tipo == "fim_abandono";
+        if (!slot || (*slot == -1 ? !abandono : !slots.contains(*slot))) falhar("replay_entrada");
 
-      const Tipo k = abandono ? Tipo::fimAbandono : tipo == "estado_ia" ? Tipo::estadoIa : Tipo::comando;
-      _entradas.push_back({*tick, *slot, k, &e[2]});
+        const Tipo k = abandono ? Tipo::fimAbandono : tipo == "estado_ia" ? Tipo::estadoIa : Tipo::comando;
+        entradas->push_back({*tick, *slot, k, &e[2]});
+      }
     }
+    _entradas = entradas;
+    if (partilhado) logsVerificados().guardar(_replay, _entradas);
   }
 
   // 6. The match. Rule set 205 exists from version 2.0.5, the tactical rules from format 2.
@@ -215,8 +279,9 @@ ReprodutorReplay::ReprodutorReplay(std::shared_ptr<const Json> replay, const std
 void ReprodutorReplay::avancar() {
   if (terminou()) return;
   Partida& p = *_partida;
-  while (_proximaEntrada < _entradas.size() && _entradas[_proximaEntrada].tick == p.tick && !p.vencedor) {
-    const Entrada& e = _entradas[_proximaEntrada++];
+  const Entradas& entradas = *_entradas;
+  while (_proximaEntrada < entradas.size() && entradas[_proximaEntrada].tick == p.tick && !p.vencedor) {
+    const Entrada& e = entradas[_proximaEntrada++];
     switch (e.tipo) {
       case Tipo::estadoIa:
         if (Heroi* h = p.heroiDoSlot(e.slot)) h->auto_ = flag(*e.comando, "on");
@@ -235,5 +300,5 @@ void ReprodutorReplay::avancar() {
 
 bool ReprodutorReplay::terminou() const {
   return _partida->vencedor.has_value() ||
-         (_partida->tick >= _totalTicks && _proximaEntrada == _entradas.size());
+         (_partida->tick >= _totalTicks && _proximaEntrada == _entradas->size());
 }

@@ -5,7 +5,10 @@
 // engine is deterministic, so the re-simulation reproduces the recorded match exactly.
 //
 // A seek is done by the owner: build a new reader from the same document (share it through the
-// shared_ptr constructor, so nothing is copied) and advance it the wanted number of times.
+// shared_ptr constructor, so nothing is copied) and advance it the wanted number of times. A
+// shared document's checked log is kept for the next reader of that same document, so a seek
+// does not check the whole log again; a shared document must therefore never change while it
+// is shared (readers also point into it).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +56,6 @@ public:
   // Index of the next log entry to feed.
   size_t proximaEntrada() const { return _proximaEntrada; }
 
-private:
   enum class Tipo { comando, estadoIa, fimAbandono };
   // One checked log entry; the command stays in the document.
   struct Entrada {
@@ -63,9 +65,15 @@ private:
     const Json* comando = nullptr;
   };
 
+private:
+  // partilhado: the caller keeps the document, so its checked log is worth keeping for the
+  // next reader of it.
+  ReprodutorReplay(std::shared_ptr<const Json> replay, const std::map<int, std::string>& nomes, bool partilhado);
+
   std::shared_ptr<const Json> _replay;
   std::unique_ptr<Partida> _partida;
   int _totalTicks = 0;
-  std::vector<Entrada> _entradas;
+  // The checked log, shared by every reader of the same shared document.
+  std::shared_ptr<const std::vector<Entrada>> _entradas;
   size_t _proximaEntrada = 0;
 };

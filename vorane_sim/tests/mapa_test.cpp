@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -299,6 +301,100 @@ TEST(Mapa, CaminhosDeReferenciaNoVale) {
   };
   for (const auto& c : casos) EXPECT_EQ(m.caminho(c.de.x, c.de.y, c.para.x, c.para.y), c.esperado) << c.de.toString();
   EXPECT_EQ(m.cacheCaminhos.size(), 3u);
+}
+
+
+// ---- The walk grid against the geometry, cell by cell ----------------------------------
+
+// Whether the point lies in a shape of the arena, shape after shape: the rule the walk grid
+// quantises at every cell centre.
+bool andavelNaGeometria(const ArenaDef& a, double x, double y) {
+  for (const Caminho& c : a.caminhos) {
+    const double limite = (c.largura / 2) * (c.largura / 2);
+    for (size_t i = 0; i + 1 < c.pontos.size(); ++i) {
+      const V2 p = c.pontos[i];
+      const double dx = c.pontos[i + 1].x - p.x, dy = c.pontos[i + 1].y - p.y;
+      const double L = dx * dx + dy * dy;
+      const double t = std::clamp(L >= 1e-9 ? ((x - p.x) * dx + (y - p.y) * dy) / L : 0.0, 0.0, 1.0);
+      if (base::dist2(x, y, p.x + t * dx, p.y + t * dy) <= limite) return true;
+    }
+  }
+  for (const Clareira& c : a.clareiras)
+    if (base::dist2(c.x, c.y, x, y) <= c.raio * c.raio) return true;
+  for (const auto& r : a.areas)
+    if (r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3]) return true;
+  return false;
+}
+
+// The walk grid read back through andavel at each cell's top left corner, which lies inside the
+// arena also for a last column or row cut short by the arena's edge.
+std::vector<uint8_t> gradeDe(const Mapa& m) {
+  std::vector<uint8_t> g;
+  for (int i = 0; i < m.linhas; ++i)
+    for (int j = 0; j < m.colunas; ++j) g.push_back(m.andavel(j * 40.0, i * 40.0));
+  return g;
+}
+
+void esperarGradeDaGeometria(const Mapa& m, const std::string& nome) {
+  const std::vector<uint8_t> g = gradeDe(m);
+  size_t diferentes = 0;
+  for (int i = 0; i < m.linhas; ++i)
+    for (int j = 0; j < m.colunas; ++j)
+      diferentes += g[static_cast<size_t>(i) * m.colunas + j] !=
+                    andavelNaGeometria(m.arena, (j + 0.5) * 40, (i + 0.5) * 40);
+  EXPECT_EQ(diferentes, 0u) << nome;
+}
+
+TEST(Mapa, GradeDeCadaArenaEVariacaoEOTesteDaGeometria) {
+  struct Variante {
+    const char* id;
+    bool baseAmpla, mapaVivo, regras201;
+    int64_t semente;
+  };
+  // Matches on the same arena one after another, with other variations in between.
+  const Variante variantes[] = {
+      {"vale", false, false, false, 0}, {"vale", false, true, false, 8},  {"vale", true, true, true, 9},
+      {"vale", false, true, false, 8},  {"vale", false, false, false, 0}, {"ruina", false, true, false, 3},
+      {"gelo", false, true, false, 3},  {"ponte", true, true, false, 99}, {"ponte_caos", false, true, false, 5},
+      {"ruina", false, false, false, 0}, {"ponte", true, true, false, 99},
+  };
+  for (const Variante& v : variantes) {
+    const std::string nome = std::string(v.id) + " " + std::to_string(v.semente);
+    const ArenaDef arena = arenas::arenaDaPartida(v.id, v.baseAmpla, v.mapaVivo, v.regras201, v.semente);
+    const Mapa m(arena);
+    esperarGradeDaGeometria(m, nome);
+    // A second build of the same arena is the same grid, and so are its bot paths.
+    Mapa outro(arena);
+    EXPECT_EQ(gradeDe(outro), gradeDe(m)) << nome;
+    Mapa primeiro(arena);
+    EXPECT_EQ(outro.caminho(170, 2000, arena.largura - 300, 1250), primeiro.caminho(170, 2000, arena.largura - 300, 1250))
+        << nome;
+  }
+}
+
+TEST(Mapa, GradeDeFormasDegeneradasEForaDaArena) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  ArenaDef a;
+  a.largura = 1000;
+  a.altura = 620;  // the last row is cut short
+  a.caminhos = {
+      {{{100, 100}, {100, 100}}, 90, "rota"},                 // one point twice: a disc
+      {{{300, 60}, {700, 500}, {700, 500}, {900, 20}}, 50, "rota"},  // a diagonal and a repeated point
+      {{{-400, 300}, {-100, 300}}, -700, "rio"},              // negative width, from outside the arena
+      {{{500, 590}, {5e11, 590}}, 30, "trilha"},              // far beyond the arena
+      {{{0, 0}, {nan, 100}}, 40, "trilha"},
+      {{{20, 400}, {20, inf}}, 10, "ponte"},
+      {{{600, 600}}, 500, "rota"},                            // a single point is no segment
+  };
+  a.clareiras = {{860, 300, -75, "clareira"}, {1100, 620, 150, "base"}, {200, 500, inf, "fosso"}};
+  a.areas = {{620, 140, -100, 60}, {420, 220, 0, 0}, {380, 380, 1e12, 0}, {nan, 0, 40, 40}};
+  esperarGradeDaGeometria(Mapa(a), "formas degeneradas");
+
+  // Shapes wholly outside the arena, or a large open arena, change nothing of the rule either.
+  a.clareiras.pop_back();
+  a.areas.push_back({-1e9, -1e9, 10, 10});
+  esperarGradeDaGeometria(Mapa(a), "sem o disco infinito");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dados/arenas.hpp"
@@ -501,6 +503,90 @@ TEST(Replay, ReproduzUmaPartidaAntigaAteOFimGravado) {
   const Corrida replay = reproduzir(doc, nomes);
   compararCorridas(original, replay);
   EXPECT_EQ(static_cast<int>(replay.passos.size()), 450);
+}
+
+
+// A seek rebuilds the reader from the shared document: after the first reader has checked its
+// log, later readers of that document (on any thread) must still replay the same match, and a
+// reader of another document must check that document's own log.
+Corrida reproduzirPartilhado(const std::shared_ptr<const Json>& documento, const std::map<int, std::string>& nomes,
+                             int passos = -1) {
+  ReprodutorReplay r(documento, nomes);
+  Corrida c;
+  while (!r.terminou() && passos-- != 0) {
+    const int antes = r.partida().tick;
+    r.avancar();
+    if (r.partida().tick != antes) c.passos.push_back(mensagensDoPasso(r.partida()));
+  }
+  c.fim = retrato::mensagemFim(r.partida()).dump();
+  return c;
+}
+
+TEST(Replay, BuscasNoDocumentoPartilhadoRepetemAPartida) {
+  Ajustes a;
+  a.roster = roster5v5();
+  a.mapaVivo = true;
+  Json doc;
+  std::map<int, std::string> nomes;
+  const Corrida original = gravar(a, 300, false, doc, nomes);
+  Ajustes b = a;
+  b.seed = 99;
+  b.arena = "ruina";
+  Json outroDoc;
+  const Corrida outro = gravar(b, 200, true, outroDoc, nomes);
+
+  const auto partilhado = std::make_shared<const Json>(doc);
+  const auto outroPartilhado = std::make_shared<const Json>(outroDoc);
+  compararCorridas(original, reproduzirPartilhado(partilhado, nomes));
+  // A seek part of the way, a reader of another document, and the whole match again.
+  const Corrida parte = reproduzirPartilhado(partilhado, nomes, 120);
+  ASSERT_EQ(parte.passos.size(), 120u);
+  EXPECT_TRUE(std::equal(parte.passos.begin(), parte.passos.end(), original.passos.begin()));
+  compararCorridas(outro, reproduzirPartilhado(outroPartilhado, nomes));
+  compararCorridas(original, reproduzirPartilhado(partilhado, nomes));
+  compararCorridas(outro, reproduzirPartilhado(outroPartilhado, nomes));
+
+  std::vector<Corrida> corridas(4);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < corridas.size(); ++i)
+    threads.emplace_back([&, i] { corridas[i] = reproduzirPartilhado(i % 2 ? outroPartilhado : partilhado, nomes); });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < corridas.size(); ++i) compararCorridas(i % 2 ? outro : original, corridas[i]);
+}
+
+TEST(Replay, CadaDocumentoPartilhadoTemOSeuLogVerificado) {
+  Json bom = documento();
+  bom["entradas"] = {entrada(1, 0, sinal()), entrada(3, 1, sinal())};
+  Json ruim = bom;
+  ruim["entradas"][1][0] = 0;  // ticks 1, 0
+  auto codigoPartilhado = [](const std::shared_ptr<const Json>& d) -> std::string {
+    try {
+      ReprodutorReplay r(d);
+      return "";
+    } catch (const ErroReplay& e) {
+      return e.what();
+    }
+  };
+
+  // A rejected document is never taken as checked.
+  const auto ruimPartilhado = std::make_shared<const Json>(ruim);
+  EXPECT_EQ(codigoPartilhado(ruimPartilhado), "replay_entrada");
+  EXPECT_EQ(codigoPartilhado(ruimPartilhado), "replay_entrada");
+
+  // Documents that come and go, likely at the same address, are each checked on their own.
+  for (int i = 0; i < 3; ++i) {
+    auto d = std::make_shared<const Json>(bom);
+    EXPECT_EQ(codigoPartilhado(d), "");
+    ReprodutorReplay r(d);
+    EXPECT_EQ(passosComSinal(r), (std::vector<int>{2, 4}));
+    d.reset();
+    EXPECT_EQ(codigoPartilhado(std::make_shared<const Json>(ruim)), "replay_entrada");
+  }
+
+  // A pointer that shares the owner of a checked document but points at another one.
+  const auto dono = std::make_shared<const std::pair<Json, Json>>(bom, ruim);
+  EXPECT_EQ(codigoPartilhado(std::shared_ptr<const Json>(dono, &dono->first)), "");
+  EXPECT_EQ(codigoPartilhado(std::shared_ptr<const Json>(dono, &dono->second)), "replay_entrada");
 }
 
 }  // namespace
