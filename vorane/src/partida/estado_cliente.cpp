@@ -1,0 +1,444 @@
+#include "src/partida/estado_cliente.hpp"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+// A JSON number as an int: integers must fit, reals are truncated and must fit too.
+int paraInt(const Json& v, const char* onde) {
+  if (!v.is_number()) throw std::invalid_argument(std::string(onde) + ": não é número");
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) throw std::invalid_argument(onde);
+    return static_cast<int>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) throw std::invalid_argument(onde);
+    return static_cast<int>(i);
+  }
+  const double d = std::trunc(v.get<double>());
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) throw std::invalid_argument(onde);
+  return static_cast<int>(d);
+}
+
+double paraReal(const Json& v, const char* onde) {
+  if (!v.is_number()) throw std::invalid_argument(std::string(onde) + ": não é número");
+  return v.get<double>();
+}
+
+// The member of an object, or null.
+const Json* campo(const Json& m, const char* chave) {
+  const auto it = m.find(chave);
+  return it == m.end() ? nullptr : &*it;
+}
+
+// An axis rounded the way it goes on the wire: written with 3 decimals and read back.
+double tresCasas(double v) {
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%.3f", v);
+  return std::strtod(texto, nullptr);
+}
+
+bool movendo(double mx, double my) { return mx * mx + my * my > 0.02; }
+
+}  // namespace
+
+// ---- UnidadeR ----
+
+UnidadeR UnidadeR::deJson(const Json& l) {
+  if (!l.is_array() || l.size() < 9) throw std::invalid_argument("unidade: lista curta");
+  UnidadeR u;
+  u.id = paraInt(l[0], "unidade.id");
+  u.tipo = paraInt(l[1], "unidade.tipo");
+  u.time = paraInt(l[2], "unidade.time");
+  u.x = paraReal(l[3], "unidade.x");
+  u.y = paraReal(l[4], "unidade.y");
+  u.vida = paraInt(l[5], "unidade.vida");
+  u.vidaMax = std::max(1, paraInt(l[6], "unidade.vidaMax"));
+  u.lado = paraInt(l[7], "unidade.lado");
+  u.estadoBits = paraInt(l[8], "unidade.estado");
+  u.extras.reserve(l.size() - 9);
+  for (std::size_t i = 9; i < l.size(); ++i) u.extras.push_back(paraInt(l[i], "unidade.extra"));
+  return u;
+}
+
+int UnidadeR::direcao8() const {
+  if (direcaoFixa) return *direcaoFixa;
+  return _temExtra(5, 1) ? _extra(heroi() ? 5 : 1, 0) : (lado < 0 ? 4 : 0);
+}
+
+int UnidadeR::animacao() const {
+  if (animacaoFixa) return *animacaoFixa;
+  if (_temExtra(6, 2)) return _extra(heroi() ? 6 : 2, 0);
+  if (vida < 1) return 6;
+  if (bit(bitAtacou)) return 2;
+  if (bit(bitMoveu)) return 1;
+  return 0;
+}
+
+int UnidadeR::duracaoAnimacao() const {
+  const int e = _extra(heroi() ? 8 : 4, 0);
+  if (e > 0) return e;
+  const int a = animacao();
+  return a == 6 ? 1200 : a < 3 ? 600 : 700;
+}
+
+int UnidadeR::impactoIdade() const {
+  if (impactoIdadeFixa) return *impactoIdadeFixa;
+  return _extra(heroi() ? 9 : 5, 999999);
+}
+
+const UnidadeR* Quadro::unidade(int id) const {
+  const auto it = std::lower_bound(_indice.begin(), _indice.end(), id, [](const auto& p, int v) { return p.first < v; });
+  return it != _indice.end() && it->first == id ? &unidades[static_cast<std::size_t>(it->second)] : nullptr;
+}
+
+// ---- EstadoCliente ----
+
+EstadoCliente::EstadoCliente(ArenaDef arena_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_,
+                             const Relogio& relogioPing, QObject* pai)
+    : QObject(pai),
+      arena(std::move(arena_)),
+      mapa(arena),
+      slot(slot_),
+      time(time_),
+      roster(std::move(roster_)),
+      tp(std::move(tp_)),
+      controles(std::move(controles_)),
+      _relogioPing(relogioPing),
+      _inicioPingMs(relogioPing.agoraMs()) {}
+
+EstadoCliente::~EstadoCliente() = default;
+
+qint64 EstadoCliente::cronometroMs() const { return _relogioPing.agoraMs() - _inicioPingMs; }
+
+bool EstadoCliente::receber(const Json& m) {
+  if (!m.is_object()) return false;
+  const Json* t = campo(m, "t");
+  if (!t || !t->is_string()) return true;
+  const std::string& tipo = t->get_ref<const std::string&>();
+  try {
+    if (tipo == "s") {
+      _retrato(m);
+      emit mudou();
+    } else if (tipo == "pong") {
+      if (const Json* c = campo(m, "c"); c && c->is_number()) rede.responder(paraInt(*c, "pong.c"), cronometroMs());
+    } else if (tipo == "erro") {
+      const Json* c = campo(m, "codigo");
+      erro = c && c->is_string() ? QString::fromStdString(c->get<std::string>())
+                                 : QString::fromStdString(c ? c->dump() : "null");
+      emit mudou();
+    } else if (tipo == "placar") {
+      placar = m;
+      emit mudou();
+    } else if (tipo == "ev") {
+      const Json* l = campo(m, "l");
+      if (!l || !l->is_array()) throw std::invalid_argument("ev: sem lista");
+      for (const Json& ev : *l) {
+        if (!ev.is_array()) throw std::invalid_argument("ev: evento não é lista");
+        _evento(ev);
+        emit mudou();
+      }
+    } else if (tipo == "fim") {
+      fim = m;
+      emit mudou();
+    } else if (tipo == "chat" || tipo == "chat_tr" || tipo == "chat_barrado" || tipo == "aviso_afk") {
+      _chat(m);
+      emit mudou();
+    } else if (tipo == "emote") {
+      _emote(m);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    qDebug() << "estado da partida: mensagem" << QString::fromStdString(tipo) << "abandonada:" << e.what();
+    return false;
+  }
+}
+
+void EstadoCliente::_emote(const Json& m) {
+  if (!visivel) return;
+  const Json* s = campo(m, "slot");
+  const Json* id = campo(m, "id");
+  if (!s || !s->is_number() || !id || !id->is_string()) return;
+  const int sl = paraInt(*s, "emote.slot");
+  if (silenciados.contains(sl) || silenciarTodos) return;
+  if (!controles.me && sl != slot) return;
+  emotes[sl] = {QString::fromStdString(id->get<std::string>()), relogio};
+  emit mudou();
+}
+
+void EstadoCliente::_retrato(const Json& m) {
+  // 1. The interpolated list is out of date.
+  cacheUnidades.reset();
+  cacheRelogio.reset();
+
+  // 2. Server clock: jumps up at once, creeps down by 2 % per snapshot.
+  const Json* tm = campo(m, "tm");
+  if (!tm || !tm->is_number()) throw std::invalid_argument("s: sem tm");
+  const double tempoMs = tm->get<double>();
+  const double amostra = tempoMs - relogio * 1000;
+  if (std::isnan(offsetServidorMs) || amostra > offsetServidorMs) offsetServidorMs = amostra;
+  else offsetServidorMs += (amostra - offsetServidorMs) * 0.02;
+
+  // 3. The units, by id in the snapshot's order (a repeated id replaces the earlier one).
+  const Json* u = campo(m, "u");
+  if (!u || !u->is_array()) throw std::invalid_argument("s: sem u");
+  Quadro q;
+  q.tempoMs = tempoMs;
+  q.unidades.reserve(u->size());
+  for (const Json& l : *u) {
+    UnidadeR un = UnidadeR::deJson(l);
+    if (un.heroi() && un.extras.size() > 3 && un.extras[3] == slot) meuId = un.id;
+    q.unidades.push_back(std::move(un));
+  }
+  q._indice.reserve(q.unidades.size());
+  for (std::size_t i = 0; i < q.unidades.size(); ++i) q._indice.emplace_back(q.unidades[i].id, static_cast<int>(i));
+  std::stable_sort(q._indice.begin(), q._indice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (std::adjacent_find(q._indice.begin(), q._indice.end(), [](const auto& a, const auto& b) { return a.first == b.first; }) !=
+      q._indice.end()) {
+    // Keep the first position of every id with the last value.
+    std::vector<UnidadeR> unicas;
+    std::vector<std::pair<int, int>> indice;
+    for (UnidadeR& un : q.unidades) {
+      auto it = std::lower_bound(indice.begin(), indice.end(), un.id, [](const auto& p, int v) { return p.first < v; });
+      if (it != indice.end() && it->first == un.id) {
+        unicas[static_cast<std::size_t>(it->second)] = std::move(un);
+      } else {
+        indice.insert(it, {un.id, static_cast<int>(unicas.size())});
+        unicas.push_back(std::move(un));
+      }
+    }
+    q.unidades = std::move(unicas);
+    q._indice = std::move(indice);
+  }
+
+  // 4. Newest six.
+  quadros.push_back(std::move(q));
+  while (quadros.size() > maxQuadros) quadros.pop_front();
+
+  // 5. The own hero's private map.
+  const Json* e = campo(m, "eu");
+  if (!e || !e->is_object()) throw std::invalid_argument("s: sem eu");
+  eu = *e;
+  relogioRetrato = relogio;
+
+  // 6. Death bookkeeping.
+  const Json* morto = campo(eu, "morto_ms");
+  const double mortoMs = morto && morto->is_number() ? morto->get<double>() : 0;
+  if (mortoMs < 1) {
+    _esquecerMinhaMorte();
+    mortoMaxMs = 1;
+  } else {
+    mortoMaxMs = static_cast<int>(std::min<double>(std::max<double>(mortoMaxMs, std::trunc(mortoMs)), std::numeric_limits<int>::max()));
+  }
+
+  // 7, 8.
+  if (const Json* c = campo(m, "captura"); c && !c->is_null()) captura = *c;
+  else captura.reset();
+  const Json* v = campo(eu, "vel");
+  vel = v && v->is_number() ? v->get<double>() : 260;
+
+  // 9. Reconciliation with the acknowledged movement.
+  const Json* a = campo(m, "a");
+  const int ack = a && a->is_number() ? paraInt(*a, "s.a") : 0;
+  _reconciliar(ultimoMeu(), ack);
+
+  // 10. Effects.
+  const Json* fx = campo(m, "fx");
+  if (!fx || !fx->is_array() || !std::all_of(fx->begin(), fx->end(), [](const Json& f) { return f.is_array(); }))
+    throw std::invalid_argument("s: fx não é lista de listas");
+  _eventos(m);
+}
+
+const UnidadeR* EstadoCliente::ultimoMeu() const {
+  if (quadros.empty() || !meuId) return nullptr;
+  return quadros.back().unidade(*meuId);
+}
+
+V2 EstadoCliente::_passoMov(double x, double y, double mx, double my, double dt) const {
+  const double m = std::clamp(std::hypot(mx, my), 0.0, 1.0);
+  if (m < 0.14) return {x, y};
+  const double passo = vel * (0.65 * m + 0.35) * dt;
+  return mapa.mover(x, y, mx / m * passo, my / m * passo, 34);
+}
+
+void EstadoCliente::_reconciliar(const UnidadeR* u, int a) {
+  if (!u) return;
+  std::erase_if(pendentes, [a](const Passo& p) { return p.seq <= a; });
+  V2 p{u->x, u->y};
+  if (u->bit(UnidadeR::bitIncapaz | UnidadeR::bitTravado | UnidadeR::bitForcado) || u->vida < 1) {
+    pendentes.clear();  // the server moves the hero
+  } else {
+    for (const Passo& s : pendentes) p = _passoMov(p.x, p.y, s.mx, s.my, s.dt);
+  }
+  if (!ancorado || std::abs(p.x - mostradoX) + std::abs(p.y - mostradoY) > 600) {
+    mostradoX = p.x;
+    mostradoY = p.y;
+  }
+  predX = p.x;
+  predY = p.y;
+  ancorado = true;
+}
+
+std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my) {
+  relogio += dt;
+  const bool anda = movendo(mx, my);
+  const bool andava = movendo(ultimoMx, ultimoMy);
+
+  std::optional<Json> msg;
+  const bool igual = std::abs(mx - ultimoMx) <= 0.08 && std::abs(my - ultimoMy) <= 0.08 && anda == andava;
+  const bool semNovidade = igual && (!anda || relogio - ultimoEnvio <= 0.1);
+  if (!semNovidade && (relogio - ultimoEnvio >= 0.033 || !anda)) {
+    ultimoMx = mx;
+    ultimoMy = my;
+    ++seq;
+    ultimoEnvio = relogio;
+    msg = Json{{"t", "in"}, {"q", seq}, {"mx", tresCasas(mx)}, {"my", tresCasas(my)}};
+  }
+
+  if (const UnidadeR* u = ultimoMeu(); u && ancorado) {
+    const bool segue = u->bit(UnidadeR::bitIncapaz | UnidadeR::bitTravado | UnidadeR::bitForcado) || u->vida <= 0 ||
+                       (u->bit(UnidadeR::bitRetorno) && !anda);
+    if (segue) {
+      predX = u->x;
+      predY = u->y;
+    } else if (movendo(ultimoMx, ultimoMy)) {
+      const V2 p = _passoMov(predX, predY, ultimoMx, ultimoMy, dt);
+      predX = p.x;
+      predY = p.y;
+      pendentes.push_back({seq, ultimoMx, ultimoMy, dt});
+      while (pendentes.size() > maxPendentes) pendentes.pop_front();
+    }
+    const double a = std::min(1.0, 14 * dt);
+    mostradoX += (predX - mostradoX) * a;
+    mostradoY += (predY - mostradoY) * a;
+  }
+
+  _limpar();
+  return msg;
+}
+
+const std::vector<UnidadeR>& EstadoCliente::unidadesAgora() {
+  static const std::vector<UnidadeR> nenhuma;
+  if (pausaVisual() && unidadesPausa) return *unidadesPausa;
+  if (quadros.empty()) return nenhuma;
+  if (cacheUnidades && cacheRelogio && *cacheRelogio == relogio) return *cacheUnidades;
+
+  const double agoraServidor = relogio * 1000 + (std::isnan(offsetServidorMs) ? 0 : offsetServidorMs);
+  const double render = agoraServidor - 110;
+
+  const Quadro* antigo = &quadros.front();
+  const Quadro* novo = &quadros.back();
+  if (render >= novo->tempoMs) {
+    antigo = novo;
+  } else {
+    for (std::size_t i = 0; i + 1 < quadros.size(); ++i) {
+      if (quadros[i].tempoMs <= render && render <= quadros[i + 1].tempoMs) {
+        antigo = &quadros[i];
+        novo = &quadros[i + 1];
+        break;
+      }
+    }
+  }
+  const double vao = novo->tempoMs - antigo->tempoMs;
+  const double t = vao > 0 ? std::clamp((render - antigo->tempoMs) / vao, 0.0, 1.0) : 1.0;
+  const bool meuAnda = movendo(ultimoMx, ultimoMy);
+
+  std::vector<UnidadeR> lista;
+  if (cacheUnidades) lista = std::move(*cacheUnidades);  // reuse the buffers
+  lista.assign(novo->unidades.begin(), novo->unidades.end());
+  for (UnidadeR& u : lista) {
+    const bool meu = meuId && u.id == *meuId;
+    const double agoraUnidade = meu ? agoraServidor : render;
+    const double desde = agoraUnidade - novo->tempoMs;
+    u.impactoIdadeFixa = static_cast<int>(std::max(0.0, std::min(std::round(u.impactoIdade() + desde), 2e9)));
+    const double idade = u._temExtra(7, 3) ? u.idadeAnimacao() : 0;
+    u.idadeVisualFixa = std::clamp(idade + desde, 0.0, static_cast<double>(u.duracaoAnimacao()));
+    if (t < 1) {
+      if (const UnidadeR* o = antigo->unidade(u.id); o && std::abs(u.x - o->x) + std::abs(u.y - o->y) < 500) {
+        u.x = o->x + (u.x - o->x) * t;
+        u.y = o->y + (u.y - o->y) * t;
+      }
+    }
+    if (meu && ancorado) {
+      u.x = mostradoX;
+      u.y = mostradoY;
+      if (std::abs(ultimoMx) > 0.1) u.lado = ultimoMx > 0 ? 1 : -1;
+      if (meuAnda) {
+        u.estadoBits |= UnidadeR::bitMoveu;
+        if (u.animacao() <= 1 && u.vida > 0) {
+          u.direcaoFixa = static_cast<int>(std::lround(std::atan2(ultimoMy, ultimoMx) / (std::numbers::pi / 4))) & 7;
+          u.animacaoFixa = 1;
+        }
+      }
+    }
+  }
+  cacheUnidades = std::move(lista);
+  cacheRelogio = relogio;
+  return *cacheUnidades;
+}
+
+void EstadoCliente::apresentar(bool v) {
+  visivel = v;
+  _limparEventos();
+  sonsPendentes.clear();
+  emotes.clear();
+  barraAtraso.clear();
+  ultimoVfx.clear();
+  unidadesPausa.reset();
+  pausaAte = -1;
+  meuAbateEm = -99;
+  abateTotalEm = -99;
+  cacheUnidades.reset();
+  cacheRelogio.reset();
+  if (v) {
+    ancorado = false;
+    _reconciliar(ultimoMeu(), seq);
+  }
+}
+
+bool EstadoCliente::pausaVisual() const { return controles.tr && !movimentoReduzido && relogio < pausaAte; }
+
+std::optional<Json> EstadoCliente::pingSeHora() {
+  if (const auto c = rede.enviarSeHora(cronometroMs())) return Json{{"t", "ping"}, {"c", *c}};
+  return std::nullopt;
+}
+
+const Json* EstadoCliente::jogadorDoSlot(int s) const {
+  if (!roster.is_array()) return nullptr;
+  for (const Json& j : roster) {
+    if (!j.is_object()) continue;
+    const Json* v = campo(j, "slot");
+    if (v && v->is_number() && v->get<double>() == s) return &j;
+  }
+  return nullptr;
+}
+
+int EstadoCliente::timeDoSlot(int s) const {
+  if (const Json* j = jogadorDoSlot(s)) {
+    if (const Json* t = campo(*j, "time"); t && t->is_number()) {
+      try {
+        return paraInt(*t, "roster.time");
+      } catch (const std::invalid_argument&) {
+      }
+    }
+  }
+  return s > 4 ? 1 : 0;
+}
+
+void EstadoCliente::_limpar() {
+  _expirarEventos();
+  if (!pausaVisual()) unidadesPausa.reset();
+  if (std::any_of(sonsPendentes.begin(), sonsPendentes.end(), [this](double t) { return t <= relogio; })) {
+    std::erase_if(sonsPendentes, [this](double t) { return t <= relogio; });
+    if (aoSom) aoSom(QStringLiteral("nivel"));
+  }
+}
