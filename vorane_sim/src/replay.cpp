@@ -112,6 +112,7 @@ class LogsVerificados {
 public:
   std::shared_ptr<const Entradas> procurar(const std::shared_ptr<const Json>& doc) {
     const std::lock_guard trava(_mutex);
+    std::erase_if(_logs, [](const Log& l) { return l.documento.expired(); });  // logs of documents gone
     for (auto it = _logs.begin(); it != _logs.end(); ++it) {
       if (!mesmo(*it, doc)) continue;
       std::rotate(_logs.begin(), it, it + 1);
