@@ -433,7 +433,7 @@ void PartesEstadoCliente::_somHabilidade(int caster, int skill) {
 
 // ---- Lifetimes -------------------------------------------------------------------------------
 
-void PartesEstadoCliente::_expirarEventos() {
+void PartesEstadoCliente::_limparPartes() {
   const double agora = _agora();
   std::erase_if(efeitos, [&](const EfeitoVisual& e) { return !e.vivo || agora - e.inicio > e.duracao + kFolgaEfeito; });
   std::erase_if(feed, [&](const ItemFeed& f) { return agora - f.hora > kVidaFeed; });
@@ -443,7 +443,7 @@ void PartesEstadoCliente::_expirarEventos() {
   std::erase_if(pings, [&](const Ping& p) { return agora - p.hora > kVidaPing; });
 }
 
-void PartesEstadoCliente::_limparEventos() {
+void PartesEstadoCliente::_apresentarPartes() {
   efeitos.clear();
   anuncios.clear();
   feed.clear();

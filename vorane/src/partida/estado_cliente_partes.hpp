@@ -8,26 +8,21 @@
 // answers the few questions it asks of the snapshot side (clock, own slot and team, newest
 // snapshot, drawn units, controls) through the protected hooks at the end of the class.
 //
-// `EstadoCliente` joins it as its second base and gets every member below under its own name:
+// How `EstadoCliente` uses it:
 //
 //   class EstadoCliente : public QObject, public PartesEstadoCliente { ... };
 //
-// Fields and functions declared here live only here (not again in `EstadoCliente`): ultimoVfx,
-// ultimoAlvo, ultimoAlvoEm, mortes, meuAbateEm, abateTotalEm, pausaAte, sonsPendentes, the chat
-// fields (traduzirChat ... avisoAfkAte), the surrender vote fields (votoAte ... votou), the three
-// hooks aoSom, aoSomHabilidade, aoColosso, and pausaVisual, _eventos, _evento, _chat,
-// _esquecerMinhaMorte, _expirarEventos, _limparEventos.
+//   receber:   "ev"   -> for each event list of "l": _evento(lista)   (notifies per event itself)
+//              "chat", "chat_tr", "chat_barrado", "aviso_afk" -> _chatRecebido(mensagem)
+//                                                            (notifies itself)
+//   snapshot intake, step 6:  mortoMs() < 1 -> minhaMorte.reset()
+//   snapshot intake, step 10: _eventos(snapshot)   (the "fx" list with its "fx_time" teams)
+//   _limpar (end of quadro):  _limparPartes()
+//   apresentar(v):            _apresentarPartes()
+//   unidadesAgora / _limpar:  pausaVisual()
+//   emote intake:             silenciados, silenciarTodos
 //
-// Calls from `EstadoCliente`:
-//   receber "ev":        _evento(lista) for each event list (it notifies by itself, and not
-//                        at all for an event ignored while the view is hidden)
-//   receber chat kinds:  _chat(mensagem) (notifies by itself)
-//   snapshot intake:     _esquecerMinhaMorte() when mortoMs() < 1; _eventos(snapshot) for "fx"
-//   end of quadro:       _expirarEventos(); unidadesAgora and _limpar read pausaVisual()
-//   apresentar(v):       _limparEventos()
-//   emote intake:        silenciados, silenciarTodos
-//
-// and these overrides in its private part, each a one-liner over its own fields:
+// and these overrides, each a one-liner over its own fields:
 //
 //   double _agora() const override { return relogio; }
 //   bool _vistaVisivel() const override { return visivel; }
@@ -35,13 +30,12 @@
 //   int _timeProprio() const override { return time; }
 //   int _timeDeSlot(int s) const override { return timeDoSlot(s); }
 //   std::optional<int> _idProprio() const override { return meuId; }
-//   std::optional<double> _tempoRetrato() const override;    // quadros.back().tempoMs, none when empty
-//   std::optional<UnidadeVista> _unidadeRetrato(int id) const override;  // from quadros.back()
+//   std::optional<double> _tempoRetrato() const override;        // newest Quadro::tempoMs
+//   std::optional<UnidadeVista> _unidadeRetrato(int id) const override;  // newest Quadro
 //   std::optional<UnidadeVista> _heroiDesenhado(int slot) const override;
-//                         // the first unit of unidadesAgora() with tipo 0 and slot() == slot
+//                              // first unit of unidadesAgora() with tipo 0 and slot() == slot
 //   void _congelarVista() override { unidadesPausa = unidadesAgora(); }
-//   bool _opcao(std::string_view c) const override   // the bool controls settings "tr", "nd", "ct"
-//     { return c == "tr" ? controles.tr : c == "nd" ? controles.nd : controles.ct; }
+//   bool _opcao(std::string_view chave) const override;   // controls bool setting "tr"/"nd"/"ct"
 //   bool _movimentoReduzido() const override { return movimentoReduzido; }
 //   const Json& _euAtual() const override { return eu; }
 //   double _desdeRetratoS() const override { return relogio - relogioRetrato; }
@@ -233,11 +227,9 @@ public:
   // The kill freeze is running.
   bool pausaVisual() const;
   // Expiry of the transient items at relogio (end of every frame step).
-  void _expirarEventos();
+  void _limparPartes();
   // Clears the transient items when the view is shown or hidden.
-  void _limparEventos();
-  // The own hero is alive again: the takedown that killed it is forgotten.
-  void _esquecerMinhaMorte() { minhaMorte.reset(); }
+  void _apresentarPartes();
 
   // ---- Chat ----
 
@@ -253,7 +245,6 @@ public:
 
   // "chat", "chat_tr", "chat_barrado" and "aviso_afk"; notifies afterwards.
   void _chatRecebido(const Json& mensagem);
-  void _chat(const Json& mensagem) { _chatRecebido(mensagem); }
   // The messages to show, oldest first: the own ones, and the others unless muted.
   std::vector<MensagemChat> chatVisivel() const;
 
