@@ -112,13 +112,20 @@ TEST(FonteLocal, SinaisSoDoProprioTimeEComandosVaoParaOSlot0) {
   fonte.enviar({{"t", "carga"}, {"p", 50}});
   fonte.enviar({{"t", "sinal"}, {"tipo", "atacar"}, {"x", 100}, {"y", 200}});
   fonte.partida().entrada(1, {{"t", "sinal"}, {"tipo", "recuar"}, {"x", 300}, {"y", 400}});
-  ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.tem("ev"); }));
-  const auto eventos = ouvinte.doTipo("ev");
-  ASSERT_EQ(eventos.size(), 1u);
-  EXPECT_EQ(eventos[0]["l"], Json::array({Json::array({"sinal", 0, 0, "atacar", 100, 200})}));
+  // Bots act too (they buy at the start): only the map signals matter here.
+  const auto sinais = [&] {
+    std::vector<Json> l;
+    for (const Json& ev : ouvinte.doTipo("ev"))
+      for (const Json& e : ev["l"])
+        if (e.is_array() && !e.empty() && e[0] == "sinal") l.push_back(e);
+    return l;
+  };
+  ASSERT_TRUE(apoio::esperarAte([&] { return !sinais().empty(); }));
+  ASSERT_EQ(sinais().size(), 1u);
+  EXPECT_EQ(sinais()[0], Json::array({"sinal", 0, 0, "atacar", 100, 200}));
   apoio::girar(5ms);
   EXPECT_FALSE(ouvinte.tem("pong"));
-  EXPECT_EQ(ouvinte.doTipo("ev").size(), 1u);
+  EXPECT_EQ(sinais().size(), 1u);
   apoio::executar(fonte.fechar());
 }
 
