@@ -7,6 +7,7 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/navegacao/nav.hpp"
+#include "src/pacotes/vorane_pacotes.hpp"
 #include "src/raiz/escala_tablet.hpp"
 #include "src/raiz/inicio.hpp"
 #include "src/servicos/canais_plataforma.hpp"
@@ -125,7 +126,10 @@ TEST_F(Raiz, RecursosPendentesUmaVezPorExecucao) {
   EXPECT_FALSE(raiz->selo()->isVisibleTo(raiz.get()));
   emit jogo.mudou();
   EXPECT_EQ(raiz->inicio(), Inicio::recursos);
-  recursos->continuar();
+  // "Jogar enquanto baixa" lets the player go on.
+  auto* jogar = recursos->findChild<BotaoVorane*>(QStringLiteral("pacotes-jogar"));
+  ASSERT_NE(jogar, nullptr);
+  jogar->tocar();
   EXPECT_EQ(raiz->inicio(), Inicio::entrada);
   emit jogo.mudou();
   EXPECT_EQ(raiz->inicio(), Inicio::entrada);
@@ -280,7 +284,9 @@ TEST_F(Raiz, SeloEmCimaAoCentroECartaoAoTopoDireito) {
   // Tapping the badge opens the download progress page.
   raiz->selo()->tocar();
   ASSERT_EQ(rotas(), 2u);
-  EXPECT_NE(qobject_cast<TelaBaixandoRecursos*>(raiz->navegador()->topo()->conteudo()), nullptr);
+  auto* pagina = qobject_cast<TelaRecursosVorane*>(raiz->navegador()->topo()->conteudo());
+  ASSERT_NE(pagina, nullptr);
+  EXPECT_FALSE(pagina->continuarSozinho);
 }
 
 TEST_F(Raiz, EscFechaOTopoMenosDuranteUmaPartida) {
@@ -468,16 +474,20 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   ASSERT_TRUE(app.raiz);
   ASSERT_TRUE(app.api && app.jogo);
   EXPECT_EQ(app.api->appVersao, "");
-  ASSERT_TRUE(vorane_pacotes::ligacaoAtual());
-  EXPECT_EQ(vorane_pacotes::ligacaoAtual()->versaoApp(), "2.0.0");
-  EXPECT_EQ(vorane_pacotes::ligacaoAtual()->lingua(), app.jogo->lingua);
+  ASSERT_TRUE(vorane_pacotes::conteudo());
+  EXPECT_EQ(&ConteudoBaixavel::instancia(), vorane_pacotes::conteudo());
+  EXPECT_EQ(vorane_pacotes::conteudo()->lingua(), app.jogo->lingua);
   EXPECT_EQ(ContaJogoEscopo::linguaPadrao(), app.jogo->lingua);
   EXPECT_EQ(ContaJogoEscopo::temaPadrao->erro, QColor(0xFF, 0x5D, 0x5D));
   EXPECT_EQ(app.raiz->parentWidget(), &janela);
 
   ASSERT_TRUE(esperarAte([&] { return app.raiz->inicio() == VoraneApp::Inicio::entrada; }));
   ASSERT_TRUE(servidor.esperarPedidos(1));
-  for (const apoio::Pedido& p : servidor.pedidos()) EXPECT_FALSE(p.cabecalho("x-app-versao")) << p.caminho.toStdString();
+  // The game API gets no version header; the content API gets the default version.
+  ASSERT_TRUE(esperarAte([&] { return !servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto")).empty(); }));
+  EXPECT_EQ(servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto"))[0].cabecalho("x-app-versao"), QByteArray("2.0.0"));
+  for (const apoio::Pedido& p : servidor.pedidos())
+    if (!p.caminho.startsWith(QLatin1String("/pacotes/"))) EXPECT_FALSE(p.cabecalho("x-app-versao")) << p.caminho.toStdString();
   // The window is still hidden: the root paints once by itself and tells the host once.
   ASSERT_TRUE(esperarAte([&] { return quadros == 1; }));
   girar(20ms);
@@ -489,7 +499,8 @@ TEST_F(ProgramaInicio, ComVersaoDoPacote) {
   servidores(servidor.origem());
   executar(inicio::principal(app, opcoes(versao231)));
   EXPECT_EQ(app.api->appVersao, "2.3.1");
-  EXPECT_EQ(vorane_pacotes::ligacaoAtual()->versaoApp(), "2.3.1");
+  ASSERT_TRUE(esperarAte([&] { return !servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto")).empty(); }));
+  EXPECT_EQ(servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto"))[0].cabecalho("x-app-versao"), QByteArray("2.3.1"));
   ASSERT_TRUE(servidor.esperarPedidos(1));
   EXPECT_EQ(servidor.pedidos()[0].cabecalho("x-app-versao"), QByteArray("2.3.1"));
 }

@@ -1,6 +1,7 @@
 #include "src/arte/arte.hpp"
 
 #include "dados/herois.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +40,7 @@ bool Arte::idValido(const QString& id) {
 QCoro::Task<> Arte::carregar(QString raiz) {
   if (_carregado) co_return;
   QSet<QString> lidos;
-  const QDir dir(raiz);
+  const QDir dir(raiz.isEmpty() ? tema::raizAssets() : raiz);
   for (QDirIterator it(dir.filePath(QStringLiteral("assets")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
     lidos.insert(dir.relativeFilePath(it.next()));
   _assets = std::move(lidos);

@@ -20,8 +20,9 @@ class Arte {
 public:
   Arte() = delete;
 
-  // Reads the packaged asset list (every file under "assets/" of the packaged root) once per run.
-  static QCoro::Task<> carregar(QString raiz = QStringLiteral(":/"));
+  // Reads the packaged asset list (every file under "assets/" of the packaged root; empty: the
+  // app's, `tema::raizAssets`) once per run.
+  static QCoro::Task<> carregar(QString raiz = {});
   // For tests: forgets the packaged list.
   static void _esquecer();
 

@@ -4,6 +4,7 @@
 
 #include "src/config.hpp"
 #include "src/pacotes/erros.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QDebug>
 #include <QDir>
@@ -98,7 +99,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(QString base, FabricaDeCliente criarClie
                                                 };
 
   // The packaged assets and the packaged list of remote files.
-  const QDir raiz(plataforma.raizEmbutida);
+  const QDir raiz(plataforma.raizEmbutida.isEmpty() ? tema::raizAssets() : plataforma.raizEmbutida);
   _embutidos.clear();
   for (QDirIterator it(raiz.filePath(QStringLiteral("assets")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
     _embutidos.insert(raiz.relativeFilePath(it.next()));

@@ -68,7 +68,7 @@ struct OpcoesDeDownload {
 struct PlataformaDoConteudo {
   std::function<QCoro::Task<bool>()> consultarDadosMoveis;  // on mobile data only? (default: no)
   std::function<QCoro::Task<QString>()> pastaDeSuporte;      // default: the app data folder
-  QString raizEmbutida = QStringLiteral(":/");               // root of the packaged assets
+  QString raizEmbutida;  // root of the packaged files (empty: the app's, `tema::raizAssets`)
 };
 
 class ConteudoBaixavel : public QObject {
@@ -110,6 +110,8 @@ public:
   // Some operation of the manager is still running (a check, a download run, a verification, the
   // end of a queue session).
   bool ocupado() const { return _emCurso > 0; }
+  // The clock of the manager's timers (the screens over it time their own waits on it too).
+  const Relogio& relogio() const { return _relogio; }
 
   // Run on every change of the downloaded content (the wiring drops its caches here).
   std::function<void()> aoMudar;

@@ -1,10 +1,12 @@
 #include "src/pacotes/pacote_bundle.hpp"
 
+#include "ui/kit/tema.hpp"
+
 #include <QDir>
 #include <QFile>
 
 PacoteBundle::PacoteBundle(QString raiz, std::function<ConteudoBaixavel&()> conteudo)
-    : _raiz(std::move(raiz)), _conteudo(std::move(conteudo)) {}
+    : _raiz(raiz.isEmpty() ? tema::raizAssets() : std::move(raiz)), _conteudo(std::move(conteudo)) {}
 
 PacoteBundle& PacoteBundle::instancia() {
   static PacoteBundle bundle;

@@ -26,12 +26,12 @@ public:
 
 class PacoteBundle {
 public:
-  // `raiz` is the folder of the packaged assets; `conteudo` gives the content manager (the shared
-  // one by default).
-  explicit PacoteBundle(QString raiz = QStringLiteral(":/"),
+  // `raiz` is the folder the packaged files are named from (empty: the app's, `tema::raizAssets`);
+  // `conteudo` gives the content manager (the shared one by default).
+  explicit PacoteBundle(QString raiz = {},
                         std::function<ConteudoBaixavel&()> conteudo = &ConteudoBaixavel::instancia);
 
-  // The bundle of the whole app, over the packaged assets; created on first use.
+  // The bundle of the whole app, over the app's packaged files; created on first use.
   static PacoteBundle& instancia();
 
   // The bytes of the asset; throws ErroDeAsset.

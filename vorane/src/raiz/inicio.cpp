@@ -3,6 +3,7 @@
 #include "src/api.hpp"
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/provisorios.hpp"
@@ -25,7 +26,7 @@ AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
   ContaJogoEscopo::linguaPadrao = {};
-  vorane_pacotes::esquecerLigacao();
+  vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
   jogo.reset();

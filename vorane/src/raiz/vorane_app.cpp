@@ -4,6 +4,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
+#include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/contexto_som.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
@@ -127,7 +128,8 @@ VoraneApp::VoraneApp(Jogo& jogo, OpcoesRaiz opcoes, QWidget* pai)
   _pilha = pilha;
   auto* captura = new TavrelCaptura(_navegador);
   captura->setParent(_pilha);
-  _selo = new SeloDeRecursos([this] { vorane_pacotes::abrirBaixandoRecursos(_navegador); }, _pilha);
+  _selo = new SeloDeRecursos([this] { [[maybe_unused]] auto pagina = vorane_pacotes::abrirBaixandoRecursos(_navegador); }, _pilha);
+  connect(_selo, &SeloDeRecursos::mudouTamanho, this, [this] { posicionarCamadas(); });
   _cartao = new CartaoConviteGrupo(
       _jogo,
       [this]() -> QWidget* {

@@ -1,6 +1,5 @@
 #include "src/servicos/provisorios.hpp"
 
-#include "src/pacotes/conteudo_baixavel.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -30,38 +29,10 @@ std::unique_ptr<LigacaoAcervoPerfil> acervo_orbel::ligacaoAcervoOrbel(Api& api) 
   return std::make_unique<LigacaoAcervoPerfil>(api);
 }
 
-namespace vorane_pacotes {
-
-namespace {
-std::optional<Ligacao>& ligacao() {
-  static std::optional<Ligacao> atual;
-  return atual;
-}
-}  // namespace
-
-QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp) {
-  ligacao() = Ligacao{std::move(lingua), std::move(versaoApp)};
+QCoro::Task<> TemasMapa::carregar(OpcoesCarregarTemas) {
+  ++_cargas;
   co_return;
 }
-
-const std::optional<Ligacao>& ligacaoAtual() { return ligacao(); }
-
-void esquecerLigacao() { ligacao().reset(); }
-
-bool precisaTelaDeRecursos() {
-  const ConteudoBaixavel& conteudo = ConteudoBaixavel::instancia();
-  const FaseDoConteudo f = conteudo.fase();
-  return conteudo.precisaBaixar() && f != FaseDoConteudo::iniciando && f != FaseDoConteudo::embutido &&
-         f != FaseDoConteudo::pronto;
-}
-
-void abrirBaixandoRecursos(QWidget* contexto) {
-  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-  if (!nav) return;
-  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaBaixandoRecursos));
-}
-
-}  // namespace vorane_pacotes
 
 QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
   co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "base.hpp"
 #include "src/partida/registros.hpp"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -105,23 +106,32 @@ public:
   static inline std::function<QString()> linguaPadrao;
 };
 
-namespace vorane_pacotes {
-// Stand-in for the content wiring: keeps the two getters for the content manager, links nothing.
-QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp);
-// What the last `ligarPacotes` received (none before it ran).
-struct Ligacao {
-  std::function<QString()> lingua;
-  std::function<QString()> versaoApp;
+// Stand-in for the match image catalogue's hooks: the reader and the missing-file test the
+// content wiring binds, and a count of the times its remembered missing files were forgotten.
+class ArtePartida {
+public:
+  static inline std::function<QCoro::Task<QByteArray>(QString)> ler;
+  static inline std::function<bool(const QString&)> faltando = [](const QString&) { return false; };
+  static void esquecerFaltantes() { ++_esquecimentos; }
+  static int esquecimentos() { return _esquecimentos; }
+
+private:
+  static inline int _esquecimentos = 0;
 };
-const std::optional<Ligacao>& ligacaoAtual();
-// Drops the kept getters (the app state they read is going away).
-void esquecerLigacao();
-// Stand-in: true when the shared content manager must still download and is not starting,
-// packaged-only or ready.
-bool precisaTelaDeRecursos();
-// Stand-in: pushes a placeholder page for the download progress.
-void abrirBaixandoRecursos(QWidget* contexto);
-}  // namespace vorane_pacotes
+
+struct OpcoesCarregarTemas {
+  bool recarregar = false;
+};
+
+// Stand-in for the map themes: counts the loads asked for and reads nothing.
+class TemasMapa {
+public:
+  static QCoro::Task<> carregar(OpcoesCarregarTemas opcoes = {});
+  static int cargas() { return _cargas; }
+
+private:
+  static inline int _cargas = 0;
+};
 
 namespace partida {
 // Opens an online match from a ready-match record; gives its outcome.

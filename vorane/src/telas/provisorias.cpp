@@ -1,5 +1,7 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -13,6 +15,8 @@ namespace {
 // Runs the app state's start on its own; the opening stand-in only needs it to end (it always
 // ends its loading state, and reports its own failures).
 QCoro::Task<> iniciarSemEsperar(Jogo& jogo) {
+  // The packaged asset list first: the art lookup needs it from the first screen on.
+  co_await Arte::carregar();
   try {
     co_await jogo.iniciar();
   } catch (...) {
@@ -36,13 +40,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
 Abertura::Abertura(Jogo& jogo_, bool raiz_) : TelaProvisoria(QStringLiteral("Abertura")), jogo(jogo_), raiz(raiz_) {
   // After the frame: the root finishes placing this screen before the app state moves on.
   QTimer::singleShot(0, this, [this] { [[maybe_unused]] auto inicio = iniciarSemEsperar(jogo); });
-}
-
-TelaRecursosVorane::TelaRecursosVorane(std::function<void()> aoContinuar, bool continuarSozinho_)
-    : TelaProvisoria(QStringLiteral("Recursos")), continuarSozinho(continuarSozinho_), _aoContinuar(std::move(aoContinuar)) {}
-
-void TelaRecursosVorane::continuar() {
-  if (_aoContinuar) _aoContinuar();
 }
 
 TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
@@ -120,9 +117,18 @@ TelaConfiguracoes::TelaConfiguracoes(int secao_, Jogo& jogo_)
 TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Resgatar código")), jogo(jogo_) {}
 TelaNovidades::TelaNovidades() : TelaProvisoria(QStringLiteral("Novidades")) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
-TelaBaixandoRecursos::TelaBaixandoRecursos() : TelaProvisoria(QStringLiteral("Baixando recursos")) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
+
+LogoVorane::LogoVorane(double altura, QString lingua, QWidget* pai) : QWidget(pai), _altura(altura) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* nome = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(_altura * 0.5, {.espaco = 2}));
+  layout->addWidget(new ImagemArte({.caminho = Arte::logoDe(lingua), .reserva = nome, .ajuste = AjusteArte::conter,
+                                    .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .altura = _altura}));
+}
+
+QSize LogoVorane::sizeHint() const { return {static_cast<int>(_altura * 3.6), static_cast<int>(_altura)}; }
 
 // ---- Layers ----
 
@@ -152,20 +158,6 @@ void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
 VinhetaDaCasa* VinhetaDaCasa::porCima(QWidget* filho) { return new VinhetaDaCasa(filho); }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
-
-SeloDeRecursos::SeloDeRecursos(std::function<void()> aoTocar, QWidget* pai) : QWidget(pai), _aoTocar(std::move(aoTocar)) {}
-
-void SeloDeRecursos::tocar() {
-  if (_aoTocar) _aoTocar();
-}
-
-void SeloDeRecursos::paintEvent(QPaintEvent*) {
-  // Nothing to report until the content manager's badge arrives: the plate stays empty.
-}
-
-void SeloDeRecursos::mouseReleaseEvent(QMouseEvent* evento) {
-  if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) tocar();
-}
 
 CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)
     : QWidget(pai), jogo(jogo_), _contextoDoTopo(std::move(contextoDoTopo)) {

@@ -40,18 +40,6 @@ public:
   const bool raiz;
 };
 
-// Stand-in for the first-run download screen: `continuar` stands for its completion.
-class TelaRecursosVorane final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaRecursosVorane(std::function<void()> aoContinuar, bool continuarSozinho);
-  void continuar();
-  const bool continuarSozinho;
-
-private:
-  std::function<void()> _aoContinuar;
-};
-
 // Stand-in for the automatic-conduct block screen.
 class TelaCondutaAuto final : public TelaProvisoria {
   Q_OBJECT
@@ -351,13 +339,6 @@ public:
   const QString aba;
 };
 
-// Stand-in for the download progress page.
-class TelaBaixandoRecursos final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaBaixandoRecursos();
-};
-
 // Stand-in for the reports assistant.
 class TelaTavrel final : public TelaProvisoria {
   Q_OBJECT
@@ -371,6 +352,18 @@ class PainelAtualizacoes final : public TelaProvisoria {
   Q_OBJECT
 public:
   PainelAtualizacoes();
+};
+
+// Stand-in for the game's logo element: the logo art of the language at a given height, the
+// game's name in the title style while the art is missing.
+class LogoVorane final : public QWidget {
+  Q_OBJECT
+public:
+  explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
+  QSize sizeHint() const override;
+
+private:
+  double _altura;
 };
 
 // ---- Layers around every page ----
@@ -419,22 +412,6 @@ class TavrelCaptura final : public CamadaUnica {
   Q_OBJECT
 public:
   explicit TavrelCaptura(QWidget* filho);
-};
-
-// Stand-in for the content-download badge: a small tappable plate.
-class SeloDeRecursos final : public QWidget {
-  Q_OBJECT
-public:
-  explicit SeloDeRecursos(std::function<void()> aoTocar, QWidget* pai = nullptr);
-  void tocar();
-  QSize sizeHint() const override { return {220, 34}; }
-
-protected:
-  void paintEvent(QPaintEvent* evento) override;
-  void mouseReleaseEvent(QMouseEvent* evento) override;
-
-private:
-  std::function<void()> _aoTocar;
 };
 
 // Stand-in for the party-invitation card: keeps how to reach the topmost page, shows nothing.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -42,6 +43,8 @@ QString pastaAssets() {
   if (!doAmbiente.isEmpty()) return QDir::cleanPath(doAmbiente);
   return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/assets"));
 }
+
+QString raizAssets() { return QFileInfo(pastaAssets()).absolutePath(); }
 
 QString arquivoAsset(const QString& caminho) {
   QString resto = caminho;

@@ -60,10 +60,15 @@ inline constexpr char familiaTexto[] = "Inter";
 inline constexpr char familiaJaponesa[] = "VoraneJapones";
 
 // The app's asset folder: "assets" next to the program, or the folder in the environment
-// variable VORANE_ASSETS. The build puts the packaged fonts and glyph art there.
+// variable VORANE_ASSETS (a folder named "assets": its parent is the packaged root below). The
+// build puts the packaged fonts and glyph art there.
 QString pastaAssets();
 // The file of a packaged asset named by its path "assets/...".
 QString arquivoAsset(const QString& caminho);
+// The one root of the packaged files: the folder that holds the asset folder, so that a packaged
+// file is named by its path below it ("assets/art/...", "dados/cosmeticos.json"). The asset
+// bundle, the art lookup's list and the content manager read the packaged files from here.
+QString raizAssets();
 
 struct FontesRegistradas {
   bool inter = false;    // "Inter" came from the packaged files
