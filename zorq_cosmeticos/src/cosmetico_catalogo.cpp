@@ -475,7 +475,9 @@ QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicao() {
   }
   while (!estado->pronto) co_await qCoro(&estado->terminou, &NotificadorBase::mudou);
   if (estado->erro) std::rethrow_exception(estado->erro);
-  co_return *estado->valor;
+  // A copy: every caller of the shared update gets its own value (co_return moves from an lvalue).
+  CosmeticoEdicao copia = *estado->valor;
+  co_return copia;
 }
 
 QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicaoPorVersao(QString versao) {
