@@ -10,6 +10,7 @@
 #include "src/servicos/relogio.hpp"
 
 #include "apoio/impressao.hpp"
+#include "apoio/relogio_acelerado.hpp"
 #include "apoio/servidor_falso.hpp"
 #include "apoio/tarefas.hpp"
 
@@ -441,6 +442,16 @@ TEST_F(CosmeticosRedeTest, UsaAComunidadeQuandoAColecaoFalha) {
 
   // The first catalogue keeps its current edition from the community cache.
   EXPECT_EQ(executar(catalogo->edicao()).origem, origemComunidade);
+}
+
+TEST_F(CosmeticosRedeTest, SemRespostaEm10sOuCorpoParadoEsgotaOTempo) {
+  apoio::RelogioAcelerado relogio(1000);
+  colecao->responder("GET", QStringLiteral("/atual.json"), Resposta::travada());
+  comunidade->responder("GET", QStringLiteral("/atual.json"),
+                        Resposta::json(200, indiceJ(5)).gotejando(std::chrono::milliseconds{50}));
+  CosmeticoCatalogo catalogo(origemColecao, origemComunidade, prefs, relogio);
+  EXPECT_THROW(executar(catalogo.edicao()), ErroTempoAcervo);
+  EXPECT_EQ(comunidade->pedidos().size(), 1u);  // the community origin was tried too
 }
 
 TEST_F(CosmeticosRedeTest, PaginaDoCacheDanificadaELidaDaRede) {

@@ -363,7 +363,7 @@ QCoro::Task<CosmeticoCatalogo::Lido> CosmeticoCatalogo::_ler(QUrl origem, QStrin
   req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> r(_rede->get(req), [](QNetworkReply* p) {
-    p->abort();
+    if (!p->isFinished()) p->abort();
     p->deleteLater();
   });
 
