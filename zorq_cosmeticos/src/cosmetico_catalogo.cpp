@@ -363,7 +363,7 @@ QCoro::Task<CosmeticoCatalogo::Lido> CosmeticoCatalogo::_ler(QUrl origem, QStrin
   req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> r(_rede->get(req), [](QNetworkReply* p) {
-    p->abort();
+    if (!p->isFinished()) p->abort();
     p->deleteLater();
   });
 
@@ -475,7 +475,9 @@ QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicao() {
   }
   while (!estado->pronto) co_await qCoro(&estado->terminou, &NotificadorBase::mudou);
   if (estado->erro) std::rethrow_exception(estado->erro);
-  co_return *estado->valor;
+  // A copy: every caller of the shared update gets its own value (co_return moves from an lvalue).
+  CosmeticoEdicao copia = *estado->valor;
+  co_return copia;
 }
 
 QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicaoPorVersao(QString versao) {
