@@ -268,7 +268,9 @@ QCoro::Task<> ConteudoBaixavel::_baixarUm(QString sha, qint64 tamanho, QString e
           }
           if (_parar) throw Pausado{};
         }
-        if (r->isFinished() && r->bytesAvailable() == 0) break;
+        // A finished reply gets no more data; one closed by an abort may still report buffered
+        // bytes it will never hand out, so an empty read after the end also ends the loop.
+        if (r->isFinished() && (bloco.isEmpty() || r->bytesAvailable() == 0)) break;
         if (!co_await EsperaDeResposta(*r, EsperaDeResposta::Ate::dados, 30s, _relogio))
           throw ErroDeConexao(QStringLiteral("blob: parado"));
       }
