@@ -255,13 +255,16 @@ private:
 
 TEST(FonteOnline, PingSemRespostaEncerraAConexaoEReconecta) {
   ServidorMudo servidor;
-  apoio::RelogioAcelerado relogio(1000);  // a keep-alive ping every 10 ms
+  apoio::RelogioAcelerado relogio(200);  // a keep-alive ping every 50 ms
   FonteOnline fonte(servidor.endereco(), QStringLiteral("tk"), relogio);
   Ouvinte ouvinte(fonte);
-  ASSERT_TRUE(apoio::esperarAte([&] { return servidor.conexoes >= 2; }));
-  ASSERT_GE(ouvinte.conectado.size(), 2u);
+  // Connected, dropped for the unanswered ping, connected again. (A slow machine may also
+  // time out a handshake on the way, which adds server connections but no change of state.)
+  ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.conectado.size() >= 3; }));
   EXPECT_EQ(ouvinte.conectado[0], true);
   EXPECT_EQ(ouvinte.conectado[1], false);
+  EXPECT_EQ(ouvinte.conectado[2], true);
+  EXPECT_GE(servidor.conexoes, 2);
   EXPECT_TRUE(ouvinte.erros().empty());
   apoio::executar(fonte.fechar());
 }
