@@ -472,8 +472,10 @@ TEST(JogoSom, TrocarPrefsGuardaAplicaEEnviaSoOsInterruptores) {
     EXPECT_EQ(Som::musicaLigada, amb.jogo.musica);
     EXPECT_EQ(Som::vibracaoLigada, amb.jogo.vibracao);
 
+    const auto postados = [&] { return amb.servidor.pedidosPara("POST", QStringLiteral("/conta/prefs")); };
+    if (caso.enviado) ASSERT_TRUE(apoio::esperarAte([&] { return !postados().empty(); }));
     apoio::girar(20ms);
-    const auto posts = amb.servidor.pedidosPara("POST", QStringLiteral("/conta/prefs"));
+    const auto posts = postados();
     if (caso.enviado) {
       ASSERT_EQ(posts.size(), 1u);
       EXPECT_EQ(posts[0].json(), *caso.enviado);
