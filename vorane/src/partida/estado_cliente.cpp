@@ -144,15 +144,13 @@ bool EstadoCliente::receber(const Json& m) {
       if (!l || !l->is_array()) throw std::invalid_argument("ev: sem lista");
       for (const Json& ev : *l) {
         if (!ev.is_array()) throw std::invalid_argument("ev: evento não é lista");
-        _evento(ev);
-        emit mudou();
+        _evento(ev);  // notifies by itself
       }
     } else if (tipo == "fim") {
       fim = m;
       emit mudou();
     } else if (tipo == "chat" || tipo == "chat_tr" || tipo == "chat_barrado" || tipo == "aviso_afk") {
-      _chat(m);
-      emit mudou();
+      _chat(m);  // notifies by itself
     } else if (tipo == "emote") {
       _emote(m);
     }
@@ -389,14 +387,9 @@ const std::vector<UnidadeR>& EstadoCliente::unidadesAgora() {
 void EstadoCliente::apresentar(bool v) {
   visivel = v;
   _limparEventos();
-  sonsPendentes.clear();
   emotes.clear();
   barraAtraso.clear();
-  ultimoVfx.clear();
   unidadesPausa.reset();
-  pausaAte = -1;
-  meuAbateEm = -99;
-  abateTotalEm = -99;
   cacheUnidades.reset();
   cacheRelogio.reset();
   if (v) {
@@ -404,8 +397,6 @@ void EstadoCliente::apresentar(bool v) {
     _reconciliar(ultimoMeu(), seq);
   }
 }
-
-bool EstadoCliente::pausaVisual() const { return controles.tr && !movimentoReduzido && relogio < pausaAte; }
 
 std::optional<Json> EstadoCliente::pingSeHora() {
   if (const auto c = rede.enviarSeHora(cronometroMs())) return Json{{"t", "ping"}, {"c", *c}};
@@ -435,10 +426,31 @@ int EstadoCliente::timeDoSlot(int s) const {
 }
 
 void EstadoCliente::_limpar() {
-  _expirarEventos();
+  _expirarEventos();  // also plays the delayed level-up cues that are due
   if (!pausaVisual()) unidadesPausa.reset();
-  if (std::any_of(sonsPendentes.begin(), sonsPendentes.end(), [this](double t) { return t <= relogio; })) {
-    std::erase_if(sonsPendentes, [this](double t) { return t <= relogio; });
-    if (aoSom) aoSom(QStringLiteral("nivel"));
-  }
+}
+
+// ---- What the events and derived values read ----
+
+namespace {
+
+UnidadeVista vista(const UnidadeR& u) { return {u.id, u.tipo, u.time, u.x, u.y, u.heroiIdx(), u.slot()}; }
+
+}  // namespace
+
+std::optional<double> EstadoCliente::_tempoRetrato() const {
+  if (quadros.empty()) return std::nullopt;
+  return quadros.back().tempoMs;
+}
+
+std::optional<UnidadeVista> EstadoCliente::_unidadeRetrato(int id) const {
+  if (quadros.empty()) return std::nullopt;
+  if (const UnidadeR* u = quadros.back().unidade(id)) return vista(*u);
+  return std::nullopt;
+}
+
+std::optional<UnidadeVista> EstadoCliente::_heroiDesenhado(int s) {
+  for (const UnidadeR& u : unidadesAgora())
+    if (u.heroi() && u.slot() == s) return vista(u);
+  return std::nullopt;
 }

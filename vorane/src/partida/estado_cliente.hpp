@@ -10,12 +10,15 @@
 // From the snapshots it keeps the newest six, estimates the server clock, predicts the own hero
 // from the movement it sent and the server has not acknowledged yet ("a"), and interpolates
 // every other unit 110 ms behind the server between the two snapshots around that time.
+// The events, feed, effects, chat and derived values come from `PartesEstadoCliente`, which
+// reads this side through the overrides at the end of the class.
 // It notifies (`mudou`) after every message that changed it. UI thread only.
 #pragma once
 
 #include "base.hpp"
 #include "mapa.hpp"
 #include "src/partida/config_controles.hpp"
+#include "src/partida/estado_cliente_partes.hpp"
 #include "src/partida/metricas_rede.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/relogio.hpp"
@@ -93,7 +96,7 @@ struct Quadro {
   std::vector<std::pair<int, int>> _indice;
 };
 
-class EstadoCliente : public QObject {
+class EstadoCliente : public QObject, public PartesEstadoCliente {
   Q_OBJECT
 
 public:
@@ -115,8 +118,6 @@ public:
   const UnidadeR* ultimoMeu() const;
   // The match view is shown (true) or hidden (false).
   void apresentar(bool v);
-  // True during the kill freeze.
-  bool pausaVisual() const;
   // {"t": "ping", "c": n} when a ping is due, else none.
   std::optional<Json> pingSeHora();
   // The first roster map of that slot, or null.
@@ -141,36 +142,16 @@ public:
   std::optional<Json> placar;
   std::optional<Json> captura;
   std::optional<Json> fim;
-  std::map<int, double> ultimoVfx;
   std::map<int, bool> escudoVisto;
-  std::optional<int> ultimoAlvo;
-  double ultimoAlvoEm = -99;
   std::map<int, double> barraAtraso;
   std::map<int, double> barraAtrasoDesde;
-  int mortes = 0;
   int mortoMaxMs = 1;
   bool movimentoReduzido = false;
-  double meuAbateEm = -99;
-  double abateTotalEm = -99;
-  double pausaAte = -1;
   std::optional<std::vector<UnidadeR>> unidadesPausa;
-  std::vector<double> sonsPendentes;
   QString tema;
   std::map<int, std::pair<QString, double>> emotes;  // slot -> (emote id, clock time)
   bool chatLivre = false;
   bool pilotoAuto = false;
-  bool traduzirChat = true;
-  bool silenciarTodos = false;
-  std::set<int> silenciados;
-  std::optional<QString> chatBarradoMotivo;
-  double chatBarradoAte = -1;
-  int paradoS = 0;
-  bool afk = false;
-  double avisoAfkAte = -1;
-  double votoAte = -1;
-  int votosSim = 0;
-  int votosNecessarios = 0;
-  bool votou = false;
   std::optional<int> meuId;
   std::optional<QString> erro;
   double offsetServidorMs = std::numeric_limits<double>::quiet_NaN();
@@ -188,9 +169,6 @@ public:
   bool ancorado = false;
   double ultimoEnvio = 0;
   double vel = 260;
-  std::function<void(const QString&)> aoSom;
-  std::function<void(const QString& heroi, int habilidade, double volume)> aoSomHabilidade;
-  std::function<void(bool)> aoColosso;
   bool visivel = true;
   MetricasRede rede;
   std::optional<std::vector<UnidadeR>> cacheUnidades;
@@ -198,12 +176,6 @@ public:
 
   static constexpr std::size_t maxQuadros = 6;
   static constexpr std::size_t maxPendentes = 240;
-
-  // ---- Events, feed and effects ----
-
-  // ---- Chat ----
-
-  // ---- Derived values ----
 
 signals:
   void mudou();
@@ -218,24 +190,22 @@ private:
   const Relogio& _relogioPing;
   qint64 _inicioPingMs;
 
-  // Hooks of the events and chat parts (defined in their own files).
-  // Step "effects" of the snapshot intake: the snapshot's "fx" (already checked to be a list of
-  // lists) with the teams of "fx_time".
-  void _eventos(const Json& retrato);
-  // One event list of an "ev" message.
-  void _evento(const Json& evento);
-  // "chat", "chat_tr", "chat_barrado" and "aviso_afk".
-  void _chat(const Json& mensagem);
-  // The own hero is alive again: the takedown that killed it is forgotten.
-  void _esquecerMinhaMorte();
-  // Expiry of effects, feed, banners, announcements and signals at the end of every frame.
-  void _expirarEventos();
-  // `apresentar` empties effects, announcements, feed, banners and signals.
-  void _limparEventos();
-
-  // ---- Events, feed and effects ----
-
-  // ---- Chat ----
-
-  // ---- Derived values ----
+  // What the events, chat and derived values read of this side of the state.
+  double _agora() const override { return relogio; }
+  bool _vistaVisivel() const override { return visivel; }
+  int _slotProprio() const override { return slot; }
+  int _timeProprio() const override { return time; }
+  int _timeDeSlot(int s) const override { return timeDoSlot(s); }
+  std::optional<int> _idProprio() const override { return meuId; }
+  std::optional<double> _tempoRetrato() const override;
+  std::optional<UnidadeVista> _unidadeRetrato(int id) const override;
+  std::optional<UnidadeVista> _heroiDesenhado(int slot) override;
+  void _congelarVista() override { unidadesPausa = unidadesAgora(); }
+  bool _opcao(std::string_view c) const override { return c == "tr" ? controles.tr : c == "nd" ? controles.nd : controles.ct; }
+  bool _movimentoReduzido() const override { return movimentoReduzido; }
+  const Json& _euAtual() const override { return eu; }
+  double _desdeRetratoS() const override { return relogio - relogioRetrato; }
+  double _perdaRede() const override { return rede.perda(); }
+  const TP& _textos() const override { return tp; }
+  void _notificar() override { emit mudou(); }
 };
