@@ -515,7 +515,9 @@ TEST(JogoConvites, LerConvitesGuardaSoObjetosEMantemALista) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    apoio::RelogioAcelerado relogioApi(1000);  // the 20 s limit of a request that never answers: 20 ms
+    // The 20 s limit of a request that never answers takes 20 ms; the answered cases keep the
+    // real limit, so a slow machine cannot time them out.
+    apoio::RelogioAcelerado relogioApi(std::string_view(caso.nome) == "sem resposta" ? 1000 : 1);
     apoio::AmbienteJogo amb(nullptr, relogioApi);
     amb.servidor.responder("GET", "/grupo", caso.resposta);
     amb.logar(estadoJ1);
