@@ -47,7 +47,7 @@ struct Cena {
     publicar(a, "v1", {{QStringLiteral("assets/art/h.webp"), heroi}, {QStringLiteral("assets/dados/x.json"), dados}});
     a.iniciar();
     executar(a.conteudo->procurar());
-    esperarAte([&] { return a.conteudo->fase() == FaseDoConteudo::pronto && ocioso(a); });
+    EXPECT_TRUE(esperarAte([&] { return a.conteudo->fase() == FaseDoConteudo::pronto && ocioso(a); }));
     bundle = std::make_unique<PacoteBundle>(a.embutidos.path(), [this]() -> ConteudoBaixavel& { return *a.conteudo; });
   }
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,13 @@ TEST(KitDialogos, PerguntaDaOValorDoBotaoENadaQuandoFechada) {
   EXPECT_EQ(p.dialogo()->conteudo()->width(), 480) << "the panel's full width";
   EXPECT_EQ(p.caixa(botoes[0]).y(), p.caixa(botoes[1]).y()) << "both fit on one line";
   EXPECT_LT(p.caixa(botoes[0]).x(), p.caixa(botoes[1]).x());
+  // The question text scrolls on the panel plate: nothing in its scroll area paints a background.
+  const auto areas = p.noDialogo<QScrollArea>();
+  ASSERT_FALSE(areas.empty());
+  for (const QScrollArea* a : areas) {
+    EXPECT_FALSE(a->widget()->autoFillBackground());
+    EXPECT_FALSE(a->viewport()->autoFillBackground());
+  }
   apoio::tocar(botoes[1]);
   apoio::tocar(botoes[0]);  // the first press already closed it
   EXPECT_EQ(executar(std::move(t)), std::optional<QString>("recuar"));

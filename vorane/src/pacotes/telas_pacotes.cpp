@@ -254,7 +254,6 @@ TelaBaixandoRecursos::TelaBaixandoRecursos(EstiloDosPacotes estilo, std::functio
   rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   rolagem->viewport()->setAutoFillBackground(false);
   auto* centro = new QWidget;
-  centro->setAutoFillBackground(false);
   auto* v = new QVBoxLayout(centro);
   v->setContentsMargins(16, 16, 16, 16);
   v->addStretch(1);
@@ -265,6 +264,7 @@ TelaBaixandoRecursos::TelaBaixandoRecursos(EstiloDosPacotes estilo, std::functio
   v->addLayout(h);
   v->addStretch(1);
   rolagem->setWidget(centro);
+  centro->setAutoFillBackground(false);  // after setWidget, which turns it on
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(rolagem);

@@ -326,8 +326,8 @@ QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido) {
   area->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  conteudo->setAutoFillBackground(false);
   area->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
   return area;
 }
 

@@ -117,8 +117,8 @@ public:
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
-    conteudo->setAutoFillBackground(false);
     setWidget(conteudo);
+    conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   }
   QSize sizeHint() const override {
