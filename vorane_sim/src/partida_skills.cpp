@@ -112,6 +112,18 @@ bool Partida::_executarSkill(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
     if (base::distancia(h.x, h.y, p.x, p.y) > s.alcance) p = V2{h.x, h.y} + dir * s.alcance;
     return p;
   };
+  // An area (it lands once, inicio == fim) or a zone (it pulses from inicio to fim) at p.
+  auto novaZona = [&](V2 p, double inicio, double fim) {
+    Zona& z = zonas.emplace_back();
+    z.dono = &h;
+    z.x = p.x;
+    z.y = p.y;
+    z.raio = s.raio;
+    z.skill = &s;
+    z.rank = rank;
+    z.inicio = inicio;
+    z.fim = fim;
+  };
   switch (s.tipo) {
     case TipoSkill::projetil: {
       Projetil& pr = projeteis.emplace_back(novoId(), h, h.x, h.y, dir.x, dir.y, s.velocidade, s.alcance, s.largura);
@@ -124,15 +136,7 @@ bool Partida::_executarSkill(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
     }
     case TipoSkill::area: {
       const V2 p = pontoAlcance();
-      Zona z;
-      z.dono = &h;
-      z.x = p.x;
-      z.y = p.y;
-      z.raio = s.raio;
-      z.skill = &s;
-      z.rank = rank;
-      z.inicio = z.fim = tempo + s.atraso;
-      zonas.push_back(z);
+      novaZona(p, tempo + s.atraso, tempo + s.atraso);
       fx.push_back({"a", p.x, p.y, h.time, {r(p.x), r(p.y), r(s.raio), r(s.atraso * 1000), cod}});
       return true;
     }
@@ -244,16 +248,7 @@ bool Partida::_executarSkill(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
     }
     case TipoSkill::zona: {
       const V2 p = pontoAlcance();
-      Zona z;
-      z.dono = &h;
-      z.x = p.x;
-      z.y = p.y;
-      z.raio = s.raio;
-      z.skill = &s;
-      z.rank = rank;
-      z.inicio = tempo;
-      z.fim = tempo + s.duracao;
-      zonas.push_back(z);
+      novaZona(p, tempo, tempo + s.duracao);
       fx.push_back({"z", p.x, p.y, h.time, {r(p.x), r(p.y), r(s.raio), r(s.duracao * 1000), cod}});
       return true;
     }
