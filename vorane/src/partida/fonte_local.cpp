@@ -2,10 +2,13 @@
 
 #include "retrato.hpp"
 
-#include <cmath>
+#include <QTimer>
 
 FonteLocal::FonteLocal(std::unique_ptr<Partida> partida, Json roster, const Relogio& relogio, QObject* pai)
-    : FontePartida(pai), _partida(std::move(partida)), _roster(std::move(roster)), _relogio(relogio) {
+    : FontePartida(pai),
+      _partida(std::move(partida)),
+      _roster(std::move(roster)),
+      _cadencia(relogio, 15, [this] { _passo(); }) {
   if (const Heroi* h = _partida->heroiDoSlot(slot)) _time = h->time;
   conectado.definir(true);
 
@@ -20,35 +23,10 @@ FonteLocal::FonteLocal(std::unique_ptr<Partida> partida, Json roster, const Relo
     emitir({{"t", "fase"}, {"fase", "jogo"}, {"ate_ms", 0}});
   });
 
-  // 15 steps per second of the clock. The timer is re-armed for each step against a fixed time
-  // line, so the rate holds on average although a timer counts whole milliseconds; after a
-  // stall longer than one step the missed steps are skipped, not run in a burst.
-  _periodoNs = static_cast<double>(std::chrono::nanoseconds(_relogio.real(std::chrono::seconds{1})).count()) / 15.0;
-  _timer.setSingleShot(true);
-  _timer.setTimerType(Qt::PreciseTimer);
-  connect(&_timer, &QTimer::timeout, this, [this] {
-    _passo();
-    _agendarProximo();
-  });
-  _decorrido.start();
-  _agendarProximo();
+  if (!_partida->vencedor) _cadencia.iniciar();
 }
 
 FonteLocal::~FonteLocal() = default;
-
-void FonteLocal::_agendarProximo() {
-  if (!aberta() || _partida->vencedor) return;
-  const qint64 agora = _decorrido.nsecsElapsed();
-  double prazo = static_cast<double>(_baseNs) + static_cast<double>(_passos + 1) * _periodoNs;
-  if (static_cast<double>(agora) - prazo > _periodoNs) {
-    _baseNs = agora;
-    _passos = 0;
-    prazo = static_cast<double>(agora) + _periodoNs;
-  }
-  ++_passos;
-  const double faltaMs = std::max(0.0, std::ceil((prazo - static_cast<double>(agora)) / 1e6));
-  _timer.start(static_cast<int>(faltaMs));
-}
 
 void FonteLocal::_passo() {
   if (pausado || _partida->vencedor || !aberta()) return;
@@ -59,7 +37,7 @@ void FonteLocal::_passo() {
   if (p.tick % 15 == 0) emitir(retrato::placar(p));
   if (p.vencedor) {
     emitir(retrato::mensagemFim(p));
-    _timer.stop();
+    _cadencia.parar();
   }
 }
 
@@ -70,7 +48,7 @@ void FonteLocal::enviar(const Json& mensagem) {
 }
 
 QCoro::Task<> FonteLocal::fechar() {
-  _timer.stop();
+  _cadencia.parar();
   encerrarMensagens();
   co_return;
 }

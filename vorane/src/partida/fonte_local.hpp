@@ -9,11 +9,9 @@
 #pragma once
 
 #include "partida.hpp"
+#include "src/partida/cadencia.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "src/servicos/relogio.hpp"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <memory>
 
@@ -43,17 +41,11 @@ public:
   int time() const { return _time; }
 
 private:
-  // One timer tick: one step of the match and its messages.
+  // One tick of the cadence: one step of the match and its messages.
   void _passo();
-  void _agendarProximo();
 
   std::unique_ptr<Partida> _partida;
   Json _roster;
-  const Relogio& _relogio;
   int _time = 0;
-  QTimer _timer;
-  QElapsedTimer _decorrido;
-  double _periodoNs = 0;  // real length of one step
-  qint64 _passos = 0;     // ticks since `_base`
-  qint64 _baseNs = 0;
+  Cadencia _cadencia;  // 15 steps per second of the clock
 };

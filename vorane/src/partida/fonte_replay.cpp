@@ -16,41 +16,17 @@ FonteReplay::FonteReplay(Json gravacao, int slot, std::map<int, std::string> nom
       _nomes(std::move(nomes)),
       _r(std::make_unique<ReprodutorReplay>(_gravacao, _nomes)),
       _relogio(relogio),
-      _slot(slot) {
+      _slot(slot),
+      _cadencia(relogio, 15, [this] { _tick(); }) {
   conectado.definir(true);
 
   // The first picture, shown before playback starts.
   QTimer::singleShot(0, this, [this] { _emitir(true); });
 
-  // 15 ticks per second of the clock, re-armed against a fixed time line so the rate holds on
-  // average although a timer counts whole milliseconds; after a stall longer than one tick the
-  // missed ticks are skipped, not run in a burst.
-  _periodoNs = static_cast<double>(std::chrono::nanoseconds(_relogio.real(std::chrono::seconds{1})).count()) / 15.0;
-  _timer.setSingleShot(true);
-  _timer.setTimerType(Qt::PreciseTimer);
-  connect(&_timer, &QTimer::timeout, this, [this] {
-    _tick();
-    _agendarProximo();
-  });
-  _decorrido.start();
-  _agendarProximo();
+  _cadencia.iniciar();
 }
 
 FonteReplay::~FonteReplay() = default;
-
-void FonteReplay::_agendarProximo() {
-  if (!aberta()) return;
-  const qint64 agora = _decorrido.nsecsElapsed();
-  double prazo = static_cast<double>(_baseNs) + static_cast<double>(_ticks + 1) * _periodoNs;
-  if (static_cast<double>(agora) - prazo > _periodoNs) {
-    _baseNs = agora;
-    _ticks = 0;
-    prazo = static_cast<double>(agora) + _periodoNs;
-  }
-  ++_ticks;
-  const double faltaMs = std::max(0.0, std::ceil((prazo - static_cast<double>(agora)) / 1e6));
-  _timer.start(static_cast<int>(faltaMs));
-}
 
 void FonteReplay::_tick() {
   if (!aberta() || _pausado || _buscando) return;
@@ -96,7 +72,7 @@ void FonteReplay::enviar(const Json&) {}
 QCoro::Task<> FonteReplay::fechar() {
   if (!aberta()) co_return;
   ++_geracaoBusca;
-  _timer.stop();
+  _cadencia.parar();
   encerrarMensagens();
 }
 

@@ -17,10 +17,10 @@
 
 #include "partida.hpp"
 #include "replay.hpp"
+#include "src/partida/cadencia.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "src/servicos/relogio.hpp"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
@@ -83,7 +83,6 @@ signals:
 private:
   // One playback tick: the steps owed at the current speed, each with its messages.
   void _tick();
-  void _agendarProximo();
   // The followed hero's snapshot, the scoreboard and (unless `limparEfeitos`) the step's
   // events. With `limparEfeitos` the snapshot's effect lists are empty.
   void _emitir(bool limparEfeitos = false);
@@ -103,9 +102,5 @@ private:
   int _geracaoVista = 0;
   int _geracaoBusca = 0;
 
-  QTimer _timer;
-  QElapsedTimer _decorrido;
-  double _periodoNs = 0;  // real length of one tick
-  qint64 _ticks = 0;      // ticks since `_baseNs`
-  qint64 _baseNs = 0;
+  Cadencia _cadencia;  // 15 ticks per second of the clock
 };
