@@ -27,11 +27,6 @@ void gravar(const QString& caminho, const QByteArray& dados) {
   f.write(dados);
 }
 
-void publicar(Amb& a, const Json& versao, const std::vector<Arquivo>& lista) {
-  a.servidor.servir(lista);
-  a.servidor.publicar(a.chaves.envelope(Chaves::corpo(versao, lista)), {});
-}
-
 bool ocioso(Amb& a) { return !a.conteudo->ocupado(); }
 
 struct Cena {
@@ -44,7 +39,7 @@ struct Cena {
   // "assets/art/h.webp" and "assets/dados/x.json" downloaded; "assets/art/emb.png" packaged.
   Cena() {
     gravar(a.embutidos.path() + QStringLiteral("/assets/art/emb.png"), embutido);
-    publicar(a, "v1", {{QStringLiteral("assets/art/h.webp"), heroi}, {QStringLiteral("assets/dados/x.json"), dados}});
+    a.publicar("v1", {{QStringLiteral("assets/art/h.webp"), heroi}, {QStringLiteral("assets/dados/x.json"), dados}});
     a.iniciar();
     executar(a.conteudo->procurar());
     EXPECT_TRUE(esperarAte([&] { return a.conteudo->fase() == FaseDoConteudo::pronto && ocioso(a); }));

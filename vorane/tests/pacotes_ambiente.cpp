@@ -29,6 +29,13 @@ QByteArray bytes(qsizetype tamanho, int semente) {
   return b;
 }
 
+std::vector<Arquivo> arquivos(int n, qsizetype tamanho, int semente) {
+  std::vector<Arquivo> lista;
+  for (int i = 0; i < n; ++i)
+    lista.push_back({QStringLiteral("assets/art/f%1.webp").arg(semente * 1000 + i), bytes(tamanho, semente * 1000 + i)});
+  return lista;
+}
+
 // Chaves
 
 Chaves::Chaves() {
@@ -156,6 +163,12 @@ Ambiente<Conteudo>::~Ambiente() {
 template <typename Conteudo>
 bool Ambiente<Conteudo>::esperarOcioso() {
   return apoio::esperarAte([this] { return !conteudo || !conteudo->ocupado(); }, std::chrono::seconds{10});
+}
+
+template <typename Conteudo>
+void Ambiente<Conteudo>::publicar(const Json& versao, const std::vector<Arquivo>& lista, const QByteArray& etag) {
+  servidor.servir(lista);
+  servidor.publicar(chaves.envelope(Chaves::corpo(versao, lista)), etag);
 }
 
 template <typename Conteudo>

@@ -30,6 +30,9 @@ struct Arquivo {
 QString sha256(const QByteArray& dados);
 // Deterministic bytes of a given size (different for every `semente`).
 QByteArray bytes(qsizetype tamanho, int semente);
+// `n` files of `tamanho` bytes, "assets/art/f<k>.webp" with k = semente × 1000 + i, each with
+// bytes of its own.
+std::vector<Arquivo> arquivos(int n, qsizetype tamanho, int semente = 0);
 
 // A fresh Ed25519 key pair, installed as the content manifest key for the test's lifetime.
 class Chaves {
@@ -92,6 +95,10 @@ struct Ambiente {
   void reiniciar(FabricaDeCliente fabrica = {});
   // Runs the event loop until the manager's work has ended.
   bool esperarOcioso();
+  // Serves the blobs of `lista` and publishes their signed manifest (an empty tag sends none).
+  void publicar(const Json& versao, const std::vector<Arquivo>& lista, const QByteArray& etag = {});
+  // The manager is ready and has no work running.
+  bool pronto() const { return conteudo->fase() == FaseDoConteudo::pronto && !conteudo->ocupado(); }
 
   QString pastaBlobs() const { return pasta.path() + QStringLiteral("/conteudo/blobs"); }
   QByteArray blobNoDisco(const QString& sha) const;

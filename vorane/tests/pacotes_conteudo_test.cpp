@@ -18,31 +18,18 @@ using apoio::Resposta;
 using apoio::esperarAte;
 using apoio::executar;
 using pacotes_teste::Arquivo;
+using pacotes_teste::arquivos;
 using pacotes_teste::Chaves;
 using pacotes_teste::bytes;
 using pacotes_teste::sha256;
 using Fase = FaseDoConteudo;
 using Amb = pacotes_teste::Ambiente<ConteudoBaixavel>;
 
-std::vector<Arquivo> arquivos(int n, qsizetype tamanho, int semente = 0) {
-  std::vector<Arquivo> lista;
-  for (int i = 0; i < n; ++i)
-    lista.push_back({QStringLiteral("assets/art/f%1.webp").arg(semente * 1000 + i), bytes(tamanho, semente * 1000 + i)});
-  return lista;
-}
-
-void publicar(Amb& a, const Json& versao, const std::vector<Arquivo>& lista, QByteArray etag = {}) {
-  a.servidor.servir(lista);
-  a.servidor.publicar(a.chaves.envelope(Chaves::corpo(versao, lista)), etag);
-}
-
 void gravar(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(dados);
 }
-
-bool pronto(Amb& a) { return a.conteudo->fase() == Fase::pronto && !a.conteudo->ocupado(); }
 
 // Every file of `lista` is on disk with its exact bytes.
 void conferirNoDisco(Amb& a, const std::vector<Arquivo>& lista) {
@@ -54,14 +41,14 @@ void conferirNoDisco(Amb& a, const std::vector<Arquivo>& lista) {
 TEST(PacotesConteudo, PrimeiroDownloadPelaSessaoComVersaoETicket) {
   Amb a;
   const auto lista = arquivos(4, 3000);
-  publicar(a, "v1", lista, "\"e1\"");
+  a.publicar("v1", lista, "\"e1\"");
   a.base = a.servidor.http.base() + QStringLiteral("/pacotes");  // no final "/"
   a.iniciar();
   EXPECT_EQ(a.conteudo->fase(), Fase::pronto);  // nothing packaged is missing and no manifest yet
   EXPECT_EQ(a.servidor.http.pedidos().size(), 0u);  // the start makes no request
 
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   conferirNoDisco(a, lista);
   EXPECT_EQ(a.conteudo->atual()->versao(), QStringLiteral("v1"));
   EXPECT_EQ(a.conteudo->anterior()->versao(), QStringLiteral("v1"));
@@ -92,10 +79,10 @@ TEST(PacotesConteudo, PrimeiroDownloadPelaSessaoComVersaoETicket) {
 TEST(PacotesConteudo, Resposta304ReusaOManifestoGuardadoEBaixaOQueFalta) {
   Amb a;
   const auto lista = arquivos(3, 500);
-  publicar(a, "v1", lista, "\"v1\"");
+  a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 
   // A new run of the app with one blob gone from the disk.
   const QString falta = sha256(lista[1].dados);
@@ -106,7 +93,7 @@ TEST(PacotesConteudo, Resposta304ReusaOManifestoGuardadoEBaixaOQueFalta) {
   a.servidor.http.limparRegistro();
 
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const auto manifestos = a.servidor.pedidosDeManifesto();
   ASSERT_EQ(manifestos.size(), 1u);
   EXPECT_EQ(manifestos[0].cabecalho("if-none-match"), QByteArray("\"v1\""));
@@ -120,10 +107,10 @@ TEST(PacotesConteudo, Resposta304ReusaOManifestoGuardadoEBaixaOQueFalta) {
 TEST(PacotesConteudo, MesmaVersaoGuardaANovaEtiqueta) {
   Amb a;
   const auto lista = arquivos(1, 100);
-  publicar(a, "v1", lista);  // no "etag" header: the client uses "\"v1\""
+  a.publicar("v1", lista);  // no "etag" header: the client uses "\"v1\""
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const auto textoAntes = a.conteudo->atual()->texto();
 
   // Same version, newly signed, with a tag of the server's own.
@@ -135,7 +122,7 @@ TEST(PacotesConteudo, MesmaVersaoGuardaANovaEtiqueta) {
   ASSERT_EQ(manifestos.size(), 3u);
   EXPECT_EQ(manifestos[1].cabecalho("if-none-match"), QByteArray("\"v1\""));
   EXPECT_EQ(manifestos[2].cabecalho("if-none-match"), QByteArray("\"x7\""));
-  EXPECT_TRUE(esperarAte([&] { return pronto(a); }));
+  EXPECT_TRUE(esperarAte([&] { return a.pronto(); }));
 }
 
 TEST(PacotesConteudo, ManifestoRecusadoNaoSubstituiNadaETentaDeNovo) {
@@ -157,8 +144,8 @@ TEST(PacotesConteudo, ManifestoRecusadoNaoSubstituiNadaETentaDeNovo) {
   ASSERT_TRUE(esperarAte([&] { return a.servidor.pedidosDeManifesto().size() == 2; }));
 
   // With a manifest held, a bad new one keeps it.
-  publicar(a, "v1", lista);
-  ASSERT_TRUE(esperarAte([&] { return pronto(a) && a.conteudo->atual(); }));
+  a.publicar("v1", lista);
+  ASSERT_TRUE(esperarAte([&] { return a.pronto() && a.conteudo->atual(); }));
   const std::vector<Arquivo> ruim = {{QStringLiteral("assets/../fora.png"), bytes(10, 9)}};
   a.servidor.publicar(a.chaves.envelope(Chaves::corpo("v2", ruim)), {});
   executar(a.conteudo->procurar());
@@ -168,7 +155,7 @@ TEST(PacotesConteudo, ManifestoRecusadoNaoSubstituiNadaETentaDeNovo) {
 
 TEST(PacotesConteudo, CaminhoAbsolutoDoServidorRecusaOManifesto) {
   Amb a;
-  publicar(a, "v1", {{QStringLiteral("/etc/x.png"), bytes(10, 1)}});
+  a.publicar("v1", {{QStringLiteral("/etc/x.png"), bytes(10, 1)}});
   a.iniciar();
   executar(a.conteudo->procurar());
   EXPECT_EQ(a.conteudo->fase(), Fase::embutido);
@@ -179,10 +166,10 @@ TEST(PacotesConteudo, CaminhoAbsolutoDoServidorRecusaOManifesto) {
 TEST(PacotesConteudo, ManifestoGuardadoAdulteradoEApagadoNoInicio) {
   Amb a;
   const auto lista = arquivos(1, 100);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const QString caminho = a.pasta.path() + QStringLiteral("/conteudo/manifesto.json");
   QFile f(caminho);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -216,7 +203,7 @@ TEST(PacotesConteudo, SemManifestoAListaEmbutidaDizOQueFalta) {
 TEST(PacotesConteudo, DownloadsRepartidosEntreOsTrabalhadores) {
   Amb a;
   const auto lista = arquivos(7, 2000);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.conexoes = 3;
   a.servidor.segurarBlobs = true;
   a.iniciar();
@@ -235,7 +222,7 @@ TEST(PacotesConteudo, DownloadsRepartidosEntreOsTrabalhadores) {
   a.servidor.segurarBlobs = false;
   a.servidor.http.liberarTodos(QStringLiteral("blob"));
   executar(std::move(tarefa));
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   conferirNoDisco(a, lista);
   for (const Arquivo& f : lista) EXPECT_EQ(a.servidor.pedidosDeBlob(sha256(f.dados)).size(), 1u);
 }
@@ -244,12 +231,12 @@ TEST(PacotesConteudo, ConexaoDerrubadaRetomaDoPontoCerto) {
   Amb a;
   const auto lista = arquivos(1, 64 * 1024);
   const QString sha = sha256(lista[0].dados);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha,
                                   Resposta::texto(200, lista[0].dados, "application/octet-stream").cortada());
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const auto pedidos = a.servidor.pedidosDeBlob(sha);
   std::string faixas;
   for (const auto& p : pedidos) faixas += p.cabecalho("range").value_or("-").toStdString() + " ";
@@ -280,7 +267,7 @@ TEST(PacotesConteudo, ParteGuardadaComFaixaIgnoradaOuRecusada) {
     Amb a;
     const std::vector<Arquivo> lista = {{QStringLiteral("assets/x.bin"), dados}};
     const QString sha = sha256(dados);
-    publicar(a, "v1", lista);
+    a.publicar("v1", lista);
     if (c.resposta) a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha, *c.resposta);
     ASSERT_TRUE(QDir().mkpath(a.pastaBlobs()));
     // The partial file holds the right first bytes, except the one as large as the blob.
@@ -288,7 +275,7 @@ TEST(PacotesConteudo, ParteGuardadaComFaixaIgnoradaOuRecusada) {
            c.parte == tamanho ? bytes(tamanho, 7) : dados.left(c.parte));
     a.iniciar();
     executar(a.conteudo->procurar());
-    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
     conferirNoDisco(a, lista);
     EXPECT_EQ(a.conteudo->bytesFeitos(), tamanho);
     const auto pedidos = a.servidor.pedidosDeBlob(sha);
@@ -302,12 +289,12 @@ TEST(PacotesConteudo, HashErradoERecusadoEBaixadoDeNovo) {
   Amb a;
   const auto lista = arquivos(2, 4000);
   const QString sha = sha256(lista[0].dados);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha,
                                   Resposta::texto(200, bytes(4000, 77), "application/octet-stream"));
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   conferirNoDisco(a, lista);
   const auto pedidos = a.servidor.pedidosDeBlob(sha);
   ASSERT_EQ(pedidos.size(), 2u);
@@ -319,7 +306,7 @@ TEST(PacotesConteudo, TresCiclosComErroFalhamORunETentaDeNovo) {
   Amb a;
   const auto lista = arquivos(1, 1000);
   const QString sha = sha256(lista[0].dados);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.http.responder("GET", QStringLiteral("/pacotes/blobs/") + sha,
                             Resposta::texto(200, bytes(1000, 5), "application/octet-stream"));
   a.iniciar();
@@ -339,12 +326,12 @@ TEST(PacotesConteudo, OcupadoESessaoVencidaNaoContamComoErro) {
   const auto lista = arquivos(1, 1000);
   const QString sha = sha256(lista[0].dados);
   const QString rota = QStringLiteral("/pacotes/blobs/") + sha;
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   for (int i = 0; i < 4; ++i) a.servidor.http.responderUmaVez("GET", rota, Resposta::vazia(429));
   a.servidor.http.responderUmaVez("GET", rota, Resposta::vazia(410));
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   conferirNoDisco(a, lista);
   EXPECT_EQ(a.servidor.pedidosDeBlob(sha).size(), 6u);
   // The expired session asks the server again, with the same ticket.
@@ -369,7 +356,7 @@ TEST(PacotesConteudo, ParadasDoServidorEsgotamOPrazoESaoTentadasDeNovo) {
     Amb a(100.0);  // 25 s to start an answer and 30 s between chunks pass in about 300 ms
     const auto lista = arquivos(1, 64);
     const QString sha = sha256(lista[0].dados);
-    publicar(a, "v1", lista);
+    a.publicar("v1", lista);
     if (c.naSessao)
       a.servidor.http.responderUmaVez("POST", QStringLiteral("/pacotes/sessao"), c.resposta);
     else
@@ -378,7 +365,7 @@ TEST(PacotesConteudo, ParadasDoServidorEsgotamOPrazoESaoTentadasDeNovo) {
     a.iniciar();
     QObject::connect(a.conteudo.get(), &ConteudoBaixavel::mudou, [&] { fases.push_back(a.conteudo->fase()); });
     auto tarefa = a.conteudo->procurar();
-    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
     executar(std::move(tarefa));
     EXPECT_EQ(a.blobNoDisco(sha), lista[0].dados);
     EXPECT_EQ(a.servidor.pedidosDeBlob(sha).size(), c.naSessao ? 1u : 2u);
@@ -392,7 +379,7 @@ TEST(PacotesConteudo, ParadasDoServidorEsgotamOPrazoESaoTentadasDeNovo) {
 TEST(PacotesConteudo, FilaDoServidorEsperaOIntervaloPedido) {
   Amb a;
   const auto lista = arquivos(2, 100);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   std::vector<qint64> momentos;
   int chamadas = 0;
   auto normal = a.servidor.sessao;
@@ -407,7 +394,7 @@ TEST(PacotesConteudo, FilaDoServidorEsperaOIntervaloPedido) {
   QObject::connect(a.conteudo.get(), &ConteudoBaixavel::mudou,
                    [&] { vistos.emplace_back(a.conteudo->fase(), a.conteudo->lugarNaFila()); });
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   ASSERT_EQ(momentos.size(), 2u);
   EXPECT_GE(momentos[1] - momentos[0], 2000);
   EXPECT_EQ(a.servidor.pedidosDeSessao()[1].json()["ticket"], "t9");
@@ -420,7 +407,7 @@ TEST(PacotesConteudo, FilaDoServidorEsperaOIntervaloPedido) {
 TEST(PacotesConteudo, SessaoQueNaoConcedeNadaEsperaAntesDePerguntarDeNovo) {
   Amb a;
   const auto lista = arquivos(1, 100);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   std::vector<qint64> momentos;
   auto normal = a.servidor.sessao;
   a.servidor.sessao = [&](const QStringList& shas) {
@@ -436,7 +423,7 @@ TEST(PacotesConteudo, SessaoQueNaoConcedeNadaEsperaAntesDePerguntarDeNovo) {
   };
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   ASSERT_EQ(momentos.size(), 3u);
   EXPECT_GE(momentos[1] - momentos[0], 3000);
   EXPECT_GE(momentos[2] - momentos[1], 3000);
@@ -446,7 +433,7 @@ TEST(PacotesConteudo, SessaoQueNaoConcedeNadaEsperaAntesDePerguntarDeNovo) {
 TEST(PacotesConteudo, MaisDe4000BlobsPedemVariosCiclos) {
   Amb a;
   const auto lista = arquivos(4003, 16);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   auto normal = a.servidor.sessao;
   int chamadas = 0;
   a.servidor.sessao = [&](const QStringList& shas) {
@@ -472,10 +459,10 @@ TEST(PacotesConteudo, MaisDe4000BlobsPedemVariosCiclos) {
 TEST(PacotesConteudo, ArquivoCorrompidoEncontradoEReparado) {
   Amb a;
   const auto lista = arquivos(5, 70'000);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const QString ruim = sha256(lista[2].dados);
   gravar(a.pastaBlobs() + u'/' + ruim, bytes(70'000, 99));
 
@@ -488,7 +475,7 @@ TEST(PacotesConteudo, ArquivoCorrompidoEncontradoEReparado) {
   EXPECT_EQ(a.conteudo->fase(), Fase::pendente);
 
   executar(a.conteudo->reparar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   conferirNoDisco(a, lista);
   const RelatorioDeArquivos depois = executar(a.conteudo->verificarArquivos());
   EXPECT_EQ(depois.ok, 5);
@@ -498,17 +485,17 @@ TEST(PacotesConteudo, ArquivoCorrompidoEncontradoEReparado) {
 TEST(PacotesConteudo, ConferenciaSozinhaNoInicioReparaOQueEstiverRuim) {
   Amb a;
   const auto lista = arquivos(3, 1000);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   // Nothing verified yet for this version, and one blob damaged while the app was closed.
   QFile::remove(a.pasta.path() + QStringLiteral("/conteudo/prefs.json"));
   gravar(a.pastaBlobs() + u'/' + sha256(lista[0].dados), "estragado");
   a.servidor.http.limparRegistro();
 
   a.reiniciar();
-  ASSERT_TRUE(esperarAte([&] { return pronto(a) && a.servidor.pedidosDeBlob(sha256(lista[0].dados)).size() == 1; }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto() && a.servidor.pedidosDeBlob(sha256(lista[0].dados)).size() == 1; }));
   conferirNoDisco(a, lista);
   EXPECT_TRUE(a.servidor.pedidosDeManifesto().empty());  // the download needed no new manifest
 }
@@ -516,16 +503,16 @@ TEST(PacotesConteudo, ConferenciaSozinhaNoInicioReparaOQueEstiverRuim) {
 TEST(PacotesConteudo, LimparEBaixarTudoEsvaziaAPastaEAceitaDadosMoveis) {
   Amb a;
   const auto lista = arquivos(3, 1000);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   gravar(a.pastaBlobs() + QStringLiteral("/lixo.txt"), "x");
   a.emDadosMoveis = true;
   a.conteudo->pausar();
 
   executar(a.conteudo->limparEBaixarTudo());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_FALSE(a.existe(QStringLiteral("lixo.txt")));
   conferirNoDisco(a, lista);
   EXPECT_EQ(a.servidor.pedidosDeSessao().size(), 2u);
@@ -534,22 +521,22 @@ TEST(PacotesConteudo, LimparEBaixarTudoEsvaziaAPastaEAceitaDadosMoveis) {
 TEST(PacotesConteudo, BlobsQueNenhumManifestoPedeSaoApagados) {
   Amb a;
   auto v1 = arquivos(2, 100);
-  publicar(a, "v1", v1);
+  a.publicar("v1", v1);
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 
   // v2 replaces one file. Until it is complete, v1 stays as the previous manifest.
   auto v2 = v1;
   v2[1].dados = bytes(100, 555);
-  publicar(a, "v2", v2);
+  a.publicar("v2", v2);
   a.servidor.segurarBlobs = true;
   auto tarefa = a.conteudo->procurar();
   ASSERT_TRUE(a.servidor.http.esperarSegurados(1, QStringLiteral("blob")));
   EXPECT_EQ(a.conteudo->atual()->versao(), QStringLiteral("v2"));
   EXPECT_EQ(a.conteudo->anterior()->versao(), QStringLiteral("v1"));
   // A v3 arriving while v2 is incomplete leaves the previous manifest as it was.
-  publicar(a, "v3", v2);
+  a.publicar("v3", v2);
   a.conteudo->pausar();
   a.servidor.segurarBlobs = false;
   a.servidor.http.liberarTodos(QStringLiteral("blob"));
@@ -559,7 +546,7 @@ TEST(PacotesConteudo, BlobsQueNenhumManifestoPedeSaoApagados) {
   EXPECT_EQ(a.conteudo->anterior()->versao(), QStringLiteral("v1"));
 
   executar(a.conteudo->baixar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_EQ(a.conteudo->anterior()->versao(), QStringLiteral("v3"));
   conferirNoDisco(a, v2);
   EXPECT_FALSE(a.existe(sha256(v1[1].dados)));
@@ -571,7 +558,7 @@ TEST(PacotesConteudo, PausaDuranteOCorpoGuardaAParteERetomaDali) {
   Amb a;
   const auto lista = arquivos(1, 120);
   const QString sha = sha256(lista[0].dados);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha,
                                   Resposta::texto(200, lista[0].dados, "application/octet-stream").gotejando(3ms));
   a.iniciar();
@@ -591,7 +578,7 @@ TEST(PacotesConteudo, PausaDuranteOCorpoGuardaAParteERetomaDali) {
   EXPECT_EQ(a.conteudo->fase(), Fase::pausado);
 
   executar(a.conteudo->retomar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const auto pedidos = a.servidor.pedidosDeBlob(sha);
   ASSERT_EQ(pedidos.size(), 2u);
   EXPECT_EQ(pedidos[1].cabecalho("range"), "bytes=" + QByteArray::number(guardado) + '-');
@@ -604,7 +591,7 @@ TEST(PacotesConteudo, DadosMoveisPedemConsentimento) {
     SCOPED_TRACE(static_cast<int>(como));
     Amb a;
     const auto lista = arquivos(1, 100);
-    publicar(a, "v1", lista);
+    a.publicar("v1", lista);
     a.emDadosMoveis = true;
     a.iniciar();
     executar(a.conteudo->procurar());
@@ -615,7 +602,7 @@ TEST(PacotesConteudo, DadosMoveisPedemConsentimento) {
       case Como::aceitarNoBaixar: executar(a.conteudo->baixar({.aceitarDadosMoveis = true})); break;
       case Como::definirDadosMoveis: executar(a.conteudo->definirDadosMoveis(true)); break;
     }
-    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
     if (como == Como::definirDadosMoveis) {
       a.reiniciar();
       EXPECT_TRUE(a.conteudo->dadosMoveisPermitidos());
@@ -626,7 +613,7 @@ TEST(PacotesConteudo, DadosMoveisPedemConsentimento) {
 TEST(PacotesConteudo, BaixarDoJogadorLimpaATrava) {
   Amb a;
   const auto lista = arquivos(1, 100);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.iniciar();
   executar(a.conteudo->procurar(false));
   EXPECT_EQ(a.conteudo->fase(), Fase::pendente);
@@ -636,13 +623,13 @@ TEST(PacotesConteudo, BaixarDoJogadorLimpaATrava) {
   EXPECT_EQ(a.conteudo->fase(), Fase::pausado);
   EXPECT_TRUE(a.servidor.pedidosDeSessao().empty());
   executar(a.conteudo->baixar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 }
 
 TEST(PacotesConteudo, ProcurarDuranteODownloadNaoFazPedido) {
   Amb a;
   const auto lista = arquivos(1, 100);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.segurarBlobs = true;
   a.iniciar();
   auto tarefa = a.conteudo->procurar();
@@ -657,7 +644,7 @@ TEST(PacotesConteudo, ProcurarDuranteODownloadNaoFazPedido) {
 TEST(PacotesConteudo, ProgressoETempoRestanteAndam) {
   Amb a;
   const auto lista = arquivos(8, 256 * 1024);
-  publicar(a, "v1", lista);
+  a.publicar("v1", lista);
   a.servidor.conexoes = 1;
   a.servidor.atrasoBlobs = 15ms;  // 0.3 s of the clock before each blob
   a.iniciar();
@@ -669,7 +656,7 @@ TEST(PacotesConteudo, ProgressoETempoRestanteAndam) {
     if (const auto s = a.conteudo->segundosRestantes()) restante.push_back(*s);
   });
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_DOUBLE_EQ(a.conteudo->progresso(), 1.0);
   EXPECT_EQ(a.conteudo->faltamBytes(), 0);
   ASSERT_GE(progresso.size(), 4u);

@@ -18,8 +18,7 @@ using apoio::Resposta;
 using apoio::esperarAte;
 using apoio::executar;
 using pacotes_teste::Arquivo;
-using pacotes_teste::Chaves;
-using pacotes_teste::bytes;
+using pacotes_teste::arquivos;
 using pacotes_teste::sha256;
 using Fase = FaseDoConteudo;
 using Amb = pacotes_teste::Ambiente<ConteudoVorane>;
@@ -36,25 +35,12 @@ public:
   }
 };
 
-std::vector<Arquivo> arquivos(int n, qsizetype tamanho) {
-  std::vector<Arquivo> lista;
-  for (int i = 0; i < n; ++i) lista.push_back({QStringLiteral("assets/art/r%1.webp").arg(i), bytes(tamanho, 500 + i)});
-  return lista;
-}
-
-void publicar(Amb& a, const std::vector<Arquivo>& lista) {
-  a.servidor.servir(lista);
-  a.servidor.publicar(a.chaves.envelope(Chaves::corpo("v1", lista)), "\"v1\"");
-}
-
-bool pronto(Amb& a) { return a.conteudo->fase() == Fase::pronto && !a.conteudo->ocupado(); }
-
 // Starts with every file of `lista` on disk.
 void completo(Amb& a, const std::vector<Arquivo>& lista) {
-  publicar(a, lista);
+  a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
   executar(a.conteudo->procurar());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 }
 
 TEST(PacotesRede, SuspensaFechaOsClientesERecusaNovos) {
@@ -113,14 +99,14 @@ TEST(PacotesRede, PartidaComConteudoCompletoFicaPausadoEVoltaAPronto) {
 
   executar(a.conteudo->liberarAposPartida());
   EXPECT_FALSE(a.conteudo->suspensoPelaPartida());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 }
 
 TEST(PacotesRede, PartidaDuranteODownloadGuardaAParteERetomaDepois) {
   Amb a;
   const auto lista = arquivos(1, 150);
   const QString sha = sha256(lista[0].dados);
-  publicar(a, lista);
+  a.publicar("v1", lista, "\"v1\"");
   a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha,
                                   Resposta::texto(200, lista[0].dados, "application/octet-stream").gotejando(3ms));
   a.iniciar();
@@ -136,7 +122,7 @@ TEST(PacotesRede, PartidaDuranteODownloadGuardaAParteERetomaDepois) {
   EXPECT_LT(guardado, 150);
 
   executar(a.conteudo->liberarAposPartida());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const auto pedidos = a.servidor.pedidosDeBlob(sha);
   ASSERT_EQ(pedidos.size(), 2u);
   EXPECT_EQ(pedidos[1].cabecalho("range"), "bytes=" + QByteArray::number(guardado) + '-');
@@ -148,7 +134,7 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
   {
     SCOPED_TRACE("pausado antes da partida");
     Amb a;
-    publicar(a, lista);
+    a.publicar("v1", lista, "\"v1\"");
     a.iniciar();
     executar(a.conteudo->procurar(false));
     a.conteudo->pausar();
@@ -159,12 +145,12 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
     EXPECT_EQ(a.conteudo->fase(), Fase::pausado);
     EXPECT_TRUE(a.servidor.pedidosDeSessao().empty());
     executar(a.conteudo->retomar());
-    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   }
   {
     SCOPED_TRACE("retomar durante a partida");
     Amb a;
-    publicar(a, lista);
+    a.publicar("v1", lista, "\"v1\"");
     a.iniciar();
     executar(a.conteudo->procurar(false));
     a.conteudo->pausar();
@@ -174,14 +160,14 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
     apoio::girar(30ms);
     EXPECT_TRUE(a.servidor.pedidosDeSessao().empty());
     executar(a.conteudo->liberarAposPartida());
-    ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+    ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   }
 }
 
 TEST(PacotesRede, SuspensoesAninhadasPrecisamDasDuasLiberacoes) {
   Amb a;
   const auto lista = arquivos(1, 200);
-  publicar(a, lista);
+  a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
   executar(a.conteudo->procurar(false));
   executar(a.conteudo->suspenderParaPartida());
@@ -191,7 +177,7 @@ TEST(PacotesRede, SuspensoesAninhadasPrecisamDasDuasLiberacoes) {
   apoio::girar(30ms);
   EXPECT_TRUE(a.servidor.pedidosDeSessao().empty());
   executar(a.conteudo->liberarAposPartida());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   // A release without a suspension does nothing.
   executar(a.conteudo->liberarAposPartida());
   EXPECT_EQ(a.conteudo->rede().suspensoes(), 0);
@@ -200,12 +186,12 @@ TEST(PacotesRede, SuspensoesAninhadasPrecisamDasDuasLiberacoes) {
 TEST(PacotesRede, SemManifestoALiberacaoProcuraUm) {
   Amb a;
   const auto lista = arquivos(1, 200);
-  publicar(a, lista);
+  a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
   EXPECT_FALSE(a.conteudo->atual());
   executar(a.conteudo->suspenderParaPartida());
   executar(a.conteudo->liberarAposPartida());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_EQ(a.servidor.pedidosDeManifesto().size(), 1u);
   EXPECT_EQ(a.blobNoDisco(sha256(lista[0].dados)), lista[0].dados);
 }
@@ -223,7 +209,7 @@ TEST(PacotesRede, FalhaAoSuspenderNaoImpedeAPartida) {
     EXPECT_THROW(executar(conteudo.suspenderParaPartida()), ErroDePacotes);
     executar(conteudo.liberarAposPartida());
   }
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 
   // Around a match, that failure is only logged: the match opens and the hold is released once.
   auto falha = conteudo.falharDepois(2s);
@@ -237,7 +223,7 @@ TEST(PacotesRede, FalhaAoSuspenderNaoImpedeAPartida) {
   EXPECT_TRUE(abriu);
   EXPECT_TRUE(suspensoNaPartida);
   EXPECT_EQ(conteudo.rede().suspensoes(), 0);
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
 
   // A match that fails is released too, and its failure goes on to the caller.
   EXPECT_THROW(executar(conteudo.semDownload([]() -> QCoro::Task<> {
@@ -254,7 +240,7 @@ TEST(PacotesRede, LimparEBaixarTudoNaoDeixaAPausaDoJogador) {
   completo(a, lista);
   a.conteudo->pausar();
   executar(a.conteudo->limparEBaixarTudo());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_FALSE(a.conteudo->pausaDoUsuario());
 
   // So a match afterwards resumes by itself: a blob found bad during the match is fetched after it.
@@ -267,7 +253,7 @@ TEST(PacotesRede, LimparEBaixarTudoNaoDeixaAPausaDoJogador) {
   }
   EXPECT_EQ(executar(a.conteudo->verificarArquivos()).ruins, QStringList{sha});
   executar(a.conteudo->liberarAposPartida());
-  ASSERT_TRUE(esperarAte([&] { return pronto(a); }));
+  ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   EXPECT_EQ(a.blobNoDisco(sha), lista[0].dados);
 }
 
