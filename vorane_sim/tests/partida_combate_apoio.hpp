@@ -1,4 +1,4 @@
-// A fixture shared by the hit and movement tests: a match of chosen heroes standing apart in the
+// A fixture shared by the damage, hit and movement tests: a match of chosen heroes standing apart in the
 // middle of the arena, with no resonance or talent, and helpers to find heroes and effects.
 #pragma once
 
@@ -24,10 +24,19 @@ inline std::string heroiQue(const std::function<bool(const HeroiDef&)>& condicao
   return "aegis";
 }
 
+// Where the heroes stand: team 1 `afastamento` to the right of team 0, hero i `passo` below hero
+// i - 1; `semDefesas` zeroes armour and resistance.
+struct Disposicao {
+  double afastamento = 300;
+  double passo = 150;
+  bool semDefesas = false;
+};
+
 struct Arena {
   std::unique_ptr<Partida> p;
 
-  explicit Arena(std::vector<std::string> time0, std::vector<std::string> time1, Regras regras = {}) {
+  explicit Arena(std::vector<std::string> time0, std::vector<std::string> time1, Regras regras = {},
+                 Disposicao d = {}) {
     std::vector<JogadorCfg> r = roster(static_cast<int>(time0.size()), static_cast<int>(time1.size()));
     for (size_t i = 0; i < r.size(); ++i) r[i].heroi = i < time0.size() ? time0[i] : time1[i - time0.size()];
     p = partida("classica", r, regras);
@@ -36,10 +45,11 @@ struct Arena {
       Heroi& h = *p->herois[i];
       h.ressonancia = &kRessonanciaNeutra;
       h.talento = "";
-      h.x = p->arena.largura / 2 + (h.time == 0 ? 0 : 300);
-      h.y = p->arena.altura / 2 + 150 * static_cast<double>(i);
+      h.x = p->arena.largura / 2 + (h.time == 0 ? 0 : d.afastamento);
+      h.y = p->arena.altura / 2 + d.passo * static_cast<double>(i);
       p->_stats(h);
       h.vida = h.vidaMax;
+      if (d.semDefesas) h.armadura = h.resistencia = 0;
       h.visivelPor = {true, true};
     }
     p->fx.clear();

@@ -9,42 +9,16 @@
 #include "dados/itens.hpp"
 #include "partida.hpp"
 #include "partida_apoio.hpp"
+#include "partida_combate_apoio.hpp"
 
 namespace {
 
-const RessonanciaDef kNeutra{.id = "neutra"};
-
 // A vale match of the given heroes (team 0 first) with the neutral resonance, no talent, no
 // armour or resistance, standing close together in the middle of the arena, at 300 s.
-struct Combate {
-  std::unique_ptr<Partida> p;
-
+struct Combate : apoio::Arena {
   explicit Combate(std::vector<std::string> time0 = {"vex"}, std::vector<std::string> time1 = {"mirel"},
-                   apoio::Regras regras = {}) {
-    std::vector<JogadorCfg> r = apoio::roster(static_cast<int>(time0.size()), static_cast<int>(time1.size()));
-    for (size_t i = 0; i < r.size(); ++i) r[i].heroi = i < time0.size() ? time0[i] : time1[i - time0.size()];
-    p = apoio::partida("classica", r, regras);
-    p->tempo = 300;
-    for (size_t i = 0; i < p->herois.size(); ++i) {
-      Heroi& h = *p->herois[i];
-      h.ressonancia = &kNeutra;
-      h.talento = "";
-      h.x = p->arena.largura / 2 + (h.time == 0 ? 0 : 100);
-      h.y = p->arena.altura / 2 + 100 * static_cast<double>(i);
-      p->_stats(h);
-      h.vida = h.vidaMax;
-      h.armadura = 0;
-      h.resistencia = 0;
-    }
-    p->fx.clear();
-  }
-  Heroi& h(size_t i) { return *p->herois[i]; }
-  std::vector<const Fx*> fx(std::string_view tipo) const {
-    std::vector<const Fx*> r;
-    for (const Fx& f : p->fx)
-      if (f.tipo == tipo) r.push_back(&f);
-    return r;
-  }
+                   apoio::Regras regras = {})
+      : Arena(std::move(time0), std::move(time1), regras, {.afastamento = 100, .passo = 100, .semDefesas = true}) {}
 };
 
 std::vector<double> dadosD(const Unidade& alvo, double dano, int codigo, const Unidade& atacante) {
