@@ -105,11 +105,16 @@ TEST(ArtePacoteBundle, BlobTruncadoEApagadoNaLeitura) {
 
 TEST(ArtePacoteBundle, BlobAdulteradoEConferidoDepoisEApagado) {
   Cena c;
+  // The first start after a download checks every file of the version once; let that check
+  // pass on the good files, so it cannot be the one that finds the damage below.
+  c.a.reiniciar();
+  ASSERT_TRUE(c.a.esperarOcioso());
   const QString sha = sha256(c.heroi);
   QByteArray ruim = c.heroi;
   ruim[0] = static_cast<char>(ruim[0] ^ 1);
   gravar(c.a.pastaBlobs() + u'/' + sha, ruim);
   c.a.reiniciar();  // a new run: blobs verified by the download are not trusted any longer
+  ASSERT_NE(c.a.conteudo->fase(), FaseDoConteudo::conferindo);
   // Same size: served now, read twice, checked once later and deleted.
   EXPECT_EQ(executar(c.bundle->load(QStringLiteral("assets/art/h.webp"))), ruim);
   EXPECT_EQ(executar(c.bundle->load(QStringLiteral("assets/art/h.webp"))), ruim);
