@@ -172,7 +172,9 @@ TEST(EstadoEventos, NumerosDeDanoConformeEnvolvimentoValorEAjuste) {
     e.opcoes["nd"] = c.nd;
     e._fx(Json::array({"d", c.alvo, c.valor, c.tipo, c.origem}));
     EXPECT_EQ(tipos(e.efeitos), c.esperado);
-    if (!e.efeitos.empty()) EXPECT_EQ(e.efeitos[0].relacao, c.alvo == 1 ? 1 : c.origem == 1 ? 0 : 2);
+    if (!e.efeitos.empty()) {
+      EXPECT_EQ(e.efeitos[0].relacao, c.alvo == 1 ? 1 : c.origem == 1 ? 0 : 2);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "src/partida/estado_cliente.hpp"
 
+#include "src/partida/leitura_partida.hpp"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -10,29 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A JSON number as an int: integers must fit, reals are truncated and must fit too.
-int paraInt(const Json& v, const char* onde) {
-  if (!v.is_number()) throw std::invalid_argument(std::string(onde) + ": não é número");
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) throw std::invalid_argument(onde);
-    return static_cast<int>(u);
-  }
-  if (v.is_number_integer()) {
-    const auto i = v.get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) throw std::invalid_argument(onde);
-    return static_cast<int>(i);
-  }
-  const double d = std::trunc(v.get<double>());
-  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) throw std::invalid_argument(onde);
-  return static_cast<int>(d);
-}
-
-double paraReal(const Json& v, const char* onde) {
-  if (!v.is_number()) throw std::invalid_argument(std::string(onde) + ": não é número");
-  return v.get<double>();
-}
 
 // The member of an object, or null.
 const Json* campo(const Json& m, const char* chave) {
@@ -56,17 +35,17 @@ bool movendo(double mx, double my) { return mx * mx + my * my > 0.02; }
 UnidadeR UnidadeR::deJson(const Json& l) {
   if (!l.is_array() || l.size() < 9) throw std::invalid_argument("unidade: lista curta");
   UnidadeR u;
-  u.id = paraInt(l[0], "unidade.id");
-  u.tipo = paraInt(l[1], "unidade.tipo");
-  u.time = paraInt(l[2], "unidade.time");
-  u.x = paraReal(l[3], "unidade.x");
-  u.y = paraReal(l[4], "unidade.y");
-  u.vida = paraInt(l[5], "unidade.vida");
-  u.vidaMax = std::max(1, paraInt(l[6], "unidade.vidaMax"));
-  u.lado = paraInt(l[7], "unidade.lado");
-  u.estadoBits = paraInt(l[8], "unidade.estado");
+  u.id = leitura::inteiro(l[0]);
+  u.tipo = leitura::inteiro(l[1]);
+  u.time = leitura::inteiro(l[2]);
+  u.x = leitura::numero(l[3]);
+  u.y = leitura::numero(l[4]);
+  u.vida = leitura::inteiro(l[5]);
+  u.vidaMax = std::max(1, leitura::inteiro(l[6]));
+  u.lado = leitura::inteiro(l[7]);
+  u.estadoBits = leitura::inteiro(l[8]);
   u.extras.reserve(l.size() - 9);
-  for (std::size_t i = 9; i < l.size(); ++i) u.extras.push_back(paraInt(l[i], "unidade.extra"));
+  for (std::size_t i = 9; i < l.size(); ++i) u.extras.push_back(leitura::inteiro(l[i]));
   return u;
 }
 
@@ -130,7 +109,7 @@ bool EstadoCliente::receber(const Json& m) {
       _retrato(m);
       emit mudou();
     } else if (tipo == "pong") {
-      if (const Json* c = campo(m, "c"); c && c->is_number()) rede.responder(paraInt(*c, "pong.c"), cronometroMs());
+      if (const Json* c = campo(m, "c"); c && c->is_number()) rede.responder(leitura::inteiro(*c), cronometroMs());
     } else if (tipo == "erro") {
       const Json* c = campo(m, "codigo");
       erro = c && c->is_string() ? QString::fromStdString(c->get<std::string>())
@@ -166,7 +145,7 @@ void EstadoCliente::_emote(const Json& m) {
   const Json* s = campo(m, "slot");
   const Json* id = campo(m, "id");
   if (!s || !s->is_number() || !id || !id->is_string()) return;
-  const int sl = paraInt(*s, "emote.slot");
+  const int sl = leitura::inteiro(*s);
   if (silenciados.contains(sl) || silenciarTodos) return;
   if (!controles.me && sl != slot) return;
   emotes[sl] = {QString::fromStdString(id->get<std::string>()), relogio};
@@ -246,7 +225,7 @@ void EstadoCliente::_retrato(const Json& m) {
 
   // 9. Reconciliation with the acknowledged movement.
   const Json* a = campo(m, "a");
-  const int ack = a && a->is_number() ? paraInt(*a, "s.a") : 0;
+  const int ack = a && a->is_number() ? leitura::inteiro(*a) : 0;
   _reconciliar(ultimoMeu(), ack);
 
   // 10. Effects.
@@ -417,7 +396,7 @@ int EstadoCliente::timeDoSlot(int s) const {
   if (const Json* j = jogadorDoSlot(s)) {
     if (const Json* t = campo(*j, "time"); t && t->is_number()) {
       try {
-        return paraInt(*t, "roster.time");
+        return leitura::inteiro(*t);
       } catch (const std::invalid_argument&) {
       }
     }

@@ -71,9 +71,9 @@
 #include <vector>
 
 // A match message (or a value of "eu") whose content is not what its kind needs.
-class ErroDadosPartida : public std::runtime_error {
+class ErroDadosPartida : public std::invalid_argument {
 public:
-  using std::runtime_error::runtime_error;
+  using std::invalid_argument::invalid_argument;
 };
 
 // What the events and effects read of one unit of a snapshot.
