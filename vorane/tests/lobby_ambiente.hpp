@@ -41,8 +41,13 @@ inline Json estadoJogador(const QString& id = QStringLiteral("j1"), bool convida
 
 // Records the names of the routes pushed on a navigator.
 struct Rotas final : ObservadorRotas {
+  const Relogio* relogio = nullptr;
   QStringList empurradas;
-  void aoEmpurrar(Rota* rota, Rota*) override { empurradas << rota->nome(); }
+  std::vector<qint64> instantes;  // when each was pushed, on `relogio`
+  void aoEmpurrar(Rota* rota, Rota*) override {
+    empurradas << rota->nome();
+    instantes.push_back(relogio ? relogio->agoraMs() : 0);
+  }
 };
 
 // The first widget of type T shown on the top route of `nav` (null when none).
@@ -69,12 +74,16 @@ protected:
     amb.servidor.responder("POST", "/session/answer", Resposta::json(200, {{"ok", true}}));
     amb.servidor.responder("POST", "/fila/sair", Resposta::json(200, {{"ok", true}}));
     nav.resize(1280, 720);
+    rotas.relogio = &relogio;
     nav.adicionarObservador(&rotas);
     abridor = [this](QWidget*, Jogo& j, PartidaPronta p) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(j, std::move(p)); };
   }
   ~Ambiente() override {
     nav.removerObservador(&rotas);
     delete lobby.data();
+    // Requests started by the lobby (the state refresh after a match, the friends list) end
+    // before the app state they answer to goes.
+    girar(60ms);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     animacoes::definirDesligadas(std::nullopt);
   }

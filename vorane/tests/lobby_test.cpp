@@ -214,8 +214,9 @@ TEST_F(LobbyAmigos, PollSoNoPrimeiroPlanoESemTelaPorCima) {
 }
 
 TEST_F(LobbyAmigos, ListaDeOutraSessaoNuncaAparece) {
-  amb.servidor.responder("GET", "/amigos",
-                         Resposta::json(200, {{"amigos", {{{"id", "a1"}, {"nome", "Bia"}}, 7, {{"id", "a2"}}}}}).segura("amigos"));
+  amb.servidor.responderUmaVez("GET", "/amigos",
+                               Resposta::json(200, {{"amigos", {{{"id", "a1"}, {"nome", "Bia"}}, 7, {{"id", "a2"}}}}}).segura("amigos"));
+  amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", Json::array()}}).segura("depois"));
   abrir();
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "amigos"));
   // The player signs out and back in (another token) while the list is on its way.
@@ -224,6 +225,7 @@ TEST_F(LobbyAmigos, ListaDeOutraSessaoNuncaAparece) {
   girar(50ms);
   EXPECT_TRUE(estado()._amigosVisiveis().empty());
   // Read under the current session: only the map entries, in order.
+  amb.servidor.liberar("depois");
   amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", {{{"id", "a1"}, {"nome", "Bia"}}, 7, {{"id", "a2"}}}}}));
   ASSERT_TRUE(esperarAte([&] { return estado()._amigosVisiveis().size() == 2; }));
   EXPECT_EQ(estado()._amigosVisiveis()[1]["id"], "a2");
