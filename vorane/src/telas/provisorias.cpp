@@ -228,7 +228,7 @@ MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)
 }
 
 QSize MarcaZelvancia::sizeHint() const {
-  const double nome = _mostrarNome ? tema::larguraTexto(tema::tituloEstilo(_tamanho * 0.5, {.espaco = 2}), QStringLiteral("ZELVÂNCIA")) + 8 : 0;
+  const double nome = _mostrarNome ? tema::larguraTexto(tema::tituloEstilo(_tamanho * 0.5, {.espaco = 2}), QStringLiteral("ZELVÂNCIA")) + 14 : 0;
   return {static_cast<int>(_tamanho + nome), static_cast<int>(_tamanho)};
 }
 
