@@ -311,3 +311,21 @@ TEST_F(LobbyEstado, LembreteComProvedorVinculaEUmaVezPorExecucao) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextoServidor, TextosInteirosBooleanosEONadaMais) {
+  struct Caso {
+    Json valor;
+    const char* texto;
+  };
+  for (const Caso& c : {Caso{"abc", "abc"}, Caso{42, "42"}, Caso{-7, "-7"}, Caso{6.0, "6"}, Caso{1.5, ""}, Caso{true, "true"},
+                        Caso{false, "false"}, Caso{nullptr, ""}, Caso{Json::array({1}), ""}, Caso{Json::object(), ""},
+                        Caso{1e300, ""}})
+    EXPECT_EQ(textoServidor(c.valor), QString::fromUtf8(c.texto)) << c.valor.dump();
+  EXPECT_EQ(textoServidor(Json{{"id", 11}}, "id"), "11");
+  EXPECT_EQ(textoServidor(Json{{"id", 11}}, "outro"), "");
+  EXPECT_EQ(textoServidor(Json::array(), "id"), "");
+}
+
+}  // namespace
