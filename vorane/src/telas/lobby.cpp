@@ -68,6 +68,7 @@ LobbyState::LobbyState(Lobby& lobby_, Jogo& jogo_, partida::AbrirPartidaOnline a
       chavesGuia(chavesDoGuia()) {
   setObjectName(QStringLiteral("lobby-estado"));
   // The kit's texts inside the lobby speak the app language.
+  _linguaAplicada = jogo.lingua;
   setLocale(I18nCentral::localeDe(jogo.lingua));
   _desktop = new LobbyDesktop(*this, this);
   _faixaAoVivo = new FaixaAoVivo([this] { _tocouFaixa(); }, this);
@@ -126,7 +127,11 @@ std::vector<Json> LobbyState::_amigosVisiveis() const {
 // ---- Drawing ----
 
 void LobbyState::_redesenhar() {
-  setLocale(I18nCentral::localeDe(jogo.lingua));
+  // Only a real change of language: a new locale makes the pages inside reload.
+  if (jogo.lingua != _linguaAplicada) {
+    _linguaAplicada = jogo.lingua;
+    setLocale(I18nCentral::localeDe(jogo.lingua));
+  }
   if (faixa) _faixaAoVivo->definir(*faixa, jogo.lingua);
   _desktop->atualizar();
   update();

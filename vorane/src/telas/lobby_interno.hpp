@@ -356,6 +356,7 @@ private:
   QVariantAnimation _deslize;
   double _topoFaixa = topoFaixaOculta;
   bool _aberturaAgendada = false;
+  QString _linguaAplicada;
 };
 
 // ---- The desktop shell ----
