@@ -11,6 +11,7 @@
 #include "src/raiz/escala_tablet.hpp"
 #include "src/raiz/inicio.hpp"
 #include "src/servicos/canais_plataforma.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
@@ -305,16 +306,26 @@ TEST_F(Raiz, EscFechaOTopoMenosDuranteUmaPartida) {
 // ---- Lifecycle, update checks, language, text scale ----
 
 TEST_F(Raiz, CicloDeVidaAvisaVozDesempenhoEAtualizador) {
+  // A device-performance channel that counts the times it is asked for the state.
+  int pedidos = 0;
+  CanaisPlataforma::registrar(QString::fromLatin1(DesempenhoAparelho::canal), [&pedidos](QString, Json) -> QCoro::Task<Json> {
+    ++pedidos;
+    co_return Json::object();
+  });
+  apoio::executar(DesempenhoAparelho::iniciar());
   abrirLogado();
+  const int pedidosAntes = pedidos;
   CicloDeVida::instancia().definir(EstadoCiclo::oculto);
   EXPECT_FALSE(VozSistema::emPrimeiroPlano());
-  EXPECT_FALSE(DesempenhoAparelho::emPrimeiroPlano());
+  EXPECT_EQ(pedidos, pedidosAntes);  // going to the background asks nothing
   const int antes = Atualizador::conferencias();
   CicloDeVida::instancia().definir(EstadoCiclo::retomado);
   EXPECT_TRUE(VozSistema::emPrimeiroPlano());
-  EXPECT_TRUE(DesempenhoAparelho::emPrimeiroPlano());
+  EXPECT_GT(pedidos, pedidosAntes);  // back in the foreground the state is asked again
   EXPECT_EQ(Atualizador::conferencias(), antes + 1);
   EXPECT_EQ(Atualizador::ultimoIntervalo(), 600s);
+  CanaisPlataforma::remover(QString::fromLatin1(DesempenhoAparelho::canal));
+  DesempenhoAparelho::redefinirParaTestes();
 }
 
 TEST_F(Raiz, VerificacoesDeAtualizacao) {

@@ -12,10 +12,6 @@ QCoro::Task<> VozSistema::iniciar() {
 
 void VozSistema::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
 
-QCoro::Task<> DesempenhoAparelho::iniciar() { co_return; }
-
-void DesempenhoAparelho::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
-
 QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
 
 void Atualizador::verificar() { ++_verificacoes; }
