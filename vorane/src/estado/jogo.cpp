@@ -178,7 +178,8 @@ void Jogo::_graficosMudaram() {
 }
 
 QCoro::Task<> Jogo::_carregarGraficos() {
-  co_await PreferenciasGraficos(true, &_preferencias).carregar();
+  PreferenciasGraficos graficos(true, &_preferencias);
+  co_await graficos.carregar();
 }
 
 void Jogo::_ouvirGraficos() {

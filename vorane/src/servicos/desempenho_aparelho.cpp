@@ -118,13 +118,16 @@ QCoro::Task<> DesempenhoAparelho::iniciar() {
       estado().definir(EstadoDesempenho::de(argumentos));
     co_return Json();
   });
-  co_await atualizar();
+  QCoro::Task<> pedido = atualizar();
+  co_await std::move(pedido);
 }
 
 QCoro::Task<> DesempenhoAparelho::atualizar() {
   Json resposta;
+  const QString nomeCanal = QString::fromLatin1(canal);
+  const QString metodo = QStringLiteral("estado");
   try {
-    resposta = co_await CanaisPlataforma::chamar(QString::fromLatin1(canal), QStringLiteral("estado"));
+    resposta = co_await CanaisPlataforma::chamar(nomeCanal, metodo);
   } catch (const CanalIndisponivel&) {
     co_return;  // the desktop host: not available
   } catch (const plataforma::ErroPlataforma&) {

@@ -143,7 +143,10 @@ EscolhaGraficos EscolhaGraficos::deJson(const Json& mapa, bool desktop) {
 // ---- The store ----
 
 std::map<bool, EscolhaGraficos> PreferenciasGraficos::_carregadas;
-std::shared_ptr<Notificador<bool>> PreferenciasGraficos::_fila = std::make_shared<Notificador<bool>>(true);
+std::shared_ptr<Notificador<bool>>& PreferenciasGraficos::_fila() {
+  static std::shared_ptr<Notificador<bool>> cauda = std::make_shared<Notificador<bool>>(true);
+  return cauda;
+}
 
 PreferenciasGraficos::PreferenciasGraficos(bool desktop, Preferencias* preferencias)
     : _desktop(desktop), _preferencias(preferencias) {}
@@ -165,9 +168,9 @@ EscolhaGraficos PreferenciasGraficos::atual() const {
 
 template <typename T>
 QCoro::Task<T> PreferenciasGraficos::_enfileirar(std::function<QCoro::Task<T>()> tarefa) {
-  const std::shared_ptr<Notificador<bool>> anterior = _fila;
+  const std::shared_ptr<Notificador<bool>> anterior = _fila();
   const auto minha = std::make_shared<Notificador<bool>>(false);
-  _fila = minha;
+  _fila() = minha;
   while (!anterior->valor()) co_await qCoro(anterior.get(), &NotificadorBase::mudou);
   // Marks this task's end however it ends, so a failed task never blocks the ones behind it.
   struct Fim {
@@ -196,31 +199,36 @@ QCoro::Task<QString> PreferenciasGraficos::read() {
   Preferencias* loja = &_loja();
   if (const auto texto = loja->texto(QString::fromLatin1(chave))) co_return *texto;
   const bool desktop = _desktop;
-  co_return co_await _enfileirar<QString>([loja, desktop]() -> QCoro::Task<QString> {
+  // Named before the wait: temporaries inside a co_await expression are not safe with g++ 12.
+  std::function<QCoro::Task<QString>()> migrar = [loja, desktop]() -> QCoro::Task<QString> {
     // A save queued before this may have written the key meanwhile.
     if (const auto texto = loja->texto(QString::fromLatin1(chave))) co_return *texto;
     const EscolhaGraficos e = _migrar(*loja, desktop);
     _gravar(*loja, e, desktop);
     PoliticaGrafica::preferencias().notificar();
     co_return QString::fromStdString(e.toJson().dump());
-  });
+  };
+  QString texto = co_await _enfileirar<QString>(std::move(migrar));
+  co_return texto;
 }
 
 QCoro::Task<> PreferenciasGraficos::salvar(EscolhaGraficos escolha) {
-  co_await write(QString::fromStdString(escolha.toJson().dump()));
+  const QString texto = QString::fromStdString(escolha.toJson().dump());
+  co_await write(texto);
 }
 
 QCoro::Task<> PreferenciasGraficos::write(QString texto) {
   Preferencias* explicita = _preferencias;
   const bool desktop = _desktop;
-  co_await _enfileirar<bool>([explicita, desktop, texto]() -> QCoro::Task<bool> {
+  std::function<QCoro::Task<bool>()> gravar = [explicita, desktop, texto]() -> QCoro::Task<bool> {
     Preferencias& loja = PreferenciasGraficos(desktop, explicita)._loja();
     const Json j = Json::parse(texto.toStdString(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw std::invalid_argument("escolha de gráficos: o texto não é um objeto JSON");
     _gravar(loja, EscolhaGraficos::deJson(j, desktop), desktop);
     PoliticaGrafica::preferencias().notificar();
     co_return true;
-  });
+  };
+  co_await _enfileirar<bool>(std::move(gravar));
 }
 
 EscolhaGraficos PreferenciasGraficos::_migrar(const Preferencias& preferencias, bool desktop) {

@@ -112,7 +112,8 @@ private:
   Preferencias* _preferencias;
 
   static std::map<bool, EscolhaGraficos> _carregadas;
-  static std::shared_ptr<Notificador<bool>> _fila;  // the tail: true once it completed
+  // The tail of the write queue (true once it completed), made on first use.
+  static std::shared_ptr<Notificador<bool>>& _fila();
 };
 
 struct ParamsAparelho {
