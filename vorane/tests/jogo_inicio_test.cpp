@@ -209,9 +209,10 @@ TEST(JogoInicioGraficos, CarregaAEscolhaMigradaUmaVezEReleQuandoMuda) {
   amb.preferencias.gravar(PreferenciasGraficos::chave, QString::fromStdString(baixa.toJson().dump()));
   PoliticaGrafica::preferencias().notificar();
   ASSERT_TRUE(esperarAte([&] { return graficos.atual().preset == GraphicsPreset::low; }));
-  // A second start neither migrates again nor listens twice.
+  // A second start does not migrate again.
   executar(amb.jogo.iniciar());
   EXPECT_EQ(avisos, 2);
+  EXPECT_EQ(graficos.atual().preset, GraphicsPreset::low);
   QObject::disconnect(ligacao);
   PreferenciasGraficos::esquecerParaTestes();
 }

@@ -162,6 +162,14 @@ TEST(KitMoldura, FundoParaNoSegundoPlanoENaQualidadeMinimaEVoltaDeOndeParou) {
   // The lowest fixed graphics level stops it once the choice-changed signal fires; a saved
   // automatic choice brings it back.
   PreferenciasMemoria prefs;
+  // The process's store and the device service go back to their defaults however the test ends.
+  struct Restaura {
+    ~Restaura() {
+      Preferencias::definirDoProcesso(nullptr);
+      DesempenhoAparelho::redefinirParaTestes();
+      PreferenciasGraficos::esquecerParaTestes();
+    }
+  } restaura;
   Preferencias::definirDoProcesso(&prefs);
   prefs.gravarLogico("vq_qualidade_auto", false);
   prefs.gravarInteiro("vq_qualidade", 0);
@@ -179,9 +187,6 @@ TEST(KitMoldura, FundoParaNoSegundoPlanoENaQualidadeMinimaEVoltaDeOndeParou) {
   EXPECT_FALSE(f.animando());
   DesempenhoAparelho::primeiroPlano(true);
   EXPECT_TRUE(f.animando());
-  DesempenhoAparelho::redefinirParaTestes();
-  Preferencias::definirDoProcesso(nullptr);
-  PreferenciasGraficos::esquecerParaTestes();
 
   {
     apoio::SemAnimacoes semMovimento;

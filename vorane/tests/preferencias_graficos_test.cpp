@@ -45,6 +45,8 @@ struct PrefsGraficos : ::testing::Test {
   ~PrefsGraficos() override {
     QObject::disconnect(ligacao);
     PreferenciasGraficos::esquecerParaTestes();
+    Preferencias::definirDoProcesso(nullptr);
+    DesempenhoAparelho::redefinirParaTestes();
   }
 
   void guardarControles(const Json& j) { prefs.gravar(QString::fromLatin1(ConfigControles::chave), QString::fromStdString(j.dump())); }

@@ -56,6 +56,8 @@ struct Raiz : ::testing::Test {
     raiz.reset();
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     CanaisPlataforma::remover(QString::fromLatin1(Idade::canal));
+    CanaisPlataforma::remover(QString::fromLatin1(DesempenhoAparelho::canal));
+    DesempenhoAparelho::redefinirParaTestes();
   }
 
   VoraneApp& abrir() {
@@ -324,8 +326,6 @@ TEST_F(Raiz, CicloDeVidaAvisaVozDesempenhoEAtualizador) {
   EXPECT_GT(pedidos, pedidosAntes);  // back in the foreground the state is asked again
   EXPECT_EQ(Atualizador::conferencias(), antes + 1);
   EXPECT_EQ(Atualizador::ultimoIntervalo(), 600s);
-  CanaisPlataforma::remover(QString::fromLatin1(DesempenhoAparelho::canal));
-  DesempenhoAparelho::redefinirParaTestes();
 }
 
 TEST_F(Raiz, VerificacoesDeAtualizacao) {
