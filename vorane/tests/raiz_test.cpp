@@ -452,6 +452,7 @@ struct ProgramaInicio : ::testing::Test {
     CicloDeVida::instancia().observarJanela(nullptr);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     Config::limparSobrescritas();
+    DesempenhoAparelho::redefinirParaTestes();
   }
   // The game server at `origem`; the language service where nothing answers.
   void servidores(const QString& origem) {
@@ -491,6 +492,9 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   EXPECT_EQ(ContaJogoEscopo::linguaPadrao(), app.jogo->lingua);
   EXPECT_EQ(ContaJogoEscopo::temaPadrao->erro, QColor(0xFF, 0x5D, 0x5D));
   EXPECT_EQ(app.raiz->parentWidget(), &janela);
+  // The device service started; the graphics choice and the backgrounds read the app's store.
+  EXPECT_TRUE(DesempenhoAparelho::iniciado());
+  EXPECT_EQ(Preferencias::doProcesso(), app.preferencias.get());
 
   ASSERT_TRUE(esperarAte([&] { return app.raiz->inicio() == VoraneApp::Inicio::entrada; }));
   ASSERT_TRUE(servidor.esperarPedidos(1));
