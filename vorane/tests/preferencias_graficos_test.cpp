@@ -10,6 +10,7 @@
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,12 +313,19 @@ TEST_F(PrefsGraficos, SemLojaEhErroDeEstadoEOArquivoConfere) {
   Preferencias::definirDoProcesso(nullptr);
   EXPECT_EQ(guardada()["preset"], "high");
 
-  // The file store confirms its writes.
+  // The file store confirms its writes: a file that cannot be written (its path is a folder)
+  // refuses them, and once it can be written each write reports success again.
   QTemporaryDir pasta;
-  PreferenciasArquivo arquivo(pasta.filePath(QStringLiteral("p.ini")));
+  const QString caminho = pasta.filePath(QStringLiteral("p.ini"));
+  ASSERT_TRUE(QDir().mkdir(caminho));
+  PreferenciasArquivo arquivo(caminho);
+  EXPECT_FALSE(arquivo.gravarConferido(QStringLiteral("k"), QStringLiteral("v")));
+  EXPECT_THROW(executar(PreferenciasGraficos(true, &arquivo).salvar(escolha(GraphicsPreset::ultra))), ErroDeEstado);
+  ASSERT_TRUE(QDir(caminho).removeRecursively());
   EXPECT_TRUE(arquivo.gravarConferido(QStringLiteral("k"), QStringLiteral("v")));
   executar(PreferenciasGraficos(true, &arquivo).salvar(escolha(GraphicsPreset::ultra)));
   EXPECT_EQ(arquivo.inteiro(PreferenciasGraficos::chaveQualidade), 2);
+  EXPECT_EQ(PreferenciasArquivo(caminho).texto(QStringLiteral("k")), QStringLiteral("v"));
 }
 
 TEST_F(PrefsGraficos, AparelhoDoEstadoDeDesempenho) {

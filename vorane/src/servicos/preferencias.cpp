@@ -92,6 +92,12 @@ void PreferenciasArquivo::gravar(const QString& chave, const QString& valor) {
 }
 
 bool PreferenciasArquivo::gravarConferido(const QString& chave, const QString& valor) {
+  // QSettings keeps the first error it met for good: after a failed write the file is opened
+  // again, so that each write reports its own outcome (what the file holds is what counts).
+  if (_arquivo->status() != QSettings::NoError) {
+    const QString caminho = _arquivo->fileName();
+    _arquivo = std::make_unique<QSettings>(caminho, QSettings::IniFormat);
+  }
   _arquivo->setValue(chave, valor);
   _arquivo->sync();
   return _arquivo->status() == QSettings::NoError;
