@@ -312,7 +312,7 @@ std::optional<QImage> ArtePartida::img(const QString& caminho) {
 QCoro::Task<std::optional<QImage>> ArtePartida::carregar(QString caminho) {
   if (const auto it = _cache.constFind(caminho); it != _cache.constEnd()) {
     if (it->isNull()) co_return std::nullopt;
-    co_return *it;
+    co_return std::optional<QImage>(*it);
   }
   if (!caminhoAceito(caminho)) {
     _cache.insert(caminho, QImage());
@@ -327,7 +327,8 @@ QCoro::Task<std::optional<QImage>> ArtePartida::carregar(QString caminho) {
   }
   while (!pendente->pronto) co_await qCoro(&pendente->fim, &NotificadorBase::mudou);
   if (pendente->resultado.isNull()) co_return std::nullopt;
-  co_return pendente->resultado;
+  // Built here on purpose: the task would move from a shared value returned as it is.
+  co_return std::optional<QImage>(pendente->resultado);
 }
 
 QCoro::Task<> ArtePartida::_carga(QString caminho, std::shared_ptr<Pendente> pendente, int geracao) {
