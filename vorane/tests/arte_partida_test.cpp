@@ -481,6 +481,18 @@ TEST_F(ArtePartidaTest, PivosEmbutidosEBaixadosPorCima) {
   executar(ArtePartida::carregarPivos());
   EXPECT_EQ(leitor.leituras.value("dados/pivos.json"), 1);
   EXPECT_EQ(ArtePartida::pivo("assets/art/herois/aegis", "idle", 1), std::make_pair(0.93, 0.88));
+
+  // Forgotten while a read runs: the waiter is not left hanging, the next read answers it.
+  faltam.clear();
+  leitor.segurar.insert("dados/pivos.json");
+  ArtePartida::esquecerFaltantes();
+  auto espera = ArtePartida::carregarPivos();
+  embutidos["assets/art/pivos.json"] = QByteArray(R"({"k": {"corpo": 0.25}})");
+  ArtePartida::esquecerFaltantes();
+  leitor.liberar();
+  executar(std::move(espera));
+  EXPECT_EQ(leitor.leituras.value("dados/pivos.json"), 3);
+  EXPECT_DOUBLE_EQ(ArtePartida::pivo("k", "idle", 0).second, 0.25);
 }
 
 // ---- The match list and the preload ----

@@ -372,11 +372,15 @@ void ArtePartida::esquecerFaltantes() {
 // ---- Pivots ----
 
 QCoro::Task<> ArtePartida::carregarPivos() {
-  if (!_pivosProntos && !_pivosLendo) {
-    _pivosLendo = true;
-    [[maybe_unused]] auto leitura = _lerPivos(_geracaoPivos);
+  // A read forgotten while it ran wakes its waiters without an answer: they start the next one.
+  while (!_pivosProntos) {
+    if (!_pivosLendo) {
+      _pivosLendo = true;
+      [[maybe_unused]] auto leitura = _lerPivos(_geracaoPivos);
+      continue;
+    }
+    co_await qCoro(&pivosTerminaram(), &NotificadorBase::mudou);
   }
-  while (!_pivosProntos) co_await qCoro(&pivosTerminaram(), &NotificadorBase::mudou);
 }
 
 QCoro::Task<> ArtePartida::_lerPivos(int geracao) {
@@ -394,10 +398,11 @@ QCoro::Task<> ArtePartida::_lerPivos(int geracao) {
       // Not downloaded or unreadable: the packaged pivots stay.
     }
   }
-  if (geracao != _geracaoPivos) co_return;  // forgotten meanwhile: a new read runs
-  _pivos = std::move(pivos);
-  _pivosLendo = false;
-  _pivosProntos = true;
+  if (geracao == _geracaoPivos) {  // else forgotten meanwhile: the waiters read again
+    _pivos = std::move(pivos);
+    _pivosLendo = false;
+    _pivosProntos = true;
+  }
   emit pivosTerminaram().mudou();
 }
 
