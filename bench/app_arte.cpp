@@ -77,10 +77,10 @@ QCoro::Task<QByteArray> lerDaMemoria(QString caminho) {
   const Arquivos& a = arquivos();
   if (caminho.startsWith(QLatin1String("assets/art/unidades/")) && caminho.contains(QLatin1String("_anim_")))
     for (const char* grande : {"/colosso_", "/sentinela_", "/fera_furia_", "/fera_fluxo_"})
-      if (caminho.contains(QLatin1String(grande))) co_return a.grande;
-  if (caminho.contains(QLatin1String("_anim_"))) co_return a.unidade;
-  if (caminho.contains(QLatin1String("/anim_"))) co_return a.grande;
-  co_return a.pequeno;
+      if (caminho.contains(QLatin1String(grande))) co_return QByteArray(a.grande);
+  if (caminho.contains(QLatin1String("_anim_"))) co_return QByteArray(a.unidade);
+  if (caminho.contains(QLatin1String("/anim_"))) co_return QByteArray(a.grande);
+  co_return QByteArray(a.pequeno);
 }
 
 void rodar(QCoro::Task<> tarefa) {

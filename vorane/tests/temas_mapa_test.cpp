@@ -57,7 +57,7 @@ protected:
     ++leiturasDocumento;
     co_await QCoro::sleepFor(2ms);
     if (chave != QLatin1String("dados/temas_mapa.json") || !documento) throw ErroDeAsset(chave);
-    co_return *documento;
+    co_return QByteArray(*documento);
   }
   QCoro::Task<QByteArray> lerArte(QString chave) {
     lidos << chave;

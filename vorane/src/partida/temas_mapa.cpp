@@ -13,7 +13,13 @@
 #include <cmath>
 
 // The resource is compiled into the app's static library; naming it here keeps it linked.
-static void iniciarRecursoTemas() { Q_INIT_RESOURCE(temas_mapa); }
+static void iniciarRecursoTemas() {
+  static const bool iniciado = [] {
+    Q_INIT_RESOURCE(temas_mapa);
+    return true;
+  }();
+  (void)iniciado;
+}
 
 namespace {
 
