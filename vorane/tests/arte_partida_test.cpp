@@ -231,8 +231,10 @@ TEST_F(ArtePartidaTest, FalhaFicaFaltandoAteEsquecer) {
   const QString minusculo = "assets/art/efeitos/combate/escudo_ativo.webp";
   leitor.falhar.insert(ruim);
   leitor.arquivos[quebrado] = QByteArray("não é imagem");
+  const QString baixo = "assets/art/efeitos/combate/escudo_quebra.webp";
   leitor.arquivos[minusculo] = imagem(4, 4);  // the bundle's substitute for a remote file
-  for (const QString& c : {ruim, quebrado, minusculo}) {
+  leitor.arquivos[baixo] = imagem(100, 4, "WEBP");
+  for (const QString& c : {ruim, quebrado, minusculo, baixo}) {
     EXPECT_FALSE(carregar(c)) << c.toStdString();
     EXPECT_FALSE(ArtePartida::img(c));
     EXPECT_FALSE(carregar(c));  // at once, from the missing entry
