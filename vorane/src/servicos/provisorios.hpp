@@ -6,6 +6,9 @@
 
 #include "base.hpp"
 #include "src/partida/registros.hpp"
+// The match art catalogue and the map themes (once stand-ins here); their callers include this.
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 
 #include <QByteArray>
 #include <QColor>
@@ -37,17 +40,6 @@ public:
 private:
   static inline bool _primeiroPlano = true;
   static inline int _inicios = 0;
-};
-
-// Stand-in for the device-performance service: records the foreground flag, reads no state.
-class DesempenhoAparelho {
-public:
-  static QCoro::Task<> iniciar();
-  static void primeiroPlano(bool emPrimeiroPlano);
-  static bool emPrimeiroPlano() { return _primeiroPlano; }
-
-private:
-  static inline bool _primeiroPlano = true;
 };
 
 // Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
@@ -109,31 +101,11 @@ public:
   static inline std::function<QString()> linguaPadrao;
 };
 
-// Stand-in for the match image catalogue's hooks: the reader and the missing-file test the
-// content wiring binds, and a count of the times its remembered missing files were forgotten.
-class ArtePartida {
+// The emote pictures of a match, in emote order ("oi" first); kept here until the match
+// screen's emote module exists, which takes this entry over.
+class Emotes {
 public:
-  static inline std::function<QCoro::Task<QByteArray>(QString)> ler;
-  static inline std::function<bool(const QString&)> faltando = [](const QString&) { return false; };
-  static void esquecerFaltantes() { ++_esquecimentos; }
-  static int esquecimentos() { return _esquecimentos; }
-
-private:
-  static inline int _esquecimentos = 0;
-};
-
-struct OpcoesCarregarTemas {
-  bool recarregar = false;
-};
-
-// Stand-in for the map themes: counts the loads asked for and reads nothing.
-class TemasMapa {
-public:
-  static QCoro::Task<> carregar(OpcoesCarregarTemas opcoes = {});
-  static int cargas() { return _cargas; }
-
-private:
-  static inline int _cargas = 0;
+  static std::vector<QString> arquivos();
 };
 
 namespace partida {
