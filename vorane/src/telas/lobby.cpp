@@ -177,7 +177,8 @@ void LobbyState::_moverFaixa(bool mostrar) {
   const double alvo = mostrar ? topoFaixa : topoFaixaOculta;
   _deslize.stop();
   if (mostrar) _faixaAoVivo->show();
-  if (animacoes::desligadas()) {
+  // The lobby animates only while it is on top and the guide is not running.
+  if (animacoes::desligadas() || !_noTopo() || guiaRodando) {
     _topoFaixa = alvo;
     _posicionarFaixa();
     _faixaAoVivo->setVisible(mostrar);
