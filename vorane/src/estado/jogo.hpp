@@ -324,8 +324,9 @@ private:
     }
   }
 
-  // Stand-ins (jogo_provisorio.cpp).
+  // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
+  // Stand-ins (jogo_provisorio.cpp).
   QCoro::Task<> _carregarGraficos();
   void _ouvirGraficos();
   // The reports assistant's text "meus" in the app language.

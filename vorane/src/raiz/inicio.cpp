@@ -7,6 +7,7 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -26,6 +27,7 @@ AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
   ContaJogoEscopo::linguaPadrao = {};
+  if (VozSistema::preferencias() == preferencias.get()) VozSistema::usarPreferencias(nullptr);
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
@@ -116,7 +118,10 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own.
+  // 2. Services that start on their own. The preferences store opens first: the system voice
+  // reads its switch and volume from it.
+  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  VozSistema::usarPreferencias(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 
@@ -125,7 +130,6 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   co_await Config::conferirInstalador();
 
   // 5-7. The one Api, the collection link and the one app state.
-  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);

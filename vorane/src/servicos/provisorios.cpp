@@ -5,13 +5,6 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
-QCoro::Task<> VozSistema::iniciar() {
-  ++_inicios;
-  co_return;
-}
-
-void VozSistema::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
-
 QCoro::Task<> DesempenhoAparelho::iniciar() { co_return; }
 
 void DesempenhoAparelho::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
