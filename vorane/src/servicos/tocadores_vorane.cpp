@@ -49,8 +49,17 @@ std::optional<QString> tocadores::arquivoDeAudio(const QString& nome) {
   return std::nullopt;
 }
 
-void tocadores::avisarErro(const QString& erro) {
+namespace {
+QHash<QString, qint64>& avisosRecentes() {
   static QHash<QString, qint64> ultimos;
+  return ultimos;
+}
+}  // namespace
+
+void tocadores::_esquecerAvisos() { avisosRecentes().clear(); }
+
+void tocadores::avisarErro(const QString& erro) {
+  QHash<QString, qint64>& ultimos = avisosRecentes();
   const qint64 agora = QDateTime::currentMSecsSinceEpoch();
   if (const auto it = ultimos.constFind(erro); it != ultimos.constEnd() && agora - *it < 5000) return;
   if (ultimos.size() > 64) ultimos.clear();

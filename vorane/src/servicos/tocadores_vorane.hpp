@@ -73,6 +73,8 @@ std::optional<QString> arquivoDeAudio(const QString& nome);
 // Prints "Áudio Vorane: " + the error to the debug console; the same text again within 5 s is
 // not repeated, so a broken audio device cannot flood the console.
 void avisarErro(const QString& erro);
+// For tests: forgets the texts printed lately.
+void _esquecerAvisos();
 
 // The text of an exception in flight, for `avisarErro`.
 QString textoDoErro(const std::exception_ptr& erro);
