@@ -19,9 +19,11 @@ struct Tocadores {
   std::unique_ptr<TocadoresEfeitos> efeitos;
 };
 
+// Never destroyed: the players live for the whole run, and at exit the platform's audio (the
+// host's mixer) may already be gone when static objects of this module would be destroyed.
 Tocadores& donos() {
-  static Tocadores t;
-  return t;
+  static Tocadores* t = new Tocadores;
+  return *t;
 }
 
 Som::Ouvinte& ouvinte() {
