@@ -279,6 +279,11 @@ private:
   void _ligarRelogioBalanceamento();
   void _idiomasMudaram();
   void _graficosMudaram();
+  // Loads the stored graphics choice of the desktop kind (the migration runs on the first
+  // start), which also sets the current choice the match and the settings read.
+  QCoro::Task<> _carregarGraficos();
+  // Listens, once, to the signal that the graphics choice changed.
+  void _ouvirGraficos();
 
   // Session.
   QCoro::Task<Json> _abrir(Json resposta);
@@ -326,9 +331,6 @@ private:
 
   // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
-  // Stand-ins (jogo_provisorio.cpp).
-  QCoro::Task<> _carregarGraficos();
-  void _ouvirGraficos();
   // The reports assistant's text "meus" in the app language.
   QString _textoMeusRelatos() const;
 

@@ -58,7 +58,7 @@ public:
     _dica->setGraphicsEffect(sombra);
     // Scene 0 until the stored scene is read.
     mostrar();
-    if (const Preferencias* prefs = SinaisGraficos::instancia().preferencias()) {
+    if (const Preferencias* prefs = Preferencias::doProcesso()) {
       bool ok = false;
       const int cena = prefs->texto(QStringLiteral("vq_cena_abertura")).value_or(QString()).toInt(&ok);
       _cena = ok ? cena : 0;

@@ -6,6 +6,7 @@
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
@@ -26,8 +27,8 @@ AppVorane::AppVorane() = default;
 AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
+  if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::linguaPadrao = {};
-  if (VozSistema::preferencias() == preferencias.get()) VozSistema::usarPreferencias(nullptr);
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
@@ -118,10 +119,11 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own. The preferences store opens first: the system voice
-  // reads its switch and volume from it.
+  // 2. Services that start on their own. The preferences store opens first, as the store of the
+  // code that is handed none (the system voice, the graphics choice, the kit's backgrounds): the
+  // system voice reads its switch and volume from it as it starts.
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
-  VozSistema::usarPreferencias(app.preferencias.get());
+  Preferencias::definirDoProcesso(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 

@@ -7,6 +7,7 @@
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/contexto_sonoro.hpp"
 #include "src/servicos/idade.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"

@@ -5,10 +5,6 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
-QCoro::Task<> DesempenhoAparelho::iniciar() { co_return; }
-
-void DesempenhoAparelho::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
-
 QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
 
 void Atualizador::verificar() { ++_verificacoes; }

@@ -23,17 +23,6 @@ class RotaPagina;
 class Jogo;
 class QWidget;
 
-// Stand-in for the device-performance service: records the foreground flag, reads no state.
-class DesempenhoAparelho {
-public:
-  static QCoro::Task<> iniciar();
-  static void primeiroPlano(bool emPrimeiroPlano);
-  static bool emPrimeiroPlano() { return _primeiroPlano; }
-
-private:
-  static inline bool _primeiroPlano = true;
-};
-
 // Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
 // host's window as it is.
 class JanelaDesktop {
