@@ -7,6 +7,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/som.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "src/telas/provisorias.hpp"
@@ -118,6 +119,7 @@ protected:
   QCoro::Task<std::optional<FimPartida>> abrirGravado(Jogo& j, PartidaPronta p) {
     abertas.push_back(p);
     emPartidaAoAbrir = j.emPartida.valor();
+    audioDaPartidaAoAbrir = Som::audioDaPartida();
     instanteAbertura = relogio.agoraMs();
     if (segurarAbertura) co_await esperarLiberacao();
     if (falharAbertura) throw std::runtime_error("a partida falhou");
@@ -148,6 +150,7 @@ protected:
   std::vector<PartidaPronta> abertas;
   std::optional<FimPartida> desfecho;
   bool emPartidaAoAbrir = false;
+  bool audioDaPartidaAoAbrir = false;
   qint64 instanteAbertura = 0;
   bool segurarAbertura = false;
   bool falharAbertura = false;
