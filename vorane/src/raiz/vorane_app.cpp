@@ -1,5 +1,6 @@
 #include "src/raiz/vorane_app.hpp"
 
+#include "src/casa/vinheta_da_casa.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -138,7 +139,7 @@ VoraneApp::VoraneApp(Jogo& jogo, OpcoesRaiz opcoes, QWidget* pai)
       },
       _pilha);
   pilha->aoRedimensionar = [this] { posicionarCamadas(); };
-  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha));
+  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha, _relogio));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -26,6 +26,8 @@ public:
   static void toque();
   // The warning sound "j7_erro.ogg" at volume 0.45 (error banners); no haptic on the desktop.
   static void erro();
+  // The reward sound "j7_recompensa.ogg" at volume 0.45 (stand-in: announced to the listener only).
+  static void festa() { efeito(QStringLiteral("j7_recompensa.ogg"), 0.45); }
   // Plays the effect `arquivo` of the audio assets at `volume`.
   static void efeito(const QString& arquivo, double volume);
   // Installs the listener (an empty function removes it).

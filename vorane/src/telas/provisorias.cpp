@@ -155,8 +155,6 @@ void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   ++_publicacoes;
 }
 
-VinhetaDaCasa* VinhetaDaCasa::porCima(QWidget* filho) { return new VinhetaDaCasa(filho); }
-
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
 CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)

@@ -397,16 +397,6 @@ private:
   int _publicacoes = 0;
 };
 
-// Stand-in for the start-up vignette layer: there is no vignette yet, the child shows at once.
-class VinhetaDaCasa final : public CamadaUnica {
-  Q_OBJECT
-public:
-  static VinhetaDaCasa* porCima(QWidget* filho);
-
-private:
-  using CamadaUnica::CamadaUnica;
-};
-
 // Stand-in for the reports assistant's screenshot boundary.
 class TavrelCaptura final : public CamadaUnica {
   Q_OBJECT
