@@ -120,16 +120,6 @@ TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral(
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
 
-LogoVorane::LogoVorane(double altura, QString lingua, QWidget* pai) : QWidget(pai), _altura(altura) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* nome = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(_altura * 0.5, {.espaco = 2}));
-  layout->addWidget(new ImagemArte({.caminho = Arte::logoDe(lingua), .reserva = nome, .ajuste = AjusteArte::conter,
-                                    .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .altura = _altura}));
-}
-
-QSize LogoVorane::sizeHint() const { return {static_cast<int>(_altura * 3.6), static_cast<int>(_altura)}; }
-
 // ---- Layers ----
 
 CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(filho ? filho : new QWidget) {

@@ -354,18 +354,6 @@ public:
   PainelAtualizacoes();
 };
 
-// Stand-in for the game's logo element: the logo art of the language at a given height, the
-// game's name in the title style while the art is missing.
-class LogoVorane final : public QWidget {
-  Q_OBJECT
-public:
-  explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
-  QSize sizeHint() const override;
-
-private:
-  double _altura;
-};
-
 // ---- Layers around every page ----
 
 // One child that fills the layer.
