@@ -13,6 +13,7 @@
 #include "src/servicos/canais_plataforma.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/telas/abertura/abertura.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"

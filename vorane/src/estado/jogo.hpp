@@ -143,6 +143,11 @@ public:
   bool lendoConvites = false;
   bool primeiroPlano = true;
 
+  // The preferences store and the clock the app state was made with (screens that store a
+  // small value or time something use the same ones).
+  Preferencias& preferencias() const { return _preferencias; }
+  const Relogio& relogio() const { return _relogio; }
+
   // Start and app-wide operations.
 
   // Runs once: languages, stored settings, the token and, with one, the state document; a

@@ -11,6 +11,7 @@
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
+#include "src/telas/abertura/abertura.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -10,20 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Runs the app state's start on its own; the opening stand-in only needs it to end (it always
-// ends its loading state, and reports its own failures).
-QCoro::Task<> iniciarSemEsperar(Jogo& jogo) {
-  // The packaged asset list first: the art lookup needs it from the first screen on.
-  co_await Arte::carregar();
-  try {
-    co_await jogo.iniciar();
-  } catch (...) {
-  }
-}
-
-}  // namespace
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
   setFocusPolicy(Qt::StrongFocus);
@@ -36,11 +22,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
 }
 
 // ---- Homes of the root ----
-
-Abertura::Abertura(Jogo& jogo_, bool raiz_) : TelaProvisoria(QStringLiteral("Abertura")), jogo(jogo_), raiz(raiz_) {
-  // After the frame: the root finishes placing this screen before the app state moves on.
-  QTimer::singleShot(0, this, [this] { [[maybe_unused]] auto inicio = iniciarSemEsperar(jogo); });
-}
 
 TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
     : TelaProvisoria(QStringLiteral("Conduta")), jogo(jogo_), raiz(raiz_) {}

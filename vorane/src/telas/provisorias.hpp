@@ -31,15 +31,6 @@ private:
 
 // ---- Homes of the root ----
 
-// Stand-in for the opening screen: starts the app state (`Jogo::iniciar`) and shows its title.
-class Abertura final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  Abertura(Jogo& jogo, bool raiz);
-  Jogo& jogo;
-  const bool raiz;
-};
-
 // Stand-in for the automatic-conduct block screen.
 class TelaCondutaAuto final : public TelaProvisoria {
   Q_OBJECT
