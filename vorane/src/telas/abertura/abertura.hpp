@@ -81,6 +81,8 @@ public:
   TextoVorane* rotuloVersao() const { return _versao; }
   BarraProgresso* barra() const { return _barra; }
   IntroVorane* introVorane() const { return _introVorane; }
+  // For pictures of each step: the step shown without the sequence.
+  void _definirPasso(const QString& chave, double progresso) { _passoPara(chave, progresso); }
 
 protected:
   void resizeEvent(QResizeEvent*) override;

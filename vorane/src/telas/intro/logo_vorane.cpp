@@ -59,7 +59,8 @@ bool LogoVorane::pintado() const { return !Arte::existe(Arte::logoDe(_lingua)) |
 double LogoVorane::larguraTitulo(double x, const QString& lingua) { return montar(x, lingua).caixa.width(); }
 
 QSize LogoVorane::sizeHint() const {
-  const double largura = Arte::existe(Arte::logoDe(_lingua)) ? _altura * 3.2 : larguraTitulo(_altura, _lingua);
+  // The painted title keeps room for its glow on both sides.
+  const double largura = Arte::existe(Arte::logoDe(_lingua)) ? _altura * 3.2 : larguraTitulo(_altura, _lingua) + 0.4 * _altura;
   return {static_cast<int>(std::ceil(largura)), static_cast<int>(std::ceil(_altura))};
 }
 
