@@ -7,8 +7,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -81,7 +84,6 @@ TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
-TelaTutorial::TelaTutorial(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Tutorial")), jogo(jogo_) {}
 TelaHerois::TelaHerois(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Heróis")), jogo(jogo_) {}
 TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_) : TelaProvisoria(QStringLiteral("Herói")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_)
@@ -100,6 +102,27 @@ TelaNovidades::TelaNovidades() : TelaProvisoria(QStringLiteral("Novidades")) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
+
+MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
+    : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MedalhaoFala::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double lado = std::min(width(), height());
+  const QRectF r((width() - lado) / 2 + 1.5, (height() - lado) / 2 + 1.5, lado - 3, lado - 3);
+  QRadialGradient fundo(r.center(), r.width() / 2);
+  const QColor corHeroi = Arte::corHeroi(heroi);
+  fundo.setColorAt(0, tema::misturar(corHeroi, Qt::white, 0.25));
+  fundo.setColorAt(1, tema::misturar(corHeroi, QColor::fromRgba(tema::cores::fundo), 0.55));
+  p.setPen(QPen(cor, 2));
+  p.setBrush(fundo);
+  p.drawEllipse(r);
+  const QString inicial = heroi.left(1).toUpper();
+  tema::desenharTexto(p, r, tema::tituloEstilo(lado * 0.42), inicial, Qt::AlignCenter, 1);
+}
 
 // ---- Layers ----
 

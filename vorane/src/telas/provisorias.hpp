@@ -220,14 +220,6 @@ public:
   const QString secao;
 };
 
-// Stand-in for the controls tutorial.
-class TelaTutorial final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTutorial(Jogo& jogo);
-  Jogo& jogo;
-};
-
 // Stand-in for the hero list.
 class TelaHerois final : public TelaProvisoria {
   Q_OBJECT
@@ -343,6 +335,20 @@ class PainelAtualizacoes final : public TelaProvisoria {
   Q_OBJECT
 public:
   PainelAtualizacoes();
+};
+
+// Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
+// knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
+class MedalhaoFala final : public QWidget {
+  Q_OBJECT
+public:
+  MedalhaoFala(QString heroi, int expressao, QColor cor, QWidget* pai = nullptr);
+  const QString heroi;
+  const int expressao;
+  const QColor cor;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // ---- Layers around every page ----
