@@ -2,10 +2,16 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/l10n/textos.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/telas/abertura/abertura.hpp"
+#include "src/telas/intro/logo_vorane.hpp"
+#include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTimer>
@@ -32,7 +38,31 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
 TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo_, RespostaJogoLimpo decisao_)
     : TelaProvisoria(QStringLiteral("Conta bloqueada")), jogo(jogo_), decisao(std::move(decisao_)) {}
 
-LobbyOffline::LobbyOffline(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Lobby offline")), jogo(jogo_) {}
+LobbyOffline::LobbyOffline(Jogo& jogo_) : TelaProvisoria(QString()), jogo(jogo_) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 40, 24, 40);
+  layout->setSpacing(28);
+  layout->addWidget(new LogoVorane(70, jogo.lingua), 0, Qt::AlignHCenter);
+  _semRede = new TelaSemRede([this] { [[maybe_unused]] auto t = _tentar(); },
+                             [this] { [[maybe_unused]] auto t = Nav::tutorial(this, jogo); });
+  _semRede->setMaximumWidth(520);
+  layout->addStretch(1);
+  layout->addWidget(_semRede, 0, Qt::AlignHCenter);
+  layout->addStretch(2);
+}
+
+QCoro::Task<> LobbyOffline::_tentar() {
+  const QPointer<LobbyOffline> vivo(this);
+  _semRede->definirOcupado(true);
+  bool ok = false;
+  try {
+    ok = co_await jogo.tentarDeNovo();
+  } catch (...) {
+  }
+  if (!vivo) co_return;
+  _semRede->definirOcupado(false);
+  if (!ok) componentes::toast(this, Textos::de(this).t(QStringLiteral("sem_rede_texto")), true);
+}
 
 TelaEntrada::TelaEntrada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Entrar")), jogo(jogo_) {}
 

@@ -49,12 +49,21 @@ public:
   const RespostaJogoLimpo decisao;
 };
 
-// Stand-in for the offline lobby.
+class TelaSemRede;
+
+// Stand-in for the offline lobby: the logo and the no-connection panel, whose retry reloads the
+// state document (error toast when the server still does not answer) and whose how-to-play
+// button opens the tutorial.
 class LobbyOffline final : public TelaProvisoria {
   Q_OBJECT
 public:
   explicit LobbyOffline(Jogo& jogo);
   Jogo& jogo;
+  TelaSemRede* semRede() const { return _semRede; }
+
+private:
+  QCoro::Task<> _tentar();
+  TelaSemRede* _semRede = nullptr;
 };
 
 // Stand-in for the sign-in screen.
