@@ -428,6 +428,8 @@ TEST_F(Raiz, TelemetriaSoComSessao) {
 // ---- Program start ----
 
 struct ProgramaInicio : ::testing::Test {
+  // The opening's intro shows its last frame at once instead of running 3.4 s of real time.
+  apoio::SemAnimacoes semAnimacoes;
   apoio::ServidorFalso servidor;
   apoio::RelogioAcelerado relogio{100};
   QWidget janela;
