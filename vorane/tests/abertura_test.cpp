@@ -11,6 +11,8 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/telas/intro/intro_vorane.hpp"
+#include "src/telas/provisorias.hpp"
+#include "ui/kit/navegador.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
@@ -305,6 +307,35 @@ TEST(SemRede, OcupadoMostraOGiroERecusaOutraTentativa) {
   painel->definirOcupado(false);
   apoio::tocar(painel->botaoTentar());
   EXPECT_EQ(tentativas, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The offline lobby's stand-in places the panel: a retry that still finds no server shows the
+// busy spinner while it runs and the error toast after.
+TEST(SemRede, NoLobbyOfflineATentativaFicaOcupadaEAvisa) {
+  tema::registrarFontes();
+  apoio::SemAnimacoes semMovimento;
+  apoio::AmbienteJogo amb;
+  amb.servidor.responder("GET", "/estado", Resposta::json(503, {{"ok", false}}).segura("estado"));
+  executar(amb.api.salvarToken(QStringLiteral("tk")));
+  Navegador nav;
+  nav.resize(1280, 720);
+  auto* lobby = new LobbyOffline(amb.jogo);
+  [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(lobby, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+  nav.show();
+  apoio::girar(5ms);
+  apoio::salvarTela(&nav, QStringLiteral("lobby_offline_sem_rede"));
+  apoio::tocar(lobby->semRede()->botaoTentar());
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "estado"));
+  EXPECT_TRUE(lobby->semRede()->ocupado());
+  apoio::tocar(lobby->semRede()->botaoTentar());  // refused while busy
+  amb.servidor.liberar("estado");
+  ASSERT_TRUE(esperarAte([&] { return !lobby->semRede()->ocupado(); }));
+  EXPECT_EQ(amb.servidor.pedidosPara("GET", QStringLiteral("/estado")).size(), 1u);
+  ASSERT_TRUE(esperarAte([] { return componentes::toastAtual() != nullptr; }));
 }
 
 }  // namespace

@@ -130,6 +130,22 @@ TEST_F(Vinheta, DestruidaAntesDoFimCompletaOFimEMaisNenhumaNaExecucao) {
   EXPECT_EQ(completou, 1);
 }
 
+TEST_F(Vinheta, SemAnimacoesSemParticulasEMarcasSemEscala) {
+  RelogioSeletivo relogio({});
+  {
+    apoio::SemAnimacoes semMovimento;
+    abrir(relogio);
+    pintar();
+    EXPECT_FALSE(vinheta->comParticulas());
+    EXPECT_DOUBLE_EQ(vinheta::curvasMarca(0.1, true).escala, 1.0);
+  }
+  delete camada;
+  VinhetaDaCasa::_reiniciar();
+  abrir(relogio);
+  pintar();
+  EXPECT_TRUE(vinheta->comParticulas());
+}
+
 TEST(VinhetaTextos, LinguaEDicaDePular) {
   struct Caso {
     const char* aparelho;

@@ -426,6 +426,8 @@ void VinhetaDaCasa::_posicionar() {
   _dica->setGeometry(0, height() - bordaDica - alturaDica, width(), alturaDica);
 }
 
+bool VinhetaDaCasa::comParticulas() const { return !_particulas->isHidden(); }
+
 void VinhetaDaCasa::resizeEvent(QResizeEvent*) { _posicionar(); }
 
 void VinhetaDaCasa::showEvent(QShowEvent*) { _posicionar(); }

@@ -147,6 +147,8 @@ public:
   bool concluido() const { return _concluido; }
   bool andando() const { return _ticador != nullptr; }
   bool comecou() const { return _comecou; }
+  // The particles' layer is shown (not under reduced motion).
+  bool comParticulas() const;
   QString lingua() const;
   // The variant of the logos and the text colour by the background's luminance.
   static QString variante();
