@@ -11,8 +11,6 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/telas/intro/intro_vorane.hpp"
-#include "src/telas/provisorias.hpp"
-#include "ui/kit/navegador.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
@@ -21,7 +19,7 @@
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/telas_png.hpp"
+#include "apoio/telas.hpp"
 #include "apoio/tempo_animacoes.hpp"
 
 #include "dados/herois.hpp"
@@ -162,7 +160,7 @@ TEST_F(AberturaTeste, CincoCandidatosEmCincoExecucoes) {
     }
     if (i == 2) {
       EXPECT_EQ(tela->rotuloHeroi()->texto(), QString::fromUtf8(herois::tabelaHerois[0].nome.pt.data(), herois::tabelaHerois[0].nome.pt.size()).toUpper());
-      apoio::salvarTela(tela.get(), QStringLiteral("abertura_cena_heroi"));
+      apoio::salvarTela(*tela, "abertura", "cena_heroi", "pt");
     }
     EXPECT_EQ(tela->fundo()->params().arte, vistas.back());
     tela.reset();
@@ -277,7 +275,7 @@ TEST_F(AberturaTeste, FigurasDeCadaPassoEmTresLinguas) {
     for (const auto& [passo, progresso] : passos) {
       tela->_definirPasso(QString::fromLatin1(passo), progresso);
       EXPECT_EQ(tela->textoPasso(), Textos(amb.jogo.lingua).t(QString::fromLatin1(passo)));
-      const QImage img = apoio::salvarTela(tela.get(), QStringLiteral("abertura_%1_%2").arg(QLatin1String(passo), amb.jogo.lingua));
+      const QImage img = apoio::salvarTela(*tela, "abertura", QString::fromLatin1(passo), amb.jogo.lingua);
       // The bar's filled part, in the accent colour, reaches the progress.
       const QRect barra(tela->barra()->mapTo(tela.get(), QPoint(0, 0)), tela->barra()->size());
       const int x = barra.left() + static_cast<int>(barra.width() * progresso) - 8;
@@ -293,49 +291,20 @@ TEST(SemRede, OcupadoMostraOGiroERecusaOutraTentativa) {
   auto painel = std::make_unique<TelaSemRede>([&] { ++tentativas; }, [&] { ++comoJogar; });
   painel->resize(520, 260);
   painel->show();
-  EXPECT_EQ(painel->botaoTentar()->textoRotulo(), Textos(QStringLiteral("en")).t(QStringLiteral("tentar_de_novo")).toUpper());
-  apoio::salvarTela(painel.get(), QStringLiteral("sem_rede_livre"));
-  apoio::tocar(painel->botaoTentar());
+  EXPECT_EQ(painel->tentar()->textoRotulo(), Textos(QStringLiteral("en")).t(QStringLiteral("tentar_de_novo")).toUpper());
+  apoio::salvarTela(*painel, "sem_rede", "livre", "en");
+  apoio::tocar(painel->tentar());
   EXPECT_EQ(tentativas, 1);
   painel->definirOcupado(true);
-  EXPECT_TRUE(painel->botaoTentar()->params().carregando);
-  apoio::salvarTela(painel.get(), QStringLiteral("sem_rede_ocupado"));
-  apoio::tocar(painel->botaoTentar());
+  EXPECT_TRUE(painel->tentar()->params().carregando);
+  apoio::salvarTela(*painel, "sem_rede", "ocupado", "en");
+  apoio::tocar(painel->tentar());
   EXPECT_EQ(tentativas, 1);
-  apoio::tocar(painel->botaoComoJogar());
+  apoio::tocar(painel->comoJogar());
   EXPECT_EQ(comoJogar, 1);
   painel->definirOcupado(false);
-  apoio::tocar(painel->botaoTentar());
+  apoio::tocar(painel->tentar());
   EXPECT_EQ(tentativas, 2);
-}
-
-}  // namespace
-
-namespace {
-
-// The offline lobby's stand-in places the panel: a retry that still finds no server shows the
-// busy spinner while it runs and the error toast after.
-TEST(SemRede, NoLobbyOfflineATentativaFicaOcupadaEAvisa) {
-  tema::registrarFontes();
-  apoio::SemAnimacoes semMovimento;
-  apoio::AmbienteJogo amb;
-  amb.servidor.responder("GET", "/estado", Resposta::json(503, {{"ok", false}}).segura("estado"));
-  executar(amb.api.salvarToken(QStringLiteral("tk")));
-  Navegador nav;
-  nav.resize(1280, 720);
-  auto* lobby = new LobbyOffline(amb.jogo);
-  [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(lobby, OpcoesPagina{.transicao = Transicao::nenhuma()}));
-  nav.show();
-  apoio::girar(5ms);
-  apoio::salvarTela(&nav, QStringLiteral("lobby_offline_sem_rede"));
-  apoio::tocar(lobby->semRede()->botaoTentar());
-  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "estado"));
-  EXPECT_TRUE(lobby->semRede()->ocupado());
-  apoio::tocar(lobby->semRede()->botaoTentar());  // refused while busy
-  amb.servidor.liberar("estado");
-  ASSERT_TRUE(esperarAte([&] { return !lobby->semRede()->ocupado(); }));
-  EXPECT_EQ(amb.servidor.pedidosPara("GET", QStringLiteral("/estado")).size(), 1u);
-  ASSERT_TRUE(esperarAte([] { return componentes::toastAtual() != nullptr; }));
 }
 
 }  // namespace

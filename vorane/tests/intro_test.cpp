@@ -15,7 +15,7 @@
 #include "apoio/kit.hpp"
 #include "apoio/relogio_seletivo.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/telas_png.hpp"
+#include "apoio/telas.hpp"
 #include "apoio/tempo_animacoes.hpp"
 
 #include <QBuffer>
@@ -140,7 +140,7 @@ TEST(Intro, SemAnimacoesUltimoQuadroSomEFimDepoisDoQuadro) {
   EXPECT_EQ(recompensas(som), 1);
   EXPECT_FALSE(intro.rodando());
   // The last frame is the end fade: near-black everywhere.
-  const QImage q = apoio::salvarTela(&intro, QStringLiteral("intro_sem_animacoes"));
+  const QImage q = apoio::salvarTela(intro, "intro", "sem_animacoes");
   EXPECT_EQ(q.pixelColor(640, 360).rgb(), QColor::fromRgba(IntroVorane::quasePreto).rgb());
 }
 
@@ -199,7 +199,7 @@ TEST(Intro, QuadrosComoFiguras) {
   const double vs[4] = {0.2, 0.36, 0.55, 0.72};
   for (int i = 0; i < 4; ++i) {
     intro.definirProgresso(vs[i]);
-    quadros[i] = apoio::salvarTela(&intro, QStringLiteral("intro_v%1").arg(static_cast<int>(vs[i] * 100), 3, 10, QLatin1Char('0')));
+    quadros[i] = apoio::salvarTela(intro, "intro", QStringLiteral("v%1").arg(static_cast<int>(vs[i] * 100), 3, 10, QLatin1Char('0')));
   }
   // 0.2: dark veil, a comet head on its way (bright pixels somewhere off the centre).
   EXPECT_LT(qGray(quadros[0].pixel(5, 5)), 20);
@@ -227,7 +227,7 @@ TEST(Logo, ArteDaLinguaOuTituloPintado) {
     logo.resize(560, 160);
     EXPECT_TRUE(logo.pintado());
     EXPECT_EQ(logo.nomeAcessivel(), Textos(QStringLiteral("pt")).t(QStringLiteral("nome_jogo")));
-    const QImage img = apoio::salvarTela(&logo, QStringLiteral("logo_pintado"));
+    const QImage img = apoio::salvarTela(logo, "logo", "pintado", "pt");
     // The gradient: teal at the left of the title, magenta at the right, gold subtitle below.
     int teal = 0, magenta = 0;
     for (int y = 0; y < img.height(); ++y)
@@ -247,7 +247,7 @@ TEST(Logo, ArteDaLinguaOuTituloPintado) {
     LogoVorane logo(120, QStringLiteral("ja"));
     logo.resize(560, 160);
     EXPECT_FALSE(logo.pintado());
-    const QImage img = apoio::salvarTela(&logo, QStringLiteral("logo_arte"));
+    const QImage img = apoio::salvarTela(logo, "logo", "arte", "ja");
     EXPECT_EQ(img.pixelColor(280, 80).rgb(), QColor(200, 30, 30).rgb());
   }
 }

@@ -17,7 +17,7 @@
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/telas_png.hpp"
+#include "apoio/telas.hpp"
 #include "apoio/tempo_animacoes.hpp"
 
 #include <QTest>
@@ -174,7 +174,7 @@ TEST_F(Tutorial, CadaPaginaEmTresLinguas) {
       const QString id = QString::fromLatin1(tutorial::paginas[static_cast<std::size_t>(i)]);
       auto* titulo = t->paginaWidget(i)->findChild<TextoVorane*>(QStringLiteral("titulo"));
       EXPECT_EQ(titulo->texto(), Textos(amb.jogo.lingua).t(QStringLiteral("tut_") + id + QStringLiteral("_t")).toUpper());
-      apoio::salvarTela(&nav, QStringLiteral("tutorial_%1_%2_%3").arg(i).arg(id, amb.jogo.lingua));
+      apoio::salvarTela(nav, "tutorial", QStringLiteral("%1_%2").arg(i).arg(id), amb.jogo.lingua);
     }
     nav.fechar();
     apoio::executar(std::move(*tarefa));
@@ -212,7 +212,7 @@ TEST(Diagrama, GeometriaEOpacidadeLimitada) {
   tema::registrarFontes();
   DiagramaControles grande(1, 1, 1);
   grande.resize(1280, 720);
-  const QImage img = apoio::salvarTela(&grande, QStringLiteral("diagrama_controles"));
+  const QImage img = apoio::salvarTela(grande, "diagrama_controles", "padrao");
   const QColor ataque = img.pixelColor(g.ataque.centro.toPoint() * 0 + QPoint(1280 - 0.9 * 0.34 * 640 - 0.4 * 0.34 * 640, 720 - 0.9 * 0.34 * 640));
   EXPECT_GT(ataque.red(), 40);  // the magenta plate at 25 %
 }

@@ -12,7 +12,7 @@
 #include "apoio/kit.hpp"
 #include "apoio/relogio_seletivo.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/telas_png.hpp"
+#include "apoio/telas.hpp"
 #include "apoio/tempo_animacoes.hpp"
 
 #include <QTest>
@@ -202,9 +202,9 @@ TEST_F(Vinheta, QuadrosDasDuasMarcas) {
   RelogioSeletivo relogio({});
   abrir(relogio);
   const QImage primeira = quadro(*vinheta, 0.25);
-  primeira.save(QDir(apoio::pastaTelas()).filePath(QStringLiteral("vinheta_primeira_marca.png")));
+  primeira.save(apoio::pastaTelas() + QStringLiteral("/vinheta_primeira_marca.png"));
   const QImage segunda = quadro(*vinheta, 0.75);
-  segunda.save(QDir(apoio::pastaTelas()).filePath(QStringLiteral("vinheta_segunda_marca.png")));
+  segunda.save(apoio::pastaTelas() + QStringLiteral("/vinheta_segunda_marca.png"));
   // The brand name stands in for the missing logo: bright pixels in the middle, none at the corner.
   const auto claros = [](const QImage& img, QRect r) {
     int n = 0;

@@ -3,6 +3,8 @@
 #include "src/estado/jogo_chaves.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "src/partida/politica_grafica.hpp"
+#include "src/servicos/preferencias_graficos.hpp"
 #include "src/servicos/som.hpp"
 
 #include <QDebug>
@@ -173,6 +175,15 @@ void Jogo::_idiomasMudaram() {
 
 void Jogo::_graficosMudaram() {
   _semEsperar(_carregarGraficos());
+}
+
+QCoro::Task<> Jogo::_carregarGraficos() {
+  PreferenciasGraficos graficos(true, &_preferencias);
+  co_await graficos.carregar();
+}
+
+void Jogo::_ouvirGraficos() {
+  connect(&PoliticaGrafica::preferencias(), &PreferenciasGraficas::mudou, this, &Jogo::_graficosMudaram, Qt::UniqueConnection);
 }
 
 // App-wide operations

@@ -6,6 +6,7 @@
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
@@ -25,6 +26,7 @@ AppVorane::AppVorane() = default;
 AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
+  if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::linguaPadrao = {};
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
@@ -126,6 +128,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
 
   // 5-7. The one Api, the collection link and the one app state.
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
+  Preferencias::definirDoProcesso(app.preferencias.get());
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);

@@ -8,10 +8,12 @@
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/contexto_som.hpp"
 #include "src/servicos/idade.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/abertura/abertura.hpp"
+#include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
 

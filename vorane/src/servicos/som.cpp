@@ -30,3 +30,11 @@ QCoro::Task<> Som::atualizarMusica(bool, std::optional<bool> emPrimeiroPlano) {
   if (emPrimeiroPlano) _primeiroPlano = *emPrimeiroPlano;
   co_return;
 }
+
+void Som::carta() { efeito(QStringLiteral("sfx_ouro.ogg"), 1.0); }
+void Som::achou() { efeito(QStringLiteral("sfx_alerta.ogg"), 1.0); }
+
+QCoro::Task<> Som::pausarMusica() {
+  ++_pausas;
+  co_return;
+}

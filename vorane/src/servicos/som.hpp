@@ -49,8 +49,16 @@ public:
   // Re-selects the music of the current context; `emPrimeiroPlano`, when given, records the
   // foreground flag first. (Stand-in: records the flag only.)
   static QCoro::Task<> atualizarMusica(bool aposPartida = false, std::optional<bool> emPrimeiroPlano = std::nullopt);
+  // The card sound "sfx_ouro.ogg" (stand-in: announced to the listener only).
+  static void carta();
+  // The match-found alert "sfx_alerta.ogg" (stand-in: announced to the listener only).
+  static void achou();
+  // Enters the match audio mode (stand-in: counts the calls).
+  static QCoro::Task<> pausarMusica();
+  static int pausas() { return _pausas; }
 
 private:
   static inline bool _som = true;
   static inline bool _primeiroPlano = true;
+  static inline int _pausas = 0;
 };

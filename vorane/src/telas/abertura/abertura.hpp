@@ -135,8 +135,8 @@ public:
   // The caller's retry started or ended.
   void definirOcupado(bool ocupado);
   bool ocupado() const { return _ocupado; }
-  BotaoVorane* botaoTentar() const { return _tentar; }
-  BotaoVorane* botaoComoJogar() const { return _comoJogar; }
+  BotaoVorane* tentar() const { return _tentar; }
+  BotaoVorane* comoJogar() const { return _comoJogar; }
 
 protected:
   void changeEvent(QEvent* e) override;

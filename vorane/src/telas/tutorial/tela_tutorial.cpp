@@ -343,7 +343,7 @@ TelaTutorial::TelaTutorial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_
   l->addWidget(tela);
 
   _passagem.setDuration(tutorial::duracaoPassagemMs);
-  QEasingCurve curva(QEasingCurve::Custom);
+  QEasingCurve curva;
   curva.setCustomType([](qreal t) -> qreal { return curvas::easeOut(t); });
   _passagem.setEasingCurve(curva);
   connect(&_passagem, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _posicionarFaixa(v.toDouble()); });
