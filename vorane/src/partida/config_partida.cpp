@@ -504,7 +504,12 @@ PainelConfigPartida::PainelConfigPartida(Params params, QWidget* pai) : QWidget(
   _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _rolagem->viewport()->setAutoFillBackground(false);
   _rolagem->setAutoFillBackground(false);
-  _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  _rolagem->setStyleSheet(QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #2A4A68; min-height: 28px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   corpo->addWidget(_rolagem, 1);
   v->addLayout(corpo, 1);
 
@@ -518,10 +523,14 @@ PainelConfigPartida::PainelConfigPartida(Params params, QWidget* pai) : QWidget(
                                      [[maybe_unused]] auto t = _restaurar(this);
                                    }});
   restaurar->setObjectName(QStringLiteral("cp_restaurar"));
+  // A little wider than its hint, so the text is never cut by a rounded pixel.
+  restaurar->setFixedWidth(restaurar->sizeHint().width() + 4);
   rodape->addWidget(restaurar);
   rodape->addStretch(1);
   auto botao = [&](const char* chave, EstiloBotao estilo, std::optional<AcaoPartida> acao) {
     auto* b = new BotaoVorane({.rotulo = _tx.t(QLatin1String(chave)), .aoTocar = [this, acao] { _p.fechar(acao); }, .estilo = estilo});
+    // Narrower than its label when the row is short: the label then shrinks to fit.
+    b->setMinimumWidth(std::min(b->sizeHint().width(), 110));
     rodape->addWidget(b);
     rodape->addSpacing(8);
     return b;
@@ -605,12 +614,14 @@ QWidget* PainelConfigPartida::_linha(const QString& rotulo, QWidget* controle, c
   auto* textos = new QVBoxLayout;
   textos->setContentsMargins(0, 0, 0, 0);
   textos->setSpacing(2);
+  textos->addStretch(1);
   textos->addWidget(new TextoVorane(_tx.t(rotulo), tema::corpoEstilo(13, {.peso = 700})));
   if (!sub.isEmpty()) {
     auto* s = new TextoVorane(_tx.t(sub), tema::corpoEstilo(10.5, {.cor = apagado()}));
     s->definirMaxLinhas(2);
     textos->addWidget(s);
   }
+  textos->addStretch(1);
   h->addLayout(textos, 1);
   h->addSpacing(10);
   if (controle) h->addWidget(controle, 0, Qt::AlignVCenter | Qt::AlignRight);
