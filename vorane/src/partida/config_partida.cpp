@@ -599,7 +599,9 @@ PreferenciasGraficos& PainelConfigPartida::_graficos() {
 void PainelConfigPartida::_semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto t = _depois(this, std::move(tarefa)); }
 
 QCoro::Task<> PainelConfigPartida::_depois(QPointer<PainelConfigPartida> vivo, QCoro::Task<> tarefa) {
-  co_await engolir(std::move(tarefa));
+  // Temporaries stay out of co_await expressions (the compiler may destroy them twice).
+  QCoro::Task<> espera = engolir(std::move(tarefa));
+  co_await std::move(espera);
   if (vivo) vivo->_atualizar();
 }
 
@@ -752,7 +754,8 @@ void PainelConfigPartida::_salvarGraficos(EscolhaGraficos nova) {
 
 QCoro::Task<> PainelConfigPartida::_aguardarGraficos(QPointer<PainelConfigPartida> vivo, PreferenciasGraficos prefs, EscolhaGraficos nova) {
   try {
-    co_await prefs.salvar(nova);
+    QCoro::Task<> salvar = prefs.salvar(nova);
+    co_await std::move(salvar);
   } catch (...) {
     // Only while the panel is open and still shows this choice.
     if (!vivo || !vivo->aberto() || !vivo->_escolha || !(*vivo->_escolha == nova)) co_return;
@@ -766,7 +769,8 @@ QCoro::Task<> PainelConfigPartida::_carregarGraficos(QPointer<PainelConfigPartid
   PreferenciasGraficos prefs = vivo->_graficos();
   EscolhaGraficos e;
   try {
-    e = co_await prefs.carregar();
+    QCoro::Task<EscolhaGraficos> carga = prefs.carregar();
+    e = co_await std::move(carga);
   } catch (...) {
     co_return;  // a choice that never loads leaves the graphics tab without its first rows
   }
@@ -777,8 +781,10 @@ QCoro::Task<> PainelConfigPartida::_carregarGraficos(QPointer<PainelConfigPartid
 
 QCoro::Task<> PainelConfigPartida::_restaurar(QPointer<PainelConfigPartida> vivo) {
   const Textos tx = vivo->_tx;
-  const bool sim = co_await componentes::confirmar(vivo, tx.t(QStringLiteral("cp_restaurar_pergunta")), tx.t(QStringLiteral("cp_restaurar")),
-                                                   {.sim = tx.t(QStringLiteral("cp_restaurar"))});
+  const QString pergunta = tx.t(QStringLiteral("cp_restaurar_pergunta"));
+  const QString titulo = tx.t(QStringLiteral("cp_restaurar"));
+  QCoro::Task<bool> confirmacao = componentes::confirmar(vivo, pergunta, titulo, {.sim = titulo});
+  const bool sim = co_await std::move(confirmacao);
   if (!sim || !vivo || !vivo->aberto()) co_return;
   ConfigControles& c = vivo->_p.controles;
   vivo->_mudar([&c] { c.restaurar(); });
@@ -1057,6 +1063,7 @@ QCoro::Task<std::optional<AcaoPartida>> abrirConfigPartida(QWidget* contexto, Co
                                                               .transicao = esmaecer,
                                                               .posicionar = caixa});
   *alvo = rota.get();
-  std::optional<AcaoPartida> acao = co_await nav->empurrar<AcaoPartida>(std::move(rota));
+  QCoro::Task<std::optional<AcaoPartida>> espera = nav->empurrar<AcaoPartida>(std::move(rota));
+  std::optional<AcaoPartida> acao = co_await std::move(espera);
   co_return acao;
 }
