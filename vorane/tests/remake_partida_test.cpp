@@ -142,16 +142,20 @@ TEST(RemakePartida, VotoDesteAparelhoSomeComOsBotoesParaSempre) {
 }
 
 TEST(RemakePartida, ContagemRegressivaEntre0E999) {
+  Vista real(0, 1);
+  real.fonte.dizer(remake({{"estado", "aberta"}, {"ate_ms", 3000}}));
+  EXPECT_EQ(real.texto("rm_segundos"), QStringLiteral("3 s"));
+  real.fonte.dizer(remake({{"estado", "aberta"}, {"ate_ms", 5'000'000}}));
+  EXPECT_EQ(real.texto("rm_segundos"), QStringLiteral("999 s"));
+  EXPECT_EQ(real.remake->restanteS(), 999);
+
+  // On the fast clock the 500 ms repaint comes every half millisecond: 3 s are gone at once.
   Vista v;
   v.fonte.dizer(remake({{"estado", "aberta"}, {"ate_ms", 3000}}));
-  EXPECT_EQ(v.texto("rm_segundos"), QStringLiteral("3 s"));
-  // On the fast clock the 500 ms repaint comes every half millisecond: 3 s are gone at once.
   ASSERT_TRUE(apoio::esperarAte([&] { return v.texto("rm_segundos") == QStringLiteral("0 s"); }));
   apoio::girar(10ms);
   EXPECT_EQ(v.remake->restanteS(), 0) << "never below 0";
-  v.fonte.dizer(remake({{"estado", "aberta"}, {"ate_ms", 5'000'000}}));
-  EXPECT_EQ(v.texto("rm_segundos"), QStringLiteral("999 s"));
-  EXPECT_EQ(v.remake->restanteS(), 999);
+  EXPECT_EQ(v.texto("rm_segundos"), QStringLiteral("0 s"));
 }
 
 TEST(RemakePartida, FaixasDoFimETempoDeCadaUma) {
