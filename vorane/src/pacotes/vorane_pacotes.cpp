@@ -5,6 +5,8 @@
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 #include "src/plataforma/conectividade.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/cosmeticos.hpp"

@@ -5,7 +5,6 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
-
 QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
 
 void Atualizador::verificar() { ++_verificacoes; }
@@ -19,9 +18,12 @@ std::unique_ptr<LigacaoAcervoPerfil> acervo_orbel::ligacaoAcervoOrbel(Api& api) 
   return std::make_unique<LigacaoAcervoPerfil>(api);
 }
 
-QCoro::Task<> TemasMapa::carregar(OpcoesCarregarTemas) {
-  ++_cargas;
-  co_return;
+std::vector<QString> Emotes::arquivos() {
+  std::vector<QString> r;
+  for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
+                         "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
+    r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
+  return r;
 }
 
 QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {

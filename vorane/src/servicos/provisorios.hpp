@@ -6,6 +6,9 @@
 
 #include "base.hpp"
 #include "src/partida/registros.hpp"
+// The match art catalogue and the map themes (once stand-ins here); their callers include this.
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 
 #include <QByteArray>
 #include <QColor>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Api;
 class RotaPagina;
@@ -82,31 +86,11 @@ public:
   static inline std::function<QString()> linguaPadrao;
 };
 
-// Stand-in for the match image catalogue's hooks: the reader and the missing-file test the
-// content wiring binds, and a count of the times its remembered missing files were forgotten.
-class ArtePartida {
+// The emote pictures of a match, in emote order ("oi" first); kept here until the match
+// screen's emote module exists, which takes this entry over.
+class Emotes {
 public:
-  static inline std::function<QCoro::Task<QByteArray>(QString)> ler;
-  static inline std::function<bool(const QString&)> faltando = [](const QString&) { return false; };
-  static void esquecerFaltantes() { ++_esquecimentos; }
-  static int esquecimentos() { return _esquecimentos; }
-
-private:
-  static inline int _esquecimentos = 0;
-};
-
-struct OpcoesCarregarTemas {
-  bool recarregar = false;
-};
-
-// Stand-in for the map themes: counts the loads asked for and reads nothing.
-class TemasMapa {
-public:
-  static QCoro::Task<> carregar(OpcoesCarregarTemas opcoes = {});
-  static int cargas() { return _cargas; }
-
-private:
-  static inline int _cargas = 0;
+  static std::vector<QString> arquivos();
 };
 
 namespace partida {
