@@ -551,7 +551,9 @@ PainelConfigPartida::PainelConfigPartida(Params params, QWidget* pai) : QWidget(
   fora->addWidget(placa);
 
   QObject::connect(&_timerRede, &QTimer::timeout, this, [this] {
-    if (_aba == 5) _atualizar();
+    // The layer may be leaving: the refresh ends with the panel.
+    if (!aberto()) _timerRede.stop();
+    else if (_aba == 5) _atualizar();
   });
   selecionarAba(0);
   [[maybe_unused]] auto carga = _carregarGraficos(this);
