@@ -522,3 +522,18 @@ private:
   void atualizar();
   QWidget* _painel = nullptr;
 };
+
+// ---- The match screen ----
+
+// The match screen's fixed keyboard map from key to action id, in its order (moves to the match
+// screen when that is built).
+struct TeclaPartida {
+  Qt::Key tecla;
+  const char* acao;
+};
+inline constexpr TeclaPartida teclasPartida[] = {
+    {Qt::Key_Q, "s1"},       {Qt::Key_W, "s2"},       {Qt::Key_E, "s3"},          {Qt::Key_R, "ult"},
+    {Qt::Key_D, "spell"},    {Qt::Key_F, "vigia"},    {Qt::Key_V, "frasco"},      {Qt::Key_1, "ativo1"},
+    {Qt::Key_2, "ativo2"},   {Qt::Key_A, "atk"},      {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
+    {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"}, {Qt::Key_Return, "chat"},  {Qt::Key_Escape, "menu"},
+};
