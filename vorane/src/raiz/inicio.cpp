@@ -7,6 +7,7 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
@@ -133,6 +134,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
+  // The app's data services keep their copies in the app's store.
+  Loadouts::i().instalar(*app.preferencias, relogio);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();
