@@ -7,7 +7,9 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
+#include "src/servicos/guia_conteudo.hpp"
 #include "src/servicos/loadouts.hpp"
+#include "src/servicos/novidades.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
@@ -136,6 +138,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
   // The app's data services keep their copies in the app's store.
   Loadouts::i().instalar(*app.preferencias, relogio);
+  Novidades::instalar(*app.preferencias, relogio);
+  GuiaConteudo::instalar(*app.preferencias, relogio);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();

@@ -55,3 +55,8 @@ void atualizacoes::abrirAtualizacoes(QWidget* contexto) {
   if (!nav) return;
   [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new PainelAtualizacoes));
 }
+
+QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget*, std::vector<Json> entradas) {
+  avisosPedidos.push_back(std::move(entradas));
+  co_return;
+}

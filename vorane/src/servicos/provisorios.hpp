@@ -132,6 +132,12 @@ private:
   static inline int _aberturas = 0;
 };
 
+namespace novidades_tela {
+// Stand-in for the lobby's what's-new panel: records the entries it was given and shows nothing.
+QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas);
+inline std::vector<std::vector<Json>> avisosPedidos;
+}  // namespace novidades_tela
+
 namespace atualizacoes {
 // Stand-in for the updates panel: opens a placeholder page.
 void abrirAtualizacoes(QWidget* contexto);
