@@ -5,6 +5,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/acervo_perfil.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/guia_conteudo.hpp"
@@ -135,7 +136,7 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   Preferencias::definirDoProcesso(app.preferencias.get());
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
-  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
+  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api, *app.preferencias);
   // The app's data services keep their copies in the app's store.
   Loadouts::i().instalar(*app.preferencias, relogio);
   Novidades::instalar(*app.preferencias, relogio);

@@ -31,6 +31,9 @@ std::vector<QString> Emotes::arquivos() {
                          "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
     r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
   return r;
+QCoro::Task<> TemasMapa::carregar(OpcoesCarregarTemas) {
+  ++_cargas;
+  co_return;
 }
 
 QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {

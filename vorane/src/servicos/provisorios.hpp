@@ -63,20 +63,6 @@ private:
   static inline std::chrono::seconds _ultimoIntervalo{0};
 };
 
-// Stand-in for the profile-collection link: holds the Api and the player it was bound to.
-class LigacaoAcervoPerfil {
-public:
-  explicit LigacaoAcervoPerfil(Api& api) : api(api) {}
-  Api& api;
-  std::optional<QString> jogador;
-  int geracao = 0;
-};
-
-namespace acervo_orbel {
-// Stand-in: a link over the Api that reaches no collection service.
-std::unique_ptr<LigacaoAcervoPerfil> ligacaoAcervoOrbel(Api& api);
-}  // namespace acervo_orbel
-
 // The look of the account sheets (stand-in: the account package only reads these defaults).
 struct TemaConta {
   QColor superficie = QColor(0x0F, 0x21, 0x33);
