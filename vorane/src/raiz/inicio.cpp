@@ -12,6 +12,7 @@
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/novidades.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tavrel_capacidade.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -141,6 +142,7 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   Loadouts::i().instalar(*app.preferencias, relogio);
   Novidades::instalar(*app.preferencias, relogio);
   GuiaConteudo::instalar(*app.preferencias, relogio);
+  TavrelCapacidade::instalar(*app.cofre);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();

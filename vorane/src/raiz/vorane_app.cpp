@@ -10,6 +10,7 @@
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/provisorias.hpp"
