@@ -71,7 +71,6 @@ QCoro::Task<std::optional<std::vector<Json>>> Novidades::_remoto() {
   const QUrl url(enderecoRemoto());
   if (!url.isValid() || !Config::enderecoAceito(url.toString())) co_return std::nullopt;
   QNetworkRequest pedido(url);
-  pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   pedido.setRawHeader("accept", "application/json");
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rede->get(pedido), [](QNetworkReply* r) { r->deleteLater(); });
   QNetworkReply* r = reply.get();
