@@ -50,8 +50,9 @@ void GuiaConteudo::instalar(Preferencias& preferencias, const Relogio& relogio) 
 
 Preferencias& GuiaConteudo::_prefs() {
   if (_preferencias) return *_preferencias;
-  static std::unique_ptr<Preferencias> doApp = PreferenciasArquivo::doApp();
-  return *doApp;
+  if (Preferencias* doProcesso = Preferencias::doProcesso()) return *doProcesso;
+  static PreferenciasMemoria memoria;
+  return memoria;
 }
 
 const Relogio& GuiaConteudo::_relogio() { return _relogioInstalado ? *_relogioInstalado : Relogio::sistema(); }

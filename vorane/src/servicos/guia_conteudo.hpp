@@ -39,7 +39,8 @@ public:
   // The current document; none until the first `carregar` found one.
   static Notificador<std::optional<Json>>& atual();
 
-  // The store and clock the service uses (the app's own store until told otherwise).
+  // The store and clock the service uses; until told otherwise the process's app store
+  // (`Preferencias::doProcesso`) and the system clock.
   static void instalar(Preferencias& preferencias, const Relogio& relogio);
 
   // The current document after the local choice; starts a background refresh when due.

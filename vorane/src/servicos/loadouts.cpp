@@ -53,9 +53,12 @@ QString caminhoHeroi(const QString& heroiId) {
   return Api::rota({QStringLiteral("loadouts"), QStringLiteral("heroi"), heroiId});
 }
 
-std::unique_ptr<Preferencias>& prefsDoApp() {
-  static std::unique_ptr<Preferencias> p;
-  return p;
+// The store given to the service, else the app's store of the process, else one in memory.
+Preferencias& loja(Preferencias* instalada) {
+  if (instalada) return *instalada;
+  if (Preferencias* doProcesso = Preferencias::doProcesso()) return *doProcesso;
+  static PreferenciasMemoria memoria;
+  return memoria;
 }
 
 }  // namespace
@@ -161,11 +164,7 @@ void Loadouts::vincular(std::optional<QString> jogador, int geracaoSessao) {
 void Loadouts::carregarLocal() {
   if (_carregado) return;
   _carregado = true;
-  Preferencias* p = _preferencias;
-  if (!p) {
-    if (!prefsDoApp()) prefsDoApp() = PreferenciasArquivo::doApp();
-    p = prefsDoApp().get();
-  }
+  Preferencias* p = &loja(_preferencias);
   try {
     if (auto texto = p->texto(QString::fromLatin1(chave))) {
       const Json doc = Json::parse(texto->toStdString());
@@ -355,11 +354,7 @@ void Loadouts::_aplicar(const Json& estado) {
 }
 
 void Loadouts::_guardar() const {
-  Preferencias* p = _preferencias;
-  if (!p) {
-    if (!prefsDoApp()) prefsDoApp() = PreferenciasArquivo::doApp();
-    p = prefsDoApp().get();
-  }
+  Preferencias* p = &loja(_preferencias);
   try {
     Json doc = Json::object();
     doc["jogador"] = _jogador ? Json(us(*_jogador)) : Json(nullptr);

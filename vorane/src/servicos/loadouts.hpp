@@ -65,7 +65,8 @@ public:
   // The one instance of the run.
   static Loadouts& i();
 
-  // The store and clock the service uses (the app's own store until told otherwise).
+  // The store and clock the service uses; until told otherwise the process's app store
+  // (`Preferencias::doProcesso`) and the system clock.
   void instalar(Preferencias& preferencias, const Relogio& relogio);
 
   std::map<QString, LoadoutHeroi> herois;

@@ -49,8 +49,9 @@ void Novidades::instalar(Preferencias& preferencias, const Relogio& relogio) {
 
 Preferencias& Novidades::_prefs() {
   if (_preferencias) return *_preferencias;
-  static std::unique_ptr<Preferencias> doApp = PreferenciasArquivo::doApp();
-  return *doApp;
+  if (Preferencias* doProcesso = Preferencias::doProcesso()) return *doProcesso;
+  static PreferenciasMemoria memoria;
+  return memoria;
 }
 
 QString Novidades::enderecoRemoto() { return Config::servidor() + QString::fromLatin1(caminhoRemoto); }

@@ -27,7 +27,8 @@ public:
   static constexpr std::chrono::seconds prazo{8};
   static constexpr int maximoAviso = 3;
 
-  // The store and clock the service uses (the app's own store until told otherwise).
+  // The store and clock the service uses; until told otherwise the process's app store
+  // (`Preferencias::doProcesso`) and the system clock.
   static void instalar(Preferencias& preferencias, const Relogio& relogio);
 
   // The entries, kept for the rest of the run once a source gave them; never fails.

@@ -26,19 +26,12 @@ void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
   _ultimoIntervalo = intervalo;
 }
 
-std::unique_ptr<LigacaoAcervoPerfil> acervo_orbel::ligacaoAcervoOrbel(Api& api) {
-  return std::make_unique<LigacaoAcervoPerfil>(api);
-}
-
 std::vector<QString> Emotes::arquivos() {
   std::vector<QString> r;
   for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
                          "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
     r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
   return r;
-QCoro::Task<> TemasMapa::carregar(OpcoesCarregarTemas) {
-  ++_cargas;
-  co_return;
 }
 
 QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
