@@ -39,8 +39,8 @@ Json estadoServidor(Json herois, Json chat = Json::array()) {
 class LoadoutsTeste : public ::testing::Test {
 protected:
   void SetUp() override {
-    lo.instalar(amb.preferencias, relogio);
     lo._redefinir();
+    lo.instalar(amb.preferencias, relogio);
     amb.api.definirToken(QStringLiteral("tk"));
     lo.vincular(QStringLiteral("p1"), amb.api.geracaoSessao());
   }

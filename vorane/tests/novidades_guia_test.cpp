@@ -49,8 +49,8 @@ class NovidadesTeste : public ::testing::Test {
 protected:
   void SetUp() override {
     Config::sobrescrever(Config::Chave::servidor, servidor.origem());
-    Novidades::instalar(preferencias, relogio);
     Novidades::_redefinir();
+    Novidades::instalar(preferencias, relogio);
     Novidades::lerAsset = assetCom(Json{{"versoes", {entrada("1.0.0")}}});
     Novidades::versaoInstalada = [this] { return instalada; };
     novidades_tela::avisosPedidos.clear();
@@ -177,8 +177,8 @@ Json guia(int versao, const char* marca = "a") {
 class GuiaTeste : public ::testing::Test {
 protected:
   void SetUp() override {
-    GuiaConteudo::instalar(amb.preferencias, relogio);
     GuiaConteudo::_redefinir();
+    GuiaConteudo::instalar(amb.preferencias, relogio);
   }
   void TearDown() override {
     GuiaConteudo::_redefinir();

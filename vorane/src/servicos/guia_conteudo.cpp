@@ -161,4 +161,6 @@ std::vector<GuiaConteudo::Link> GuiaConteudo::links(const QString& lingua) {
 void GuiaConteudo::_redefinir() {
   atual().definir(std::nullopt);
   _ultimaBusca.reset();
+  _preferencias = nullptr;
+  _relogioInstalado = nullptr;
 }

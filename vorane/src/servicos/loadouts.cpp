@@ -368,6 +368,8 @@ void Loadouts::_guardar() const {
 }
 
 void Loadouts::_redefinir() {
+  _preferencias = nullptr;
+  _relogio = nullptr;
   herois.clear();
   frasesRapidas.clear();
   limiteConjuntos = 5;

@@ -177,4 +177,8 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto) {
   co_await novidades_tela::mostrarAvisoNovidades(tela, entradas);
 }
 
-void Novidades::_redefinir() { _memo.reset(); }
+void Novidades::_redefinir() {
+  _memo.reset();
+  _preferencias = nullptr;
+  _relogio = nullptr;
+}
