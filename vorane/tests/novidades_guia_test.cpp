@@ -184,6 +184,11 @@ protected:
     GuiaConteudo::_redefinir();
     GuiaConteudo::lerAsset = {};
   }
+  // A fresh run over the same store.
+  void reiniciar() {
+    GuiaConteudo::_redefinir();
+    GuiaConteudo::instalar(amb.preferencias, relogio);
+  }
   void guardar(const Json& doc) { amb.preferencias.gravar(QStringLiteral("vq_guia_json"), QString::fromStdString(doc.dump())); }
 
   apoio::AmbienteApi amb;
@@ -197,7 +202,7 @@ TEST_F(GuiaTeste, EscolhaLocalPelaVersaoComEmpateParaOGuardado) {
     const char* esperado;
   };
   for (const Caso& c : {Caso{7, "guardado"}, Caso{8, "asset"}}) {
-    GuiaConteudo::_redefinir();
+    reiniciar();
     guardar(guia(7, "guardado"));
     GuiaConteudo::lerAsset = assetCom(guia(c.asset, "asset"));
     const auto doc = executar(GuiaConteudo::carregar(amb.api));
@@ -207,11 +212,11 @@ TEST_F(GuiaTeste, EscolhaLocalPelaVersaoComEmpateParaOGuardado) {
     EXPECT_EQ(Json::parse(amb.preferencias.texto(QStringLiteral("vq_guia_json"))->toStdString()), guia(7, "guardado"));
   }
   // An invalid stored copy: the asset; an invalid asset: the stored copy.
-  GuiaConteudo::_redefinir();
+  reiniciar();
   amb.preferencias.gravar(QStringLiteral("vq_guia_json"), QStringLiteral("{\"secoes\": []}"));
   GuiaConteudo::lerAsset = assetCom(guia(0, "asset"));
   EXPECT_EQ((*executar(GuiaConteudo::carregar(amb.api)))["versao"], 0);
-  GuiaConteudo::_redefinir();
+  reiniciar();
   guardar(guia(1, "guardado"));
   GuiaConteudo::lerAsset = assetCom(std::nullopt);
   EXPECT_EQ((*executar(GuiaConteudo::carregar(amb.api)))["versao"], 1);
