@@ -13,6 +13,7 @@ namespace {
 
 using apoio::executar;
 using apoio::Resposta;
+using namespace std::chrono_literals;
 
 class RelogioParado final : public Relogio {
 public:
@@ -207,6 +208,67 @@ TEST_F(LoadoutsTeste, RespostaQueChegaDepoisDeOutraVinculacaoNaoEAplicada) {
   amb.servidor.liberar("chat");
   EXPECT_THROW(executar(std::move(tarefa)), ApiErro);
   EXPECT_TRUE(lo.frasesRapidas.empty());
+}
+
+TEST_F(LoadoutsTeste, SalvamentosDeUmHeroiUmDeCadaVezComSoOMaisNovoEsperando) {
+  int postados = 0;
+  amb.servidor.responderCom("POST", "/loadouts/heroi/aegis", [&postados](const apoio::Pedido& p) {
+    ++postados;
+    Json herois = {{"aegis", p.json()}};
+    return Resposta::json(200, estadoServidor(herois)).segura(QStringLiteral("p%1").arg(postados));
+  });
+  auto com = [](const char* nome) {
+    ConjuntoLoadout c = conjunto(QStringLiteral("a"));
+    c.nome = QString::fromLatin1(nome);
+    return LoadoutHeroi{QStringLiteral("a"), {c}};
+  };
+  auto primeira = lo.salvarHeroi(&amb.api, QStringLiteral("aegis"), com("um"));
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "p1"));
+  auto segunda = lo.salvarHeroi(&amb.api, QStringLiteral("aegis"), com("dois"));
+  auto terceira = lo.salvarHeroi(&amb.api, QStringLiteral("aegis"), com("tres"));
+  apoio::girar(30ms);
+  EXPECT_EQ(amb.servidor.pedidos().size(), 1u);  // one at a time
+  amb.servidor.liberar("p1");
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "p2"));
+  // The first answer is older than the latest change: not applied.
+  EXPECT_EQ(lo.ativo(QStringLiteral("aegis"))->nome, "tres");
+  amb.servidor.liberar("p2");
+  executar(std::move(primeira));
+  executar(std::move(segunda));
+  executar(std::move(terceira));
+  const auto enviados = amb.servidor.pedidos();
+  ASSERT_EQ(enviados.size(), 2u);  // the middle save was never sent on its own
+  EXPECT_EQ(enviados[1].json()["conjuntos"][0]["nome"], "tres");
+  EXPECT_TRUE(lo.pendentes().empty());
+  EXPECT_EQ(lo.ativo(QStringLiteral("aegis"))->nome, "tres");
+}
+
+TEST_F(LoadoutsTeste, AlteracaoPendenteVaAntesDaCopiaDoServidorMesmoEmOutraExecucao) {
+  // Saved on the device only (no client), then a new run of the app.
+  executar(lo.salvarHeroi(nullptr, QStringLiteral("aegis"), {QStringLiteral("a"), {conjunto(QStringLiteral("a"))}}));
+  EXPECT_EQ(lo.pendentes(), (std::set<QString>{QStringLiteral("heroi:aegis")}));
+  lo._redefinir();
+  lo.instalar(amb.preferencias, relogio);
+  lo.vincular(QStringLiteral("p1"), amb.api.geracaoSessao());
+  lo.carregarLocal();
+  ASSERT_EQ(lo.pendentes().size(), 1u);
+
+  // A server copy never overwrites the pending record.
+  lo._aplicar(estadoServidor({{"aegis", {{"ativo", nullptr}, {"conjuntos", Json::array()}}}, {"mirel", {{"ativo", nullptr}}}}));
+  EXPECT_TRUE(lo.ativo(QStringLiteral("aegis")));
+  EXPECT_EQ(lo.herois.count(QStringLiteral("mirel")), 1u);
+
+  amb.servidor.responder("POST", "/loadouts/heroi/aegis", Resposta::json(200, {{"ok", true}}));
+  amb.servidor.responder("GET", "/loadouts", Resposta::json(200, estadoServidor({{"aegis", {{"ativo", "s"}, {"conjuntos", {{{"id", "s"}}}}}}})));
+  executar(lo.sincronizar(amb.api));
+  const auto& p = amb.servidor.pedidos();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].caminho, "/loadouts/heroi/aegis");
+  EXPECT_EQ(p[0].json()["conjuntos"][0]["id"], "a");
+  EXPECT_EQ(p[1].caminho, "/loadouts");
+  EXPECT_TRUE(lo.pendentes().empty());
+  EXPECT_EQ(lo.ativo(QStringLiteral("aegis"))->id, "s");
+  EXPECT_EQ(guardado()["pendentes"], Json::array());
 }
 
 }  // namespace

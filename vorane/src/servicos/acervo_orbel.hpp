@@ -10,7 +10,7 @@
 #pragma once
 
 #include "base.hpp"
-#include "src/estado/notificador.hpp"
+#include "src/servicos/resultado_pendente.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QObject>
@@ -18,7 +18,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <array>
@@ -103,36 +102,6 @@ public:
 
 // The remote cosmetics catalogue on the configured origins.
 std::unique_ptr<CatalogoAcervo> catalogoCosmeticos(Preferencias& preferencias);
-
-// A result that several callers wait for.
-template <typename T>
-struct ResultadoPendente {
-  NotificadorBase terminou;
-  bool pronto = false;
-  T valor{};
-  std::exception_ptr erro;
-
-  void concluir(T v) {
-    if (pronto) return;
-    valor = std::move(v);
-    pronto = true;
-    emit terminou.mudou();
-  }
-  void falhar(std::exception_ptr e) {
-    if (pronto) return;
-    erro = std::move(e);
-    pronto = true;
-    emit terminou.mudou();
-  }
-};
-
-template <typename T>
-QCoro::Task<T> aguardar(std::shared_ptr<ResultadoPendente<T>> p) {
-  while (!p->pronto) co_await qCoro(&p->terminou, &NotificadorBase::mudou);
-  if (p->erro) std::rethrow_exception(p->erro);
-  T copia = p->valor;
-  co_return copia;
-}
 
 class PortaAcervoOrbel {
 public:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,12 @@ std::optional<int> limite(const Json& mapa, const char* chave) {
   if (!std::isfinite(d) || d < 0 || d > 1000) return std::nullopt;
   return static_cast<int>(d);
 }
+
+const QString& registroChat() {
+  static const QString r = QStringLiteral("chat");
+  return r;
+}
+QString registroHeroi(const QString& heroiId) { return QStringLiteral("heroi:") + heroiId; }
 
 QString caminhoHeroi(const QString& heroiId) {
   return Api::rota({QStringLiteral("loadouts"), QStringLiteral("heroi"), heroiId});
@@ -157,6 +164,9 @@ void Loadouts::vincular(std::optional<QString> jogador, int geracaoSessao) {
   _jogador = std::move(jogador);
   herois.clear();
   frasesRapidas.clear();
+  _pendentes.clear();
+  _versoes.clear();
+  _envios.clear();
   _carregado = false;
   emit mudou();
 }
@@ -176,7 +186,14 @@ void Loadouts::carregarLocal() {
         Json estado = Json::object();
         if (doc.contains("herois")) estado["herois"] = doc["herois"];
         if (doc.contains("chat_rapido")) estado["chat_rapido"] = doc["chat_rapido"];
+        std::set<QString> pendentes;
+        if (auto it = doc.find("pendentes"); it != doc.end() && it->is_array())
+          for (const Json& r : *it)
+            if (r.is_string()) pendentes.insert(QString::fromStdString(r.get<std::string>()));
+        // The stored copy is this device's own: it replaces the memory, pending records included.
+        _pendentes.clear();
         _aplicar(estado);
+        _pendentes = std::move(pendentes);
       }
     }
   } catch (...) {
@@ -194,6 +211,9 @@ QCoro::Task<> Loadouts::sincronizar(Api& api) {
   carregarLocal();
   const int marca = _vinculo;
   _exigir(api, marca);
+  // What the device changed first, then the server's copy.
+  const std::set<QString> pendentes = _pendentes;
+  for (const QString& registro : pendentes) co_await _enviar(&api, registro, marca);
   const Json resposta = co_await api.get(QString::fromLatin1("/loadouts"));
   _exigir(api, marca);
   _aplicar(resposta);
@@ -207,38 +227,86 @@ QCoro::Task<> Loadouts::salvarHeroi(Api* api, QString heroiId, LoadoutHeroi load
   if (loadout.conjuntos.empty())
     herois.erase(heroiId);
   else
-    herois[heroiId] = loadout;
-  _guardar();
-  emit mudou();
+    herois[heroiId] = std::move(loadout);
+  const QString registro = registroHeroi(heroiId);
+  _mudouLocal(registro);
   if (!api) co_return;
   _api = api;
-  co_await _postarHeroi(api, std::move(heroiId), std::move(loadout), _vinculo);
+  co_await _enviar(api, registro, _vinculo);
 }
 
-QCoro::Task<> Loadouts::_postarHeroi(Api* api, QString heroiId, LoadoutHeroi loadout, int marca) {
+void Loadouts::_mudouLocal(const QString& registro) {
+  _pendentes.insert(registro);
+  ++_versoes[registro];
+  _guardar();
+  emit mudou();
+}
+
+QCoro::Task<> Loadouts::_enviar(Api* api, QString registro, int marca) {
+  std::shared_ptr<Envio>& lugar = _envios[registro];
+  if (!lugar) lugar = std::make_shared<Envio>();
+  std::shared_ptr<Envio> envio = lugar;
+  if (envio->emVoo) {
+    // Behind the request in flight; a later save joins this one, which posts the newest sets.
+    if (!envio->seguinte) envio->seguinte = std::make_shared<ResultadoPendente<bool>>();
+    std::shared_ptr<ResultadoPendente<bool>> minha = envio->seguinte;
+    co_await aguardar(minha);
+    co_return;
+  }
+  envio->emVoo = true;
+  std::exception_ptr erro;
+  try {
+    co_await _postar(api, registro, marca);
+  } catch (...) {
+    erro = std::current_exception();
+  }
+  while (std::shared_ptr<ResultadoPendente<bool>> seguinte = std::exchange(envio->seguinte, nullptr)) {
+    try {
+      co_await _postar(api, registro, marca);
+      seguinte->concluir(true);
+    } catch (...) {
+      seguinte->falhar(std::current_exception());
+    }
+  }
+  envio->emVoo = false;
+  if (erro) std::rethrow_exception(erro);
+}
+
+QCoro::Task<> Loadouts::_postar(Api* api, QString registro, int marca) {
   _exigir(*api, marca);
-  const QString caminho = caminhoHeroi(heroiId);
-  const Json resposta = co_await api->post(caminho, loadout.json());
+  const int versao = _versoes[registro];
+  QString caminho;
+  Json corpo = Json::object();
+  if (registro == registroChat()) {
+    caminho = QString::fromLatin1("/loadouts/chat");
+    corpo["frases"] = Json::array();
+    for (const QString& f : frasesRapidas) corpo["frases"].push_back(us(f));
+  } else {
+    const QString heroiId = registro.mid(6);
+    caminho = caminhoHeroi(heroiId);
+    auto it = herois.find(heroiId);
+    corpo = it != herois.end() ? it->second.json() : LoadoutHeroi{}.json();
+  }
+  const Json resposta = co_await api->post(caminho, corpo);
   _exigir(*api, marca);
-  _aplicar(resposta);
+  // An answer older than the latest local change of the record is not applied.
+  if (_versoes[registro] != versao) co_return;
+  _pendentes.erase(registro);
+  try {
+    _aplicar(resposta);
+  } catch (...) {
+    _pendentes.insert(registro);
+    throw;
+  }
   _guardar();
   emit mudou();
 }
 
 QCoro::Task<> Loadouts::salvarChat(Api& api, std::vector<QString> frases) {
   _api = &api;
-  const int marca = _vinculo;
-  frasesRapidas = frases;
-  _guardar();
-  emit mudou();
-  _exigir(api, marca);
-  Json corpo = {{"frases", Json::array()}};
-  for (const QString& f : frases) corpo["frases"].push_back(us(f));
-  const Json resposta = co_await api.post(QString::fromLatin1("/loadouts/chat"), corpo);
-  _exigir(api, marca);
-  _aplicar(resposta);
-  _guardar();
-  emit mudou();
+  frasesRapidas = std::move(frases);
+  _mudouLocal(registroChat());
+  co_await _enviar(&api, registroChat(), _vinculo);
 }
 
 namespace {
@@ -347,8 +415,20 @@ void Loadouts::_aplicar(const Json& estado) {
     conjuntos = limite(*it, "conjuntos");
     chatMax = limite(*it, "chat");
   }
-  if (novos) herois = std::move(*novos);
-  if (frases) frasesRapidas = std::move(*frases);
+  // A record changed on the device and not yet taken by the server keeps its local value.
+  if (novos) {
+    for (const QString& registro : _pendentes) {
+      if (!registro.startsWith(QLatin1String("heroi:"))) continue;
+      const QString id = registro.mid(6);
+      auto local = herois.find(id);
+      if (local != herois.end())
+        (*novos)[id] = local->second;
+      else
+        novos->erase(id);
+    }
+    herois = std::move(*novos);
+  }
+  if (frases && !_pendentes.count(registroChat())) frasesRapidas = std::move(*frases);
   if (conjuntos) limiteConjuntos = *conjuntos;
   if (chatMax) limiteChat = *chatMax;
 }
@@ -362,6 +442,8 @@ void Loadouts::_guardar() const {
     for (const auto& [id, h] : herois) doc["herois"][us(id)] = h.json();
     doc["chat_rapido"] = Json::array();
     for (const QString& f : frasesRapidas) doc["chat_rapido"].push_back(us(f));
+    doc["pendentes"] = Json::array();
+    for (const QString& r : _pendentes) doc["pendentes"].push_back(us(r));
     p->gravar(QString::fromLatin1(chave), QString::fromStdString(doc.dump()));
   } catch (...) {
   }
@@ -380,4 +462,7 @@ void Loadouts::_redefinir() {
   _geracaoSessao = 0;
   ++_vinculo;
   _vinculado = false;
+  _pendentes.clear();
+  _versoes.clear();
+  _envios.clear();
 }

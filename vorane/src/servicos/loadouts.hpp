@@ -5,16 +5,25 @@
 // the API session generation (`vincular`). Memory and the stored copy ("vq_loadouts", which
 // names its "jogador") are that player's; binding another player drops them and reads only a
 // stored copy of the new player, and no save posts sets loaded under another binding.
+//
+// Edits are stored on the device first and marked pending per record (one hero's sets, the
+// phrases) until the server took them, also across runs. A synchronisation sends the pending
+// records before it applies the server's copy, and a server copy never overwrites a pending
+// record. Saves of one record go one at a time, with only the newest waiting; an answer older
+// than the latest local change of its record is not applied.
 #pragma once
 
 #include "base.hpp"
 #include "src/estado/notificador.hpp"
+#include "src/servicos/resultado_pendente.hpp"
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -79,6 +88,8 @@ public:
   // same player under a new generation keeps them.
   void vincular(std::optional<QString> jogador, int geracaoSessao);
   const std::optional<QString>& jogador() const { return _jogador; }
+  // The records not yet taken by the server: "heroi:<id>" and "chat".
+  const std::set<QString>& pendentes() const { return _pendentes; }
 
   // Reads the stored copy once per binding; notifies in every case.
   void carregarLocal();
@@ -112,9 +123,19 @@ public:
 
 private:
   Loadouts() = default;
+  struct Envio {
+    bool emVoo = false;
+    std::shared_ptr<ResultadoPendente<bool>> seguinte;  // the newest save waiting its turn
+  };
+
   // Throws "sessao_alterada" when `api` or the binding is not the one `marca` was taken under.
   void _exigir(const Api& api, int marca) const;
-  QCoro::Task<> _postarHeroi(Api* api, QString heroiId, LoadoutHeroi loadout, int marca);
+  // A local change of a record: pending, a new version, stored, notified.
+  void _mudouLocal(const QString& registro);
+  // Sends a record: one request at a time per record, the newest save waiting behind it.
+  QCoro::Task<> _enviar(Api* api, QString registro, int marca);
+  // Posts the record as it is now; applies the answer unless the record changed meanwhile.
+  QCoro::Task<> _postar(Api* api, QString registro, int marca);
 
   Preferencias* _preferencias = nullptr;
   const Relogio* _relogio = nullptr;
@@ -125,4 +146,7 @@ private:
   // Grows at every change of binding: the sets in memory were loaded under this value.
   int _vinculo = 0;
   bool _vinculado = false;
+  std::set<QString> _pendentes;
+  std::map<QString, int> _versoes;
+  std::map<QString, std::shared_ptr<Envio>> _envios;
 };

@@ -1,6 +1,6 @@
 #include "src/servicos/tavrel_capacidade.hpp"
 
-#include "src/servicos/acervo_orbel.hpp"
+#include "src/servicos/resultado_pendente.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/provisorios.hpp"
 
