@@ -4,6 +4,7 @@
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/texto_servidor.hpp"
 
 #include <cmath>
 #include <memory>
@@ -152,7 +153,7 @@ std::vector<GuiaConteudo::Link> GuiaConteudo::links(const QString& lingua) {
     if (!endereco.startsWith(QLatin1String("https://"))) continue;
     const Json* id = membro(e, "id");
     const Json* rotulo = membro(e, "rotulo");
-    r.push_back({id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString(),
+    r.push_back({id ? textoDoServidor(*id) : QString(),
                  rotulo ? localizado(*rotulo, {l, "en"}) : QString(), endereco});
   }
   return r;

@@ -3,6 +3,7 @@
 #include "src/api.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/texto_servidor.hpp"
 
 #include "dados/chat.hpp"
 #include "dados/herois.hpp"
@@ -17,21 +18,6 @@ namespace {
 
 QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 std::string us(const QString& v) { return v.toStdString(); }
-
-// A server value as text: texts as they are, integers without a point, booleans as words,
-// anything else empty.
-QString comoTexto(const Json& v) {
-  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  if (v.is_number_integer()) return QString::fromStdString(v.dump());
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9007199254740992.0)
-      return QString::number(static_cast<qint64>(d));
-    return {};
-  }
-  if (v.is_boolean()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-  return {};
-}
 
 // An optional text member: absent or null is none; any other type is a malformed set.
 std::optional<QString> textoOpcional(const Json& doc, const char* chave) {
@@ -110,10 +96,10 @@ Json ConjuntoLoadout::json() const {
 ConjuntoLoadout ConjuntoLoadout::ler(const Json& doc) {
   if (!doc.is_object()) throw std::invalid_argument("loadout: conjunto");
   ConjuntoLoadout c;
-  c.id = comoTexto(doc.value("id", Json()));
-  c.nome = doc.contains("nome") ? comoTexto(doc["nome"]) : QString();
+  c.id = textoDoServidor(doc.value("id", Json()));
+  c.nome = doc.contains("nome") ? textoDoServidor(doc["nome"]) : QString();
   if (auto it = doc.find("itens"); it != doc.end() && it->is_array())
-    for (const Json& i : *it) c.itens.push_back(comoTexto(i));
+    for (const Json& i : *it) c.itens.push_back(textoDoServidor(i));
   c.centelha = textoOpcional(doc, "centelha");
   c.ress = textoOpcional(doc, "ress");
   c.talento = textoOpcional(doc, "talento");
@@ -135,7 +121,7 @@ Json LoadoutHeroi::json() const {
 LoadoutHeroi LoadoutHeroi::ler(const Json& doc) {
   if (!doc.is_object()) throw std::invalid_argument("loadout: heroi");
   LoadoutHeroi h;
-  if (auto it = doc.find("ativo"); it != doc.end() && !it->is_null()) h.ativo = comoTexto(*it);
+  if (auto it = doc.find("ativo"); it != doc.end() && !it->is_null()) h.ativo = textoDoServidor(*it);
   if (auto it = doc.find("conjuntos"); it != doc.end() && it->is_array())
     for (const Json& c : *it)
       if (c.is_object()) h.conjuntos.push_back(ConjuntoLoadout::ler(c));
@@ -408,7 +394,7 @@ void Loadouts::_aplicar(const Json& estado) {
   std::optional<std::vector<QString>> frases;
   if (auto it = estado.find("chat_rapido"); it != estado.end() && it->is_array()) {
     frases.emplace();
-    for (const Json& f : *it) frases->push_back(comoTexto(f));
+    for (const Json& f : *it) frases->push_back(textoDoServidor(f));
   }
   std::optional<int> conjuntos, chatMax;
   if (auto it = estado.find("limite"); it != estado.end() && it->is_object()) {

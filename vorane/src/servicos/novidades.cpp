@@ -5,6 +5,7 @@
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/texto_servidor.hpp"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -34,10 +35,7 @@ qint64 parte(const QStringList& partes, int i) {
 
 QString textoVersao(const Json& entrada) {
   auto it = entrada.find("versao");
-  if (it == entrada.end()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  if (it->is_number()) return QString::fromStdString(it->dump());
-  return {};
+  return it == entrada.end() ? QString() : textoDoServidor(*it);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/tavrel_capacidade.hpp"
 #include "src/servicos/tavrel_midia.hpp"
+#include "src/servicos/texto_servidor.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 
-#include <cmath>
 
 namespace {
 
@@ -20,14 +20,7 @@ QString idPerfil(const Jogo& jogo) {
   const Json perfil = jogo.perfil();
   if (!perfil.is_object()) return {};
   auto it = perfil.find("id");
-  if (it == perfil.end()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  if (it->is_number_integer()) return QString::fromStdString(it->dump());
-  if (it->is_number_float()) {
-    const double d = it->get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9007199254740992.0) return QString::number(static_cast<qint64>(d));
-  }
-  return {};
+  return it == perfil.end() ? QString() : textoDoServidor(*it);
 }
 
 QCoro::Task<> semFalhar(QCoro::Task<> tarefa) {
