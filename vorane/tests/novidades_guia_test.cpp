@@ -3,6 +3,7 @@
 
 #include "src/config.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/texto_servidor.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_api.hpp"
@@ -287,6 +288,13 @@ TEST(Guia, DocumentoEmbarcadoEValidoComOsLinksDasPoliticas) {
   EXPECT_EQ(links[0].id, "termos");
   EXPECT_EQ(links[1].id, "privacidade");
   GuiaConteudo::_redefinir();
+}
+
+TEST(TextoDoServidor, TextosInteirosELogicos) {
+  const std::pair<Json, const char*> casos[] = {{Json("abc"), "abc"}, {Json(5), "5"},          {Json(5.0), "5"},
+                                                {Json(5.5), ""},      {Json(true), "true"},     {Json(nullptr), ""},
+                                                {Json::array(), ""},  {Json(-12), "-12"}};
+  for (const auto& [valor, texto] : casos) EXPECT_EQ(textoDoServidor(valor), QString::fromLatin1(texto)) << valor.dump();
 }
 
 }  // namespace
