@@ -83,8 +83,12 @@ protected:
 
 TEST_F(AcervoTeste, MesmoJogadorEGeracaoMantemOCacheNovaGeracaoDescarta) {
   amb.servidor.responder("GET", "/acervo/estado", Resposta::json(200, conta({{{"id", "avatar_sol"}}})));
-  ASSERT_TRUE(executar(sessao->carregar()));
-  executar(sessao->carregar());
+  const auto primeira = executar(sessao->carregar());
+  ASSERT_TRUE(primeira);
+  ASSERT_EQ(primeira->itens.size(), 1u);
+  // The cached account, whole, every time.
+  EXPECT_EQ(executar(sessao->carregar()), primeira);
+  EXPECT_EQ(executar(sessao->carregar()), primeira);
   EXPECT_EQ(pedidos("GET", "/acervo/estado"), 1u);
 
   const int g = sessao->geracao();
@@ -138,8 +142,10 @@ TEST_F(AcervoTeste, LeituraDaContaSegueSuasRegras) {
   EXPECT_EQ(c.perfil.itens.count(TipoItemPerfil::fundo), 1u);
   EXPECT_FALSE(c.perfil.item(TipoItemPerfil::fundo));
   EXPECT_EQ(c.itens[0].nome(QStringLiteral("ja")), "Name moldura_sol");
-  // Editions are fetched once per version.
+  // Editions are fetched once per version, and the cached one keeps its version.
   EXPECT_EQ(catalogo->porVersao, 1);
+  EXPECT_EQ(std::count(catalogo->versoesPedidas.begin(), catalogo->versoesPedidas.end(), QString()), 0);
+  EXPECT_EQ(std::count(catalogo->versoesPedidas.begin(), catalogo->versoesPedidas.end(), QStringLiteral("v2")), 2);
 }
 
 TEST_F(AcervoTeste, DoisIdsParaOMesmoItemFalhamComDuplicado) {

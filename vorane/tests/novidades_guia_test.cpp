@@ -3,7 +3,6 @@
 
 #include "src/config.hpp"
 #include "src/servicos/provisorios.hpp"
-#include "src/servicos/texto_servidor.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_api.hpp"
@@ -78,8 +77,9 @@ TEST_F(NovidadesTeste, ListaVaziaDoServidorNaoSubstituiACopiaGuardada) {
   EXPECT_EQ(r[0]["versao"], "1.3.0");
   EXPECT_EQ(preferencias.texto(QStringLiteral("vq_novidades")), QString::fromStdString(guardado.dump()));
   EXPECT_EQ(servidor.pedidos().size(), 1u);
-  // Memoised: no further request.
-  executar(Novidades::carregar());
+  // Memoised: no further request, the same entries every time.
+  EXPECT_EQ(executar(Novidades::carregar()), r);
+  EXPECT_EQ(executar(Novidades::carregar()), r);
   EXPECT_EQ(servidor.pedidos().size(), 1u);
 }
 
@@ -131,10 +131,17 @@ TEST_F(NovidadesTeste, AvisoMostraAsTresPrimeirasEntreAsVersoes) {
   // The same version again: nothing.
   executar(Novidades::avisoSeVersaoNova(&tela));
   EXPECT_EQ(novidades_tela::avisosPedidos.size(), 1u);
-  // A screen no longer shown gets nothing, but the version is recorded.
+  // A screen that goes while the entries load gets nothing, but the version is recorded.
+  Novidades::_redefinir();
+  Novidades::instalar(preferencias, relogio);
   preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.2.0"));
-  tela.hide();
-  executar(Novidades::avisoSeVersaoNova(&tela));
+  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entrada("1.4.1")}}}).segura("doc"));
+  auto* outra = new QWidget;
+  auto aviso = Novidades::avisoSeVersaoNova(outra);
+  ASSERT_TRUE(servidor.esperarSegurados(1, "doc"));
+  delete outra;
+  servidor.liberar("doc");
+  executar(std::move(aviso));
   EXPECT_EQ(novidades_tela::avisosPedidos.size(), 1u);
   EXPECT_EQ(preferencias.texto(QStringLiteral("vq_novidade_vista")), "1.4.1");
 }
@@ -288,13 +295,6 @@ TEST(Guia, DocumentoEmbarcadoEValidoComOsLinksDasPoliticas) {
   EXPECT_EQ(links[0].id, "termos");
   EXPECT_EQ(links[1].id, "privacidade");
   GuiaConteudo::_redefinir();
-}
-
-TEST(TextoDoServidor, TextosInteirosELogicos) {
-  const std::pair<Json, const char*> casos[] = {{Json("abc"), "abc"}, {Json(5), "5"},          {Json(5.0), "5"},
-                                                {Json(5.5), ""},      {Json(true), "true"},     {Json(nullptr), ""},
-                                                {Json::array(), ""},  {Json(-12), "-12"}};
-  for (const auto& [valor, texto] : casos) EXPECT_EQ(textoDoServidor(valor), QString::fromLatin1(texto)) << valor.dump();
 }
 
 }  // namespace

@@ -122,10 +122,17 @@ QCoro::Task<ContaAcervo> PortaAcervoOrbel::equiparLocal(QString jogador, TipoIte
 }
 
 QCoro::Task<CosmeticoEdicao> PortaAcervoOrbel::_edicao(std::optional<QString> versao) {
+  // (co_return moves from what it is given: cached values go out as copies.)
   if (!versao) co_return co_await _catalogo->edicao();
-  if (auto it = _memoria->edicoes.find(*versao); it != _memoria->edicoes.end()) co_return it->second;
+  if (auto it = _memoria->edicoes.find(*versao); it != _memoria->edicoes.end()) {
+    CosmeticoEdicao copia = it->second;
+    co_return copia;
+  }
   CosmeticoEdicao atual = co_await _catalogo->edicao();
-  if (auto it = _memoria->edicoes.find(*versao); it != _memoria->edicoes.end()) co_return it->second;
+  if (auto it = _memoria->edicoes.find(*versao); it != _memoria->edicoes.end()) {
+    CosmeticoEdicao copia = it->second;
+    co_return copia;
+  }
   CosmeticoEdicao e = atual;
   if (atual.versao != *versao) {
     const QString pedida = *versao;

@@ -42,7 +42,11 @@ void SessaoAcervoVorane::_validarConta(const ContaAcervo& conta) const {
 QCoro::Task<std::optional<ContaAcervo>> SessaoAcervoVorane::carregar(bool renovar) {
   if (renovar) _invalidar();
   if (!_jogador) co_return std::nullopt;
-  if (_conta) co_return _conta;
+  if (_conta) {
+    // A copy: co_return moves from what it is given.
+    std::optional<ContaAcervo> copia = _conta;
+    co_return copia;
+  }
   std::shared_ptr<ContaPendente> p = _emCurso;
   if (!p) {
     p = std::make_shared<ContaPendente>();

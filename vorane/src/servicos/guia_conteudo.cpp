@@ -1,10 +1,10 @@
 #include "src/servicos/guia_conteudo.hpp"
 
 #include "src/api.hpp"
+#include "src/estado/texto_servidor.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
-#include "src/servicos/texto_servidor.hpp"
 
 #include <cmath>
 #include <memory>
@@ -153,7 +153,7 @@ std::vector<GuiaConteudo::Link> GuiaConteudo::links(const QString& lingua) {
     if (!endereco.startsWith(QLatin1String("https://"))) continue;
     const Json* id = membro(e, "id");
     const Json* rotulo = membro(e, "rotulo");
-    r.push_back({id ? textoDoServidor(*id) : QString(),
+    r.push_back({id ? textoServidor(*id) : QString(),
                  rotulo ? localizado(*rotulo, {l, "en"}) : QString(), endereco});
   }
   return r;

@@ -1,9 +1,9 @@
 #include "src/servicos/loadouts.hpp"
 
 #include "src/api.hpp"
+#include "src/estado/texto_servidor.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
-#include "src/servicos/texto_servidor.hpp"
 
 #include "dados/chat.hpp"
 #include "dados/herois.hpp"
@@ -96,10 +96,10 @@ Json ConjuntoLoadout::json() const {
 ConjuntoLoadout ConjuntoLoadout::ler(const Json& doc) {
   if (!doc.is_object()) throw std::invalid_argument("loadout: conjunto");
   ConjuntoLoadout c;
-  c.id = textoDoServidor(doc.value("id", Json()));
-  c.nome = doc.contains("nome") ? textoDoServidor(doc["nome"]) : QString();
+  c.id = textoServidor(doc.value("id", Json()));
+  c.nome = doc.contains("nome") ? textoServidor(doc["nome"]) : QString();
   if (auto it = doc.find("itens"); it != doc.end() && it->is_array())
-    for (const Json& i : *it) c.itens.push_back(textoDoServidor(i));
+    for (const Json& i : *it) c.itens.push_back(textoServidor(i));
   c.centelha = textoOpcional(doc, "centelha");
   c.ress = textoOpcional(doc, "ress");
   c.talento = textoOpcional(doc, "talento");
@@ -121,7 +121,7 @@ Json LoadoutHeroi::json() const {
 LoadoutHeroi LoadoutHeroi::ler(const Json& doc) {
   if (!doc.is_object()) throw std::invalid_argument("loadout: heroi");
   LoadoutHeroi h;
-  if (auto it = doc.find("ativo"); it != doc.end() && !it->is_null()) h.ativo = textoDoServidor(*it);
+  if (auto it = doc.find("ativo"); it != doc.end() && !it->is_null()) h.ativo = textoServidor(*it);
   if (auto it = doc.find("conjuntos"); it != doc.end() && it->is_array())
     for (const Json& c : *it)
       if (c.is_object()) h.conjuntos.push_back(ConjuntoLoadout::ler(c));
@@ -394,7 +394,7 @@ void Loadouts::_aplicar(const Json& estado) {
   std::optional<std::vector<QString>> frases;
   if (auto it = estado.find("chat_rapido"); it != estado.end() && it->is_array()) {
     frases.emplace();
-    for (const Json& f : *it) frases->push_back(textoDoServidor(f));
+    for (const Json& f : *it) frases->push_back(textoServidor(f));
   }
   std::optional<int> conjuntos, chatMax;
   if (auto it = estado.find("limite"); it != estado.end() && it->is_object()) {

@@ -1,11 +1,11 @@
 #include "src/servicos/novidades.hpp"
 
 #include "src/config.hpp"
+#include "src/estado/texto_servidor.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/relogio.hpp"
-#include "src/servicos/texto_servidor.hpp"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -35,7 +35,7 @@ qint64 parte(const QStringList& partes, int i) {
 
 QString textoVersao(const Json& entrada) {
   auto it = entrada.find("versao");
-  return it == entrada.end() ? QString() : textoDoServidor(*it);
+  return it == entrada.end() ? QString() : textoServidor(*it);
 }
 
 }  // namespace
@@ -90,8 +90,10 @@ QCoro::Task<std::optional<std::vector<Json>>> Novidades::_remoto() {
   }
 }
 
+std::vector<Json> Novidades::_copiaMemo() { return *_memo; }
+
 QCoro::Task<std::vector<Json>> Novidades::carregar() {
-  if (_memo) co_return *_memo;
+  if (_memo) co_return _copiaMemo();
 
   // The game server's document, stored only when it lists something.
   if (auto remoto = co_await _remoto(); remoto && !remoto->empty()) {
@@ -102,7 +104,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar() {
     } catch (...) {
     }
     _memo = *remoto;
-    co_return *_memo;
+    co_return _copiaMemo();
   }
 
   // The last stored copy.
@@ -113,7 +115,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar() {
         std::vector<Json> r = _versoes(doc);
         if (!r.empty()) {
           _memo = std::move(r);
-          co_return *_memo;
+          co_return _copiaMemo();
         }
       }
     } catch (...) {
@@ -127,7 +129,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar() {
     const Json doc = decodificar(bytes);
     if (!doc.is_discarded()) {
       _memo = _versoes(doc);
-      co_return *_memo;
+      co_return _copiaMemo();
     }
   } catch (...) {
   }
@@ -170,8 +172,9 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto) {
   // Recorded before anything is shown: whatever happens next, this version is not offered again.
   _prefs().gravar(QString::fromLatin1(chaveVista), instalada);
   if (!vista || *vista == instalada) co_return;
-  const std::vector<Json> entradas = _paraAviso(co_await carregar(), *vista, instalada);
-  if (entradas.empty() || !tela || !tela->isVisible()) co_return;
+  const std::vector<Json> todas = co_await carregar();
+  const std::vector<Json> entradas = _paraAviso(todas, *vista, instalada);
+  if (entradas.empty() || !tela) co_return;
   co_await novidades_tela::mostrarAvisoNovidades(tela, entradas);
 }
 

@@ -36,7 +36,7 @@ public:
   // "textos"[lingua], else "textos"["pt"], else an empty map.
   static Json textos(const Json& entrada, const QString& lingua);
   // Records the installed version and, after an update, opens the what's-new panel with the
-  // entries between the two versions (at most 3, in list order).
+  // entries between the two versions (at most 3, in list order) unless the screen is gone.
   static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
 
   // The map entries of a document's "versoes"; throws for a "versoes" that is not a list.
@@ -58,6 +58,8 @@ public:
 
 private:
   static QCoro::Task<std::optional<std::vector<Json>>> _remoto();
+  // A copy of the memoised list (co_return moves from what it is given).
+  static std::vector<Json> _copiaMemo();
   static Preferencias& _prefs();
   static inline Preferencias* _preferencias = nullptr;
   static inline const Relogio* _relogio = nullptr;

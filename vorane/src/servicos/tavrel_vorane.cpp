@@ -1,11 +1,11 @@
 #include "src/servicos/tavrel_vorane.hpp"
 
 #include "src/api.hpp"
+#include "src/estado/texto_servidor.hpp"
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/tavrel_capacidade.hpp"
 #include "src/servicos/tavrel_midia.hpp"
-#include "src/servicos/texto_servidor.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ QString idPerfil(const Jogo& jogo) {
   const Json perfil = jogo.perfil();
   if (!perfil.is_object()) return {};
   auto it = perfil.find("id");
-  return it == perfil.end() ? QString() : textoDoServidor(*it);
+  return it == perfil.end() ? QString() : textoServidor(*it);
 }
 
 QCoro::Task<> semFalhar(QCoro::Task<> tarefa) {
