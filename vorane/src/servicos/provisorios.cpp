@@ -269,7 +269,9 @@ std::unique_ptr<FluxoContaJogo> conta_ponte::fluxoContaVorane(Jogo& jogo) { retu
 QCoro::Task<std::optional<QString>> lembrete_vincular::mostrarLembreteVincular(QWidget* contexto, Json, std::vector<QString>) {
   const QString nome = QStringLiteral("lembrete_vincular::mostrarLembreteVincular");
   co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return escolha;
+  // A copy: the coroutine library moves from a returned lvalue, which would empty the setting.
+  std::optional<QString> resultado = escolha;
+  co_return resultado;
 }
 
 QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
