@@ -5,8 +5,15 @@
 
 // Sound mix.
 
+<<<<<<< HEAD
 // Stand-in: no sound service to load the mix into.
 QCoro::Task<> Jogo::_carregarMixagem() { co_return; }
+=======
+// Stand-in: no stored graphics choice to load.
+QCoro::Task<> Jogo::_carregarGraficos() { co_return; }
+// Stand-in: no graphics preference notifier to listen to (`_graficosMudaram` is its listener).
+void Jogo::_ouvirGraficos() {}
+>>>>>>> s1
 
 // Reports assistant.
 

@@ -8,6 +8,7 @@
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -28,6 +29,7 @@ AppVorane::~AppVorane() {
   inicio::ganchoQuadros() = {};
   if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::linguaPadrao = {};
+  if (VozSistema::preferencias() == preferencias.get()) VozSistema::usarPreferencias(nullptr);
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
@@ -118,7 +120,10 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own.
+  // 2. Services that start on their own. The preferences store opens first: the system voice
+  // reads its switch and volume from it.
+  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  VozSistema::usarPreferencias(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 
@@ -127,9 +132,12 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   co_await Config::conferirInstalador();
 
   // 5-7. The one Api, the collection link and the one app state.
+<<<<<<< HEAD
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
   // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
   Preferencias::definirDoProcesso(app.preferencias.get());
+=======
+>>>>>>> s1
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);

@@ -5,13 +5,6 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
-QCoro::Task<> VozSistema::iniciar() {
-  ++_inicios;
-  co_return;
-}
-
-void VozSistema::primeiroPlano(bool emPrimeiroPlano) { _primeiroPlano = emPrimeiroPlano; }
-
 QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
 
 void Atualizador::verificar() { ++_verificacoes; }

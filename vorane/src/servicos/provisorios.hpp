@@ -27,19 +27,6 @@ class RotaPagina;
 class Jogo;
 class QWidget;
 
-// Stand-in for the system voice: records the foreground flag, speaks nothing.
-class VozSistema {
-public:
-  static QCoro::Task<> iniciar();
-  static void primeiroPlano(bool emPrimeiroPlano);
-  static bool emPrimeiroPlano() { return _primeiroPlano; }
-  static int inicios() { return _inicios; }
-
-private:
-  static inline bool _primeiroPlano = true;
-  static inline int _inicios = 0;
-};
-
 // Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
 // host's window as it is.
 class JanelaDesktop {
