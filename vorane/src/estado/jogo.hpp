@@ -331,12 +331,6 @@ private:
 
   // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
-<<<<<<< HEAD
-=======
-  // Stand-ins (jogo_provisorio.cpp).
-  QCoro::Task<> _carregarGraficos();
-  void _ouvirGraficos();
->>>>>>> s1
   // The reports assistant's text "meus" in the app language.
   QString _textoMeusRelatos() const;
 

@@ -123,6 +123,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   // 2. Services that start on their own. The preferences store opens first: the system voice
   // reads its switch and volume from it.
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
+  Preferencias::definirDoProcesso(app.preferencias.get());
   VozSistema::usarPreferencias(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
@@ -132,12 +134,6 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   co_await Config::conferirInstalador();
 
   // 5-7. The one Api, the collection link and the one app state.
-<<<<<<< HEAD
-  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
-  // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
-  Preferencias::definirDoProcesso(app.preferencias.get());
-=======
->>>>>>> s1
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
