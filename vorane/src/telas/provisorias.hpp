@@ -426,3 +426,29 @@ public:
 private:
   std::function<QWidget*()> _contextoDoTopo;
 };
+
+// ---- Match ----
+
+class EstadoCliente;
+class NotificadorBase;
+
+// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
+// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
+// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+public:
+  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
+              QWidget* pai = nullptr);
+  double camX = 0, camY = 0, escala = 1;
+  int qualidade = 1;
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  EstadoCliente& _estado;
+  std::function<void(MundoPintor&)> _atualizar;
+  QImage _chao;  // one pixel per walk-grid cell
+};
