@@ -224,3 +224,6 @@ void JogoTela::_gravarPrefsChat() {
 // this screen; until then a pad changes nothing.
 void JogoTela::_gamepad(const plataforma::EventoControle&) {}
 void JogoTela::_gamepadDesconectado(const QString&) {}
+
+// The class is declared in jogo_tela.hpp, which has no source file of its own name.
+#include "moc_jogo_tela.cpp"
