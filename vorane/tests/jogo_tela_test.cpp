@@ -10,6 +10,10 @@
 
 #include "partida.hpp"
 
+#include <QApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+
 #include <cmath>
 
 namespace {
@@ -451,6 +455,72 @@ TEST_F(JogoTelaCiclo, CriacaoLigaSonsPrecarregaIconesELePreferenciasDoChat) {
   EXPECT_FALSE(estado->aoSomHabilidade);
   EXPECT_FALSE(SomPartida::ativa());
   EXPECT_EQ(SomPartida::musicaAtual(), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JogoTelaCamera, GestoDeZoomDaPlataformaESemAnimacoesSemPulso) {
+  JogoTela& tela = abrir();
+  const auto gesto = [&](Qt::NativeGestureType tipo, double valor) {
+    QNativeGestureEvent e(tipo, QPointingDevice::primaryPointingDevice(), 2, QPointF(800, 370), QPointF(800, 370),
+                          QPointF(800, 370), valor, QPointF(), 1);
+    QApplication::sendEvent(&tela, &e);
+  };
+  gesto(Qt::BeginNativeGesture, 0);
+  for (int i = 0; i < 8; ++i) gesto(Qt::ZoomNativeGesture, 0.05);  // 1.05^7 ≈ 1.41 after the first update
+  EXPECT_NEAR(A::zoom(tela), 1.25, 1e-9);
+  gesto(Qt::EndNativeGesture, 0);
+  gesto(Qt::ZoomNativeGesture, -0.5);  // a new gesture's first update only records its scale
+  EXPECT_NEAR(A::zoom(tela), 1.25, 1e-9);
+  gesto(Qt::ZoomNativeGesture, -0.5);
+  EXPECT_NEAR(A::zoom(tela), 0.85, 1e-9);
+
+  estado->relogio = 10;
+  A::ultAte(tela) = 10.9;
+  A::tremorAte(tela) = 10.3;
+  EXPECT_GT(A::escalaUlt(tela), 1);
+  qputenv("VORANE_SEM_ANIMACOES", "1");
+  EXPECT_EQ(A::escalaUlt(tela), 1);
+  EXPECT_EQ(A::tremor(tela).x, 0);
+  qunsetenv("VORANE_SEM_ANIMACOES");
+}
+
+TEST_F(JogoTelaQuadro, QualidadeDaEscolhaGravadaERelidaQuandoMuda) {
+  PreferenciasGraficos graficos(true, &preferencias);
+  apoio::executar(graficos.salvar(EscolhaGraficos{{.preset = GraphicsPreset::low}}));
+  PreferenciasGraficos::esquecerParaTestes();
+  JogoTela& tela = abrir();
+  ASSERT_TRUE(apoio::esperarAte([&] { return A::qualidade(tela) == 0; }));
+  EXPECT_EQ(estado->controles.limiteEfeitos, 2);
+
+  EscolhaGraficos custom{{.preset = GraphicsPreset::custom}};
+  custom.custom.effects = EffectQuality::off;
+  custom.fps = 0;
+  apoio::executar(graficos.salvar(custom));  // the save signals the change
+  ASSERT_TRUE(apoio::esperarAte([&] { return estado->controles.limiteEfeitos == 0; }));
+  EXPECT_EQ(A::fpsOpcao(tela), 0);
+}
+
+TEST(TickerVsync, PrimeiroQuadroZeroDepoisCresceEParaDeVez) {
+  QWidget janela;
+  janela.resize(200, 100);
+  janela.show();
+  std::vector<std::chrono::microseconds> quadros;
+  auto ticker = TickerQuadros::vsync(&janela, [&](std::chrono::microseconds d) { quadros.push_back(d); });
+  EXPECT_FALSE(ticker->ativo());
+  ticker->iniciar();
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() >= 3; }));
+  EXPECT_EQ(quadros[0], 0us);
+  EXPECT_GT(quadros[2], quadros[1]);
+  ticker->parar();
+  const std::size_t n = quadros.size();
+  apoio::girar(60ms);
+  EXPECT_EQ(quadros.size(), n);
+  ticker->iniciar();  // a new start counts from zero again
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() > n; }));
+  EXPECT_EQ(quadros[n], 0us);
 }
 
 }  // namespace
