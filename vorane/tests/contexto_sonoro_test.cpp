@@ -116,6 +116,13 @@ TEST_F(ContextoSonoroTeste, PaginaMarcaASuaRotaNoNavegador) {
   [[maybe_unused]] auto loja = nav.empurrar(std::make_unique<RotaPagina>(new ContextoSonoro(ContextoSom::loja, new QWidget),
                                                                          OpcoesPagina{.transicao = Transicao::nenhuma()}));
   EXPECT_EQ(Som::contexto(), ContextoSom::loja);
+  // Showing the page again (the window restored) is no change of the stack or of a tag: a context
+  // set directly stays.
+  nav.show();
+  apoio::executar(Som::trocarContexto(ContextoSom::escolha));
+  nav.hide();
+  nav.show();
+  EXPECT_EQ(Som::contexto(), ContextoSom::escolha);
   [[maybe_unused]] auto dialogo = nav.empurrar(std::make_unique<RotaPagina>(new ContextoSonoro(std::nullopt, new QWidget),
                                                                             OpcoesPagina{.transicao = Transicao::nenhuma()}));
   EXPECT_EQ(Som::contexto(), ContextoSom::loja);

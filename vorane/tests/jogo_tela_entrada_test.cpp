@@ -8,7 +8,7 @@
 
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/telas_png.hpp"
+#include "apoio/telas.hpp"
 
 #include "partida.hpp"
 
@@ -270,7 +270,7 @@ TEST(JogoTelaImagem, MundoDeUmaPartidaDeTreino) {
     fonte.pausado = true;
     std::chrono::microseconds t{0};
     for (int i = 0; i < 30; ++i) ticker->quadro(t += 16ms);
-    const QImage img = apoio::salvarTela(&tela, QStringLiteral("jogo_mundo"));
+    const QImage img = apoio::salvarTela(tela, QStringLiteral("jogo"), QStringLiteral("mundo"));
     // The own hero is drawn at the camera centre: its team colour (or its gold ring) there.
     const QColor centro = img.pixelColor(640, 360);
     EXPECT_TRUE(centro.green() > 150 || centro.red() > 200) << centro.name().toStdString();

@@ -15,6 +15,7 @@
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/voz_sistema.hpp"
+#include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"

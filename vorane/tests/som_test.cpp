@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using apoio::executar;
@@ -260,6 +262,12 @@ TEST_F(SomTeste, MixagemGuardada) {
   preferencias.gravar(QStringLiteral("vq_volume_ambiente"), QStringLiteral("nada"));
   executar(Som::carregarMixagem());
   EXPECT_DOUBLE_EQ(Som::volumeAmbiente, 0.65);
+
+  // A refused write fails the call; the mute itself still holds.
+  preferencias.recusar = [](const QString&) { return true; };
+  EXPECT_THROW(executar(Som::definirMudo(false)), std::runtime_error);
+  EXPECT_FALSE(Som::mudo());
+  EXPECT_THROW(executar(Som::salvarVolumeAmbiente()), std::runtime_error);
 }
 
 TEST_F(SomTeste, VolumeDaMusicaLimitadoEAplicado) {

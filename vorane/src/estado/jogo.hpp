@@ -260,6 +260,11 @@ public:
   bool precisaEscolherNome() const;
   bool logado() const;
 
+  // The preferences store and the clock the app state was built with (screens that keep their
+  // own stored values and timers use the same ones).
+  Preferencias& preferencias() const { return _preferencias; }
+  const Relogio& relogio() const { return _relogio; }
+
   // Puts the currencies of an answer over those of the document (objects only).
   void aplicarMoedas(const Json& valor);
   // Replaces the document's pre-match choices (null does nothing).

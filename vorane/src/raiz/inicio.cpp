@@ -29,7 +29,6 @@ AppVorane::~AppVorane() {
   inicio::ganchoQuadros() = {};
   if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::linguaPadrao = {};
-  if (VozSistema::preferencias() == preferencias.get()) VozSistema::usarPreferencias(nullptr);
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
@@ -120,12 +119,11 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own. The preferences store opens first: the system voice
-  // reads its switch and volume from it.
+  // 2. Services that start on their own. The preferences store opens first, as the store of the
+  // code that is handed none (the system voice, the graphics choice, the kit's backgrounds): the
+  // system voice reads its switch and volume from it as it starts.
   app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
-  // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
   Preferencias::definirDoProcesso(app.preferencias.get());
-  VozSistema::usarPreferencias(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 

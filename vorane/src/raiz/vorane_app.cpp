@@ -12,6 +12,7 @@
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
+#include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
 

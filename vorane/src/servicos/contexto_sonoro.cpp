@@ -20,14 +20,19 @@ std::optional<ContextoSom> ContextoSonoro::de(const Rota& rota) {
 }
 
 bool ContextoSonoro::event(QEvent* evento) {
-  // The page learns its route when it is put into one (and again each time it shows).
+  // The page learns its route when it is put into one, or at the latest when it first shows.
   if (evento->type() == QEvent::ParentChange || evento->type() == QEvent::Show) registrar();
   return QWidget::event(evento);
 }
 
 void ContextoSonoro::registrar() {
   if (!_contexto) return;
-  if (Rota* rota = Rota::de(this)) ObservadorSom::instancia().registrar(rota, *_contexto);
+  Rota* rota = Rota::de(this);
+  // Once per route: showing again (a window restored, a page above closed) changes nothing, so a
+  // context a screen set directly is not overridden by it.
+  if (!rota || rota == _registrada) return;
+  _registrada = rota;
+  ObservadorSom::instancia().registrar(rota, *_contexto);
 }
 
 ObservadorSom& ObservadorSom::instancia() {

@@ -41,6 +41,7 @@ private:
 
   std::optional<ContextoSom> _contexto;
   QWidget* _tela;
+  QPointer<Rota> _registrada;  // the route this page has tagged
 };
 
 class ObservadorSom final : public ObservadorRotas {

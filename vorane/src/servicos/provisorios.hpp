@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -123,3 +125,93 @@ namespace atualizacoes {
 // Stand-in for the updates panel: opens a placeholder page.
 void abrirAtualizacoes(QWidget* contexto);
 }  // namespace atualizacoes
+
+// ---- What the stand-ins of the lobby's neighbours record ----
+namespace provisorios {
+// The calls the recording stand-ins received, in order, as "namespace::function" (tests read
+// and clear it).
+QStringList& chamadas();
+// Names of the notice stand-ins that have something to show now: such a call opens a
+// placeholder page named after it and completes when that page closes.
+QSet<QString>& pendentes();
+// Records `nome`; when it is pending and `contexto` has a navigator, shows its placeholder page
+// until it closes. True when the page was shown.
+QCoro::Task<bool> mostrarSePendente(QWidget* contexto, QString nome);
+}  // namespace provisorios
+
+class Preferencias;
+
+// Stand-in for the link-reminder gate: stores {"marco", "em"} as JSON under
+// "<prefixo>_conta_lembrete_v1"; shows at most once per run, when the level reached a milestone
+// above the stored one and the last reminder is absent, unreadable or `intervalo` ago.
+class LembreteVincular {
+public:
+  LembreteVincular(QString prefixo, std::vector<int> marcos, std::chrono::seconds intervalo,
+                   std::function<qint64()> agoraMs, Preferencias& preferencias);
+
+  QCoro::Task<bool> deveMostrar(int nivel);
+  QCoro::Task<> registrarMostrado(int nivel);
+  QString chave() const { return _prefixo + QStringLiteral("_conta_lembrete_v1"); }
+  // The highest milestone `nivel` reached (0 when none).
+  int marcoDe(int nivel) const;
+
+private:
+  QString _prefixo;
+  std::vector<int> _marcos;
+  std::chrono::seconds _intervalo;
+  std::function<qint64()> _agoraMs;
+  Preferencias& _preferencias;
+  bool _mostrado = false;
+};
+
+// Stand-in for the loadouts service: counts the synchronisations asked for, reads nothing.
+class Loadouts {
+public:
+  static QCoro::Task<> sincronizar(Api& api);
+  static int sincronizacoes() { return _sincronizacoes; }
+
+private:
+  static inline int _sincronizacoes = 0;
+};
+
+// Stand-in for the news service: the what's-new notice is recorded (and shown when pending).
+class Novidades {
+public:
+  static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
+};
+
+// Stand-in for the account flow's texts: "vincular_conta" in pt, en and ja; the key otherwise.
+class TextosConta {
+public:
+  static QString t(const QString& chave, const QString& lingua);
+};
+
+// Stand-in for the account bridge: the local summary of the signed-in player.
+class PonteContaVorane {
+public:
+  explicit PonteContaVorane(Jogo& jogo) : _jogo(&jogo) {}
+  Json resumoLocal() const;
+
+private:
+  Jogo* _jogo;
+};
+
+// Stand-in for the account flow wired to the app: its providers and the link (recorded).
+class FluxoContaJogo {
+public:
+  explicit FluxoContaJogo(Jogo& jogo) : ponte(jogo) {}
+  PonteContaVorane ponte;
+  std::vector<QString> provedores{QStringLiteral("google"), QStringLiteral("facebook"), QStringLiteral("email")};
+  QCoro::Task<> vincular(QWidget* contexto, QString provedor);
+};
+
+namespace conta_ponte {
+// Stand-in: the account flow over `jogo`.
+std::unique_ptr<FluxoContaJogo> fluxoContaVorane(Jogo& jogo);
+}  // namespace conta_ponte
+
+namespace lembrete_vincular {
+// Stand-in for the reminder sheet: recorded; answers `escolha` (shown first when pending).
+inline std::optional<QString> escolha;
+QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
+}  // namespace lembrete_vincular

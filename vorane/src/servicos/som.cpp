@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -33,6 +34,11 @@ Som::Ouvinte& ouvinte() {
 
 double limitar(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
+// A write the store must keep; a refusal reaches the caller.
+void gravarConferido(Preferencias& p, const QString& chave, const QString& valor) {
+  if (!p.gravarConferido(chave, valor)) throw std::runtime_error("preferência não gravada: " + chave.toStdString());
+}
+
 // Music volume factor and ambience factor: a match's mix keeps the menu loops lower.
 constexpr double fatorMusicaPartida = 0.8;
 constexpr double fatorAmbientePartida = 0.35;
@@ -43,6 +49,8 @@ constexpr double fatorAmbienteMenu = 0.24;
 // ---- Wiring and state ----
 
 void Som::usarPreferencias(Preferencias* preferencias) { _preferencias = preferencias; }
+
+Preferencias* Som::preferencias() { return _preferencias ? _preferencias : Preferencias::doProcesso(); }
 
 void Som::usarRelogio(const Relogio* relogio) { _relogio = relogio; }
 
@@ -203,7 +211,7 @@ QCoro::Task<> Som::volume(double v) {
 // ---- Stored mix ----
 
 QCoro::Task<> Som::salvarVolumeAmbiente() {
-  if (_preferencias) _preferencias->gravarReal(QLatin1String(chaveVolumeAmbiente), volumeAmbiente);
+  if (Preferencias* p = preferencias()) gravarConferido(*p, QLatin1String(chaveVolumeAmbiente), QString::number(volumeAmbiente, 'g', 17));
   co_return;
 }
 
@@ -216,7 +224,7 @@ QCoro::Task<> Som::definirMudo(bool mudo) {
   if (mudo) voz.emplace(VozSistema::parar());
   std::exception_ptr falhaGravacao;
   try {
-    if (_preferencias) _preferencias->gravarLogico(QLatin1String(chaveMudo), mudo);
+    if (Preferencias* p = preferencias()) gravarConferido(*p, QLatin1String(chaveMudo), mudo ? QStringLiteral("true") : QStringLiteral("false"));
   } catch (...) {
     falhaGravacao = std::current_exception();
   }
@@ -228,15 +236,15 @@ QCoro::Task<> Som::definirMudo(bool mudo) {
 
 QCoro::Task<> Som::carregarMixagem() {
   carregarVolumeEfeitos();
-  if (!_preferencias) co_return;
-  const std::optional<double> ambiente = _preferencias->real(QLatin1String(chaveVolumeAmbiente));
+  Preferencias* p = preferencias();
+  if (!p) co_return;
+  const std::optional<double> ambiente = p->real(QLatin1String(chaveVolumeAmbiente));
   volumeAmbiente = ambiente ? limitar(*ambiente) : volumeAmbientePadrao;
-  _mudo = _preferencias->logico(QLatin1String(chaveMudo)).value_or(false);
+  _mudo = p->logico(QLatin1String(chaveMudo)).value_or(false);
 }
 
 void Som::carregarVolumeEfeitos() {
-  if (!_preferencias) return;
-  volumeEfeitos(ConfigControles::carregar(*_preferencias).vf);
+  if (Preferencias* p = preferencias()) volumeEfeitos(ConfigControles::carregar(*p).vf);
 }
 
 // ---- Effects ----

@@ -45,9 +45,10 @@ public:
   // ---- Wiring ----
 
   // The preferences store the mute, the ambience volume and the controls settings live in (the
-  // app's; none: nothing is read or written). It must outlive its use.
+  // app state points it at its own; none: the process's store, `Preferencias::doProcesso`). It
+  // must outlive its use.
   static void usarPreferencias(Preferencias* preferencias);
-  static Preferencias* preferencias() { return _preferencias; }
+  static Preferencias* preferencias();
   // The clock the fades wait on (none: the system clock), for players created from now on.
   static void usarRelogio(const Relogio* relogio);
   // Observes every effect asked for (an empty function removes the listener).
@@ -99,9 +100,10 @@ public:
   static QCoro::Task<> musicaDaPartida(std::optional<QString> musica, std::optional<QString> ambiente);
   // The music volume (clamped to 0..1), then re-applies the music.
   static QCoro::Task<> volume(double v);
-  // Stores the ambience volume under "vq_volume_ambiente".
+  // Stores the ambience volume under "vq_volume_ambiente"; fails when the store refuses it.
   static QCoro::Task<> salvarVolumeAmbiente();
-  // Mutes or unmutes music, ambience, effects and the system voice; stored under "vq_audio_mudo".
+  // Mutes or unmutes music, ambience, effects and the system voice; stored under "vq_audio_mudo"
+  // (a refused write fails the call once the players have applied the change).
   static QCoro::Task<> definirMudo(bool mudo);
   // Once at start, before the app state pushes its settings: the effects volume, the ambience
   // volume and the mute from the store. Plays nothing.

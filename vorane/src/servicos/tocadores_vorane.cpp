@@ -1,10 +1,17 @@
 #include "src/servicos/tocadores_vorane.hpp"
 
 #include "src/arte/arte.hpp"
+#include "src/pacotes/vorane_pacotes.hpp"
+#include "src/pacotes/conteudo_vorane.hpp"
 #include "src/plataforma/registro.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QDebug>
 #include <QHash>
 
@@ -88,6 +95,26 @@ QCoro::Task<> semEsperar(QCoro::Task<> tarefa) {
   }
 }
 
+// The file the platform player reads for a sound: a downloaded one is copied once into a folder
+// of this run, named by its blob's SHA-256 (so no name becomes a path and a new version gets a new
+// copy); a packaged one is read where it lies.
+QCoro::Task<QString> arquivoDoSom(QString nome) {
+  const QString chave = QStringLiteral("assets/audio/") + nome;
+  ConteudoVorane* conteudo = vorane_pacotes::conteudo();
+  const std::optional<QString> sha = conteudo ? conteudo->_shaDe(chave) : std::nullopt;
+  if (sha) {
+    static QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/vorane-audio-XXXXXX"));
+    const QString copia = pasta.filePath(*sha + QStringLiteral(".ogg"));
+    if (QFileInfo::exists(copia)) co_return copia;
+    const std::optional<QByteArray> bytes = co_await conteudo->lerBaixado(chave);
+    if (bytes && pasta.isValid()) {
+      QSaveFile arquivo(copia);
+      if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(*bytes) == bytes->size() && arquivo.commit()) co_return copia;
+    }
+  }
+  co_return tema::arquivoAsset(chave);
+}
+
 }  // namespace
 
 // ---- Tocador ----
@@ -126,7 +153,8 @@ QCoro::Task<> Tocador::fonte(QString nome) {
   _carregada.reset();
   const std::shared_ptr<plataforma::TocadorAudio> tocador = _tocador;
   if (!tocador) throw ErroPlataforma(QStringLiteral("audio_indisponivel"));
-  co_await tocador->definirFonte(tema::arquivoAsset(QStringLiteral("assets/audio/") + nome));
+  const QString arquivo = co_await arquivoDoSom(nome);
+  co_await tocador->definirFonte(arquivo);
   _carregada = nome;
 }
 

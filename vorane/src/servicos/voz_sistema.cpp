@@ -46,6 +46,8 @@ QCoro::Task<> solta(QCoro::Task<> tarefa) {
 
 void VozSistema::usarPreferencias(Preferencias* preferencias) { _preferencias = preferencias; }
 
+Preferencias* VozSistema::preferencias() { return _preferencias ? _preferencias : Preferencias::doProcesso(); }
+
 void VozSistema::usarRelogio(const Relogio* relogio) { _relogio = relogio; }
 
 void VozSistema::_reiniciar() {
@@ -78,9 +80,9 @@ QCoro::Task<> VozSistema::iniciar() {
 }
 
 QCoro::Task<> VozSistema::_iniciar() {
-  if (_preferencias) {
-    _habilitada = _preferencias->logico(QLatin1String(chaveHabilitada)).value_or(true);
-    _volume = limitar(_preferencias->real(QLatin1String(chaveVolume)).value_or(1.0));
+  if (Preferencias* p = preferencias()) {
+    _habilitada = p->logico(QLatin1String(chaveHabilitada)).value_or(true);
+    _volume = limitar(p->real(QLatin1String(chaveVolume)).value_or(1.0));
   }
   CicloDeVida& cicloApp = CicloDeVida::instancia();
   _primeiroPlano = cicloApp.primeiroPlano();
@@ -135,7 +137,7 @@ QCoro::Task<> VozSistema::definirHabilitada(bool habilitada) {
   } else if (_primeiroPlano && !Som::mudo()) {
     co_await _invocar(QStringLiteral("iniciar"));
   }
-  if (_preferencias) _preferencias->gravarLogico(QLatin1String(chaveHabilitada), habilitada);
+  if (Preferencias* p = preferencias()) p->gravarLogico(QLatin1String(chaveHabilitada), habilitada);
 }
 
 void VozSistema::ajustarVolume(double volume) {
@@ -145,7 +147,7 @@ void VozSistema::ajustarVolume(double volume) {
 
 QCoro::Task<> VozSistema::salvarVolume() {
   if (!(_volume > 0)) co_await parar();
-  if (_preferencias) _preferencias->gravarReal(QLatin1String(chaveVolume), _volume);
+  if (Preferencias* p = preferencias()) p->gravarReal(QLatin1String(chaveVolume), _volume);
 }
 
 QCoro::Task<> VozSistema::_invocar(QString metodo, Json argumentos) {

@@ -33,9 +33,10 @@ public:
   static constexpr char chaveHabilitada[] = "vq_voz_sistema";
   static constexpr char chaveVolume[] = "vq_voz_volume";
 
-  // The store of the two preferences (none: defaults, nothing written); it must outlive its use.
+  // The store of the two preferences (none: the process's store, `Preferencias::doProcesso`; with
+  // neither, the defaults and nothing written); it must outlive its use.
   static void usarPreferencias(Preferencias* preferencias);
-  static Preferencias* preferencias() { return _preferencias; }
+  static Preferencias* preferencias();
   // The clock of the repeat windows (none: the system clock).
   static void usarRelogio(const Relogio* relogio);
 
