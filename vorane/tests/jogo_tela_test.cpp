@@ -5,6 +5,7 @@
 
 #include "src/partida/fonte_local.hpp"
 
+#include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
 
@@ -447,6 +448,10 @@ TEST_F(JogoTelaCiclo, CriacaoLigaSonsPrecarregaIconesELePreferenciasDoChat) {
   EXPECT_TRUE(estado->aoSom && estado->aoSomHabilidade && estado->aoColosso);
   ASSERT_TRUE(apoio::esperarAte([&] { return !estado->traduzirChat; }));
   EXPECT_TRUE(estado->silenciarTodos);
+  estado->silenciarTodos = false;  // the chat panel changed it
+  A::gravarPrefsChat(tela);
+  EXPECT_EQ(preferencias.logico("vq_chat_silenciar_todos"), false);
+  EXPECT_EQ(preferencias.logico("vq_chat_traduzir"), false);
 
   tela.deleteLater();
   this->tela.release();
@@ -501,6 +506,18 @@ TEST_F(JogoTelaQuadro, QualidadeDaEscolhaGravadaERelidaQuandoMuda) {
   apoio::executar(graficos.salvar(custom));  // the save signals the change
   ASSERT_TRUE(apoio::esperarAte([&] { return estado->controles.limiteEfeitos == 0; }));
   EXPECT_EQ(A::fpsOpcao(tela), 0);
+}
+
+TEST_F(JogoTelaQuadro, OuveOsControlesEnquantoExisteEUmErroSoVaiParaOConsole) {
+  apoio::PluginsFalsos plugins;
+  abrir();
+  EXPECT_EQ(plugins.controle->ouvintes(), 1u);
+  plugins.controle->erro(QStringLiteral("sem driver"));
+  plugins.controle->emitir({.pad = QStringLiteral("p0"), .botao = plataforma::BotaoControle::a, .valor = 1});
+  quadro(0);
+  EXPECT_EQ(tela->tickHud().valor(), 1);
+  tela.reset();
+  EXPECT_EQ(plugins.controle->ouvintes(), 0u);
 }
 
 TEST(TickerVsync, PrimeiroQuadroZeroDepoisCresceEParaDeVez) {

@@ -66,6 +66,7 @@ struct JogoTelaAcesso {
   static V2 tremor(JogoTela& t) { return t._tremor(); }
   static double escalaUlt(JogoTela& t) { return t._escalaUltAgora(); }
   static void ciclo(JogoTela& t, EstadoCiclo e) { t._cicloMudou(e); }
+  static void gravarPrefsChat(JogoTela& t) { t._gravarPrefsChat(); }
   static V2 mundoPc(JogoTela& t, QPointF p) { return t._mundoPc(p); }
   static QPointF telaDe(JogoTela& t, V2 w) {
     return {(w.x - t._camX) * t._escala + t._tamanho.width() / 2, (w.y - t._camY) * t._escala + t._tamanho.height() / 2};
