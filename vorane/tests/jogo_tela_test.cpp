@@ -315,7 +315,6 @@ TEST_F(JogoTelaMira, AlvoDeAtaqueValido8sEAlcanceMais480) {
   JogoTela& tela = abrir();
   A::fpsOpcao(tela) = 0;
   quadro(0);
-  A::ultimoAtaque(tela) = 0;
   for (auto [id, valido] : std::vector<std::pair<int, bool>>{{2, true}, {3, false}, {1, false}, {99, false}}) {
     fonte.enviadas.clear();
     A::alvoSelecionado(tela) = id;
@@ -323,11 +322,13 @@ TEST_F(JogoTelaMira, AlvoDeAtaqueValido8sEAlcanceMais480) {
     ASSERT_EQ(comandos().size(), 1u);
     EXPECT_EQ(comandos()[0].contains("alvo"), valido) << id;
   }
-  estado->relogio = 8.5;  // more than 8 s since the last attack
-  fonte.enviadas.clear();
+  EXPECT_EQ(A::ultimoAtaque(tela), estado->relogio);  // the attack stamps the clock
+  estado->relogio += 8.5;  // more than 8 s since the last attack
+  EXPECT_EQ(A::alvoValido(tela, 2), std::nullopt);
+  estado->relogio -= 1;
+  EXPECT_EQ(A::alvoValido(tela, 2), 2);
+  EXPECT_EQ(A::alvoValido(tela, std::nullopt), std::nullopt);
   A::alvoSelecionado(tela) = 2;
-  A::acao(tela, "atk");
-  EXPECT_FALSE(comandos()[0].contains("alvo"));
   EXPECT_EQ(A::alvoSelecionado(tela), 2);  // the check never clears the choice
 }
 

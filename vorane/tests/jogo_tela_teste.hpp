@@ -61,6 +61,7 @@ struct JogoTelaAcesso {
     t._lancar(k, ax, ay);
   }
   static void acao(JogoTela& t, const QString& a) { t._acaoDesktop(a); }
+  static std::optional<int> alvoValido(JogoTela& t, std::optional<int> id) { return t._alvoValido(id); }
   static void enviar(JogoTela& t, const Json& m) { t._enviar(m); }
   static void moverCamera(JogoTela& t, int n, QPointF d, double e) { t._moverCamera(n, d, e); }
   static V2 tremor(JogoTela& t) { return t._tremor(); }

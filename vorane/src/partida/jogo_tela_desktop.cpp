@@ -96,6 +96,8 @@ void JogoTela::_acaoDesktop(const QString& acao, bool controle, bool evoluir) {
     return;
   }
   if (acao == u"atk") {
+    // The attack command is what keeps a locked target: it stays valid 8 s after the last one.
+    _ultimoAtaque = estado.relogio;
     Json m{{"t", "cast"}, {"k", "atk"}};
     if (const std::optional<int> alvo = _alvoValido(_alvoSelecionado)) m["alvo"] = *alvo;
     _enviar(m);
