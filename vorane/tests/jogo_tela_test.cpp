@@ -323,12 +323,12 @@ TEST_F(JogoTelaMira, AlvoDeAtaqueValido8sEAlcanceMais480) {
     EXPECT_EQ(comandos()[0].contains("alvo"), valido) << id;
   }
   EXPECT_EQ(A::ultimoAtaque(tela), estado->relogio);  // the attack stamps the clock
+  A::alvoSelecionado(tela) = 2;
   estado->relogio += 8.5;  // more than 8 s since the last attack
   EXPECT_EQ(A::alvoValido(tela, 2), std::nullopt);
   estado->relogio -= 1;
   EXPECT_EQ(A::alvoValido(tela, 2), 2);
   EXPECT_EQ(A::alvoValido(tela, std::nullopt), std::nullopt);
-  A::alvoSelecionado(tela) = 2;
   EXPECT_EQ(A::alvoSelecionado(tela), 2);  // the check never clears the choice
 }
 

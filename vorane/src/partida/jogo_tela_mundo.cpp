@@ -3,7 +3,6 @@
 #include "src/partida/jogo_tela.hpp"
 
 #include "src/telas/provisorias.hpp"
-#include "ui/kit/animacoes.hpp"
 
 #include <QResizeEvent>
 
