@@ -472,7 +472,7 @@ TEST_F(JogoTelaCamera, GestoDeZoomDaPlataformaESemAnimacoesSemPulso) {
   const auto gesto = [&](Qt::NativeGestureType tipo, double valor) {
     QNativeGestureEvent e(tipo, QPointingDevice::primaryPointingDevice(), 2, QPointF(800, 370), QPointF(800, 370),
                           QPointF(800, 370), valor, QPointF(), 1);
-    QApplication::sendEvent(&tela, &e);
+    QApplication::sendEvent(A::mundo(tela), &e);  // the platform's target: the widget under the pointer
   };
   gesto(Qt::BeginNativeGesture, 0);
   for (int i = 0; i < 8; ++i) gesto(Qt::ZoomNativeGesture, 0.05);  // 1.05^7 ≈ 1.41 after the first update

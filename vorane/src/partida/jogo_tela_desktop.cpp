@@ -202,6 +202,9 @@ bool JogoTela::eventFilter(QObject* objeto, QEvent* evento) {
       if (delta != 0) _zoomRoda(delta);
       return true;
     }
+    case QEvent::NativeGesture:
+      // The platform sends the gesture to the widget under the pointer: the world layer.
+      return event(evento);
     default:
       return QWidget::eventFilter(objeto, evento);
   }
@@ -215,10 +218,12 @@ bool JogoTela::event(QEvent* evento) {
       case Qt::EndNativeGesture:
         _pinca = false;
         _escalaGesto = 1;
+        g->accept();  // handled once: not again by a parent
         return true;
       case Qt::ZoomNativeGesture:
         _escalaGesto *= 1 + g->value();
         _moverCamera(2, {}, _escalaGesto);
+        g->accept();
         return true;
       default:
         break;
