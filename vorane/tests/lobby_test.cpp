@@ -89,7 +89,9 @@ TEST_F(LobbyEstado, AcoesDoGuiaAbremSuasTelas) {
                        Caso{AlvoGuia::jogar, "TelaTutorial"}}) {
     auto acao = estado()._acaoGuia(c.alvo);
     ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 2; }));
-    EXPECT_STREQ(nav.topo()->findChild<TelaProvisoria*>()->metaObject()->className(), c.classe);
+    auto* pagina = qobject_cast<ContextoSonoro*>(nav.topo()->conteudo());
+    ASSERT_NE(pagina, nullptr);
+    EXPECT_STREQ(pagina->tela()->metaObject()->className(), c.classe);
     nav.fechar();
     executar(std::move(acao));
   }

@@ -1,5 +1,6 @@
 #include "src/raiz/vorane_app.hpp"
 
+#include "src/casa/vinheta_da_casa.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -12,6 +13,7 @@
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
+#include "src/telas/abertura/abertura.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
@@ -141,7 +143,7 @@ VoraneApp::VoraneApp(Jogo& jogo, OpcoesRaiz opcoes, QWidget* pai)
       },
       _pilha);
   pilha->aoRedimensionar = [this] { posicionarCamadas(); };
-  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha));
+  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha, _relogio));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
