@@ -29,10 +29,12 @@ using A = JogoTelaAcesso;
 double distancia(V2 a, V2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 TEST(EntradaDesktop, TeclasAnalogicoBordaEDirecoes) {
-  EXPECT_EQ(teclasPartida().size(), 16u);
-  EXPECT_EQ(teclasPartida().at(Qt::Key_Q), "s1");
-  EXPECT_EQ(teclasPartida().at(Qt::Key_Escape), "menu");
-  EXPECT_EQ(teclasPartida().at(Qt::Key_2), "ativo2");
+  EXPECT_EQ(std::size(teclasPartida), 16u);
+  EXPECT_EQ(acaoDaTecla(Qt::Key_Q), QStringLiteral("s1"));
+  EXPECT_EQ(acaoDaTecla(Qt::Key_Escape), QStringLiteral("menu"));
+  EXPECT_EQ(acaoDaTecla(Qt::Key_2), QStringLiteral("ativo2"));
+  EXPECT_EQ(acaoDaTecla(Qt::Key_Z), std::nullopt);
+  EXPECT_EQ(acaoDaTecla(Qt::Key_Enter), std::nullopt);  // the keypad's Enter is not the chat key
 
   EXPECT_EQ(vetorAnalogico({0.1, 0.1}), V2{});
   const V2 v = vetorAnalogico({0, 0.59});

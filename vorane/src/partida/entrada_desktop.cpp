@@ -14,18 +14,10 @@ double comprimento(V2 v) { return std::hypot(v.x, v.y); }
 
 }  // namespace
 
-const std::map<Qt::Key, QString>& teclasPartida() {
-  static const std::map<Qt::Key, QString> teclas{
-      {Qt::Key_Q, QStringLiteral("s1")},     {Qt::Key_W, QStringLiteral("s2")},
-      {Qt::Key_E, QStringLiteral("s3")},     {Qt::Key_R, QStringLiteral("ult")},
-      {Qt::Key_D, QStringLiteral("spell")},  {Qt::Key_F, QStringLiteral("vigia")},
-      {Qt::Key_V, QStringLiteral("frasco")}, {Qt::Key_1, QStringLiteral("ativo1")},
-      {Qt::Key_2, QStringLiteral("ativo2")}, {Qt::Key_A, QStringLiteral("atk")},
-      {Qt::Key_B, QStringLiteral("retorno")}, {Qt::Key_P, QStringLiteral("loja")},
-      {Qt::Key_Space, QStringLiteral("camera")}, {Qt::Key_C, QStringLiteral("placar")},
-      {Qt::Key_Return, QStringLiteral("chat")}, {Qt::Key_Escape, QStringLiteral("menu")},
-  };
-  return teclas;
+std::optional<QString> acaoDaTecla(Qt::Key tecla) {
+  for (const TeclaPartida& t : teclasPartida)
+    if (t.tecla == tecla) return QString::fromLatin1(t.acao);
+  return std::nullopt;
 }
 
 V2 mundoSobCursor(QPointF p, QSizeF tamanho, V2 centro, double escala) {

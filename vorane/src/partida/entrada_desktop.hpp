@@ -2,7 +2,8 @@
 // the match screen uses to turn the pointer into world points, a secondary click into a walk
 // route, the route into a movement direction and the pointer at a screen edge into a pan.
 //
-//   if (auto a = teclasPartida().find(Qt::Key(e->key())); a != teclasPartida().end()) acao(a->second);
+//   if (std::optional<QString> a = acaoDaTecla(Qt::Key(e->key()))) acao(*a);
+//   for (const TeclaPartida& t : teclasPartida) linha(t.tecla, t.acao);   // in table order
 //   std::vector<V2> rota = rotaDoClique(estado.mapa, {x, y}, alvo);
 //   V2 eixo = direcaoNaRota(V2{x, y}, rota);   // shortens the route as waypoints are reached
 #pragma once
@@ -14,11 +15,23 @@
 #include <QSizeF>
 #include <QString>
 
-#include <map>
+#include <optional>
 #include <vector>
 
-// Logical key -> action name ("s1", "loja", "menu", ...): the 16 keys of a match.
-const std::map<Qt::Key, QString>& teclasPartida();
+// One key of a match and its action name ("s1", "loja", "menu", ...).
+struct TeclaPartida {
+  Qt::Key tecla;
+  const char* acao;
+};
+// The 16 keys of a match, in the order the controls help lists them.
+inline constexpr TeclaPartida teclasPartida[] = {
+    {Qt::Key_Q, "s1"},         {Qt::Key_W, "s2"},        {Qt::Key_E, "s3"},          {Qt::Key_R, "ult"},
+    {Qt::Key_D, "spell"},      {Qt::Key_F, "vigia"},     {Qt::Key_V, "frasco"},      {Qt::Key_1, "ativo1"},
+    {Qt::Key_2, "ativo2"},     {Qt::Key_A, "atk"},       {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
+    {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"},    {Qt::Key_Return, "chat"},   {Qt::Key_Escape, "menu"},
+};
+// The action of a key of the table, none for any other key.
+std::optional<QString> acaoDaTecla(Qt::Key tecla);
 
 // The world point under screen point `p` for a camera centred on `centro` at `escala` pixels per
 // world unit, on a screen of `tamanho`.

@@ -37,10 +37,9 @@ bool JogoTela::_podeEntradaDesktop() const {
 
 bool JogoTela::_teclaDesktop(QKeyEvent* evento) {
   if (evento->type() != QEvent::KeyPress || evento->isAutoRepeat()) return false;
-  const auto& teclas = teclasPartida();
-  const auto it = teclas.find(static_cast<Qt::Key>(evento->key()));
-  if (it == teclas.end()) return false;
-  const QString& acao = it->second;
+  const std::optional<QString> tecla = acaoDaTecla(static_cast<Qt::Key>(evento->key()));
+  if (!tecla) return false;
+  const QString& acao = *tecla;
   if (!_podeEntradaDesktop() && acao != u"menu" && !(acao == u"placar" && _placarAberto)) return false;
   _acaoDesktop(acao, false, evento->modifiers().testFlag(Qt::ControlModifier));
   return true;

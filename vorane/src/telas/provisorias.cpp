@@ -1,5 +1,7 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/servicos/acervo_perfil.hpp"
+
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/estado_cliente.hpp"
@@ -137,17 +139,19 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
 
 EscopoAcervoPerfil::EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho) : CamadaUnica(filho), _ligacao(ligacao) {}
 
-void EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
-  if (!ligacao) return;
-  ligacao->jogador = std::move(jogador);
-  ligacao->geracao = geracao;
+int EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
+  if (!ligacao) return -1;
+  ligacao->sessao().vincular(std::move(jogador), geracao);
+  return ligacao->sessao().geracao();
 }
 
 void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   if (jogador == _jogador && geracao == _geracao) return;
   _jogador = jogador;
   _geracao = geracao;
-  _vincular(_ligacao, std::move(jogador), geracao);
+  const int geracaoSessao = _vincular(_ligacao, std::move(jogador), geracao);
+  if (geracaoSessao == _geracaoSessao && _ligacao) return;
+  _geracaoSessao = geracaoSessao;
   ++_publicacoes;
 }
 

@@ -346,14 +346,15 @@ private:
   QWidget* _filho;
 };
 
-// Stand-in for the account-collection scope: binds the link to the player and the session
-// generation and publishes nothing.
+// Stand-in for the account-collection scope: binds the link's session to the player and the
+// API session generation and publishes nothing.
 class EscopoAcervoPerfil final : public CamadaUnica {
   Q_OBJECT
 public:
   EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
-  // Binds the link; republishes (counts) only when the player or the generation changed.
-  static void _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
+  // Binds the link's session and gives the session's own generation afterwards (-1 without a
+  // link); republishes (counts) only when that generation changed.
+  static int _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
   void vincular(std::optional<QString> jogador, int geracao);
   int publicacoes() const { return _publicacoes; }
 
@@ -361,6 +362,7 @@ private:
   LigacaoAcervoPerfil* _ligacao;
   std::optional<QString> _jogador;
   int _geracao = -1;
+  int _geracaoSessao = -1;
   int _publicacoes = 0;
 };
 
