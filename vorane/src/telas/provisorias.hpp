@@ -525,17 +525,28 @@ private:
   QWidget* _painel = nullptr;
 };
 
-// ---- The match screen ----
+// ---- Match ----
 
-// The match screen's fixed keyboard map from key to action id, in its order (moves to the match
-// screen when that is built).
-struct TeclaPartida {
-  Qt::Key tecla;
-  const char* acao;
-};
-inline constexpr TeclaPartida teclasPartida[] = {
-    {Qt::Key_Q, "s1"},       {Qt::Key_W, "s2"},       {Qt::Key_E, "s3"},          {Qt::Key_R, "ult"},
-    {Qt::Key_D, "spell"},    {Qt::Key_F, "vigia"},    {Qt::Key_V, "frasco"},      {Qt::Key_1, "ativo1"},
-    {Qt::Key_2, "ativo2"},   {Qt::Key_A, "atk"},      {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
-    {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"}, {Qt::Key_Return, "chat"},  {Qt::Key_Escape, "menu"},
+class EstadoCliente;
+class NotificadorBase;
+
+// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
+// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
+// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+public:
+  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
+              QWidget* pai = nullptr);
+  double camX = 0, camY = 0, escala = 1;
+  int qualidade = 1;
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  EstadoCliente& _estado;
+  std::function<void(MundoPintor&)> _atualizar;
+  QImage _chao;  // one pixel per walk-grid cell
 };
