@@ -1,6 +1,8 @@
 #include "src/servicos/provisorios.hpp"
 
 #include "src/estado/jogo.hpp"
+#include "dados/arenas.hpp"
+#include "mapa.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -33,10 +35,6 @@ std::vector<QString> Emotes::arquivos() {
                          "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
     r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
   return r;
-}
-
-QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
-  co_return std::nullopt;
 }
 
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
@@ -153,4 +151,27 @@ QCoro::Task<std::optional<QString>> lembrete_vincular::mostrarLembreteVincular(Q
   const QString nome = QStringLiteral("lembrete_vincular::mostrarLembreteVincular");
   co_await provisorios::mostrarSePendente(contexto, nome);
   co_return escolha;
+}
+
+Loadouts& Loadouts::i() {
+  static Loadouts instancia;
+  return instancia;
+}
+
+std::optional<ConjuntoLoadout> Loadouts::ativo(const QString& heroiId) const {
+  if (auto it = ativos.find(heroiId); it != ativos.end()) return it->second;
+  return std::nullopt;
+}
+
+std::shared_ptr<CenaArena> CenaArena::de(const ArenaDef& arena, const Mapa&, const QString& tema) {
+  auto cena = std::make_shared<CenaArena>();
+  cena->chave = QString::fromStdString(arena.chaveDesenho());
+  cena->tema = tema;
+  return cena;
+}
+
+QCoro::Task<> CenaArena::preaquecer(std::shared_ptr<CenaArena>, int nivel) {
+  ++preaquecimentos;
+  ultimoNivel = nivel;
+  co_return;
 }
