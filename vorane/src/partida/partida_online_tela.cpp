@@ -18,6 +18,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QDebug>
 #include <QGridLayout>
 #include <QRegularExpression>
@@ -417,12 +418,22 @@ bool PartidaOnlineTela::_recusaVoltar() const {
 
 void PartidaOnlineTela::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  _registrarVeto();
+}
+
+void PartidaOnlineTela::_registrarVeto() {
   if (_vetoRegistrado) return;
   if (Rota* rota = Rota::de(this)) {
     _vetoRegistrado = true;
     const QPointer<PartidaOnlineTela> eu(this);
     rota->aoPedirFechar(this, [eu] { return !eu || !eu->_recusaVoltar(); });
   }
+}
+
+void PartidaOnlineTela::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // The texts follow the match language of the screen's place.
+  if (e->type() == QEvent::LocaleChange) _construir();
 }
 
 void PartidaOnlineTela::_mostrar(Tipo tipo, QWidget* w) {
@@ -437,6 +448,7 @@ void PartidaOnlineTela::_mostrar(Tipo tipo, QWidget* w) {
 }
 
 void PartidaOnlineTela::_construir() {
+  _registrarVeto();
   const TP tp = TP::de(this);
   const auto mensagem = [&](const QString& texto, std::optional<QString> botao = std::nullopt, std::function<void()> aoTocar = {}) {
     auto* tela = _tipo == Tipo::mensagem ? static_cast<TelaMensagemPartida*>(_conteudo.data()) : nullptr;

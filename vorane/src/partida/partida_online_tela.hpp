@@ -130,6 +130,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
 private:
   enum class Tipo { nenhum, mensagem, escolha, carregamento, jogo };
@@ -144,6 +145,8 @@ private:
   void _enviar(const Json& m);
   void _fecharCom(std::optional<FimPartida> fim);
   bool _recusaVoltar() const;
+  // Refuses the back action of the route while hero select or the loading screen is shown.
+  void _registrarVeto();
   QString _arenaId() const;
   QString _tema() const;
   ArenaDef _arenaDaSala() const;

@@ -15,6 +15,7 @@
 #include "ui/kit/navegador.hpp"
 
 #include <QDebug>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -237,6 +238,11 @@ void TreinoTela::_fechar() {
   if (!rota || !rota->ativa()) return;
   if (rota->ehAtual()) rota->navegador()->fechar();
   else rota->navegador()->remover(rota);
+}
+
+void TreinoTela::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LocaleChange) _construir();
 }
 
 void TreinoTela::_mostrar(Tipo tipo, QWidget* w) {

@@ -60,6 +60,9 @@ public:
   const std::optional<QString>& erro() const { return _erro; }
   QWidget* conteudo() const { return _conteudo.data(); }
 
+protected:
+  void changeEvent(QEvent* e) override;
+
 private:
   enum class Tipo { nenhum, mensagem, escolha, carregamento, jogo };
 
