@@ -304,6 +304,15 @@ TEST_F(Shell, TelasDeErroComVoltarEImagens) {
   }
 }
 
+TEST_F(Shell, EnderecoForaDoLoopbackSemWssNaoConecta) {
+  pronta = PartidaPronta{.id = QStringLiteral("p5"), .ws = QStringLiteral("ws://partidas.example/p5"), .ingresso = QStringLiteral("i")};
+  semEsperarGuardado(FluxoPartida::online(nav.topo()->conteudo(), pronta, false));
+  ASSERT_TRUE(esperarAte([&] { return shell()->codigoErro().has_value(); }));
+  EXPECT_EQ(*shell()->codigoErro(), "endereco_invalido");
+  EXPECT_EQ(textoMensagem(), TP::de(shell()).falhaConexao());
+  EXPECT_TRUE(ws.handshakes().empty());
+}
+
 TEST_F(Shell, PreCargaQueFalhaSegueSemElaEMostraAPartida) {
   preCarga.falhar = true;
   abrir();
