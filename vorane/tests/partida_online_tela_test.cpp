@@ -4,6 +4,7 @@
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
+#include "src/partida/arte_partida.hpp"
 #include "src/partida/fonte_online.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/provisorios.hpp"
@@ -136,6 +137,9 @@ protected:
 TEST_F(Shell, SalaFasesCargaEChatAteAPartidaEOFim) {
   nav.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   abrir();
+  auto* rota = qobject_cast<RotaPagina*>(Rota::de(shell()));
+  ASSERT_NE(rota, nullptr);
+  EXPECT_TRUE(rota->dialogoTelaCheia());
   EXPECT_EQ(ws.handshakes()[0].consulta.queryItemValue(QStringLiteral("ingresso")), QStringLiteral("ing"));
   // Connecting: the message with the spinner.
   EXPECT_EQ(textoMensagem(), TP("pt").conectando());
@@ -190,7 +194,8 @@ TEST_F(Shell, SalaFasesCargaEChatAteAPartidaEOFim) {
   EXPECT_EQ(mostrado<CarregamentoTela>()->cargas, (std::map<int, int>{{3, 45}}));
   // A "sala" without "fase" completes the roster: still loading, and the preload starts.
   preCarga.segurar = true;
-  enviarEEsperar({{"t", "sala"}, {"tema", "vale_outono"}, {"chat_livre", true}, {"piloto_auto", "sim"},
+  enviarEEsperar({{"t", "sala"}, {"tema", "vale_outono"}, {"chat_livre", true}, {"piloto_auto", "sim"}, {"base_ampla", true},
+                  {"mapa_vivo", true}, {"regras_201", 1}, {"semente", 7.9},
                   {"roster", Json::array({jogador(1, 0, "aegis"), jogador(6, 1, "kael")})}},
                  [&] { return shell()->preCargaIniciada(); });
   EXPECT_EQ(shell()->fase(), "carregando");
@@ -223,6 +228,10 @@ TEST_F(Shell, SalaFasesCargaEChatAteAPartidaEOFim) {
   EXPECT_FALSE(jogo->observador);
   EXPECT_FALSE(jogo->laboratorio);
   EXPECT_EQ(&jogo->estado, shell()->estado());
+  EXPECT_EQ(shell()->estado()->arena.chaveDesenho(), arenas::arenaDaPartida("vale", true, true, false, 7).chaveDesenho());
+  // A later "sala" reaches the client state's roster.
+  enviarEEsperar({{"t", "sala"}, {"roster", Json::array({jogador(1, 0, "aegis"), jogador(6, 1, "lyra")})}},
+                 [&] { return shell()->estado()->roster[1].value("heroi", "") == "lyra"; });
 
   // Chat and the rest now go to the client state.
   enviar({{"t", "chat"}, {"slot", 6}, {"texto", "depois"}});
@@ -397,6 +406,20 @@ TEST_F(ShellRapido, SemTreinoLocalNaoHaEspera) {
   apoio::girar(30ms);
   EXPECT_FALSE(resultado->pronto);
   EXPECT_EQ(textoMensagem(), TP::de(shell()).conectando());
+}
+
+TEST(PreparoPartida, PreCargaDeVerdadeDaONivelEOProgressoAteOFim) {
+  const Json roster = Json::array({{{"slot", 0}, {"time", 0}, {"heroi", "aegis"}, {"skin", "aegis_classica"}},
+                                   {{"slot", 5}, {"time", 1}, {"heroi", "lyra"}}});
+  std::vector<double> fracoes;
+  std::function<void(double)> progresso = [&](double f) { fracoes.push_back(f); };
+  const int nivel = apoio::executar(FluxoPartida::_preCarregar(QStringLiteral("vale"), roster, progresso, QString()));
+  EXPECT_GE(nivel, 0);
+  EXPECT_LE(nivel, 2);
+  EXPECT_EQ(ArtePartida::nivelTextura(), nivel);
+  ASSERT_FALSE(fracoes.empty());
+  EXPECT_DOUBLE_EQ(fracoes.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(fracoes.begin(), fracoes.end()));
 }
 
 }  // namespace
