@@ -227,7 +227,8 @@ QCoro::Task<> TreinoTela::_comecar(QPointer<TreinoTela> vivo) {
     }
   } catch (...) {
     if (vivo) {
-      vivo->_erro = QString();
+      qWarning().noquote() << "treino: a preparação da partida falhou";
+      vivo->_erro = TP::de(vivo).falhaConexao();
       vivo->_construir();
     }
   }
