@@ -31,7 +31,6 @@ const Json partidaJ = {{"id", "m7"}, {"ws", "ws://127.0.0.1:9/p"}, {"ingresso", 
 
 TEST_F(LobbyFila, ProcurandoParaProntaMostraOFlashEDepoisAbre) {
   apoio::OuvidoSom som;
-  const int pausas = Som::pausas();
   amb.servidor.responderUmaVez("GET", "/fila/estado", Resposta::json(200, {{"estado", "procurando"}, {"encontrados", 4}, {"precisa", 6}, {"espera_s", 30}}));
   amb.servidor.responderUmaVez("GET", "/fila/estado", Resposta::json(200, {{"estado", "pronta"}, {"partida", partidaJ}}).apos(150ms));
   abrir();
@@ -54,7 +53,7 @@ TEST_F(LobbyFila, ProcurandoParaProntaMostraOFlashEDepoisAbre) {
   EXPECT_EQ(abertas[0].id, "m7");
   EXPECT_EQ(abertas[0].ingresso, "tk-m7");
   EXPECT_TRUE(emPartidaAoAbrir);
-  EXPECT_EQ(Som::pausas(), pausas + 1);
+  EXPECT_TRUE(audioDaPartidaAoAbrir);  // the menu music gave way to the match
   // No outcome: the results of the ready match, then everything is put back.
   EXPECT_EQ(fecharResultado(), "m7");
   ASSERT_TRUE(esperarAte([&] { return !estado().abrindoPartida; }));

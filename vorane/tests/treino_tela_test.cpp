@@ -8,6 +8,7 @@
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/textos_partida.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -58,7 +59,7 @@ protected:
   ~Treino() override {
     FluxoPartida::relogio = nullptr;
     FluxoPartida::preCarga = {};
-    Loadouts::i().ativos.clear();
+    Loadouts::i().herois.clear();
     animacoes::definirDesligadas(std::nullopt);
   }
 
@@ -233,7 +234,9 @@ TEST_F(Treino, BotsPorArenaComSlotsNomesEHeroisSemRepetir) {
 
 TEST_F(Treino, PartidaLocalAlimentaOEstadoEQuartaAcaoDosConjuntosSalvos) {
   // Every hero's active set names the third skill as its fourth action.
-  for (const HeroiDef& h : herois::tabelaHerois) Loadouts::i().ativos[QString::fromStdString(std::string(h.id))] = ConjuntoLoadout{.quarta = QStringLiteral("s3")};
+  for (const HeroiDef& h : herois::tabelaHerois)
+    Loadouts::i().herois[QString::fromStdString(std::string(h.id))] =
+        LoadoutHeroi{.ativo = QStringLiteral("c1"), .conjuntos = {ConjuntoLoadout{.id = QStringLiteral("c1"), .quarta = QStringLiteral("s3")}}};
   TreinoConfig c = config("vale", 2);
   c.objetivo = QStringLiteral("captura");
   TreinoTela* t = abrir(c);

@@ -56,6 +56,7 @@ Jogo::~Jogo() {
     api.aoResponder = {};
   }
   if (_somLigado) Som::aplicarPrefs = {};
+  if (Som::preferencias() == &_preferencias) Som::usarPreferencias(nullptr);
   if (Textos::central() == &i18n) Textos::registrarCentral(nullptr);
 }
 

@@ -334,7 +334,7 @@ private:
     }
   }
 
-  // Stand-ins (jogo_provisorio.cpp).
+  // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
   // The reports assistant's text "meus" in the app language.
   QString _textoMeusRelatos() const;

@@ -3,11 +3,6 @@
 // that builds the real member deletes its stand-in here.
 #include "src/estado/jogo.hpp"
 
-// Sound mix.
-
-// Stand-in: no sound service to load the mix into.
-QCoro::Task<> Jogo::_carregarMixagem() { co_return; }
-
 // Reports assistant.
 
 // Stand-in for the assistant's built-in text "meus" (its text table arrives with the assistant):

@@ -9,6 +9,7 @@
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/temas_mapa.hpp"
 #include "src/partida/textos_partida.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"

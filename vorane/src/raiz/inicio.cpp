@@ -4,11 +4,14 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
+#include "src/servicos/acervo_perfil.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
+#include "src/servicos/tavrel_capacidade.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QCoreApplication>
@@ -118,7 +121,11 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own.
+  // 2. Services that start on their own. The preferences store opens first, as the store of the
+  // code that is handed none (the system voice, the graphics choice, the kit's backgrounds): the
+  // system voice reads its switch and volume from it as it starts.
+  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  Preferencias::definirDoProcesso(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 
@@ -127,12 +134,11 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   co_await Config::conferirInstalador();
 
   // 5-7. The one Api, the collection link and the one app state.
-  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
-  // The store of the code that is handed none (the graphics choice, the kit's backgrounds).
-  Preferencias::definirDoProcesso(app.preferencias.get());
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
-  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
+  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api, *app.preferencias);
+  // The reports assistant's capability lives in the app's secure storage.
+  TavrelCapacidade::instalar(*app.cofre);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();

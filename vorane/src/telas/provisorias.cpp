@@ -1,5 +1,7 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/servicos/acervo_perfil.hpp"
+
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
@@ -10,24 +12,14 @@
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-// Runs the app state's start on its own; the opening stand-in only needs it to end (it always
-// ends its loading state, and reports its own failures).
-QCoro::Task<> iniciarSemEsperar(Jogo& jogo) {
-  // The packaged asset list first: the art lookup needs it from the first screen on.
-  co_await Arte::carregar();
-  try {
-    co_await jogo.iniciar();
-  } catch (...) {
-  }
-}
-
-}  // namespace
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
   setFocusPolicy(Qt::StrongFocus);
@@ -40,11 +32,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
 }
 
 // ---- Homes of the root ----
-
-Abertura::Abertura(Jogo& jogo_, bool raiz_) : TelaProvisoria(QStringLiteral("Abertura")), jogo(jogo_), raiz(raiz_) {
-  // After the frame: the root finishes placing this screen before the app state moves on.
-  QTimer::singleShot(0, this, [this] { [[maybe_unused]] auto inicio = iniciarSemEsperar(jogo); });
-}
 
 TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
     : TelaProvisoria(QStringLiteral("Conduta")), jogo(jogo_), raiz(raiz_) {}
@@ -99,7 +86,6 @@ TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
-TelaTutorial::TelaTutorial(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Tutorial")), jogo(jogo_) {}
 TelaHerois::TelaHerois(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Heróis")), jogo(jogo_) {}
 TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_) : TelaProvisoria(QStringLiteral("Herói")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_)
@@ -119,15 +105,26 @@ TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral(
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
 
-LogoVorane::LogoVorane(double altura, QString lingua, QWidget* pai) : QWidget(pai), _altura(altura) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* nome = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(_altura * 0.5, {.espaco = 2}));
-  layout->addWidget(new ImagemArte({.caminho = Arte::logoDe(lingua), .reserva = nome, .ajuste = AjusteArte::conter,
-                                    .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .altura = _altura}));
+MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
+    : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QSize LogoVorane::sizeHint() const { return {static_cast<int>(_altura * 3.6), static_cast<int>(_altura)}; }
+void MedalhaoFala::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double lado = std::min(width(), height());
+  const QRectF r((width() - lado) / 2 + 1.5, (height() - lado) / 2 + 1.5, lado - 3, lado - 3);
+  QRadialGradient fundo(r.center(), r.width() / 2);
+  const QColor corHeroi = Arte::corHeroi(heroi);
+  fundo.setColorAt(0, tema::misturar(corHeroi, Qt::white, 0.25));
+  fundo.setColorAt(1, tema::misturar(corHeroi, QColor::fromRgba(tema::cores::fundo), 0.55));
+  p.setPen(QPen(cor, 2));
+  p.setBrush(fundo);
+  p.drawEllipse(r);
+  const QString inicial = heroi.left(1).toUpper();
+  tema::desenharTexto(p, r, tema::tituloEstilo(lado * 0.42), inicial, Qt::AlignCenter, 1);
+}
 
 // ---- Layers ----
 
@@ -140,21 +137,21 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
 
 EscopoAcervoPerfil::EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho) : CamadaUnica(filho), _ligacao(ligacao) {}
 
-void EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
-  if (!ligacao) return;
-  ligacao->jogador = std::move(jogador);
-  ligacao->geracao = geracao;
+int EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
+  if (!ligacao) return -1;
+  ligacao->sessao().vincular(std::move(jogador), geracao);
+  return ligacao->sessao().geracao();
 }
 
 void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   if (jogador == _jogador && geracao == _geracao) return;
   _jogador = jogador;
   _geracao = geracao;
-  _vincular(_ligacao, std::move(jogador), geracao);
+  const int geracaoSessao = _vincular(_ligacao, std::move(jogador), geracao);
+  if (geracaoSessao == _geracaoSessao && _ligacao) return;
+  _geracaoSessao = geracaoSessao;
   ++_publicacoes;
 }
-
-VinhetaDaCasa* VinhetaDaCasa::porCima(QWidget* filho) { return new VinhetaDaCasa(filho); }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
@@ -285,55 +282,6 @@ void SuperficieCenario::paintEvent(QPaintEvent*) {
   p.setBrush(tema::comOpacidade(_params.cor, 0.16));
   p.setPen(QPen(tema::comOpacidade(_params.cor, 0.55), 1));
   p.drawRoundedRect(r, _params.raio, _params.raio);
-}
-
-TelaSemRede::TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai)
-    : QWidget(pai), _aoTentar(std::move(tentar)), _ocupado(ocupado) {
-  auto* painel = new QWidget;
-  auto* l = new QVBoxLayout(painel);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-  l->addWidget(new IconeVorane({.glifo = Gx::servidor, .tamanho = 40, .cor = QColor::fromRgba(tema::cores::acento)}), 0, Qt::AlignHCenter);
-  _titulo = new TextoVorane({}, tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::acento)}));
-  _titulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  l->addWidget(_titulo);
-  _texto = new TextoVorane({}, tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
-  _texto->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  l->addWidget(_texto);
-  _tentar = new BotaoVorane({.larguraTotal = true});
-  _comoJogar = new BotaoVorane({.aoTocar = std::move(comoJogar), .estilo = EstiloBotao::secundario, .larguraTotal = true});
-  _tentar->setObjectName(QStringLiteral("sem-rede-tentar"));
-  _comoJogar->setObjectName(QStringLiteral("sem-rede-como-jogar"));
-  l->addWidget(_tentar);
-  l->addWidget(_comoJogar);
-  auto* externo = new QVBoxLayout(this);
-  externo->setContentsMargins(0, 0, 0, 0);
-  externo->addWidget(new PainelVorane(painel, {.recuo = {20, 18, 20, 18}}));
-  atualizarTextos();
-}
-
-void TelaSemRede::definirOcupado(bool ocupado) {
-  _ocupado = ocupado;
-  atualizarTextos();
-}
-
-void TelaSemRede::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::LocaleChange) atualizarTextos();
-  QWidget::changeEvent(e);
-}
-
-void TelaSemRede::atualizarTextos() {
-  const Textos tx = Textos::de(this);
-  _titulo->definirTexto(tx.t(QStringLiteral("sem_rede_titulo")).toUpper());
-  _texto->definirTexto(tx.t(QStringLiteral("sem_rede_treino")));
-  ParamsBotao t = _tentar->params();
-  t.rotulo = tx.t(QStringLiteral("tentar_de_novo"));
-  t.aoTocar = _aoTentar;
-  t.carregando = _ocupado;
-  _tentar->definir(t);
-  ParamsBotao c = _comoJogar->params();
-  c.rotulo = tx.t(QStringLiteral("como_jogar"));
-  _comoJogar->definir(c);
 }
 
 InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) { setObjectName(QStringLiteral("lobby-inicio")); }

@@ -37,15 +37,6 @@ private:
 
 // ---- Homes of the root ----
 
-// Stand-in for the opening screen: starts the app state (`Jogo::iniciar`) and shows its title.
-class Abertura final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  Abertura(Jogo& jogo, bool raiz);
-  Jogo& jogo;
-  const bool raiz;
-};
-
 // Stand-in for the automatic-conduct block screen.
 class TelaCondutaAuto final : public TelaProvisoria {
   Q_OBJECT
@@ -216,14 +207,6 @@ public:
   const QString secao;
 };
 
-// Stand-in for the controls tutorial.
-class TelaTutorial final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTutorial(Jogo& jogo);
-  Jogo& jogo;
-};
-
 // Stand-in for the hero list.
 class TelaHerois final : public TelaProvisoria {
   Q_OBJECT
@@ -341,16 +324,18 @@ public:
   PainelAtualizacoes();
 };
 
-// Stand-in for the game's logo element: the logo art of the language at a given height, the
-// game's name in the title style while the art is missing.
-class LogoVorane final : public QWidget {
+// Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
+// knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
+class MedalhaoFala final : public QWidget {
   Q_OBJECT
 public:
-  explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
-  QSize sizeHint() const override;
+  MedalhaoFala(QString heroi, int expressao, QColor cor, QWidget* pai = nullptr);
+  const QString heroi;
+  const int expressao;
+  const QColor cor;
 
-private:
-  double _altura;
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // ---- Layers around every page ----
@@ -366,14 +351,15 @@ private:
   QWidget* _filho;
 };
 
-// Stand-in for the account-collection scope: binds the link to the player and the session
-// generation and publishes nothing.
+// Stand-in for the account-collection scope: binds the link's session to the player and the
+// API session generation and publishes nothing.
 class EscopoAcervoPerfil final : public CamadaUnica {
   Q_OBJECT
 public:
   EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
-  // Binds the link; republishes (counts) only when the player or the generation changed.
-  static void _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
+  // Binds the link's session and gives the session's own generation afterwards (-1 without a
+  // link); republishes (counts) only when that generation changed.
+  static int _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
   void vincular(std::optional<QString> jogador, int geracao);
   int publicacoes() const { return _publicacoes; }
 
@@ -381,17 +367,8 @@ private:
   LigacaoAcervoPerfil* _ligacao;
   std::optional<QString> _jogador;
   int _geracao = -1;
+  int _geracaoSessao = -1;
   int _publicacoes = 0;
-};
-
-// Stand-in for the start-up vignette layer: there is no vignette yet, the child shows at once.
-class VinhetaDaCasa final : public CamadaUnica {
-  Q_OBJECT
-public:
-  static VinhetaDaCasa* porCima(QWidget* filho);
-
-private:
-  using CamadaUnica::CamadaUnica;
 };
 
 // Stand-in for the reports assistant's screenshot boundary.
@@ -530,29 +507,6 @@ private:
   ParamsSuperficie _params;
 };
 
-// Stand-in for the no-connection panel: the server glyph, the title, the training line, "try
-// again" (a spinner and no reaction while busy) and "how to play". Texts in the widget's language.
-class TelaSemRede final : public QWidget {
-  Q_OBJECT
-public:
-  TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai = nullptr);
-  void definirOcupado(bool ocupado);
-  BotaoVorane* tentar() const { return _tentar; }
-  BotaoVorane* comoJogar() const { return _comoJogar; }
-
-protected:
-  void changeEvent(QEvent* e) override;
-
-private:
-  void atualizarTextos();
-
-  std::function<void()> _aoTentar;
-  TextoVorane* _titulo;
-  TextoVorane* _texto;
-  BotaoVorane* _tentar;
-  BotaoVorane* _comoJogar;
-  bool _ocupado;
-};
 
 // Stand-in for the lobby's home page: empty, so the scenery shows through.
 class InicioPc final : public QWidget {
@@ -639,4 +593,19 @@ public:
   const bool observador;
   const QPointer<QWidget> overlay;
   const bool laboratorio;
+};
+
+// ---- The match screen ----
+
+// The match screen's fixed keyboard map from key to action id, in its order (moves to the match
+// screen when that is built).
+struct TeclaPartida {
+  Qt::Key tecla;
+  const char* acao;
+};
+inline constexpr TeclaPartida teclasPartida[] = {
+    {Qt::Key_Q, "s1"},       {Qt::Key_W, "s2"},       {Qt::Key_E, "s3"},          {Qt::Key_R, "ult"},
+    {Qt::Key_D, "spell"},    {Qt::Key_F, "vigia"},    {Qt::Key_V, "frasco"},      {Qt::Key_1, "ativo1"},
+    {Qt::Key_2, "ativo2"},   {Qt::Key_A, "atk"},      {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
+    {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"}, {Qt::Key_Return, "chat"},  {Qt::Key_Escape, "menu"},
 };
