@@ -2,8 +2,8 @@
 
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/pacotes/sha256.hpp"
 
-#include <QCryptographicHash>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -355,7 +355,7 @@ bool I18nCentral::_aceitarPacote(const QString& idioma, const QByteArray& bytes,
   try {
     const auto hash = entrada.find("hash");
     if (hash == entrada.end() || !hash->is_string()) return false;
-    const QByteArray resumo = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    const QByteArray resumo = sha256::hexDe(bytes);
     if (hash->get_ref<const std::string&>() != std::string_view(resumo.constData(), static_cast<std::size_t>(resumo.size())))
       return false;
 
