@@ -124,9 +124,7 @@ I18nCentral::I18nCentral(Embutidos embutidos, Preferencias& preferencias, const 
       _embutidos(std::move(embutidos)),
       _preferencias(preferencias),
       _relogio(relogio) {
-  const QString chaveTexto = Config::chaveListaLinguas();
-  if (Config::chavePublicaAceita(chaveTexto))
-    chave = QByteArray::fromBase64Encoding(chaveTexto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decoded;
+  chave = Config::chavePublica(Config::Chave::chaveLinguas);
 }
 
 I18nCentral::~I18nCentral() = default;

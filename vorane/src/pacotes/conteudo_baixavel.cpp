@@ -84,7 +84,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(QString base, FabricaDeCliente criarClie
   QUrl url(base);
   if (!url.path().endsWith(u'/')) url.setPath(url.path() + u'/');
   _base = url.toString();
-  _chavePublica = Config::chavePublica(Config::ChavePublica::conteudo);
+  _chavePublica = Config::chavePublica(Config::Chave::chaveConteudo);
   _versaoApp = versaoApp ? std::move(versaoApp) : [] { return QString(); };
   _cabecalhoVersao = "x-app-versao";
   _consultarDadosMoveis = plataforma.consultarDadosMoveis
