@@ -71,7 +71,12 @@ ConteudoBaixavel* instanciaAtual = nullptr;
 }
 
 ConteudoBaixavel& ConteudoBaixavel::instancia() {
-  if (!instanciaAtual) instanciaAtual = new ConteudoBaixavel;  // lives for the whole run
+  if (!instanciaAtual) {
+    // Lives for the whole run, kept here even once another instance is set in its place.
+    static auto* const padroes = new QList<ConteudoBaixavel*>;
+    instanciaAtual = new ConteudoBaixavel;
+    padroes->push_back(instanciaAtual);
+  }
   return *instanciaAtual;
 }
 
