@@ -32,14 +32,17 @@ void dadosDoJogo(const uint8_t* dados, size_t tamanho) {
     return true;
   }();
   (void)pronto;
-  Cosmeticos::_redefinir();
+  // The document in force is the one the previous input left (the built-in one at first).
   const auto antes = Cosmeticos::skins().size();
   entrada = QByteArray(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho));
   QCoro::waitFor(Cosmeticos::carregar({.recarregar = true}));
   fuzz_app::exigir(Cosmeticos::carregado(), "carga não terminou");
   const Json doc = fuzz_app::json(dados, tamanho);
   const bool aceito = doc.is_object() && doc.contains("skins") && doc["skins"].is_array();
-  if (!aceito) fuzz_app::exigir(Cosmeticos::skins().size() == antes, "documento recusado mudou as skins");
+  if (!aceito) {
+    fuzz_app::exigir(Cosmeticos::skins().size() == antes, "documento recusado mudou as skins");
+    return;
+  }
   usar();
 }
 
