@@ -2,6 +2,8 @@
 
 #include "src/plataforma/erro.hpp"
 
+#include <algorithm>
+
 namespace apoio {
 
 using plataforma::ErroPlataforma;
@@ -12,18 +14,22 @@ void TocadorFalso::registrar(const QString& chamada) {
 }
 
 QCoro::Task<> TocadorFalso::definirModoFim(plataforma::ModoFim m) {
-  registrar(m == plataforma::ModoFim::repetir ? QStringLiteral("modo:repetir") : QStringLiteral("modo:parar"));
+  const QString chamada = m == plataforma::ModoFim::repetir ? QStringLiteral("modo:repetir") : QStringLiteral("modo:parar");
+  registrar(chamada);
+  co_await vez(chamada);
   modo = m;
   co_return;
 }
 
 QCoro::Task<> TocadorFalso::definirContexto(plataforma::ContextoAudio) {
   registrar(QStringLiteral("contexto"));
+  co_await vez(QStringLiteral("contexto"));
   co_return;
 }
 
 QCoro::Task<> TocadorFalso::definirFonte(QString caminho) {
   registrar(QStringLiteral("fonte:") + caminho);
+  co_await vez(QStringLiteral("fonte:") + caminho);
   fonte = caminho;
   tocando = false;
   co_return;
@@ -31,12 +37,14 @@ QCoro::Task<> TocadorFalso::definirFonte(QString caminho) {
 
 QCoro::Task<> TocadorFalso::definirVolume(double v) {
   registrar(QStringLiteral("volume:") + QString::number(v));
+  co_await vez(QStringLiteral("volume:") + QString::number(v));
   volume = v;
   co_return;
 }
 
 QCoro::Task<> TocadorFalso::retomar() {
   registrar(QStringLiteral("retomar"));
+  co_await vez(QStringLiteral("retomar"));
   if (fonte.isEmpty()) throw ErroPlataforma(QStringLiteral("audio_sem_fonte"));
   tocando = true;
   co_return;
@@ -44,12 +52,14 @@ QCoro::Task<> TocadorFalso::retomar() {
 
 QCoro::Task<> TocadorFalso::pausar() {
   registrar(QStringLiteral("pausar"));
+  co_await vez(QStringLiteral("pausar"));
   tocando = false;
   co_return;
 }
 
 QCoro::Task<> TocadorFalso::parar() {
   registrar(QStringLiteral("parar"));
+  co_await vez(QStringLiteral("parar"));
   tocando = false;
   co_return;
 }
@@ -67,8 +77,49 @@ void TocadorFalso::terminar() {
 
 std::unique_ptr<plataforma::TocadorAudio> AudioFalso::criar() {
   auto t = std::make_unique<TocadorFalso>();
+  t->audio = weak_from_this();
   tocadores.push_back(t.get());
   return t;
+}
+
+bool TocadorFalso::Vez::await_ready() const {
+  const auto a = tocador->audio.lock();
+  return !a || !a->reter;
+}
+
+void TocadorFalso::Vez::await_suspend(std::coroutine_handle<> h) {
+  retida = std::make_shared<ChamadaRetida>(ChamadaRetida{tocador, chamada, h, {}});
+  tocador->audio.lock()->retidas.push_back(retida);
+}
+
+void TocadorFalso::Vez::await_resume() const {
+  if (retida && !retida->falha.isEmpty()) throw ErroPlataforma(retida->falha);
+}
+
+void AudioFalso::completar(std::size_t i, const QString& falha) {
+  if (i >= retidas.size()) return;
+  const std::shared_ptr<ChamadaRetida> r = retidas[i];
+  retidas.erase(retidas.begin() + std::ptrdiff_t(i));
+  r->falha = falha;
+  r->continuar.resume();
+}
+
+int AudioFalso::completarTodas() {
+  int n = 0;
+  while (!retidas.empty()) {
+    completar(0);
+    ++n;
+  }
+  return n;
+}
+
+QStringList AudioFalso::descreverRetidas() const {
+  QStringList r;
+  for (const auto& c : retidas) {
+    const auto it = std::find(tocadores.begin(), tocadores.end(), c->tocador);
+    r << QString::number(it - tocadores.begin()) + u':' + c->chamada;
+  }
+  return r;
 }
 
 QCoro::Task<std::vector<plataforma::TipoConexao>> ConectividadeFalsa::verificar() {

@@ -20,14 +20,28 @@
 #include "src/plataforma/tela.hpp"
 #include "src/plataforma/url.hpp"
 
+#include <coroutine>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace apoio {
 
+class AudioFalso;
+class TocadorFalso;
+
+// A call of a fake player held until the test completes it (`AudioFalso::reter`).
+struct ChamadaRetida {
+  TocadorFalso* tocador = nullptr;
+  QString chamada;
+  std::coroutine_handle<> continuar;
+  QString falha;  // set by the test: the call fails with this code
+};
+
 // A player that plays nothing: it records the calls ("fonte:<path>", "volume:<v>", "retomar",
-// "pausar", "parar", ...) and ends its play when the test calls `terminar`.
+// "pausar", "parar", ...) and ends its play when the test calls `terminar`. While its plugin
+// holds calls, each call (except the position-report switch) waits for the test before it takes
+// effect.
 class TocadorFalso final : public plataforma::TocadorAudio {
 public:
   QStringList chamadas;
@@ -52,16 +66,38 @@ public:
   // The source played to its end (reported only in the `parar` mode, as the platform does).
   void terminar();
 
+  std::weak_ptr<AudioFalso> audio;
+
 private:
+  struct Vez {
+    TocadorFalso* tocador;
+    QString chamada;
+    std::shared_ptr<ChamadaRetida> retida;
+    bool await_ready() const;
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() const;
+  };
   void registrar(const QString& chamada);
+  Vez vez(const QString& chamada) { return Vez{this, chamada, nullptr}; }
   plataforma::Ouvintes<> _fim;
 };
 
-class AudioFalso final : public plataforma::Audio {
+class AudioFalso final : public plataforma::Audio, public std::enable_shared_from_this<AudioFalso> {
 public:
   // Every player made, in order (owned by the app; valid while the app keeps it).
   std::vector<TocadorFalso*> tocadores;
   std::unique_ptr<plataforma::TocadorAudio> criar() override;
+
+  // While true, every player call waits in `retidas` until the test completes it.
+  bool reter = false;
+  std::vector<std::shared_ptr<ChamadaRetida>> retidas;
+  // Completes (or, with `falha`, fails) the held call at index `i`; the caller resumes now.
+  void completar(std::size_t i, const QString& falha = {});
+  // Completes the held calls first-in first-out, also those they cause, until none is held;
+  // gives how many were completed.
+  int completarTodas();
+  // The held calls as "<player index>:<call>", in order.
+  QStringList descreverRetidas() const;
 };
 
 class ConectividadeFalsa final : public plataforma::Conectividade {

@@ -108,12 +108,12 @@ TEST(ConfigControles, GravarELerDeNovoDaOMesmoObjeto) {
 
 TEST(ConfigControles, EspelhosDosGraficosSoValemComEscolhaGravada) {
   PreferenciasMemoria p;
-  ConfigControles::gravarEspelhosGraficos(p, 3, 144, 30);
+  EXPECT_TRUE(ConfigControles::gravarEspelhosGraficos(p, 3, 144, 30));
   ConfigControles c;  // holds fd 60, fa 60, qd 1
   c.salvar(p);
   EXPECT_EQ(ConfigControles::jsonSalvo(p)["fd"], 60);  // no graphics choice: the object's value
 
-  ConfigControles::gravarEspelhosGraficos(p, 3, 144, 30);
+  EXPECT_TRUE(ConfigControles::gravarEspelhosGraficos(p, 3, 144, 30));
   p.gravar(ConfigControles::chaveGraficos, "{}");
   c.eb = 0.8;
   c.salvar(p);
@@ -127,7 +127,7 @@ TEST(ConfigControles, EspelhosDosGraficosSoValemComEscolhaGravada) {
 TEST(ConfigControles, EspelhosMantemAsOutrasChaves) {
   PreferenciasMemoria p;
   p.gravar(ConfigControles::chave, R"({"eb": 1.1, "x": "y"})");
-  ConfigControles::gravarEspelhosGraficos(p, 2, 0, 60);
+  EXPECT_TRUE(ConfigControles::gravarEspelhosGraficos(p, 2, 0, 60));
   EXPECT_EQ(ConfigControles::jsonSalvo(p), Json::parse(R"({"eb": 1.1, "x": "y", "qd": 2, "fd": 0, "fa": 60})"));
 }
 

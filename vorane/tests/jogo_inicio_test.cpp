@@ -2,6 +2,9 @@
 #include "src/estado/jogo.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "src/partida/config_controles.hpp"
+#include "src/partida/politica_grafica.hpp"
+#include "src/servicos/preferencias_graficos.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/tarefas.hpp"
@@ -185,6 +188,33 @@ TEST(JogoInicioPreferencias, LeOsValoresGuardadosETrocaOsIlegiveisPeloPadrao) {
     executar(amb.jogo.iniciar());
     EXPECT_TRUE(caso.confere(amb.jogo));
   }
+}
+
+TEST(JogoInicioGraficos, CarregaAEscolhaMigradaUmaVezEReleQuandoMuda) {
+  PreferenciasGraficos::esquecerParaTestes();
+  apoio::AmbienteJogo amb;
+  amb.preferencias.gravar(QString::fromLatin1(ConfigControles::chave), R"({"qd":3,"fd":144})");
+  int avisos = 0;
+  const auto ligacao = QObject::connect(&PoliticaGrafica::preferencias(), &PreferenciasGraficas::mudou, [&] { ++avisos; });
+  executar(amb.jogo.iniciar());
+  const PreferenciasGraficos graficos(true, &amb.preferencias);
+  EXPECT_EQ(graficos.atual().preset, GraphicsPreset::ultra);
+  EXPECT_EQ(graficos.atual().fps, 144);
+  EXPECT_TRUE(amb.preferencias.contem(PreferenciasGraficos::chave));
+  EXPECT_EQ(avisos, 1);  // the migration, once
+
+  // Another writer changes the stored choice and pings the signal: the state loads it again.
+  EscolhaGraficos baixa;
+  baixa.preset = GraphicsPreset::low;
+  amb.preferencias.gravar(PreferenciasGraficos::chave, QString::fromStdString(baixa.toJson().dump()));
+  PoliticaGrafica::preferencias().notificar();
+  ASSERT_TRUE(esperarAte([&] { return graficos.atual().preset == GraphicsPreset::low; }));
+  // A second start does not migrate again.
+  executar(amb.jogo.iniciar());
+  EXPECT_EQ(avisos, 2);
+  EXPECT_EQ(graficos.atual().preset, GraphicsPreset::low);
+  QObject::disconnect(ligacao);
+  PreferenciasGraficos::esquecerParaTestes();
 }
 
 // App-wide operations

@@ -3,7 +3,10 @@
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/kit.hpp"
+#include "apoio/tarefas.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "src/servicos/preferencias_graficos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
@@ -156,16 +159,34 @@ TEST(KitMoldura, FundoParaNoSegundoPlanoENaQualidadeMinimaEVoltaDeOndeParou) {
   QTest::qWait(80);
   EXPECT_GE(f.deriva(), parada);
 
-  // The lowest fixed graphics level stops it; the automatic choice brings it back.
+  // The lowest fixed graphics level stops it once the choice-changed signal fires; a saved
+  // automatic choice brings it back.
   PreferenciasMemoria prefs;
+  // The process's store and the device service go back to their defaults however the test ends.
+  struct Restaura {
+    ~Restaura() {
+      Preferencias::definirDoProcesso(nullptr);
+      DesempenhoAparelho::redefinirParaTestes();
+      PreferenciasGraficos::esquecerParaTestes();
+    }
+  } restaura;
+  Preferencias::definirDoProcesso(&prefs);
   prefs.gravarLogico("vq_qualidade_auto", false);
   prefs.gravarInteiro("vq_qualidade", 0);
-  SinaisGraficos::instancia().definirPreferencias(&prefs);
+  EXPECT_TRUE(f.animando());  // not read again until the signal
+  PoliticaGrafica::preferencias().notificar();
   EXPECT_FALSE(f.animando());
-  prefs.gravarLogico("vq_qualidade_auto", true);
-  emit SinaisGraficos::instancia().preferenciasMudaram();
+  apoio::executar(PreferenciasGraficos(true, &prefs).salvar({}));
+  EXPECT_EQ(prefs.logico("vq_qualidade_auto"), true);
   EXPECT_TRUE(f.animando());
-  SinaisGraficos::instancia().definirPreferencias(nullptr);
+
+  // Memory pressure on the device stops it under the automatic policy; the next return to the
+  // foreground clears the flag and it runs again.
+  apoio::executar(DesempenhoAparelho::iniciar());
+  PressaoMemoria::instancia().avisar();
+  EXPECT_FALSE(f.animando());
+  DesempenhoAparelho::primeiroPlano(true);
+  EXPECT_TRUE(f.animando());
 
   {
     apoio::SemAnimacoes semMovimento;

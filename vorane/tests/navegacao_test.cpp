@@ -5,7 +5,7 @@
 
 #include "src/casa/avaliacao_loja.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/servicos/contexto_som.hpp"
+#include "src/servicos/contexto_sonoro.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -244,11 +244,11 @@ TEST_F(Navegacao, PaginaSemContextoMantemAMusicaDeBaixo) {
   fecharE(std::move(loja));
   // Over the home (no context): the lobby music.
   auto soAmigos = Nav::amigos(inicio, jogo);
-  EXPECT_EQ(ObservadorSom::instancia().contexto(), std::nullopt);
+  EXPECT_EQ(ObservadorSom::instancia().contexto(), ContextoSom::lobby);
   auto herois = Nav::herois(topo<TelaAmigos>(), jogo);
   EXPECT_EQ(ObservadorSom::instancia().contexto(), ContextoSom::herois);
   fecharE(std::move(herois));
-  EXPECT_EQ(ObservadorSom::instancia().contexto(), std::nullopt);
+  EXPECT_EQ(ObservadorSom::instancia().contexto(), ContextoSom::lobby);
   fecharE(std::move(soAmigos));
 }
 

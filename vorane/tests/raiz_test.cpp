@@ -11,8 +11,11 @@
 #include "src/raiz/escala_tablet.hpp"
 #include "src/raiz/inicio.hpp"
 #include "src/servicos/canais_plataforma.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/voz_sistema.hpp"
+#include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
@@ -55,6 +58,8 @@ struct Raiz : ::testing::Test {
     raiz.reset();
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     CanaisPlataforma::remover(QString::fromLatin1(Idade::canal));
+    CanaisPlataforma::remover(QString::fromLatin1(DesempenhoAparelho::canal));
+    DesempenhoAparelho::redefinirParaTestes();
   }
 
   VoraneApp& abrir() {
@@ -305,14 +310,22 @@ TEST_F(Raiz, EscFechaOTopoMenosDuranteUmaPartida) {
 // ---- Lifecycle, update checks, language, text scale ----
 
 TEST_F(Raiz, CicloDeVidaAvisaVozDesempenhoEAtualizador) {
+  // A device-performance channel that counts the times it is asked for the state.
+  int pedidos = 0;
+  CanaisPlataforma::registrar(QString::fromLatin1(DesempenhoAparelho::canal), [&pedidos](QString, Json) -> QCoro::Task<Json> {
+    ++pedidos;
+    co_return Json::object();
+  });
+  apoio::executar(DesempenhoAparelho::iniciar());
   abrirLogado();
+  const int pedidosAntes = pedidos;
   CicloDeVida::instancia().definir(EstadoCiclo::oculto);
   EXPECT_FALSE(VozSistema::emPrimeiroPlano());
-  EXPECT_FALSE(DesempenhoAparelho::emPrimeiroPlano());
+  EXPECT_EQ(pedidos, pedidosAntes);  // going to the background asks nothing
   const int antes = Atualizador::conferencias();
   CicloDeVida::instancia().definir(EstadoCiclo::retomado);
   EXPECT_TRUE(VozSistema::emPrimeiroPlano());
-  EXPECT_TRUE(DesempenhoAparelho::emPrimeiroPlano());
+  EXPECT_GT(pedidos, pedidosAntes);  // back in the foreground the state is asked again
   EXPECT_EQ(Atualizador::conferencias(), antes + 1);
   EXPECT_EQ(Atualizador::ultimoIntervalo(), 600s);
 }
@@ -447,6 +460,7 @@ struct ProgramaInicio : ::testing::Test {
     CicloDeVida::instancia().observarJanela(nullptr);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     Config::limparSobrescritas();
+    DesempenhoAparelho::redefinirParaTestes();
   }
   // The game server at `origem`; the language service where nothing answers.
   void servidores(const QString& origem) {
@@ -486,6 +500,9 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   EXPECT_EQ(ContaJogoEscopo::linguaPadrao(), app.jogo->lingua);
   EXPECT_EQ(ContaJogoEscopo::temaPadrao->erro, QColor(0xFF, 0x5D, 0x5D));
   EXPECT_EQ(app.raiz->parentWidget(), &janela);
+  // The device service started; the graphics choice and the backgrounds read the app's store.
+  EXPECT_TRUE(DesempenhoAparelho::iniciado());
+  EXPECT_EQ(Preferencias::doProcesso(), app.preferencias.get());
 
   ASSERT_TRUE(esperarAte([&] { return app.raiz->inicio() == VoraneApp::Inicio::entrada; }));
   ASSERT_TRUE(servidor.esperarPedidos(1));

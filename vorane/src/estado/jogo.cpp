@@ -3,6 +3,8 @@
 #include "src/estado/jogo_chaves.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "src/partida/politica_grafica.hpp"
+#include "src/servicos/preferencias_graficos.hpp"
 #include "src/servicos/som.hpp"
 
 #include <QDebug>
@@ -54,6 +56,7 @@ Jogo::~Jogo() {
     api.aoResponder = {};
   }
   if (_somLigado) Som::aplicarPrefs = {};
+  if (Som::preferencias() == &_preferencias) Som::usarPreferencias(nullptr);
   if (Textos::central() == &i18n) Textos::registrarCentral(nullptr);
 }
 
@@ -173,6 +176,15 @@ void Jogo::_idiomasMudaram() {
 
 void Jogo::_graficosMudaram() {
   _semEsperar(_carregarGraficos());
+}
+
+QCoro::Task<> Jogo::_carregarGraficos() {
+  PreferenciasGraficos graficos(true, &_preferencias);
+  co_await graficos.carregar();
+}
+
+void Jogo::_ouvirGraficos() {
+  connect(&PoliticaGrafica::preferencias(), &PreferenciasGraficas::mudou, this, &Jogo::_graficosMudaram, Qt::UniqueConnection);
 }
 
 // App-wide operations

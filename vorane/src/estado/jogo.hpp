@@ -260,6 +260,11 @@ public:
   bool precisaEscolherNome() const;
   bool logado() const;
 
+  // The preferences store and the clock the app state was built with (screens that keep their
+  // own stored values and timers use the same ones).
+  Preferencias& preferencias() const { return _preferencias; }
+  const Relogio& relogio() const { return _relogio; }
+
   // Puts the currencies of an answer over those of the document (objects only).
   void aplicarMoedas(const Json& valor);
   // Replaces the document's pre-match choices (null does nothing).
@@ -279,6 +284,11 @@ private:
   void _ligarRelogioBalanceamento();
   void _idiomasMudaram();
   void _graficosMudaram();
+  // Loads the stored graphics choice of the desktop kind (the migration runs on the first
+  // start), which also sets the current choice the match and the settings read.
+  QCoro::Task<> _carregarGraficos();
+  // Listens, once, to the signal that the graphics choice changed.
+  void _ouvirGraficos();
 
   // Session.
   QCoro::Task<Json> _abrir(Json resposta);
@@ -324,10 +334,8 @@ private:
     }
   }
 
-  // Stand-ins (jogo_provisorio.cpp).
+  // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
-  QCoro::Task<> _carregarGraficos();
-  void _ouvirGraficos();
   // The reports assistant's text "meus" in the app language.
   QString _textoMeusRelatos() const;
 

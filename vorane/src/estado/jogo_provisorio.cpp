@@ -3,15 +3,6 @@
 // that builds the real member deletes its stand-in here.
 #include "src/estado/jogo.hpp"
 
-// Sound mix and graphics.
-
-// Stand-in: no sound service to load the mix into.
-QCoro::Task<> Jogo::_carregarMixagem() { co_return; }
-// Stand-in: no stored graphics choice to load.
-QCoro::Task<> Jogo::_carregarGraficos() { co_return; }
-// Stand-in: no graphics preference notifier to listen to (`_graficosMudaram` is its listener).
-void Jogo::_ouvirGraficos() {}
-
 // Reports assistant.
 
 // Stand-in for the assistant's built-in text "meus" (its text table arrives with the assistant):

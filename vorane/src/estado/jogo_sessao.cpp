@@ -296,6 +296,13 @@ void Jogo::trocarPrefs(PrefsSom p) {
   if (logado() && (p.som || p.musica || p.vibracao)) _semEsperar(api.post(QStringLiteral("/conta/prefs"), corpoPrefs(p)));
 }
 
+QCoro::Task<> Jogo::_carregarMixagem() {
+  // The sound service keeps its own part of the mix (mute, ambience and effects volumes) in the
+  // app state's store.
+  Som::usarPreferencias(&_preferencias);
+  co_await Som::carregarMixagem();
+}
+
 void Jogo::_aplicarSom() {
   if (!_somLigado) {
     // The in-match settings panel changes the sound settings through the app state.

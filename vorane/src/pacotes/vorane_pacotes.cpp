@@ -5,6 +5,8 @@
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 #include "src/plataforma/conectividade.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/cosmeticos.hpp"
@@ -58,7 +60,7 @@ public:
     _dica->setGraphicsEffect(sombra);
     // Scene 0 until the stored scene is read.
     mostrar();
-    if (const Preferencias* prefs = SinaisGraficos::instancia().preferencias()) {
+    if (const Preferencias* prefs = Preferencias::doProcesso()) {
       bool ok = false;
       const int cena = prefs->texto(QStringLiteral("vq_cena_abertura")).value_or(QString()).toInt(&ok);
       _cena = ok ? cena : 0;

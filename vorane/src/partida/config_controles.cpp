@@ -199,12 +199,12 @@ void ConfigControles::salvar(Preferencias& preferencias) const {
   }
 }
 
-void ConfigControles::gravarEspelhosGraficos(Preferencias& preferencias, int qd, int fd, int fa) {
+bool ConfigControles::gravarEspelhosGraficos(Preferencias& preferencias, int qd, int fd, int fa) {
   Json obj = jsonSalvo(preferencias);
   obj["qd"] = qd;
   obj["fd"] = fd;
   obj["fa"] = fa;
-  preferencias.gravar(QString::fromLatin1(chave), QString::fromStdString(obj.dump()));
+  return preferencias.gravarConferido(QString::fromLatin1(chave), QString::fromStdString(obj.dump()));
 }
 
 void ConfigControles::adaptar(QSizeF tamanho, QMarginsF m) {

@@ -43,8 +43,9 @@ public:
   // choice exists. Failures of the store are dropped.
   void salvar(Preferencias& preferencias) const;
   // Sets "qd", "fd" and "fa" in the stored JSON, keeping every other key (the graphics
-  // preferences' mirrors). Failures of the store reach the caller.
-  static void gravarEspelhosGraficos(Preferencias& preferencias, int qd, int fd, int fa);
+  // preferences' mirrors); false when the store did not keep the write. Failures of the store
+  // reach the caller.
+  [[nodiscard]] static bool gravarEspelhosGraficos(Preferencias& preferencias, int qd, int fd, int fa);
 
   // Every stored setting back to its default and `d` emptied; the unstored values stay.
   void restaurar();

@@ -6,7 +6,9 @@
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
+#include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -25,6 +27,7 @@ AppVorane::AppVorane() = default;
 AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
+  if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::linguaPadrao = {};
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
@@ -116,7 +119,11 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   tema::registrarFontes();
   tema::instalarTema();
 
-  // 2. Services that start on their own.
+  // 2. Services that start on their own. The preferences store opens first, as the store of the
+  // code that is handed none (the system voice, the graphics choice, the kit's backgrounds): the
+  // system voice reads its switch and volume from it as it starts.
+  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
+  Preferencias::definirDoProcesso(app.preferencias.get());
   [[maybe_unused]] auto voz = semEsperar(VozSistema::iniciar(), "voz do sistema");
   [[maybe_unused]] auto desempenho = semEsperar(DesempenhoAparelho::iniciar(), "desempenho do aparelho");
 
@@ -125,7 +132,6 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   co_await Config::conferirInstalador();
 
   // 5-7. The one Api, the collection link and the one app state.
-  app.preferencias = opcoes.preferencias ? std::move(opcoes.preferencias) : PreferenciasArquivo::doApp();
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
   app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);

@@ -9,6 +9,11 @@ std::map<QString, CanaisPlataforma::Manipulador>& manipuladores() {
   return todos;
 }
 
+std::map<QString, CanaisPlataforma::Manipulador>& ouvintesNoApp() {
+  static std::map<QString, CanaisPlataforma::Manipulador> todos;
+  return todos;
+}
+
 }  // namespace
 
 CanalIndisponivel::CanalIndisponivel(const QString& canal)
@@ -35,6 +40,19 @@ QCoro::Task<Json> CanaisPlataforma::chamar(QString canal, QString metodo, Json a
   if (it == manipuladores().end()) throw CanalIndisponivel(canal);
   // A copy kept for the whole call: a handler written as a coroutine lambda keeps its captures
   // even when it is replaced or removed meanwhile.
+  const Manipulador manipulador = it->second;
+  Json resposta = co_await manipulador(std::move(metodo), std::move(argumentos));
+  co_return resposta;
+}
+
+void CanaisPlataforma::ouvirNoApp(const QString& canal, Manipulador manipulador) {
+  if (!manipulador) ouvintesNoApp().erase(canal);
+  else ouvintesNoApp()[canal] = std::move(manipulador);
+}
+
+QCoro::Task<Json> CanaisPlataforma::chamarNoApp(QString canal, QString metodo, Json argumentos) {
+  const auto it = ouvintesNoApp().find(canal);
+  if (it == ouvintesNoApp().end()) throw CanalIndisponivel(canal);
   const Manipulador manipulador = it->second;
   Json resposta = co_await manipulador(std::move(metodo), std::move(argumentos));
   co_return resposta;

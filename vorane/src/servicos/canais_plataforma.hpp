@@ -33,4 +33,10 @@ public:
   // Calls `metodo` on `canal` with `argumentos` and gives the handler's answer. Fails with
   // `CanalIndisponivel` when no handler is registered, or with whatever the handler throws.
   static QCoro::Task<Json> chamar(QString canal, QString metodo, Json argumentos = Json());
+
+  // The other direction: calls the native side makes into the app. The app installs (or, with
+  // an empty handler, removes) its listener of `canal`; the native side (and tests) call it with
+  // `chamarNoApp`, which fails with `CanalIndisponivel` while the app listens to nothing there.
+  static void ouvirNoApp(const QString& canal, Manipulador manipulador);
+  static QCoro::Task<Json> chamarNoApp(QString canal, QString metodo, Json argumentos = Json());
 };

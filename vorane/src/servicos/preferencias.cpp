@@ -50,7 +50,13 @@ std::optional<QString> PreferenciasMemoria::texto(const QString& chave) const {
   return it->second;
 }
 
-void PreferenciasMemoria::gravar(const QString& chave, const QString& valor) { _valores[chave] = valor; }
+void PreferenciasMemoria::gravar(const QString& chave, const QString& valor) { gravarConferido(chave, valor); }
+
+bool PreferenciasMemoria::gravarConferido(const QString& chave, const QString& valor) {
+  if (recusar && recusar(chave)) return false;
+  _valores[chave] = valor;
+  return true;
+}
 
 void PreferenciasMemoria::remover(const QString& chave) { _valores.erase(chave); }
 
@@ -82,9 +88,19 @@ std::optional<QString> PreferenciasArquivo::texto(const QString& chave) const {
 }
 
 void PreferenciasArquivo::gravar(const QString& chave, const QString& valor) {
+  if (!gravarConferido(chave, valor)) qWarning() << "preferencias: falha ao gravar" << chave;
+}
+
+bool PreferenciasArquivo::gravarConferido(const QString& chave, const QString& valor) {
+  // QSettings keeps the first error it met for good: after a failed write the file is opened
+  // again, so that each write reports its own outcome (what the file holds is what counts).
+  if (_arquivo->status() != QSettings::NoError) {
+    const QString caminho = _arquivo->fileName();
+    _arquivo = std::make_unique<QSettings>(caminho, QSettings::IniFormat);
+  }
   _arquivo->setValue(chave, valor);
   _arquivo->sync();
-  if (_arquivo->status() != QSettings::NoError) qWarning() << "preferencias: falha ao gravar" << chave;
+  return _arquivo->status() == QSettings::NoError;
 }
 
 void PreferenciasArquivo::remover(const QString& chave) {

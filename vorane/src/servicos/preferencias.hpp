@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ public:
 
   virtual std::optional<QString> texto(const QString& chave) const = 0;
   virtual void gravar(const QString& chave, const QString& valor) = 0;
+  // Writes and reports whether the store kept the value (the file store writes the file through
+  // and reads its status).
+  virtual bool gravarConferido(const QString& chave, const QString& valor) = 0;
   virtual void remover(const QString& chave) = 0;
   // Every stored key, in ascending order.
   virtual QStringList chaves() const = 0;
@@ -36,6 +40,14 @@ public:
   void gravarLogico(const QString& chave, bool valor);
   void gravarReal(const QString& chave, double valor);
   void gravarInteiro(const QString& chave, qint64 valor);
+
+  // The app's store for code that is handed none (the graphics choice, the kit's backgrounds):
+  // set by the program start for as long as its store lives; none before.
+  static Preferencias* doProcesso() { return _doProcesso; }
+  static void definirDoProcesso(Preferencias* preferencias) { _doProcesso = preferencias; }
+
+private:
+  static inline Preferencias* _doProcesso = nullptr;
 };
 
 // Preferences kept in memory only: tests, and anything that must not outlive the run.
@@ -43,8 +55,13 @@ class PreferenciasMemoria final : public Preferencias {
 public:
   std::optional<QString> texto(const QString& chave) const override;
   void gravar(const QString& chave, const QString& valor) override;
+  bool gravarConferido(const QString& chave, const QString& valor) override;
   void remover(const QString& chave) override;
   QStringList chaves() const override;
+
+  // Failure injection for tests: a write of a key for which this answers true is refused (the
+  // stored value stays as it was and the checked write reports failure).
+  std::function<bool(const QString& chave)> recusar;
 
 private:
   std::map<QString, QString> _valores;
@@ -61,6 +78,7 @@ public:
 
   std::optional<QString> texto(const QString& chave) const override;
   void gravar(const QString& chave, const QString& valor) override;
+  bool gravarConferido(const QString& chave, const QString& valor) override;
   void remover(const QString& chave) override;
   QStringList chaves() const override;
 

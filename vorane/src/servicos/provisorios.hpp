@@ -6,10 +6,15 @@
 
 #include "base.hpp"
 #include "src/partida/registros.hpp"
+// The match art catalogue and the map themes (once stand-ins here); their callers include this.
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 
 #include <QByteArray>
 #include <QColor>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,35 +22,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Api;
 class RotaPagina;
 class Jogo;
 class QWidget;
-
-// Stand-in for the system voice: records the foreground flag, speaks nothing.
-class VozSistema {
-public:
-  static QCoro::Task<> iniciar();
-  static void primeiroPlano(bool emPrimeiroPlano);
-  static bool emPrimeiroPlano() { return _primeiroPlano; }
-  static int inicios() { return _inicios; }
-
-private:
-  static inline bool _primeiroPlano = true;
-  static inline int _inicios = 0;
-};
-
-// Stand-in for the device-performance service: records the foreground flag, reads no state.
-class DesempenhoAparelho {
-public:
-  static QCoro::Task<> iniciar();
-  static void primeiroPlano(bool emPrimeiroPlano);
-  static bool emPrimeiroPlano() { return _primeiroPlano; }
-
-private:
-  static inline bool _primeiroPlano = true;
-};
 
 // Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
 // host's window as it is.
@@ -106,31 +88,11 @@ public:
   static inline std::function<QString()> linguaPadrao;
 };
 
-// Stand-in for the match image catalogue's hooks: the reader and the missing-file test the
-// content wiring binds, and a count of the times its remembered missing files were forgotten.
-class ArtePartida {
+// The emote pictures of a match, in emote order ("oi" first); kept here until the match
+// screen's emote module exists, which takes this entry over.
+class Emotes {
 public:
-  static inline std::function<QCoro::Task<QByteArray>(QString)> ler;
-  static inline std::function<bool(const QString&)> faltando = [](const QString&) { return false; };
-  static void esquecerFaltantes() { ++_esquecimentos; }
-  static int esquecimentos() { return _esquecimentos; }
-
-private:
-  static inline int _esquecimentos = 0;
-};
-
-struct OpcoesCarregarTemas {
-  bool recarregar = false;
-};
-
-// Stand-in for the map themes: counts the loads asked for and reads nothing.
-class TemasMapa {
-public:
-  static QCoro::Task<> carregar(OpcoesCarregarTemas opcoes = {});
-  static int cargas() { return _cargas; }
-
-private:
-  static inline int _cargas = 0;
+  static std::vector<QString> arquivos();
 };
 
 namespace partida {
@@ -163,3 +125,93 @@ namespace atualizacoes {
 // Stand-in for the updates panel: opens a placeholder page.
 void abrirAtualizacoes(QWidget* contexto);
 }  // namespace atualizacoes
+
+// ---- What the stand-ins of the lobby's neighbours record ----
+namespace provisorios {
+// The calls the recording stand-ins received, in order, as "namespace::function" (tests read
+// and clear it).
+QStringList& chamadas();
+// Names of the notice stand-ins that have something to show now: such a call opens a
+// placeholder page named after it and completes when that page closes.
+QSet<QString>& pendentes();
+// Records `nome`; when it is pending and `contexto` has a navigator, shows its placeholder page
+// until it closes. True when the page was shown.
+QCoro::Task<bool> mostrarSePendente(QWidget* contexto, QString nome);
+}  // namespace provisorios
+
+class Preferencias;
+
+// Stand-in for the link-reminder gate: stores {"marco", "em"} as JSON under
+// "<prefixo>_conta_lembrete_v1"; shows at most once per run, when the level reached a milestone
+// above the stored one and the last reminder is absent, unreadable or `intervalo` ago.
+class LembreteVincular {
+public:
+  LembreteVincular(QString prefixo, std::vector<int> marcos, std::chrono::seconds intervalo,
+                   std::function<qint64()> agoraMs, Preferencias& preferencias);
+
+  QCoro::Task<bool> deveMostrar(int nivel);
+  QCoro::Task<> registrarMostrado(int nivel);
+  QString chave() const { return _prefixo + QStringLiteral("_conta_lembrete_v1"); }
+  // The highest milestone `nivel` reached (0 when none).
+  int marcoDe(int nivel) const;
+
+private:
+  QString _prefixo;
+  std::vector<int> _marcos;
+  std::chrono::seconds _intervalo;
+  std::function<qint64()> _agoraMs;
+  Preferencias& _preferencias;
+  bool _mostrado = false;
+};
+
+// Stand-in for the loadouts service: counts the synchronisations asked for, reads nothing.
+class Loadouts {
+public:
+  static QCoro::Task<> sincronizar(Api& api);
+  static int sincronizacoes() { return _sincronizacoes; }
+
+private:
+  static inline int _sincronizacoes = 0;
+};
+
+// Stand-in for the news service: the what's-new notice is recorded (and shown when pending).
+class Novidades {
+public:
+  static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
+};
+
+// Stand-in for the account flow's texts: "vincular_conta" in pt, en and ja; the key otherwise.
+class TextosConta {
+public:
+  static QString t(const QString& chave, const QString& lingua);
+};
+
+// Stand-in for the account bridge: the local summary of the signed-in player.
+class PonteContaVorane {
+public:
+  explicit PonteContaVorane(Jogo& jogo) : _jogo(&jogo) {}
+  Json resumoLocal() const;
+
+private:
+  Jogo* _jogo;
+};
+
+// Stand-in for the account flow wired to the app: its providers and the link (recorded).
+class FluxoContaJogo {
+public:
+  explicit FluxoContaJogo(Jogo& jogo) : ponte(jogo) {}
+  PonteContaVorane ponte;
+  std::vector<QString> provedores{QStringLiteral("google"), QStringLiteral("facebook"), QStringLiteral("email")};
+  QCoro::Task<> vincular(QWidget* contexto, QString provedor);
+};
+
+namespace conta_ponte {
+// Stand-in: the account flow over `jogo`.
+std::unique_ptr<FluxoContaJogo> fluxoContaVorane(Jogo& jogo);
+}  // namespace conta_ponte
+
+namespace lembrete_vincular {
+// Stand-in for the reminder sheet: recorded; answers `escolha` (shown first when pending).
+inline std::optional<QString> escolha;
+QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
+}  // namespace lembrete_vincular

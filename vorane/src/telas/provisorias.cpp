@@ -2,6 +2,10 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/l10n/textos.hpp"
+#include "src/telas/lobby_interno.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -48,12 +52,7 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
 TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo_, RespostaJogoLimpo decisao_)
     : TelaProvisoria(QStringLiteral("Conta bloqueada")), jogo(jogo_), decisao(std::move(decisao_)) {}
 
-LobbyOffline::LobbyOffline(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Lobby offline")), jogo(jogo_) {}
-
 TelaEntrada::TelaEntrada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Entrar")), jogo(jogo_) {}
-
-Lobby::Lobby(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_, bool raiz_, bool desktop_)
-    : TelaProvisoria(QStringLiteral("Lobby")), jogo(jogo_), abrirPartida(std::move(abrirPartida_)), raiz(raiz_), desktop(desktop_) {}
 
 // ---- Destinations ----
 
@@ -162,4 +161,198 @@ TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectNam
 CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)
     : QWidget(pai), jogo(jogo_), _contextoDoTopo(std::move(contextoDoTopo)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// ---- Neighbours of the lobby ----
+
+QCoro::Task<> jogo_limpo::avisoJogoLimpoSePreciso(QWidget* contexto, Jogo&) {
+  const QString nome = QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso");
+  co_await provisorios::mostrarSePendente(contexto, nome);
+}
+
+QCoro::Task<> jogo_limpo::justificativaSePendente(QWidget* contexto, Jogo&) {
+  const QString nome = QStringLiteral("jogo_limpo::justificativaSePendente");
+  co_await provisorios::mostrarSePendente(contexto, nome);
+}
+
+QCoro::Task<> jogo_limpo::nomeObrigatorioSePreciso(QWidget* contexto, Jogo&) {
+  const QString nome = QStringLiteral("jogo_limpo::nomeObrigatorioSePreciso");
+  co_await provisorios::mostrarSePendente(contexto, nome);
+}
+
+QCoro::Task<bool> jogo_limpo::conviteLigarContaSePreciso(QWidget* contexto, Jogo&) {
+  const QString nome = QStringLiteral("jogo_limpo::conviteLigarContaSePreciso");
+  const bool mostrado = co_await provisorios::mostrarSePendente(contexto, nome);
+  co_return mostrado;
+}
+
+QCoro::Task<bool> entrada::abrirConfirmarEmail(QWidget* contexto, Jogo&) {
+  const QString nome = QStringLiteral("entrada::abrirConfirmarEmail");
+  const bool mostrado = co_await provisorios::mostrarSePendente(contexto, nome);
+  co_return mostrado;
+}
+
+QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo&, AcaoGuia, std::map<AlvoGuia, QString>, bool doZero) {
+  const QString nome = doZero ? QStringLiteral("guia::rodarGuia:zero") : QStringLiteral("guia::rodarGuia");
+  co_await provisorios::mostrarSePendente(contexto, nome);
+  co_return true;
+}
+
+Notificador<int>& guia::pedidoReverGuia() {
+  static Notificador<int> pedido{0};
+  return pedido;
+}
+
+void guia::pedirReverTutorial(QWidget* contexto) {
+  if (Navegador* nav = contexto ? Navegador::de(contexto) : nullptr) nav->fecharAte([](const Rota&) { return false; });
+  pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
+}
+
+QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget*, Fila&) {
+  provisorios::chamadas().append(QStringLiteral("aceitar_partida::mostrarAceitarPartida"));
+  co_return;
+}
+
+void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
+  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora"));
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) return;
+  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Kelmora"))));
+}
+
+TelaArenaTatica::TelaArenaTatica(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Arena Tática")), jogo(jogo_) {}
+
+MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)
+    : QWidget(pai), _tamanho(tamanho), _mostrarNome(mostrarNome) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize MarcaZelvancia::sizeHint() const {
+  const double nome = _mostrarNome ? tema::larguraTexto(tema::tituloEstilo(_tamanho * 0.5, {.espaco = 2}), QStringLiteral("ZELVÂNCIA")) + 14 : 0;
+  return {static_cast<int>(_tamanho + nome), static_cast<int>(_tamanho)};
+}
+
+void MarcaZelvancia::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = std::min<double>(_tamanho, height());
+  const QPointF c(s / 2, height() / 2.0);
+  QPolygonF losango({{c.x(), c.y() - s / 2}, {c.x() + s / 2.6, c.y()}, {c.x(), c.y() + s / 2}, {c.x() - s / 2.6, c.y()}});
+  p.setPen(QPen(QColor::fromRgba(tema::cores::ouro), 2));
+  p.setBrush(tema::cor(tema::cores::ouro, 0.25));
+  p.drawPolygon(losango);
+  if (!_mostrarNome) return;
+  tema::desenharTexto(p, QRectF(s + 8, 0, width() - s - 8, height()), tema::tituloEstilo(_tamanho * 0.5, {.cor = QColor::fromRgba(tema::cores::ouro), .espaco = 2}),
+                      QStringLiteral("ZELVÂNCIA"), Qt::AlignLeft | Qt::AlignVCenter, 1);
+}
+
+CenarioMenu::CenarioMenu(ParamsCenarioMenu params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  _fundo = new FundoArena({.arte = _params.arte, .escurecer = 1.0 - _params.profundidade * 0.5, .animar = _params.animar, .particulas = 14});
+  l->addWidget(_fundo);
+}
+
+void CenarioMenu::definir(ParamsCenarioMenu params) {
+  const bool mudou = params.arte != _params.arte || params.animar != _params.animar || params.profundidade != _params.profundidade;
+  _params = std::move(params);
+  if (mudou) _fundo->definir({.arte = _params.arte, .escurecer = 1.0 - _params.profundidade * 0.5, .animar = _params.animar, .particulas = 14});
+}
+
+bool CenarioMenu::animando() const { return _params.animar; }
+
+SuperficieCenario::SuperficieCenario(QWidget* filho, ParamsSuperficie params, QWidget* pai)
+    : QWidget(pai), _filho(filho), _params(std::move(params)) {
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addWidget(_filho);
+}
+
+void SuperficieCenario::definir(ParamsSuperficie params) {
+  _params = std::move(params);
+  update();
+}
+
+void SuperficieCenario::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+  if (_params.sombra) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawRoundedRect(r.translated(0, 3), _params.raio, _params.raio);
+  }
+  p.setBrush(tema::comOpacidade(_params.cor, 0.16));
+  p.setPen(QPen(tema::comOpacidade(_params.cor, 0.55), 1));
+  p.drawRoundedRect(r, _params.raio, _params.raio);
+}
+
+TelaSemRede::TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai)
+    : QWidget(pai), _aoTentar(std::move(tentar)), _ocupado(ocupado) {
+  auto* painel = new QWidget;
+  auto* l = new QVBoxLayout(painel);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(10);
+  l->addWidget(new IconeVorane({.glifo = Gx::servidor, .tamanho = 40, .cor = QColor::fromRgba(tema::cores::acento)}), 0, Qt::AlignHCenter);
+  _titulo = new TextoVorane({}, tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::acento)}));
+  _titulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  l->addWidget(_titulo);
+  _texto = new TextoVorane({}, tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
+  _texto->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  l->addWidget(_texto);
+  _tentar = new BotaoVorane({.larguraTotal = true});
+  _comoJogar = new BotaoVorane({.aoTocar = std::move(comoJogar), .estilo = EstiloBotao::secundario, .larguraTotal = true});
+  _tentar->setObjectName(QStringLiteral("sem-rede-tentar"));
+  _comoJogar->setObjectName(QStringLiteral("sem-rede-como-jogar"));
+  l->addWidget(_tentar);
+  l->addWidget(_comoJogar);
+  auto* externo = new QVBoxLayout(this);
+  externo->setContentsMargins(0, 0, 0, 0);
+  externo->addWidget(new PainelVorane(painel, {.recuo = {20, 18, 20, 18}}));
+  atualizarTextos();
+}
+
+void TelaSemRede::definirOcupado(bool ocupado) {
+  _ocupado = ocupado;
+  atualizarTextos();
+}
+
+void TelaSemRede::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LocaleChange) atualizarTextos();
+  QWidget::changeEvent(e);
+}
+
+void TelaSemRede::atualizarTextos() {
+  const Textos tx = Textos::de(this);
+  _titulo->definirTexto(tx.t(QStringLiteral("sem_rede_titulo")).toUpper());
+  _texto->definirTexto(tx.t(QStringLiteral("sem_rede_treino")));
+  ParamsBotao t = _tentar->params();
+  t.rotulo = tx.t(QStringLiteral("tentar_de_novo"));
+  t.aoTocar = _aoTentar;
+  t.carregando = _ocupado;
+  _tentar->definir(t);
+  ParamsBotao c = _comoJogar->params();
+  c.rotulo = tx.t(QStringLiteral("como_jogar"));
+  _comoJogar->definir(c);
+}
+
+InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) { setObjectName(QStringLiteral("lobby-inicio")); }
+
+SocialPc::SocialPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) {
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 8, 8, 8);
+  l->addStretch(1);
+  connect(&lobby.jogo.fila(), &Fila::mudou, this, &SocialPc::atualizar);
+  atualizar();
+}
+
+void SocialPc::atualizar() {
+  const bool naFila = lobby.jogo.fila().estado != EstadoFila::parada;
+  if (naFila && !_painel) {
+    _painel = new PainelProcurando(lobby.jogo.fila(), lobby.jogo);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, _painel);
+  } else if (!naFila && _painel) {
+    delete _painel;
+    _painel = nullptr;
+  }
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // A placeholder screen: its title on the kit's background.
@@ -58,31 +59,12 @@ public:
   const RespostaJogoLimpo decisao;
 };
 
-// Stand-in for the offline lobby.
-class LobbyOffline final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit LobbyOffline(Jogo& jogo);
-  Jogo& jogo;
-};
-
 // Stand-in for the sign-in screen.
 class TelaEntrada final : public TelaProvisoria {
   Q_OBJECT
 public:
   explicit TelaEntrada(Jogo& jogo);
   Jogo& jogo;
-};
-
-// Stand-in for the lobby.
-class Lobby final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  Lobby(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida, bool raiz, bool desktop);
-  Jogo& jogo;
-  const partida::AbrirPartidaOnline abrirPartida;
-  const bool raiz;
-  const bool desktop;
 };
 
 // ---- Destinations of the navigation ----
@@ -425,4 +407,166 @@ public:
 
 private:
   std::function<QWidget*()> _contextoDoTopo;
+};
+
+// ---- Neighbours of the lobby ----
+
+class BotaoVorane;
+class Fila;
+class FundoArena;
+class LobbyState;
+class TextoVorane;
+
+namespace jogo_limpo {
+// Stand-ins for the fair-play notices: each records its call and shows its placeholder page
+// only while it is pending (`provisorios::pendentes`).
+QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo);
+QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo);
+QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo);
+// True when the invitation was shown now.
+QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto, Jogo& jogo);
+}  // namespace jogo_limpo
+
+namespace entrada {
+// Stand-in for the e-mail confirmation panel: recorded; true when its page was shown.
+QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo);
+}  // namespace entrada
+
+// The lobby guide's targets, in order.
+enum class AlvoGuia { herois, preparar, missoes, jogar };
+
+namespace guia {
+using AcaoGuia = std::function<QCoro::Task<>(AlvoGuia alvo)>;
+// Stand-in for the spotlight guide: records "guia::rodarGuia" (and ":zero" with doZero), shows
+// its placeholder while pending; true (the last step was reached).
+QCoro::Task<bool> rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acao, std::map<AlvoGuia, QString> chaves, bool doZero);
+// Stand-in for the replay-guide request counter the lobby watches.
+Notificador<int>& pedidoReverGuia();
+// Stand-in: closes every page above the context's first one and moves `pedidoReverGuia` on.
+void pedirReverTutorial(QWidget* contexto);
+}  // namespace guia
+
+namespace aceitar_partida {
+// Stand-in for the accept dialog: records each call, shows nothing.
+QCoro::Task<> mostrarAceitarPartida(QWidget* contexto, Fila& fila);
+}  // namespace aceitar_partida
+
+namespace comunidade_kelmora {
+// Stand-in for the community panel: records the call and opens a placeholder page.
+void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo);
+}  // namespace comunidade_kelmora
+
+// Stand-in for the tactical arena screen.
+class TelaArenaTatica final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  explicit TelaArenaTatica(Jogo& jogo);
+  Jogo& jogo;
+};
+
+// Stand-in for the game's title mark: the name in the title style (with `mostrarNome`) beside
+// a gold diamond.
+class MarcaZelvancia final : public QWidget {
+  Q_OBJECT
+public:
+  explicit MarcaZelvancia(double tamanho, bool mostrarNome = true, QWidget* pai = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  double _tamanho;
+  bool _mostrarNome;
+};
+
+struct ParamsCenarioMenu {
+  QString arte;               // asset path of the scenery picture
+  double profundidade = 0.84;  // layer depth
+  bool animar = true;
+};
+
+// Stand-in for the living menu scenery: the kit's arena background over the picture, drifting
+// while `animar` (and only while its page is the top one).
+class CenarioMenu final : public QWidget {
+  Q_OBJECT
+public:
+  explicit CenarioMenu(ParamsCenarioMenu params, QWidget* pai = nullptr);
+  void definir(ParamsCenarioMenu params);
+  const ParamsCenarioMenu& params() const { return _params; }
+  bool animando() const;
+
+private:
+  ParamsCenarioMenu _params;
+  FundoArena* _fundo;
+};
+
+struct ParamsSuperficie {
+  QColor cor;
+  double raio = 12;
+  bool sombra = true;
+};
+
+// Stand-in for the scenery's glass surface: a translucent plate in `cor` with an optional
+// shadow, behind its child.
+class SuperficieCenario final : public QWidget {
+  Q_OBJECT
+public:
+  SuperficieCenario(QWidget* filho, ParamsSuperficie params, QWidget* pai = nullptr);
+  void definir(ParamsSuperficie params);
+  const ParamsSuperficie& params() const { return _params; }
+  QWidget* filho() const { return _filho; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  QWidget* _filho;
+  ParamsSuperficie _params;
+};
+
+// Stand-in for the no-connection panel: the server glyph, the title, the training line, "try
+// again" (a spinner and no reaction while busy) and "how to play". Texts in the widget's language.
+class TelaSemRede final : public QWidget {
+  Q_OBJECT
+public:
+  TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai = nullptr);
+  void definirOcupado(bool ocupado);
+  BotaoVorane* tentar() const { return _tentar; }
+  BotaoVorane* comoJogar() const { return _comoJogar; }
+
+protected:
+  void changeEvent(QEvent* e) override;
+
+private:
+  void atualizarTextos();
+
+  std::function<void()> _aoTentar;
+  TextoVorane* _titulo;
+  TextoVorane* _texto;
+  BotaoVorane* _tentar;
+  BotaoVorane* _comoJogar;
+  bool _ocupado;
+};
+
+// Stand-in for the lobby's home page: empty, so the scenery shows through.
+class InicioPc final : public QWidget {
+  Q_OBJECT
+public:
+  explicit InicioPc(LobbyState& lobby, QWidget* pai = nullptr);
+  LobbyState& lobby;
+};
+
+// Stand-in for the lobby's social column: only the queue status panel, while queued.
+class SocialPc final : public QWidget {
+  Q_OBJECT
+public:
+  explicit SocialPc(LobbyState& lobby, QWidget* pai = nullptr);
+  LobbyState& lobby;
+  // The queue status panel (null while not queued).
+  QWidget* painelProcurando() const { return _painel; }
+
+private:
+  void atualizar();
+  QWidget* _painel = nullptr;
 };

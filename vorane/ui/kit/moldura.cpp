@@ -65,29 +65,6 @@ protected:
 
 }  // namespace
 
-// ---- Graphics policy ----
-
-int PoliticaGrafica::qualidade(int estadoDesempenho) const {
-  if (!automatico) return std::clamp(nivel, 0, 3);
-  return std::clamp(2 - estadoDesempenho, 0, 2);
-}
-
-SinaisGraficos& SinaisGraficos::instancia() {
-  static SinaisGraficos s;
-  return s;
-}
-
-void SinaisGraficos::definirPreferencias(Preferencias* preferencias) {
-  _preferencias = preferencias;
-  emit preferenciasMudaram();
-}
-
-void SinaisGraficos::definirDesempenho(int estado) {
-  if (estado == _desempenho) return;
-  _desempenho = estado;
-  emit desempenhoMudou();
-}
-
 // ---- Particles ----
 
 namespace moldura {
@@ -127,9 +104,8 @@ FundoArena::FundoArena(ParamsFundo params, QWidget* pai) : QWidget(pai), _params
   _a.setDuration(cicloMs);
   _a.setLoopCount(-1);
   connect(&_a, &QVariantAnimation::valueChanged, this, [this] { _publicar(); });
-  auto& sinais = SinaisGraficos::instancia();
-  connect(&sinais, &SinaisGraficos::desempenhoMudou, this, [this] { _capacidadeMudou(); });
-  connect(&sinais, &SinaisGraficos::preferenciasMudaram, this, [this] { _lerPreferencia(); });
+  connect(&DesempenhoAparelho::estado(), &NotificadorBase::mudou, this, [this] { _capacidadeMudou(); });
+  connect(&PoliticaGrafica::preferencias(), &PreferenciasGraficas::mudou, this, [this] { _lerPreferencia(); });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState e) { cicloDeVida(e); });
   _lerPreferencia();
 }
@@ -157,10 +133,11 @@ void FundoArena::cicloDeVida(Qt::ApplicationState estado) {
 
 void FundoArena::_lerPreferencia() {
   _politica = {};
-  if (const Preferencias* prefs = SinaisGraficos::instancia().preferencias()) {
+  if (const Preferencias* prefs = Preferencias::doProcesso()) {
     _politica.automatico = prefs->logico(QStringLiteral("vq_qualidade_auto")).value_or(true);
+    // Clamped here only so that it fits an int; the policy clamps it to its own range.
     const qint64 nivel = prefs->inteiro(QStringLiteral("vq_qualidade")).value_or(1);
-    _politica.nivel = static_cast<int>(std::clamp<qint64>(nivel, 0, 3));
+    _politica.nivelFixo = static_cast<int>(std::clamp<qint64>(nivel, -1, 3));
   }
   _capacidadeMudou();
 }
@@ -171,7 +148,7 @@ void FundoArena::_capacidadeMudou() {
 }
 
 void FundoArena::_atualizarAnimacao() {
-  const bool baixo = _politica.qualidade(SinaisGraficos::instancia().desempenho()) == 0;
+  const bool baixo = _politica.qualidade(DesempenhoAparelho::estado().valor()) == 0;
   const bool deve = _params.animar && !animacoes::desligadas() && !baixo && _primeiroPlano && isVisible();
   if (deve && _a.state() != QAbstractAnimation::Running) {
     if (_a.state() == QAbstractAnimation::Paused) _a.resume();

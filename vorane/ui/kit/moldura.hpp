@@ -8,6 +8,7 @@
 //   co_await realce::voarMoedas(tela, tela->destinosMoedas(), origem);
 #pragma once
 
+#include "src/partida/politica_grafica.hpp"
 #include "ui/kit/realce.hpp"
 
 #include <QElapsedTimer>
@@ -24,39 +25,7 @@
 #include <vector>
 
 class Jogo;
-class Preferencias;
 class QHBoxLayout;
-
-// ---- Graphics policy and device performance ----
-// Stand-in until the graphics service lands: the policy reads the automatic flag and the fixed
-// level; `qualidade` gives the fixed level, or with the automatic flag 2 minus the device's
-// performance state (0 good, 1 strained, 2 critical). The host sets the store and reports the
-// performance state; both notify through `SinaisGraficos`.
-struct PoliticaGrafica {
-  bool automatico = true;
-  int nivel = 1;
-  int qualidade(int estadoDesempenho) const;
-};
-
-class SinaisGraficos : public QObject {
-  Q_OBJECT
-public:
-  static SinaisGraficos& instancia();
-
-  // The store the backgrounds read "vq_qualidade_auto" and "vq_qualidade" from (none: defaults).
-  void definirPreferencias(Preferencias* preferencias);
-  Preferencias* preferencias() const { return _preferencias; }
-  void definirDesempenho(int estado);
-  int desempenho() const { return _desempenho; }
-
-signals:
-  void preferenciasMudaram();  // the graphics choice changed
-  void desempenhoMudou();
-
-private:
-  Preferencias* _preferencias = nullptr;
-  int _desempenho = 0;
-};
 
 // ---- Arena background ----
 

@@ -1,0 +1,24 @@
+#include "apoio/telas.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
+namespace apoio {
+
+QString pastaTelas() {
+  // The test program lives in build/<preset>/vorane/.
+  const QString pasta = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../telas"));
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
+QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua) {
+  const QImage imagem = w.grab().toImage();
+  QString nome = tela + QLatin1Char('_') + estado;
+  if (!lingua.isEmpty()) nome += QLatin1Char('_') + lingua;
+  imagem.save(pastaTelas() + QLatin1Char('/') + nome + QStringLiteral(".png"));
+  return imagem;
+}
+
+}  // namespace apoio

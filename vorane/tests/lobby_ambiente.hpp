@@ -1,0 +1,159 @@
+// The fixture of the lobby's tests: the app state over the fake game server on a faster clock,
+// a navigator of 1280 x 720 as the app's main stack, the lobby pushed on it, a recording match
+// opener and the recording stand-ins cleared.
+#pragma once
+
+#include "src/estado/jogo.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/provisorios.hpp"
+#include "src/servicos/som.hpp"
+#include "src/telas/lobby.hpp"
+#include "src/telas/lobby_interno.hpp"
+#include "src/telas/provisorias.hpp"
+#include "ui/kit/animacoes.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/navegador.hpp"
+
+#include "apoio/ambiente_jogo.hpp"
+#include "apoio/kit.hpp"
+#include "apoio/relogio_acelerado.hpp"
+#include "apoio/tarefas.hpp"
+#include "apoio/telas.hpp"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace lobby_teste {
+
+using apoio::Resposta;
+using apoio::esperarAte;
+using apoio::executar;
+using apoio::girar;
+using namespace std::chrono_literals;
+
+inline Json estadoJogador(const QString& id = QStringLiteral("j1"), bool convidado = false, int nivel = 10) {
+  return {{"perfil", {{"id", id.toStdString()}, {"nome", "Ana"}, {"convidado", convidado}, {"nivel", nivel}}},
+          {"moedas", {{"lumens", 2500}, {"prismas", 12345}}}};
+}
+
+// Records the names of the routes pushed on a navigator.
+struct Rotas final : ObservadorRotas {
+  const Relogio* relogio = nullptr;
+  QStringList empurradas;
+  std::vector<qint64> instantes;  // when each was pushed, on `relogio`
+  void aoEmpurrar(Rota* rota, Rota*) override {
+    empurradas << rota->nome();
+    instantes.push_back(relogio ? relogio->agoraMs() : 0);
+  }
+};
+
+// The first widget of type T shown on the top route of `nav` (null when none).
+template <typename T>
+T* noTopo(Navegador& nav) {
+  Rota* topo = nav.topo();
+  if (!topo) return nullptr;
+  if (auto* t = qobject_cast<T*>(topo->conteudo())) return t;
+  return topo->findChild<T*>();
+}
+
+class Ambiente : public ::testing::Test {
+protected:
+  explicit Ambiente(double fator = 100) : relogio(fator), amb(&relogio) {
+    provisorios::chamadas().clear();
+    provisorios::pendentes().clear();
+    lembrete_vincular::escolha.reset();
+    CicloDeVida::instancia().definir(EstadoCiclo::retomado);
+    jogo.carregando = false;
+    jogo.tutorialVisto = true;
+    jogo.lingua = QStringLiteral("en");
+    amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", Json::array()}}));
+    amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJogador()));
+    amb.servidor.responder("POST", "/session/answer", Resposta::json(200, {{"ok", true}}));
+    amb.servidor.responder("POST", "/fila/sair", Resposta::json(200, {{"ok", true}}));
+    nav.resize(1280, 720);
+    rotas.relogio = &relogio;
+    nav.adicionarObservador(&rotas);
+    abridor = [this](QWidget*, Jogo& j, PartidaPronta p) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(j, std::move(p)); };
+  }
+  ~Ambiente() override {
+    nav.removerObservador(&rotas);
+    delete lobby.data();
+    // Requests started by the lobby (the state refresh after a match, the friends list) end
+    // before the app state they answer to goes.
+    girar(60ms);
+    CicloDeVida::instancia().definir(EstadoCiclo::retomado);
+    animacoes::definirDesligadas(std::nullopt);
+  }
+
+  // Signs in with `estado` and shows the lobby as the first page.
+  Lobby& abrir(const Json& estado = estadoJogador()) {
+    amb.logar(estado);
+    lobby = new Lobby(jogo, abridor, true, true);
+    [[maybe_unused]] auto pagina = nav.empurrar(std::make_unique<RotaPagina>(lobby, OpcoesPagina{.nome = QStringLiteral("lobby"), .transicao = Transicao::nenhuma()}));
+    nav.show();
+    girar(5ms);
+    return *lobby;
+  }
+  LobbyState& estado() { return lobby->estado(); }
+  LobbyDesktop& desktop() { return *estado().desktop(); }
+  Fila& fila() { return jogo.fila(); }
+
+  // Sets the queue's state as its poll would, and tells its listeners.
+  void pronta(const QString& id = QStringLiteral("p1")) {
+    fila().partidaPronta = PartidaPronta{.id = id, .ws = QStringLiteral("ws://127.0.0.1:1/p"), .ingresso = QStringLiteral("t")};
+    fila().estado = EstadoFila::pronta;
+    emit fila().mudou();
+  }
+  void parar(std::optional<QString> codigo, Json corpo = Json::object()) {
+    fila().estado = EstadoFila::parada;
+    fila().erro = std::move(codigo);
+    fila().erroCorpo = std::move(corpo);
+    emit fila().mudou();
+  }
+
+  // The recording opener: notes the match, the in-match flag and whether the flash was up.
+  QCoro::Task<std::optional<FimPartida>> abrirGravado(Jogo& j, PartidaPronta p) {
+    abertas.push_back(p);
+    emPartidaAoAbrir = j.emPartida.valor();
+    audioDaPartidaAoAbrir = Som::audioDaPartida();
+    instanteAbertura = relogio.agoraMs();
+    if (segurarAbertura) co_await esperarLiberacao();
+    if (falharAbertura) throw std::runtime_error("a partida falhou");
+    co_return desfecho;
+  }
+  QCoro::Task<> esperarLiberacao() {
+    while (segurarAbertura) co_await relogio.esperar(100ms);
+  }
+
+  // The top route's placeholder page of a recording stand-in, closed.
+  bool fecharProvisoria(const QString& nome) {
+    if (!esperarAte([&] {
+          auto* t = noTopo<TelaProvisoria>(nav);
+          return t && t->titulo() == nome;
+        }))
+      return false;
+    nav.fechar();
+    return true;
+  }
+
+  apoio::RelogioAcelerado relogio;
+  apoio::AmbienteJogo amb;
+  Jogo& jogo = amb.jogo;
+  Navegador nav;
+  Rotas rotas;
+  QPointer<Lobby> lobby;
+  partida::AbrirPartidaOnline abridor;
+  std::vector<PartidaPronta> abertas;
+  std::optional<FimPartida> desfecho;
+  bool emPartidaAoAbrir = false;
+  bool audioDaPartidaAoAbrir = false;
+  qint64 instanteAbertura = 0;
+  bool segurarAbertura = false;
+  bool falharAbertura = false;
+};
+
+}  // namespace lobby_teste
