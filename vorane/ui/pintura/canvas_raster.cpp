@@ -1,0 +1,314 @@
+// The immediate back-end: QPainter plus layers, blur and filters. Layer and blur buffers come
+// from a small per-thread pool that is reused across draws and canvases, so a frame or a tile
+// allocates no image once the pool has grown to its largest layer.
+#include "ui/pintura/canvas.hpp"
+
+#include "ui/pintura/desenho.hpp"
+#include "ui/pintura/desfoque.hpp"
+#include "ui/pintura/filtro_cache.hpp"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QLinearGradient>
+
+#include <cmath>
+#include <cstring>
+
+namespace pintura {
+
+namespace {
+
+QPainter::CompositionMode modo(Composicao c) {
+  switch (c) {
+    case Composicao::normal: return QPainter::CompositionMode_SourceOver;
+    case Composicao::adicao: return QPainter::CompositionMode_Plus;
+    case Composicao::destinoDentro: return QPainter::CompositionMode_DestinationIn;
+    case Composicao::destinoFora: return QPainter::CompositionMode_DestinationOut;
+    case Composicao::origemSobre: return QPainter::CompositionMode_SourceAtop;
+  }
+  return QPainter::CompositionMode_SourceOver;
+}
+
+// Per-thread reusable buffers: one per layer depth, and two for blurred draws.
+struct Reserva {
+  std::vector<std::unique_ptr<QImage>> camadas;  // stable addresses: outer layers are being painted
+  QImage borrao;
+  QImage mascara;
+};
+
+Reserva& reserva() {
+  thread_local Reserva r;
+  return r;
+}
+
+// A buffer at least w x h, with its top-left w x h transparent.
+QImage& buffer(QImage& img, int w, int h) {
+  if (img.isNull() || img.width() < w || img.height() < h) {
+    img = QImage(std::max(w, img.isNull() ? 0 : img.width()), std::max(h, img.isNull() ? 0 : img.height()),
+                 QImage::Format_ARGB32_Premultiplied);
+  }
+  for (int y = 0; y < h; ++y) std::memset(img.scanLine(y), 0, static_cast<size_t>(w) * 4);
+  return img;
+}
+
+double razaoPixels(QPainter& p) {
+  const QPaintDevice* d = p.device();
+  return d ? d->devicePixelRatioF() : 1.0;
+}
+
+// The painter set so that its coordinates are device pixels.
+void emPixels(QPainter& p) {
+  const double r = razaoPixels(p);
+  p.setWorldTransform(QTransform::fromScale(1 / r, 1 / r));
+}
+
+void composto(QPainter& p, const QImage& img, QPoint onde, QSize tamanho, Composicao c, double opacidade) {
+  p.save();
+  emPixels(p);
+  p.setCompositionMode(modo(c));
+  p.setOpacity(opacidade);
+  p.drawImage(QPointF(onde), img, QRectF(QPointF(0, 0), QSizeF(tamanho)));
+  p.restore();
+}
+
+QBrush pincel(const Tinta& t, double& opacidade) {
+  opacidade = 1;
+  if (t.textura) {
+    opacidade = t.cor.alphaF();
+    QImage img = t.filtro ? CacheFiltros::filtrada(t.textura->imagem, *t.filtro) : t.textura->imagem;
+    QBrush b(img);
+    b.setTransform(t.textura->matriz);
+    return b;
+  }
+  if (t.gradiente) {
+    opacidade = t.cor.alphaF();
+    const Gradiente& g = *t.gradiente;
+    QGradientStops paradas;
+    for (const auto& [pos, cor] : g.paradas) paradas.push_back({pos, t.filtro ? t.filtro->aplicar(cor) : cor});
+    if (g.tipo == Gradiente::Tipo::radial) {
+      QRadialGradient r(g.a, g.raio);
+      r.setStops(paradas);
+      return QBrush(r);
+    }
+    QLinearGradient l(g.a, g.b);
+    l.setStops(paradas);
+    return QBrush(l);
+  }
+  return QBrush(t.filtro ? t.filtro->aplicar(t.cor) : t.cor);
+}
+
+}  // namespace
+
+struct CanvasRaster::Nivel {
+  QImage* imagem = nullptr;
+  QPainter painter;
+  QPoint origem;      // top-left in the parent's device pixels
+  QPoint deslocamento; // top-left in the base device's pixels
+  QSize tamanho;
+  Tinta tinta;
+  int salvos = 0;
+};
+
+CanvasRaster::CanvasRaster(QPainter& p) : _base(p) { _base.save(); }
+
+CanvasRaster::~CanvasRaster() {
+  while (_camadasVazias > 0) --_camadasVazias;
+  while (!_niveis.empty()) _fechar();
+  for (; _salvosBase > 0; --_salvosBase) _base.restore();
+  _base.restore();
+}
+
+QPainter& CanvasRaster::_atual() { return _niveis.empty() ? _base : _niveis.back()->painter; }
+
+QTransform CanvasRaster::matriz() const {
+  if (_niveis.empty()) return _base.worldTransform();
+  const auto& n = *_niveis.back();
+  return n.painter.worldTransform() * QTransform::fromTranslate(n.deslocamento.x(), n.deslocamento.y());
+}
+
+namespace {
+
+// The part of the painter's device that can change: its rectangle within the clip, in device
+// pixels.
+QRect visivelNoDispositivo(QPainter& p, QSize tamanho) {
+  QRect r(QPoint(0, 0), tamanho);
+  if (p.hasClipping()) r &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
+  return r;
+}
+
+QSize tamanhoDispositivo(QPainter& p) {
+  const QPaintDevice* d = p.device();
+  if (!d) return {};
+  const double r = d->devicePixelRatioF();
+  return QSize(static_cast<int>(std::ceil(d->width() * r)), static_cast<int>(std::ceil(d->height() * r)));
+}
+
+}  // namespace
+
+void CanvasRaster::executar(const Comando& c) {
+  if (_camadasVazias > 0) {
+    if (c.tipo == TipoComando::abrirCamada) ++_camadasVazias;
+    if (c.tipo == TipoComando::fecharCamada) --_camadasVazias;
+    return;
+  }
+  QPainter& p = _atual();
+  switch (c.tipo) {
+    case TipoComando::salvar:
+      p.save();
+      if (_niveis.empty()) ++_salvosBase;
+      else ++_niveis.back()->salvos;
+      return;
+    case TipoComando::restaurar: {
+      int& n = _niveis.empty() ? _salvosBase : _niveis.back()->salvos;
+      if (n > 0) {
+        p.restore();
+        --n;
+      }
+      return;
+    }
+    case TipoComando::transformar:
+      if (c.matriz) p.setWorldTransform(*c.matriz, true);
+      return;
+    case TipoComando::recortar:
+      if (c.temCaminho) p.setClipPath(c.caminho, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+      else p.setClipRect(c.retangulo, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+      return;
+    case TipoComando::abrirCamada: _abrir(c); return;
+    case TipoComando::fecharCamada: _fechar(); return;
+    case TipoComando::desenho:
+      if (c.desenho) c.desenho->reproduzir(*this);
+      return;
+    default: _forma(c); return;
+  }
+}
+
+void CanvasRaster::_abrir(const Comando& c) {
+  QPainter& p = _atual();
+  const QSize tam = _niveis.empty() ? tamanhoDispositivo(p) : _niveis.back()->tamanho;
+  const QTransform dt = p.deviceTransform();
+  const QRect dr = dt.mapRect(c.retangulo.normalized()).toAlignedRect() & visivelNoDispositivo(p, tam);
+  if (dr.isEmpty()) {
+    ++_camadasVazias;
+    return;
+  }
+  auto& reservas = reserva().camadas;
+  const size_t prof = _niveis.size();
+  while (reservas.size() <= prof) reservas.push_back(std::make_unique<QImage>());
+  auto n = std::make_unique<Nivel>();
+  n->imagem = &buffer(*reservas[prof], dr.width(), dr.height());
+  n->origem = dr.topLeft();
+  n->deslocamento = dr.topLeft() + (_niveis.empty() ? QPoint() : _niveis.back()->deslocamento);
+  n->tamanho = dr.size();
+  n->tinta = c.tinta;
+  n->painter.begin(n->imagem);
+  n->painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  n->painter.setClipRect(QRect(QPoint(0, 0), dr.size()));
+  n->painter.setWorldTransform(dt * QTransform::fromTranslate(-dr.x(), -dr.y()));
+  _niveis.push_back(std::move(n));
+}
+
+void CanvasRaster::_fechar() {
+  if (_niveis.empty()) return;
+  std::unique_ptr<Nivel> n = std::move(_niveis.back());
+  _niveis.pop_back();
+  n->painter.end();
+  composto(_atual(), *n->imagem, n->origem, n->tamanho, n->tinta.composicao, n->tinta.cor.alphaF());
+}
+
+void CanvasRaster::_forma(const Comando& c) {
+  if (c.tinta.desfoque && c.tinta.desfoque->sigma > 0) {
+    _formaBorrada(c);
+    return;
+  }
+  QPainter& p = _atual();
+  p.setCompositionMode(modo(c.tinta.composicao));
+  _desenharForma(p, c, c.tinta);
+}
+
+void CanvasRaster::_desenharForma(QPainter& p, const Comando& c, const Tinta& t) {
+  p.setRenderHint(QPainter::SmoothPixmapTransform, t.amostragem == Amostragem::media);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (c.tipo == TipoComando::imagem) {
+    const QImage img = t.filtro ? CacheFiltros::filtrada(c.imagem, *t.filtro) : c.imagem;
+    p.setOpacity(t.cor.alphaF());
+    p.drawImage(c.retangulo, img, c.origem);
+    p.setOpacity(1);
+    return;
+  }
+  double opacidade = 1;
+  const QBrush b = pincel(t, opacidade);
+  p.setOpacity(opacidade);
+  if (c.tipo == TipoComando::texto) {
+    p.setPen(QPen(b, 1));
+    p.setBrush(Qt::NoBrush);
+    if (c.texto) {
+      p.setFont(c.texto->second);
+      p.drawText(c.linha.p1(), c.texto->first);
+    }
+    p.setOpacity(1);
+    return;
+  }
+  if (t.contorno) {
+    p.setPen(QPen(b, t.largura, Qt::SolidLine, t.ponta, t.juncao));
+    p.setBrush(Qt::NoBrush);
+  } else {
+    p.setPen(Qt::NoPen);
+    p.setBrush(b);
+  }
+  switch (c.tipo) {
+    case TipoComando::caminho: p.drawPath(c.caminho); break;
+    case TipoComando::retangulo: p.drawRect(c.retangulo); break;
+    case TipoComando::retanguloArredondado: p.drawRoundedRect(c.retangulo, c.rx, c.ry); break;
+    case TipoComando::oval: p.drawEllipse(c.retangulo); break;
+    case TipoComando::linha: p.drawLine(c.linha); break;
+    default: break;
+  }
+  p.setOpacity(1);
+}
+
+void CanvasRaster::_formaBorrada(const Comando& c) {
+  QPainter& p = _atual();
+  const QTransform dt = p.deviceTransform();
+  const double escala = std::sqrt(std::abs(dt.determinant()));
+  const double sigmaPx = c.tinta.desfoque->sigma * escala;
+  const int m = margemDesfoque(sigmaPx);
+  Tinta semBorrao = c.tinta;
+  semBorrao.desfoque.reset();
+  semBorrao.composicao = Composicao::normal;
+  if (m == 0) {
+    p.setCompositionMode(modo(c.tinta.composicao));
+    _desenharForma(p, c, semBorrao);
+    return;
+  }
+  Comando nitido = c;
+  nitido.tinta = semBorrao;
+  const QSize tam = _niveis.empty() ? tamanhoDispositivo(p) : _niveis.back()->tamanho;
+  // The shape as far as the blur spreads it, limited to what can reach the visible pixels.
+  const QRect forma = dt.mapRect(limitesLocais(nitido)).toAlignedRect().adjusted(-m - 1, -m - 1, m + 1, m + 1);
+  const QRect area = forma & visivelNoDispositivo(p, tam).adjusted(-m, -m, m, m);
+  if (area.isEmpty()) return;
+  Reserva& r = reserva();
+  QImage& img = buffer(r.borrao, area.width(), area.height());
+  {
+    QPainter sp(&img);
+    sp.setClipRect(QRect(QPoint(0, 0), area.size()));
+    sp.setWorldTransform(dt * QTransform::fromTranslate(-area.x(), -area.y()));
+    _desenharForma(sp, nitido, semBorrao);
+  }
+  const QRect todo(QPoint(0, 0), area.size());
+  if (c.tinta.desfoque->interno) {
+    QImage& mascara = r.mascara;
+    if (mascara.isNull() || mascara.width() < img.width() || mascara.height() < img.height())
+      mascara = QImage(img.width(), img.height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y)
+      std::memcpy(mascara.scanLine(y), img.constScanLine(y), static_cast<size_t>(area.width()) * 4);
+    desfocar(img, todo, sigmaPx);
+    multiplicarPorAlfa(img, mascara, todo);
+  } else {
+    desfocar(img, todo, sigmaPx);
+  }
+  composto(p, img, area.topLeft(), area.size(), c.tinta.composicao, 1.0);
+}
+
+}  // namespace pintura
