@@ -134,4 +134,12 @@ struct Tinta {
   double alcanceTraco() const;
 };
 
+// The linear mix of two colours, alpha included: a at t = 0, b at t = 1.
+inline QColor misturarCor(const QColor& a, const QColor& b, double t) {
+  const auto m = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+  QColor r;
+  r.setRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()), m(a.alphaF(), b.alphaF()));
+  return r;
+}
+
 }  // namespace pintura
