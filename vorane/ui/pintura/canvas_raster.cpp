@@ -271,7 +271,9 @@ void CanvasRaster::_formaBorrada(const Comando& c) {
   QPainter& p = _atual();
   const QTransform dt = p.deviceTransform();
   const double escala = std::sqrt(std::abs(dt.determinant()));
-  const double sigmaPx = c.tinta.desfoque->sigma * escala;
+  // Held to 256 px: beyond that the buffer around a tile would grow past what a frame or a
+  // worker should allocate, and the blur is already wider than any tile.
+  const double sigmaPx = std::min(c.tinta.desfoque->sigma * escala, 256.0);
   const int m = margemDesfoque(sigmaPx);
   Tinta semBorrao = c.tinta;
   semBorrao.desfoque.reset();

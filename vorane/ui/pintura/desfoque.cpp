@@ -31,28 +31,35 @@ int margemDesfoque(double sigma) {
 
 namespace {
 
-// One box pass over a line of n pixels read with stride `passo`, zero outside.
-void caixa(const uint32_t* ent, uint32_t* sai, int n, int passo, int raio, std::vector<uint32_t>& linha) {
-  linha.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) linha[static_cast<size_t>(i)] = ent[static_cast<ptrdiff_t>(i) * passo];
-  const int largura = 2 * raio + 1;
-  const uint32_t meio = static_cast<uint32_t>(largura / 2);
-  uint32_t s[4] = {0, 0, 0, 0};
-  const auto somar = [&](uint32_t p, int sinal) {
-    s[0] += sinal * (p & 0xFF);
-    s[1] += sinal * ((p >> 8) & 0xFF);
-    s[2] += sinal * ((p >> 16) & 0xFF);
-    s[3] += sinal * (p >> 24);
-  };
-  for (int i = 0; i < std::min(raio, n); ++i) somar(linha[static_cast<size_t>(i)], 1);
+// Division of a channel sum by the box width as a multiply and shift: exact for the sums a box
+// of at most 2 · 2000 + 1 pixels of 8-bit channels can reach.
+struct Divisor {
+  explicit Divisor(uint32_t d) : meio(d / 2), mult((uint64_t(1) << 32) / d + 1) {}
+  uint32_t operator()(uint32_t s) const { return static_cast<uint32_t>(((s + meio) * mult) >> 32); }
+  uint32_t meio;
+  uint64_t mult;
+};
+
+// One horizontal box pass over a row of n pixels, in place, zero outside.
+void caixa(uint32_t* linhaImg, int n, int raio, std::vector<uint32_t>& linha) {
+  linha.assign(linhaImg, linhaImg + n);
+  const Divisor div(static_cast<uint32_t>(2 * raio + 1));
+  uint32_t b = 0, g = 0, r = 0, a = 0;
+  const uint32_t* l = linha.data();
+  for (int i = 0; i < std::min(raio, n); ++i) {
+    const uint32_t p = l[i];
+    b += p & 0xFF, g += (p >> 8) & 0xFF, r += (p >> 16) & 0xFF, a += p >> 24;
+  }
   for (int i = 0; i < n; ++i) {
-    const int entra = i + raio;
-    const int sai_ = i - raio - 1;
-    if (entra < n) somar(linha[static_cast<size_t>(entra)], 1);
-    if (sai_ >= 0) somar(linha[static_cast<size_t>(sai_)], -1);
-    const uint32_t b = (s[0] + meio) / largura, g = (s[1] + meio) / largura, r = (s[2] + meio) / largura,
-                   a = (s[3] + meio) / largura;
-    sai[static_cast<ptrdiff_t>(i) * passo] = b | (g << 8) | (r << 16) | (a << 24);
+    if (i + raio < n) {
+      const uint32_t p = l[i + raio];
+      b += p & 0xFF, g += (p >> 8) & 0xFF, r += (p >> 16) & 0xFF, a += p >> 24;
+    }
+    if (i - raio - 1 >= 0) {
+      const uint32_t p = l[i - raio - 1];
+      b -= p & 0xFF, g -= (p >> 8) & 0xFF, r -= (p >> 16) & 0xFF, a -= p >> 24;
+    }
+    linhaImg[i] = div(b) | (div(g) << 8) | (div(r) << 16) | (div(a) << 24);
   }
 }
 
@@ -70,11 +77,43 @@ void desfocar(QImage& img, const QRect& areaPedida, double sigma) {
   std::vector<uint32_t> linha;
   for (int raio : raios) {
     if (raio == 0) continue;
-    for (int y = 0; y < h; ++y) caixa(base + static_cast<ptrdiff_t>(y) * passo, base + static_cast<ptrdiff_t>(y) * passo, w, 1, raio, linha);
+    for (int y = 0; y < h; ++y) caixa(base + static_cast<ptrdiff_t>(y) * passo, w, raio, linha);
   }
+  // Vertical passes run over whole rows with one running sum per column and channel, reading
+  // from a copy of the area, so memory is walked row by row.
+  thread_local std::vector<uint32_t> copia;
+  thread_local std::vector<uint32_t> somas;
+  copia.resize(static_cast<size_t>(w) * h);
+  somas.resize(static_cast<size_t>(w) * 4);
   for (int raio : raios) {
     if (raio == 0) continue;
-    for (int x = 0; x < w; ++x) caixa(base + x, base + x, h, passo, raio, linha);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(base + static_cast<ptrdiff_t>(y) * passo, w, copia.data() + static_cast<size_t>(y) * w);
+    std::fill(somas.begin(), somas.end(), 0u);
+    const auto acumular = [&](int linha, bool somar) {
+      const uint32_t* l = copia.data() + static_cast<size_t>(linha) * w;
+      uint32_t* s = somas.data();
+      if (somar)
+        for (int x = 0; x < w; ++x, s += 4) {
+          const uint32_t p = l[x];
+          s[0] += p & 0xFF, s[1] += (p >> 8) & 0xFF, s[2] += (p >> 16) & 0xFF, s[3] += p >> 24;
+        }
+      else
+        for (int x = 0; x < w; ++x, s += 4) {
+          const uint32_t p = l[x];
+          s[0] -= p & 0xFF, s[1] -= (p >> 8) & 0xFF, s[2] -= (p >> 16) & 0xFF, s[3] -= p >> 24;
+        }
+    };
+    const Divisor div(static_cast<uint32_t>(2 * raio + 1));
+    for (int y = 0; y < std::min(raio, h); ++y) acumular(y, true);
+    for (int y = 0; y < h; ++y) {
+      if (y + raio < h) acumular(y + raio, true);
+      if (y - raio - 1 >= 0) acumular(y - raio - 1, false);
+      uint32_t* saida = base + static_cast<ptrdiff_t>(y) * passo;
+      const uint32_t* s = somas.data();
+      for (int x = 0; x < w; ++x, s += 4)
+        saida[x] = div(s[0]) | (div(s[1]) << 8) | (div(s[2]) << 16) | (div(s[3]) << 24);
+    }
   }
 }
 

@@ -17,10 +17,19 @@ struct Entrada {
   uint64_t chaveFiltro = 0;
 };
 
+using Chave = std::pair<uint64_t, uint64_t>;  // (image, filter)
+
 struct Estado {
   QMutex trava;
   std::list<Entrada> lista;  // most recently used first
+  QHash<Chave, std::list<Entrada>::iterator> indice;
   size_t bytes = 0;
+
+  void apagar(std::list<Entrada>::iterator it) {
+    bytes -= static_cast<size_t>(it->filtrada.sizeInBytes());
+    indice.remove({it->chaveFonte, it->chaveFiltro});
+    lista.erase(it);
+  }
 };
 
 Estado& estado() {
@@ -32,17 +41,11 @@ size_t tamanho(const QImage& i) { return static_cast<size_t>(i.sizeInBytes()); }
 
 void varrer(Estado& e) {
   for (auto it = e.lista.begin(); it != e.lista.end();) {
-    if (it->fonte.isDetached()) {
-      e.bytes -= tamanho(it->filtrada);
-      it = e.lista.erase(it);
-    } else {
-      ++it;
-    }
+    const auto proximo = std::next(it);
+    if (it->fonte.isDetached()) e.apagar(it);
+    it = proximo;
   }
-  while (e.bytes > CacheFiltros::orcamentoBytes && e.lista.size() > 1) {
-    e.bytes -= tamanho(e.lista.back().filtrada);
-    e.lista.pop_back();
-  }
+  while (e.bytes > CacheFiltros::orcamentoBytes && e.lista.size() > 1) e.apagar(std::prev(e.lista.end()));
 }
 
 }  // namespace
@@ -51,18 +54,19 @@ QImage CacheFiltros::filtrada(const QImage& imagem, const FiltroCor& filtro) {
   if (imagem.isNull()) return imagem;
   Estado& e = estado();
   const uint64_t chave = static_cast<uint64_t>(imagem.cacheKey());
+  const Chave k{chave, filtro.chave()};
   {
     QMutexLocker l(&e.trava);
-    for (auto it = e.lista.begin(); it != e.lista.end(); ++it) {
-      if (it->chaveFonte == chave && it->chaveFiltro == filtro.chave()) {
-        e.lista.splice(e.lista.begin(), e.lista, it);
-        return e.lista.front().filtrada;
-      }
+    if (const auto it = e.indice.constFind(k); it != e.indice.constEnd()) {
+      e.lista.splice(e.lista.begin(), e.lista, *it);
+      return e.lista.front().filtrada;
     }
   }
   QImage r = filtro.aplicar(imagem);  // outside the lock: two threads may bake the same copy
   QMutexLocker l(&e.trava);
+  if (const auto it = e.indice.constFind(k); it != e.indice.constEnd()) return (*it)->filtrada;
   e.lista.push_front({imagem, r, chave, filtro.chave()});
+  e.indice.insert(k, e.lista.begin());
   e.bytes += tamanho(r);
   varrer(e);
   return r;
@@ -73,12 +77,9 @@ void CacheFiltros::liberar(const QImage& imagem) {
   QMutexLocker l(&e.trava);
   const uint64_t chave = static_cast<uint64_t>(imagem.cacheKey());
   for (auto it = e.lista.begin(); it != e.lista.end();) {
-    if (it->chaveFonte == chave) {
-      e.bytes -= tamanho(it->filtrada);
-      it = e.lista.erase(it);
-    } else {
-      ++it;
-    }
+    const auto proximo = std::next(it);
+    if (it->chaveFonte == chave) e.apagar(it);
+    it = proximo;
   }
 }
 
@@ -86,6 +87,7 @@ void CacheFiltros::limpar() {
   Estado& e = estado();
   QMutexLocker l(&e.trava);
   e.lista.clear();
+  e.indice.clear();
   e.bytes = 0;
 }
 
