@@ -125,6 +125,15 @@ TEST_F(CenarioTest, TexturaComBrilhoEscalaEFallback) {
   // A brightness above 1 in the theme is clamped to 1.
   EXPECT_EQ(*MundoPintorChao::_tex(*t, "agua", Qt::blue).filtro, FiltroCor::modular(QColor(255, 255, 255)));
 
+  // Decoded at half size: each texel covers twice the world units, so the art covers the same area.
+  executar(ArtePartida::definirQualidade(2, {.escala = 0.5}));
+  const auto t2 = tema(R"({"pasta": "assets/art/temas/t2", "tiles": {"chao": "meia.png"}})");
+  const QImage metade = arte("assets/art/temas/t2/meia.png", 1024, 512);  // reduced from 512 px up
+  EXPECT_EQ(metade.width(), 512);
+  EXPECT_NEAR(MundoPintorChao::_tex(*t2, "chao", Qt::black).textura->matriz.m11(), 2 * 1.4 * 0.85, 1e-9);
+  executar(ArtePartida::definirQualidade(2, {.escala = 1.0}));  // drops the arena textures
+  arte("assets/art/temas/t/chao.png");
+
   // Painted: the texture modulated by the brightness.
   CanvasGravador g;
   g.retangulo(QRectF(0, 0, 20, 20), MundoPintorChao::_tex(*t, "chao", Qt::black));
