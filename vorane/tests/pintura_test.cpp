@@ -327,6 +327,32 @@ TEST(PinturaRaster, EmSegundoPlanoEntregaComAChave) {
   EXPECT_EQ(prontos[1].first, "a");
 }
 
+TEST(PinturaRaster, MesmoDesenhoEmVariosTrabalhosAoMesmoTempo) {
+  // One picture with paths, a clip path, text, a layer and blur, replayed by several workers at
+  // once: every worker gets the same pixels.
+  CanvasGravador g;
+  QPainterPath p;
+  p.moveTo(5, 5);
+  p.cubicTo(60, 0, 0, 60, 60, 60);
+  g.salvar();
+  g.recortar(p);
+  g.retangulo(QRectF(0, 0, 64, 64), Tinta::deCor(Qt::yellow));
+  g.restaurar();
+  g.abrirCamada(QRectF(0, 0, 64, 64), {.opacidade = 0.8});
+  g.caminho(p, Tinta::deCor(Qt::red).traco(6, Qt::RoundCap).borrada(2));
+  g.texto({4, 40}, QStringLiteral("Vorane"), QFont(QStringLiteral("Inter"), 12), Tinta::deCor(Qt::white));
+  g.fecharCamada();
+  const auto d = g.terminar();
+  const QImage referencia = rasterizar({.desenho = d, .tamanho = {64, 64}});
+  std::vector<std::pair<QString, QImage>> prontos;
+  QObject contexto;
+  for (int i = 0; i < 6; ++i)
+    Rasterizador::emSegundoPlano(&contexto, QString::number(i), {.desenho = d, .tamanho = {64, 64}},
+                                 [&](const QString& k, QImage img) { prontos.emplace_back(k, img); });
+  ASSERT_TRUE(apoio::esperarAte([&] { return prontos.size() == 6; }));
+  for (const auto& [k, img] : prontos) EXPECT_EQ(img, referencia) << k.toStdString();
+}
+
 TEST(PinturaSemente, HashEstavel) {
   EXPECT_EQ(hashEstavel(""), 0x811C9DC5u);
   EXPECT_EQ(hashEstavel("a"), 0xE40C292Cu);

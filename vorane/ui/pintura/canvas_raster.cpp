@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace pintura {
 
@@ -98,6 +99,29 @@ QBrush pincel(const Tinta& t, double& opacidade) {
   return QBrush(t.filtro ? t.filtro->aplicar(t.cor) : t.cor);
 }
 
+// A copy of the path that shares nothing with it. A recorded picture is replayed by several
+// workers at once, and QPainterPath fills lazy caches (bounds, the engine's vector form) inside
+// its shared data even in const use, so each draw works on a private copy. Reading elements is
+// free of such caches.
+QPainterPath copiaPropria(const QPainterPath& p) {
+  QPainterPath r;
+  r.setFillRule(p.fillRule());
+  const int n = p.elementCount();
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = p.elementAt(i);
+    if (e.isMoveTo()) {
+      r.moveTo(e.x, e.y);
+    } else if (e.isLineTo()) {
+      r.lineTo(e.x, e.y);
+    } else if (e.isCurveTo() && i + 2 < n) {
+      const QPainterPath::Element c2 = p.elementAt(i + 1), fim = p.elementAt(i + 2);
+      r.cubicTo(e.x, e.y, c2.x, c2.y, fim.x, fim.y);
+      i += 2;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 struct CanvasRaster::Nivel {
@@ -171,7 +195,7 @@ void CanvasRaster::executar(const Comando& c) {
       if (c.matriz) p.setWorldTransform(*c.matriz, true);
       return;
     case TipoComando::recortar:
-      if (c.temCaminho) p.setClipPath(c.caminho, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+      if (c.temCaminho) p.setClipPath(copiaPropria(c.caminho), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
       else p.setClipRect(c.retangulo, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
       return;
     case TipoComando::abrirCamada: _abrir(c); return;
@@ -216,7 +240,20 @@ void CanvasRaster::_fechar() {
   composto(_atual(), *n->imagem, n->origem, n->tamanho, n->tinta.composicao, n->tinta.cor.alphaF());
 }
 
-void CanvasRaster::_forma(const Comando& c) {
+void CanvasRaster::_forma(const Comando& original) {
+  std::optional<Comando> copia;
+  if (original.tipo == TipoComando::caminho || original.tipo == TipoComando::texto) {
+    copia = original;
+    if (original.tipo == TipoComando::caminho) {
+      copia->caminho = copiaPropria(original.caminho);
+    } else if (original.texto) {
+      // QFont keeps font-engine caches in its shared data: a detached copy per draw.
+      QFont f = original.texto->second;
+      f.setFamilies(f.families());
+      copia->texto = std::make_shared<std::pair<QString, QFont>>(original.texto->first, f);
+    }
+  }
+  const Comando& c = copia ? *copia : original;
   if (c.tinta.desfoque && c.tinta.desfoque->sigma > 0) {
     _formaBorrada(c);
     return;
