@@ -15,6 +15,7 @@
 #include "src/servicos/idade.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/voz_sistema.hpp"
+#include "src/telas/abertura/abertura.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
@@ -440,6 +441,8 @@ TEST_F(Raiz, TelemetriaSoComSessao) {
 // ---- Program start ----
 
 struct ProgramaInicio : ::testing::Test {
+  // The opening's intro shows its last frame at once instead of running 3.4 s of real time.
+  apoio::SemAnimacoes semAnimacoes;
   apoio::ServidorFalso servidor;
   apoio::RelogioAcelerado relogio{100};
   QWidget janela;

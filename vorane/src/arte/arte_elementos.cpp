@@ -404,6 +404,26 @@ namespace {
 QString chaveCache(const QString& caminho) { return QStringLiteral("arte|") + caminho; }
 }  // namespace
 
+QCoro::Task<bool> ImagemArte::precarregar(QString caminho) {
+  if (!emCache(caminho).isNull()) co_return true;
+  if (!Arte::existe(caminho)) co_return false;
+  QImage img;
+  try {
+    img = QImage::fromData(co_await lerAsset(caminho));
+  } catch (const std::exception&) {
+  }
+  // A picture under 5 px is the bundle's stand-in for a missing file.
+  if (img.isNull() || img.width() < 5 || img.height() < 5) co_return false;
+  QPixmapCache::insert(chaveCache(caminho), QPixmap::fromImage(img));
+  co_return true;
+}
+
+QImage ImagemArte::emCache(const QString& caminho) {
+  QPixmap guardada;
+  if (QPixmapCache::find(chaveCache(caminho), &guardada)) return guardada.toImage();
+  return {};
+}
+
 ImagemArte::ImagemArte(ParamsImagemArte params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
   AcessoVorane::instalar();
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -117,6 +117,11 @@ public:
   static std::function<QCoro::Task<QByteArray>(QString)> lerAsset;
   // Drops the decoded images kept for the whole app (run when the downloaded content changes).
   static void esquecerImagens();
+  // Decodes the art of `caminho` into the images kept for the whole app (image-cache warming);
+  // true when it is there afterwards. A missing or undecodable file gives false.
+  static QCoro::Task<bool> precarregar(QString caminho);
+  // The decoded image of `caminho` when it is kept already (a null image otherwise).
+  static QImage emCache(const QString& caminho);
 
 protected:
   void paintEvent(QPaintEvent*) override;

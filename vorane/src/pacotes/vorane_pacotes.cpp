@@ -12,6 +12,7 @@
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/telas/intro/logo_vorane.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

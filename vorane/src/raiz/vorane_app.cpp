@@ -1,5 +1,6 @@
 #include "src/raiz/vorane_app.hpp"
 
+#include "src/casa/vinheta_da_casa.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -8,10 +9,13 @@
 #include "src/servicos/contexto_sonoro.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
+#include "src/telas/abertura/abertura.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
@@ -141,7 +145,7 @@ VoraneApp::VoraneApp(Jogo& jogo, OpcoesRaiz opcoes, QWidget* pai)
       },
       _pilha);
   pilha->aoRedimensionar = [this] { posicionarCamadas(); };
-  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha));
+  _escopo = new EscopoAcervoPerfil(_jogo.acervo, VinhetaDaCasa::porCima(_pilha, _relogio));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -276,6 +280,7 @@ void VoraneApp::vincularEscopo() {
   if (!_escopo) return;
   const std::optional<QString> jogador = _jogo.logado() ? std::optional<QString>(idJogador(_jogo)) : std::nullopt;
   _escopo->vincular(jogador, _jogo.api.geracaoSessao());
+  Loadouts::i().vincular(jogador, _jogo.api.geracaoSessao());
 }
 
 // ---- Overlays ----

@@ -1,7 +1,10 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/servicos/acervo_perfil.hpp"
+
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/partida/estado_cliente.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/componentes.hpp"
@@ -10,24 +13,15 @@
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-// Runs the app state's start on its own; the opening stand-in only needs it to end (it always
-// ends its loading state, and reports its own failures).
-QCoro::Task<> iniciarSemEsperar(Jogo& jogo) {
-  // The packaged asset list first: the art lookup needs it from the first screen on.
-  co_await Arte::carregar();
-  try {
-    co_await jogo.iniciar();
-  } catch (...) {
-  }
-}
-
-}  // namespace
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
   setFocusPolicy(Qt::StrongFocus);
@@ -40,11 +34,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
 }
 
 // ---- Homes of the root ----
-
-Abertura::Abertura(Jogo& jogo_, bool raiz_) : TelaProvisoria(QStringLiteral("Abertura")), jogo(jogo_), raiz(raiz_) {
-  // After the frame: the root finishes placing this screen before the app state moves on.
-  QTimer::singleShot(0, this, [this] { [[maybe_unused]] auto inicio = iniciarSemEsperar(jogo); });
-}
 
 TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
     : TelaProvisoria(QStringLiteral("Conduta")), jogo(jogo_), raiz(raiz_) {}
@@ -99,7 +88,6 @@ TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
-TelaTutorial::TelaTutorial(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Tutorial")), jogo(jogo_) {}
 TelaHerois::TelaHerois(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Heróis")), jogo(jogo_) {}
 TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_) : TelaProvisoria(QStringLiteral("Herói")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_)
@@ -119,15 +107,26 @@ TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral(
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
 
-LogoVorane::LogoVorane(double altura, QString lingua, QWidget* pai) : QWidget(pai), _altura(altura) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* nome = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(_altura * 0.5, {.espaco = 2}));
-  layout->addWidget(new ImagemArte({.caminho = Arte::logoDe(lingua), .reserva = nome, .ajuste = AjusteArte::conter,
-                                    .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .altura = _altura}));
+MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
+    : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QSize LogoVorane::sizeHint() const { return {static_cast<int>(_altura * 3.6), static_cast<int>(_altura)}; }
+void MedalhaoFala::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double lado = std::min(width(), height());
+  const QRectF r((width() - lado) / 2 + 1.5, (height() - lado) / 2 + 1.5, lado - 3, lado - 3);
+  QRadialGradient fundo(r.center(), r.width() / 2);
+  const QColor corHeroi = Arte::corHeroi(heroi);
+  fundo.setColorAt(0, tema::misturar(corHeroi, Qt::white, 0.25));
+  fundo.setColorAt(1, tema::misturar(corHeroi, QColor::fromRgba(tema::cores::fundo), 0.55));
+  p.setPen(QPen(cor, 2));
+  p.setBrush(fundo);
+  p.drawEllipse(r);
+  const QString inicial = heroi.left(1).toUpper();
+  tema::desenharTexto(p, r, tema::tituloEstilo(lado * 0.42), inicial, Qt::AlignCenter, 1);
+}
 
 // ---- Layers ----
 
@@ -140,21 +139,21 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
 
 EscopoAcervoPerfil::EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho) : CamadaUnica(filho), _ligacao(ligacao) {}
 
-void EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
-  if (!ligacao) return;
-  ligacao->jogador = std::move(jogador);
-  ligacao->geracao = geracao;
+int EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
+  if (!ligacao) return -1;
+  ligacao->sessao().vincular(std::move(jogador), geracao);
+  return ligacao->sessao().geracao();
 }
 
 void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   if (jogador == _jogador && geracao == _geracao) return;
   _jogador = jogador;
   _geracao = geracao;
-  _vincular(_ligacao, std::move(jogador), geracao);
+  const int geracaoSessao = _vincular(_ligacao, std::move(jogador), geracao);
+  if (geracaoSessao == _geracaoSessao && _ligacao) return;
+  _geracaoSessao = geracaoSessao;
   ++_publicacoes;
 }
-
-VinhetaDaCasa* VinhetaDaCasa::porCima(QWidget* filho) { return new VinhetaDaCasa(filho); }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
@@ -287,55 +286,6 @@ void SuperficieCenario::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(r, _params.raio, _params.raio);
 }
 
-TelaSemRede::TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai)
-    : QWidget(pai), _aoTentar(std::move(tentar)), _ocupado(ocupado) {
-  auto* painel = new QWidget;
-  auto* l = new QVBoxLayout(painel);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-  l->addWidget(new IconeVorane({.glifo = Gx::servidor, .tamanho = 40, .cor = QColor::fromRgba(tema::cores::acento)}), 0, Qt::AlignHCenter);
-  _titulo = new TextoVorane({}, tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::acento)}));
-  _titulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  l->addWidget(_titulo);
-  _texto = new TextoVorane({}, tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
-  _texto->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  l->addWidget(_texto);
-  _tentar = new BotaoVorane({.larguraTotal = true});
-  _comoJogar = new BotaoVorane({.aoTocar = std::move(comoJogar), .estilo = EstiloBotao::secundario, .larguraTotal = true});
-  _tentar->setObjectName(QStringLiteral("sem-rede-tentar"));
-  _comoJogar->setObjectName(QStringLiteral("sem-rede-como-jogar"));
-  l->addWidget(_tentar);
-  l->addWidget(_comoJogar);
-  auto* externo = new QVBoxLayout(this);
-  externo->setContentsMargins(0, 0, 0, 0);
-  externo->addWidget(new PainelVorane(painel, {.recuo = {20, 18, 20, 18}}));
-  atualizarTextos();
-}
-
-void TelaSemRede::definirOcupado(bool ocupado) {
-  _ocupado = ocupado;
-  atualizarTextos();
-}
-
-void TelaSemRede::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::LocaleChange) atualizarTextos();
-  QWidget::changeEvent(e);
-}
-
-void TelaSemRede::atualizarTextos() {
-  const Textos tx = Textos::de(this);
-  _titulo->definirTexto(tx.t(QStringLiteral("sem_rede_titulo")).toUpper());
-  _texto->definirTexto(tx.t(QStringLiteral("sem_rede_treino")));
-  ParamsBotao t = _tentar->params();
-  t.rotulo = tx.t(QStringLiteral("tentar_de_novo"));
-  t.aoTocar = _aoTentar;
-  t.carregando = _ocupado;
-  _tentar->definir(t);
-  ParamsBotao c = _comoJogar->params();
-  c.rotulo = tx.t(QStringLiteral("como_jogar"));
-  _comoJogar->definir(c);
-}
-
 InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) { setObjectName(QStringLiteral("lobby-inicio")); }
 
 SocialPc::SocialPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) {
@@ -354,5 +304,42 @@ void SocialPc::atualizar() {
   } else if (!naFila && _painel) {
     delete _painel;
     _painel = nullptr;
+  }
+}
+
+MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
+                         const NotificadorBase& repintar, QWidget* pai)
+    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
+  const Mapa& mapa = estado.mapa;
+  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
+  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
+  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
+  for (int l = 0; l < linhas; ++l)
+    for (int c = 0; c < colunas; ++c) {
+      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
+      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
+    }
+}
+
+void MundoPintor::paintEvent(QPaintEvent*) {
+  if (_atualizar) _atualizar(*this);
+  ++pinturas;
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
+  p.setRenderHint(QPainter::Antialiasing);
+  // World -> screen: the camera centre at the middle of the widget.
+  p.translate(width() / 2.0, height() / 2.0);
+  p.scale(escala, escala);
+  p.translate(-camX, -camY);
+  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
+  const std::optional<int> meu = _estado.meuId;
+  for (const UnidadeR& u : _estado.unidadesAgora()) {
+    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
+    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
+    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
+    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
+    p.drawEllipse(QPointF(u.x, u.y), r, r);
   }
 }

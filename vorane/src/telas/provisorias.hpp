@@ -32,15 +32,6 @@ private:
 
 // ---- Homes of the root ----
 
-// Stand-in for the opening screen: starts the app state (`Jogo::iniciar`) and shows its title.
-class Abertura final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  Abertura(Jogo& jogo, bool raiz);
-  Jogo& jogo;
-  const bool raiz;
-};
-
 // Stand-in for the automatic-conduct block screen.
 class TelaCondutaAuto final : public TelaProvisoria {
   Q_OBJECT
@@ -211,14 +202,6 @@ public:
   const QString secao;
 };
 
-// Stand-in for the controls tutorial.
-class TelaTutorial final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTutorial(Jogo& jogo);
-  Jogo& jogo;
-};
-
 // Stand-in for the hero list.
 class TelaHerois final : public TelaProvisoria {
   Q_OBJECT
@@ -336,16 +319,18 @@ public:
   PainelAtualizacoes();
 };
 
-// Stand-in for the game's logo element: the logo art of the language at a given height, the
-// game's name in the title style while the art is missing.
-class LogoVorane final : public QWidget {
+// Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
+// knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
+class MedalhaoFala final : public QWidget {
   Q_OBJECT
 public:
-  explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
-  QSize sizeHint() const override;
+  MedalhaoFala(QString heroi, int expressao, QColor cor, QWidget* pai = nullptr);
+  const QString heroi;
+  const int expressao;
+  const QColor cor;
 
-private:
-  double _altura;
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // ---- Layers around every page ----
@@ -361,14 +346,15 @@ private:
   QWidget* _filho;
 };
 
-// Stand-in for the account-collection scope: binds the link to the player and the session
-// generation and publishes nothing.
+// Stand-in for the account-collection scope: binds the link's session to the player and the
+// API session generation and publishes nothing.
 class EscopoAcervoPerfil final : public CamadaUnica {
   Q_OBJECT
 public:
   EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
-  // Binds the link; republishes (counts) only when the player or the generation changed.
-  static void _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
+  // Binds the link's session and gives the session's own generation afterwards (-1 without a
+  // link); republishes (counts) only when that generation changed.
+  static int _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
   void vincular(std::optional<QString> jogador, int geracao);
   int publicacoes() const { return _publicacoes; }
 
@@ -376,17 +362,8 @@ private:
   LigacaoAcervoPerfil* _ligacao;
   std::optional<QString> _jogador;
   int _geracao = -1;
+  int _geracaoSessao = -1;
   int _publicacoes = 0;
-};
-
-// Stand-in for the start-up vignette layer: there is no vignette yet, the child shows at once.
-class VinhetaDaCasa final : public CamadaUnica {
-  Q_OBJECT
-public:
-  static VinhetaDaCasa* porCima(QWidget* filho);
-
-private:
-  using CamadaUnica::CamadaUnica;
 };
 
 // Stand-in for the reports assistant's screenshot boundary.
@@ -525,29 +502,6 @@ private:
   ParamsSuperficie _params;
 };
 
-// Stand-in for the no-connection panel: the server glyph, the title, the training line, "try
-// again" (a spinner and no reaction while busy) and "how to play". Texts in the widget's language.
-class TelaSemRede final : public QWidget {
-  Q_OBJECT
-public:
-  TelaSemRede(std::function<void()> tentar, std::function<void()> comoJogar, bool ocupado, QWidget* pai = nullptr);
-  void definirOcupado(bool ocupado);
-  BotaoVorane* tentar() const { return _tentar; }
-  BotaoVorane* comoJogar() const { return _comoJogar; }
-
-protected:
-  void changeEvent(QEvent* e) override;
-
-private:
-  void atualizarTextos();
-
-  std::function<void()> _aoTentar;
-  TextoVorane* _titulo;
-  TextoVorane* _texto;
-  BotaoVorane* _tentar;
-  BotaoVorane* _comoJogar;
-  bool _ocupado;
-};
 
 // Stand-in for the lobby's home page: empty, so the scenery shows through.
 class InicioPc final : public QWidget {
@@ -569,4 +523,30 @@ public:
 private:
   void atualizar();
   QWidget* _painel = nullptr;
+};
+
+// ---- Match ----
+
+class EstadoCliente;
+class NotificadorBase;
+
+// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
+// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
+// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+public:
+  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
+              QWidget* pai = nullptr);
+  double camX = 0, camY = 0, escala = 1;
+  int qualidade = 1;
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  EstadoCliente& _estado;
+  std::function<void(MundoPintor&)> _atualizar;
+  QImage _chao;  // one pixel per walk-grid cell
 };

@@ -820,6 +820,12 @@ BarraProgresso::BarraProgresso(ParamsBarra params, QWidget* pai) : QWidget(pai),
   setFixedHeight(static_cast<int>(std::ceil(_params.altura)));
 }
 
+void BarraProgresso::definirValor(double valor) {
+  if (valor == _params.valor) return;
+  _params.valor = valor;
+  update();
+}
+
 double BarraProgresso::fracao(double valor) { return std::isnan(valor) ? 0.0 : std::clamp(valor, 0.0, 1.0); }
 
 QSize BarraProgresso::sizeHint() const { return {120, static_cast<int>(std::ceil(_params.altura))}; }

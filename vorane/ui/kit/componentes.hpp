@@ -452,6 +452,9 @@ class BarraProgresso : public QWidget {
 public:
   explicit BarraProgresso(ParamsBarra params, QWidget* pai = nullptr);
   static double fracao(double valor);
+  // A new value (repaints when it changed).
+  void definirValor(double valor);
+  double valor() const { return _params.valor; }
   QSize sizeHint() const override;
 
 protected:
