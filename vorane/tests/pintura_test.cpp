@@ -121,6 +121,16 @@ TEST(PinturaDesfoque, PontoSimetricoEEnergiaMantida) {
     EXPECT_NEAR(qAlpha(borrado.pixel(80, 80 + d)), a, 1) << d;
     EXPECT_NEAR(qAlpha(borrado.pixel(80, 80 - d)), a, 1) << d;
   }
+  // A wide blur (on a reduced copy) keeps its energy and symmetry too.
+  const auto largo = pintar(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white).borrada(24)); });
+  const auto nitidoLargo = pintar(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white)); });
+  EXPECT_NEAR(somaAlfa(largo) / somaAlfa(nitidoLargo), 1.0, 0.03);
+  for (int d : {10, 30, 50}) {
+    const int a = qAlpha(largo.pixel(150 + d, 150));
+    EXPECT_GT(a, 0) << d;
+    EXPECT_NEAR(qAlpha(largo.pixel(150 - d, 150)), a, 1) << d;
+    EXPECT_NEAR(qAlpha(largo.pixel(150, 150 - d)), a, 1) << d;
+  }
   // Sigma is in canvas units: under a scale of 2 the spread doubles in pixels.
   const QImage escalado = pintar(161, 161, [](Canvas& c) {
     c.escalar(2, 2);
@@ -140,12 +150,15 @@ TEST(PinturaDesfoque, InternoSoDentroDaForma) {
 }
 
 TEST(PinturaDesfoque, LadrilhosLadoALadoSemCostura) {
+  for (double sigma : {9.0, 30.0, 70.0}) {  // at full size, and on copies reduced by 2 and by 8
+  SCOPED_TRACE(sigma);
   CanvasGravador g;
   QPainterPath p;
   p.moveTo(20, 10);
   p.lineTo(108, 54);
-  g.caminho(p, Tinta::deCor(QColor(200, 30, 90), 0.8).traco(14, Qt::RoundCap, Qt::RoundJoin).borrada(9));
-  g.circulo({64, 40}, 12, Tinta::deCor(Qt::white).borrada(5).comComposicao(Composicao::adicao));
+  g.caminho(p, Tinta::deCor(QColor(200, 30, 90), 0.8).traco(14, Qt::RoundCap, Qt::RoundJoin).borrada(sigma));
+  g.circulo({64, 40}, 12, Tinta::deCor(Qt::white).borrada(sigma / 2).comComposicao(Composicao::adicao));
+  g.retangulo(QRectF(40, 8, 50, 40), Tinta::deCor(Qt::black, 0.5).borradaDentro(sigma / 3));
   const auto d = g.terminar();
   const QImage todo = rasterizar({.desenho = d, .tamanho = {128, 64}});
   const QImage esq = rasterizar({.desenho = d, .tamanho = {64, 64}});
@@ -160,6 +173,7 @@ TEST(PinturaDesfoque, LadrilhosLadoALadoSemCostura) {
   }
   EXPECT_LE(diferenca, 1);
   EXPECT_GT(qAlpha(todo.pixel(64, 32)), 0);
+  }
 }
 
 TEST(PinturaFiltros, MatrizModularTingirECache) {

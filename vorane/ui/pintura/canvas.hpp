@@ -140,6 +140,8 @@ private:
   QPainter& _atual();
   void _forma(const Comando& c);
   void _formaBorrada(const Comando& c);
+  void _formaBorradaReduzida(const Comando& c, const Comando& nitido, const Tinta& semBorrao, double sigmaPx, int k,
+                             QSize tam);
   void _desenharForma(QPainter& p, const Comando& c, const Tinta& t);
   void _abrir(const Comando& c);
   void _fechar();

@@ -36,6 +36,7 @@ struct Reserva {
   std::vector<std::unique_ptr<QImage>> camadas;  // stable addresses: outer layers are being painted
   QImage borrao;
   QImage mascara;
+  QImage reduzido;
 };
 
 Reserva& reserva() {
@@ -97,6 +98,47 @@ QBrush pincel(const Tinta& t, double& opacidade) {
     return QBrush(l);
   }
   return QBrush(t.filtro ? t.filtro->aplicar(t.cor) : t.cor);
+}
+
+// Bilinear enlargement by k (a power of two) of the reduced image whose pixel (0, 0) covers device
+// pixels (x0, y0) to (x0 + k, y0 + k), into `destino` for the device rectangle `alvo`. Integer
+// weights with exact rounding: the result keeps the energy and does not depend on where `alvo`
+// starts, so tiles agree.
+void ampliar(const QImage& baixo, int wb, int hb, int k, QPoint x0y0, QImage& destino, const QRect& alvo) {
+  const int d = 2 * k;
+  int deslocamento = 0;
+  while ((1 << deslocamento) < d * d) ++deslocamento;
+  const uint32_t meio = 1u << (deslocamento - 1);
+  const auto posicao = [&](int v, int origem, int n, int& i0, int& i1, int& resto) {
+    const int t = 2 * (v - origem) + 1 - k;
+    int i = t >= 0 ? t / d : -((-t + d - 1) / d);
+    resto = t - i * d;
+    i0 = std::clamp(i, 0, n - 1);
+    i1 = std::clamp(i + 1, 0, n - 1);
+  };
+  std::vector<int> c0(static_cast<size_t>(alvo.width())), c1(c0.size()), rx(c0.size());
+  for (int x = 0; x < alvo.width(); ++x)
+    posicao(alvo.x() + x, x0y0.x(), wb, c0[static_cast<size_t>(x)], c1[static_cast<size_t>(x)], rx[static_cast<size_t>(x)]);
+  for (int y = 0; y < alvo.height(); ++y) {
+    int l0, l1, ry;
+    posicao(alvo.y() + y, x0y0.y(), hb, l0, l1, ry);
+    const auto* a = reinterpret_cast<const uint32_t*>(baixo.constScanLine(l0));
+    const auto* b = reinterpret_cast<const uint32_t*>(baixo.constScanLine(l1));
+    auto* saida = reinterpret_cast<uint32_t*>(destino.scanLine(y));
+    const uint32_t wy1 = static_cast<uint32_t>(ry), wy0 = static_cast<uint32_t>(d - ry);
+    for (int x = 0; x < alvo.width(); ++x) {
+      const size_t i = static_cast<size_t>(x);
+      const uint32_t wx1 = static_cast<uint32_t>(rx[i]), wx0 = static_cast<uint32_t>(d - rx[i]);
+      const uint32_t p00 = a[c0[i]], p10 = a[c1[i]], p01 = b[c0[i]], p11 = b[c1[i]];
+      uint32_t r = 0;
+      for (int sh = 0; sh < 32; sh += 8) {
+        const uint32_t v = ((p00 >> sh) & 0xFF) * wx0 * wy0 + ((p10 >> sh) & 0xFF) * wx1 * wy0 +
+                           ((p01 >> sh) & 0xFF) * wx0 * wy1 + ((p11 >> sh) & 0xFF) * wx1 * wy1;
+        r |= ((v + meio) >> deslocamento) << sh;
+      }
+      saida[x] = r;
+    }
+  }
 }
 
 // A copy of the path that shares nothing with it. A recorded picture is replayed by several
@@ -323,6 +365,12 @@ void CanvasRaster::_formaBorrada(const Comando& c) {
   Comando nitido = c;
   nitido.tinta = semBorrao;
   const QSize tam = _niveis.empty() ? tamanhoDispositivo(p) : _niveis.back()->tamanho;
+  int k = 1;
+  while (sigmaPx / (2 * k) >= 8 && k < 32) k *= 2;
+  if (k > 1) {
+    _formaBorradaReduzida(c, nitido, semBorrao, sigmaPx, k, tam);
+    return;
+  }
   // The shape as far as the blur spreads it, limited to what can reach the visible pixels.
   const QRect forma = dt.mapRect(limitesLocais(nitido)).toAlignedRect().adjusted(-m - 1, -m - 1, m + 1, m + 1);
   const QRect area = forma & visivelNoDispositivo(p, tam).adjusted(-m, -m, m, m);
@@ -348,6 +396,53 @@ void CanvasRaster::_formaBorrada(const Comando& c) {
     desfocar(img, todo, sigmaPx);
   }
   composto(p, img, area.topLeft(), area.size(), c.tinta.composicao, 1.0);
+}
+
+// A wide blur runs on a copy reduced by k (a power of two that keeps sigma / k at 8 px or more):
+// the shape is drawn at 1/k on a grid aligned to multiples of k device pixels, blurred there and
+// scaled back with bilinear sampling. The aligned grid and a margin of the blur's reach plus two
+// reduced pixels keep tiles rasterised side by side in agreement. An inner blur multiplies the
+// scaled-back blur by the shape drawn at full resolution, so its edge stays sharp.
+void CanvasRaster::_formaBorradaReduzida(const Comando& c, const Comando& nitido, const Tinta& semBorrao, double sigmaPx,
+                                         int k, QSize tam) {
+  QPainter& p = _atual();
+  const QTransform dt = p.deviceTransform();
+  const double sigmaBaixo = sigmaPx / k;
+  const int m = (margemDesfoque(sigmaBaixo) + 2) * k;
+  const QRect visivel = visivelNoDispositivo(p, tam);
+  const QRect forma = dt.mapRect(limitesLocais(nitido)).toAlignedRect().adjusted(-m, -m, m, m);
+  const QRect area = forma & visivel.adjusted(-m, -m, m, m);
+  if (area.isEmpty() || visivel.isEmpty()) return;
+  const auto abaixo = [k](int v) { return (v >= 0 ? v / k : -((-v + k - 1) / k)) * k; };
+  const int x0 = abaixo(area.left()), y0 = abaixo(area.top());
+  const int x1 = abaixo(area.right() + k), y1 = abaixo(area.bottom() + k);
+  const int wb = (x1 - x0) / k, hb = (y1 - y0) / k;
+  Reserva& r = reserva();
+  QImage& baixo = buffer(r.reduzido, wb, hb);
+  {
+    QPainter sp(&baixo);
+    sp.setClipRect(QRect(0, 0, wb, hb));
+    sp.setWorldTransform(dt * QTransform::fromTranslate(-x0, -y0) * QTransform::fromScale(1.0 / k, 1.0 / k));
+    _desenharForma(sp, nitido, semBorrao);
+  }
+  desfocar(baixo, QRect(0, 0, wb, hb), sigmaBaixo);
+  const QRect alvo = QRect(x0, y0, wb * k, hb * k) & visivel;
+  if (alvo.isEmpty()) return;
+  QImage& img = buffer(r.borrao, alvo.width(), alvo.height());
+  ampliar(baixo, wb, hb, k, QPoint(x0, y0), img, alvo);
+  if (!c.tinta.desfoque->interno) {
+    composto(p, img, alvo.topLeft(), alvo.size(), c.tinta.composicao, 1.0);
+    return;
+  }
+  QImage& mascara = buffer(r.mascara, alvo.width(), alvo.height());
+  {
+    QPainter mp(&mascara);
+    mp.setClipRect(QRect(QPoint(0, 0), alvo.size()));
+    mp.setWorldTransform(dt * QTransform::fromTranslate(-alvo.x(), -alvo.y()));
+    _desenharForma(mp, nitido, semBorrao);
+  }
+  multiplicarPorAlfa(img, mascara, QRect(QPoint(0, 0), alvo.size()));
+  composto(p, img, alvo.topLeft(), alvo.size(), c.tinta.composicao, 1.0);
 }
 
 }  // namespace pintura
