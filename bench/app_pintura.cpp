@@ -1,5 +1,6 @@
 // The canvas kit and the scenery parts that draw through it (column "Time", in ms): recording
-// the forest, ground details, decor and bases of the widened "vale" with no art; rasterising one
+// the forest, ground details, decor and bases of the widened "vale" with no art (with the number
+// of commands and their fixed bytes); rasterising one
 // 1024 x 1024 ground tile of that picture at level 2 (1 px per unit) and at level 0 (0.375 px
 // per unit); one blurred lane shadow over a 1024 tile; and one frame's worth of upright decor
 // (about 300 procedural pieces) painted at once.
@@ -45,7 +46,15 @@ const ArenaDef& vale() {
 
 void gravarCenario(benchmark::State& state) {
   app();
-  for (auto _ : state) benchmark::DoNotOptimize(gravar(vale()));
+  size_t comandos = 0;
+  for (auto _ : state) {
+    const auto d = gravar(vale());
+    comandos = d->comandos().size();
+    benchmark::DoNotOptimize(d);
+  }
+  // The picture's size: commands and their fixed part in bytes (paths and images are shared).
+  state.counters["comandos"] = static_cast<double>(comandos);
+  state.counters["bytes"] = static_cast<double>(comandos * sizeof(pintura::Comando));
 }
 BENCHMARK(gravarCenario)->Unit(benchmark::kMillisecond);
 
