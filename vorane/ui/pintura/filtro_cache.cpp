@@ -24,6 +24,7 @@ struct Estado {
   std::list<Entrada> lista;  // most recently used first
   QHash<Chave, std::list<Entrada>::iterator> indice;
   size_t bytes = 0;
+  unsigned consultas = 0;  // a sweep every 512 lookups drops copies of images gone meanwhile
 
   void apagar(std::list<Entrada>::iterator it) {
     bytes -= static_cast<size_t>(it->filtrada.sizeInBytes());
@@ -57,6 +58,7 @@ QImage CacheFiltros::filtrada(const QImage& imagem, const FiltroCor& filtro) {
   const Chave k{chave, filtro.chave()};
   {
     QMutexLocker l(&e.trava);
+    if (++e.consultas % 512 == 0) varrer(e);
     if (const auto it = e.indice.constFind(k); it != e.indice.constEnd()) {
       e.lista.splice(e.lista.begin(), e.lista, *it);
       return e.lista.front().filtrada;
