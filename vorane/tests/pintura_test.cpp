@@ -89,6 +89,15 @@ TEST(PinturaCamadas, BuracoMascaraEAdicao) {
   perto(luz.pixel(50, 50), QColor(200, 80, 0));
   perto(luz.pixel(15, 50), QColor(100, 40, 0));
 
+  // Inside a layer the canvas still reports the transform in its own units.
+  pintar(40, 40, [](Canvas& c) {
+    c.transladar(5, 7);
+    const QTransform fora = c.matriz();
+    c.abrirCamada(QRectF(10, 10, 20, 20));
+    EXPECT_EQ(c.matriz().map(QPointF(1, 1)), fora.map(QPointF(1, 1)));
+    c.fecharCamada();
+  });
+
   // Source-atop paints only over what lies below; a layer at half opacity.
   QImage meia = pintar(60, 60, [](Canvas& c) {
     c.retangulo(QRectF(0, 0, 30, 60), Tinta::deCor(Qt::white));

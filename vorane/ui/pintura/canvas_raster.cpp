@@ -189,8 +189,11 @@ QPainter& CanvasRaster::_atual() { return _niveis.empty() ? _base : _niveis.back
 
 QTransform CanvasRaster::matriz() const {
   if (_niveis.empty()) return _base.worldTransform();
+  // A layer's painter works in device pixels; give the transform in the base painter's units.
   const auto& n = *_niveis.back();
-  return n.painter.worldTransform() * QTransform::fromTranslate(n.deslocamento.x(), n.deslocamento.y());
+  const double r = razaoPixels(_base);
+  return n.painter.worldTransform() * QTransform::fromTranslate(n.deslocamento.x(), n.deslocamento.y()) *
+         QTransform::fromScale(1 / r, 1 / r);
 }
 
 namespace {
