@@ -2,6 +2,7 @@
 // the three built-in languages, and the distance helpers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,13 +86,15 @@ struct TextoL {
 
 namespace base {
 
-double distancia(double x1, double y1, double x2, double y2);
-
 // Squared distance, for range tests that can compare squares.
 constexpr double dist2(double x1, double y1, double x2, double y2) {
   const double dx = x1 - x2;
   const double dy = y1 - y2;
   return dx * dx + dy * dy;
 }
+
+// Inline: the engine asks for distances in its innermost loops. The square root is correctly
+// rounded, so the result is the same wherever it is compiled.
+inline double distancia(double x1, double y1, double x2, double y2) { return std::sqrt(dist2(x1, y1, x2, y2)); }
 
 }  // namespace base

@@ -313,7 +313,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The creep of this lane nearest the enemy core anchors the bot.
   const Tropa* frente = nullptr;
   double frenteD = 0;
-  for (Unidade* u : p.unidades) {
+  for (Unidade* u : p.candidatosTropas()) {
     const Tropa* tr = u->comoTropa();
     if (!tr || !tr->vivo || tr->time != time || tr->rota != rota) continue;
     const double d = base::distancia(tr->x, tr->y, nucleoInimigo.x, nucleoInimigo.y);
@@ -335,7 +335,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The lane target: last hits first, structures last.
   Unidade* alvo = nullptr;
   double melhor = 0;
-  for (Unidade* u : p.unidades) {
+  for (Unidade* u : p.candidatosContra(time)) {
     if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0 || !p.alvoValido(h, *u)) continue;
     const double borda = distancia(h, *u) - u->raio;
     if (borda > h.alcance + 420) continue;
@@ -346,7 +346,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
       const bool miraTropa = u->alvo && u->alvo->ehTropa();
       if (!miraTropa) {
         int tropas = 0;
-        for (const Unidade* c : p.unidades)
+        for (const Unidade* c : p.candidatosTropas())
           if (c->vivo && c->ehTropa() && c->time == time && base::dist2(c->x, c->y, u->x, u->y) < 422500) ++tropas;
         if (!(seguro && tropas >= 2 && fracao(h) > 0.6)) continue;
       }

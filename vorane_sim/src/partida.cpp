@@ -215,6 +215,13 @@ void Partida::passo() {
     _acampamentosRenascer();
   }
 
+  // The lists hold from here to the clearing of the dead, also when a stage throws.
+  _indexarUnidades();
+  struct FimDoIndice {
+    Partida& p;
+    ~FimDoIndice() { p.indiceValido = false; }
+  } fimDoIndice{*this};
+
   const bool caos = modo == "ponte_caos";
   for (Heroi* h : herois) {
     if (h->vivo) {
@@ -275,6 +282,7 @@ void Partida::passo() {
     if (tempo >= 720 && tempo - kPasso < 720) eventos.push_back(Json::array({"ponte_selos_abertos"}));
   }
 
+  indiceValido = false;
   _marcar("limparMortos");
   _limparMortos();
   if (regras200) {
@@ -289,6 +297,18 @@ void Partida::passo() {
   }
   _marcar("checarFim");
   _checarFim();
+}
+
+void Partida::_indexarUnidades() {
+  tropasDoPasso.clear();
+  for (auto& lista : inimigosDoTime) lista.clear();
+  for (Unidade* u : unidades) {
+    if (u->ehTropa() || u->classe == ClasseUnidade::tropa) tropasDoPasso.push_back(u);
+    if (u->time == 2) continue;
+    if (u->time != 0) inimigosDoTime[0].push_back(u);
+    if (u->time != 1) inimigosDoTime[1].push_back(u);
+  }
+  indiceValido = true;
 }
 
 void Partida::_checarFim() {

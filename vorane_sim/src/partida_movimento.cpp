@@ -249,8 +249,7 @@ void Partida::_avancar(Heroi& h) {
 }
 
 void Partida::andarAte(Heroi& h, double x, double y) {
-  const std::vector<V2> rota = mapa.caminho(h.x, h.y, x, y);
-  const V2 p = rota.front();
+  const V2 p = mapa.primeiroPonto(h.x, h.y, x, y);
   const double d = base::distancia(h.x, h.y, p.x, p.y);
   if (d >= 8) {
     h.movX = (p.x - h.x) / d;
