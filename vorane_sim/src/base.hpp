@@ -93,6 +93,11 @@ constexpr double dist2(double x1, double y1, double x2, double y2) {
   return dx * dx + dy * dy;
 }
 
+// Whether a distance whose component along one axis is d certainly exceeds `limite` (>= 0): the
+// margin is far above the rounding of a square root, so a false answer decides nothing and a
+// true one agrees with the exact test. Lets a search skip the root for units far away.
+constexpr bool alemNoEixo(double d, double limite) { return (d < 0 ? -d : d) > limite + 1e-6 * (1 + limite); }
+
 // Inline: the engine asks for distances in its innermost loops. The square root is correctly
 // rounded, so the result is the same wherever it is compiled.
 inline double distancia(double x1, double y1, double x2, double y2) { return std::sqrt(dist2(x1, y1, x2, y2)); }

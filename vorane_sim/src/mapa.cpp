@@ -279,16 +279,16 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
                                                      : std::numeric_limits<double>::infinity();
   };
   const int cg = g % colIa, lg = g / colIa;
-  auto heuristica = [&](int celula) {
-    const double dx = std::abs(celula % colIa - cg);
-    const double dy = std::abs(celula / colIa - lg);
+  auto heuristica = [&](int coluna, int linha) {
+    const double dx = std::abs(coluna - cg);
+    const double dy = std::abs(linha - lg);
     return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
   };
 
   Heap heap(_heapIds, _heapPrioridades);
   _custo[static_cast<size_t>(s)] = 0;
   _marca[static_cast<size_t>(s)] = busca;
-  heap.push(s, heuristica(s));
+  heap.push(s, heuristica(s % colIa, s / colIa));
   bool chegou = false;
   for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
     const int p = heap.pop();
@@ -317,7 +317,7 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
           _custo[static_cast<size_t>(q)] = novo;
           _marca[static_cast<size_t>(q)] = busca;
           _pai[static_cast<size_t>(q)] = p;
-          heap.push(q, novo + heuristica(q));
+          heap.push(q, novo + heuristica(nc, nl));
         }
       }
     }

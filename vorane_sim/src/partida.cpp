@@ -37,6 +37,7 @@ Partida::Partida(ArenaDef arena_, bool arvoreItens_, Balanceamento balanceamento
   for (const JogadorCfg& j : roster)
     if (j.time != 0 && j.time != 1) throw std::invalid_argument("Partida: roster team must be 0 or 1");
 
+  _montarGradeArbustos();
   _criarEstruturas();
   _criarHerois(roster);
 

@@ -437,6 +437,7 @@ public:
 
 private:
   void _indexarUnidades();
+  void _montarGradeArbustos();
   void _criarEstruturas();
   void _criarHerois(const std::vector<JogadorCfg>& roster);
   // The rewards of _morrer by the victim's class (partida_morte.cpp).
@@ -459,7 +460,18 @@ private:
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
   std::vector<Unidade*> _copiaInvestida;  // the dash's snapshot of `unidades` (its hits may kill)
   std::vector<Unidade*> _copiaPancada;   // the colossus slam's snapshot of `unidades`
-  std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
+  // Living units of one team as the vision pass reads them: position, squared sight, bush.
+  struct Olho {
+    double x, y, raio2;
+    int arbusto;
+  };
+  std::vector<Olho> _olhos;
+  // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
+  // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
+  static constexpr double kLadoGradeArbustos = 200;
+  int _colunasArbustos = 0, _linhasArbustos = 0;
+  std::vector<int> _inicioCasa;
+  std::vector<int> _arbustosDaCasa;
 
   // What the statistics last resolved from one hero's definition, inventory, resonance and
   // talent; used again while all of them stay the same (looking items up by id is most of the

@@ -52,7 +52,11 @@ constexpr double kVelocidadeReliquia = 0.15;
 
 void Partida::_torre(Torre& torre) {
   const double t = tempo;
-  const auto noAlcance = [&torre](const Unidade& u) { return distBorda(torre, u) <= torre.alcance; };
+  const auto noAlcance = [&torre](const Unidade& u) {
+    const double limite = torre.alcance + u.raio;
+    if (limite >= 0 && (base::alemNoEixo(u.x - torre.x, limite) || base::alemNoEixo(u.y - torre.y, limite))) return false;
+    return distBorda(torre, u) <= torre.alcance;
+  };
 
   // An enemy hero that just hit one of our heroes inside our range draws the fire at once.
   Unidade* alvo = nullptr;
