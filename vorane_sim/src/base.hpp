@@ -93,6 +93,12 @@ constexpr double dist2(double x1, double y1, double x2, double y2) {
   return dx * dx + dy * dy;
 }
 
+// Text equality that settles most unequal lane names ("top", "bot") on their first letter
+// before comparing the rest.
+inline bool mesmoTexto(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
 // Whether a distance whose component along one axis is d certainly exceeds `limite` (>= 0): the
 // margin is far above the rounding of a square root, so a false answer decides nothing and a
 // true one agrees with the exact test. Lets a search skip the root for units far away.
