@@ -210,8 +210,10 @@ void Partida::_moverTropa(Tropa& tropa, double dx, double dy) {
   for (const Unidade* u : candidatosTropas()) {
     if (u == &tropa || !u->vivo || !u->ehTropa()) continue;
     const double vx = tropa.x - u->x, vy = tropa.y - u->y;
-    const double d2 = vx * vx + vy * vy;
     const double soma = tropa.raio + u->raio;
+    // As far apart as the two radii along one axis: no overlap (the squares below agree).
+    if (std::abs(vx) >= std::abs(soma) || std::abs(vy) >= std::abs(soma)) continue;
+    const double d2 = vx * vx + vy * vy;
     if (!(d2 < soma * soma) || !(d2 > 0.01)) continue;
     const double d = std::sqrt(d2);
     const double f = 0.5 * (soma - d);
