@@ -300,18 +300,21 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
     if (_fechado[static_cast<size_t>(p)] == busca) continue;
     _fechado[static_cast<size_t>(p)] = busca;
     const double custoP = custo(p);
-    const int pc = p % colIa, pl = p / colIa;
+    const int pl = p / colIa, pc = p - pl * colIa;
+    const uint8_t* grade = _gradeIa.data();
     for (int a = -1; a <= 1; ++a) {
+      const int nl = pl + a;
+      if (nl < 0 || nl >= linIa) continue;
       for (int b = -1; b <= 1; ++b) {
         if (a == 0 && b == 0) continue;
-        const int nc = pc + b, nl = pl + a;
-        if (nc < 0 || nl < 0 || nc >= colIa || nl >= linIa) continue;
-        if (!andavelIa(nc, nl)) continue;
+        const int nc = pc + b;
+        if (nc < 0 || nc >= colIa) continue;
         const int q = nc + nl * colIa;
+        if (!grade[q]) continue;
         if (_fechado[static_cast<size_t>(q)] == busca) continue;
         const bool diagonal = a != 0 && b != 0;
         // No corner cutting: both orthogonal cells beside a diagonal step must be free.
-        if (diagonal && !(andavelIa(pc + b, pl) && andavelIa(pc, pl + a))) continue;
+        if (diagonal && !(grade[p + b] && grade[p + a * colIa])) continue;
         const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
         if (novo < custo(q)) {
           _custo[static_cast<size_t>(q)] = novo;
