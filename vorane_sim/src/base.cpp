@@ -16,9 +16,3 @@ std::string V2::toString() const {
   std::snprintf(texto, sizeof texto, "(%.0f,%.0f)", std::round(x), std::round(y));
   return texto;
 }
-
-namespace base {
-
-double distancia(double x1, double y1, double x2, double y2) { return std::sqrt(dist2(x1, y1, x2, y2)); }
-
-}  // namespace base

@@ -2,6 +2,7 @@
 // the three built-in languages, and the distance helpers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,13 +86,26 @@ struct TextoL {
 
 namespace base {
 
-double distancia(double x1, double y1, double x2, double y2);
-
 // Squared distance, for range tests that can compare squares.
 constexpr double dist2(double x1, double y1, double x2, double y2) {
   const double dx = x1 - x2;
   const double dy = y1 - y2;
   return dx * dx + dy * dy;
 }
+
+// Text equality that settles most unequal lane names ("top", "bot") on their first letter
+// before comparing the rest.
+inline bool mesmoTexto(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
+// Whether a distance whose component along one axis is d certainly exceeds `limite` (>= 0): the
+// margin is far above the rounding of a square root, so a false answer decides nothing and a
+// true one agrees with the exact test. Lets a search skip the root for units far away.
+constexpr bool alemNoEixo(double d, double limite) { return (d < 0 ? -d : d) > limite + 1e-6 * (1 + limite); }
+
+// Inline: the engine asks for distances in its innermost loops. The square root is correctly
+// rounded, so the result is the same wherever it is compiled.
+inline double distancia(double x1, double y1, double x2, double y2) { return std::sqrt(dist2(x1, y1, x2, y2)); }
 
 }  // namespace base

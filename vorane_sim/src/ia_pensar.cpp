@@ -313,9 +313,9 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The creep of this lane nearest the enemy core anchors the bot.
   const Tropa* frente = nullptr;
   double frenteD = 0;
-  for (Unidade* u : p.unidades) {
+  for (Unidade* u : p.candidatosTropas()) {
     const Tropa* tr = u->comoTropa();
-    if (!tr || !tr->vivo || tr->time != time || tr->rota != rota) continue;
+    if (!tr || !tr->vivo || tr->time != time || !base::mesmoTexto(tr->rota, rota)) continue;
     const double d = base::distancia(tr->x, tr->y, nucleoInimigo.x, nucleoInimigo.y);
     if (!frente || d < frenteD) {
       frente = tr;
@@ -335,7 +335,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The lane target: last hits first, structures last.
   Unidade* alvo = nullptr;
   double melhor = 0;
-  for (Unidade* u : p.unidades) {
+  for (Unidade* u : p.candidatosContra(time)) {
     if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0 || !p.alvoValido(h, *u)) continue;
     const double borda = distancia(h, *u) - u->raio;
     if (borda > h.alcance + 420) continue;
@@ -346,7 +346,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
       const bool miraTropa = u->alvo && u->alvo->ehTropa();
       if (!miraTropa) {
         int tropas = 0;
-        for (const Unidade* c : p.unidades)
+        for (const Unidade* c : p.candidatosTropas())
           if (c->vivo && c->ehTropa() && c->time == time && base::dist2(c->x, c->y, u->x, u->y) < 422500) ++tropas;
         if (!(seguro && tropas >= 2 && fracao(h) > 0.6)) continue;
       }
@@ -379,7 +379,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
     const Torre* torre = nullptr;
     double torreD = 0;
     for (const Torre* t : p.torres) {
-      if (!t->vivo || t->time != time || t->rota != rota) continue;
+      if (!t->vivo || t->time != time || !base::mesmoTexto(t->rota, rota)) continue;
       const double d = base::distancia(t->x, t->y, nucleoInimigo.x, nucleoInimigo.y);
       if (!torre || d < torreD) {
         torre = t;
@@ -429,9 +429,9 @@ bool _defenderInibidor(Partida& p, Heroi& h) {
   for (const Torre* inibidor : p.inibidores) {
     if (inibidor->time != h.time || base::dist2(h.x, h.y, inibidor->x, inibidor->y) > 2000.0 * 2000.0) continue;
     Unidade* ameaca = nullptr;
-    for (Unidade* u : p.unidades) {
-      if (!u->vivo || u->time == h.time || u->time == 2 || !p.alvoValido(h, *u)) continue;
-      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0) continue;
+    for (Unidade* u : p.candidatosContra(h.time)) {
+      if (!u->vivo || u->time == h.time || u->time == 2) continue;
+      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0 || !p.alvoValido(h, *u)) continue;
       if (!ameaca || (u->tipo == 12 && ameaca->tipo != 12) || (u->tipo == ameaca->tipo && u->vida < ameaca->vida))
         ameaca = u;
     }

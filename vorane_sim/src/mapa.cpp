@@ -58,6 +58,13 @@ std::pair<int, int> celulasEntre(double minimo, double maximo, int n) {
 // child (the left one on equality) only when it is strictly smaller.
 class Heap {
 public:
+  // Works on the map's own two lists, emptied here, so a search allocates nothing once they
+  // have grown to their largest size.
+  Heap(std::vector<int>& ids, std::vector<double>& prioridades) : _ids(ids), _prioridades(prioridades) {
+    _ids.clear();
+    _prioridades.clear();
+  }
+
   bool vazio() const { return _ids.empty(); }
 
   void push(int id, double prioridade) {
@@ -97,8 +104,8 @@ private:
     std::swap(_prioridades[a], _prioridades[b]);
   }
 
-  std::vector<int> _ids;
-  std::vector<double> _prioridades;
+  std::vector<int>& _ids;
+  std::vector<double>& _prioridades;
 };
 
 }  // namespace
@@ -230,35 +237,58 @@ int Mapa::_celulaIa(double x, double y) const {
 }
 
 std::vector<V2> Mapa::caminho(double x0, double y0, double x1, double y1) {
-  const V2 alvo{x1, y1};
-  if (linhaLivre(x0, y0, x1, y1)) return {alvo};
+  const std::vector<V2>* suave = _caminhoSuave(x0, y0, x1, y1);
+  std::vector<V2> r;
+  if (suave) {
+    r.reserve(suave->size() + 1);
+    r = *suave;
+  }
+  r.push_back({x1, y1});
+  return r;
+}
+
+V2 Mapa::primeiroPonto(double x0, double y0, double x1, double y1) {
+  const std::vector<V2>* suave = _caminhoSuave(x0, y0, x1, y1);
+  return suave && !suave->empty() ? suave->front() : V2{x1, y1};
+}
+
+const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, double y1) {
+  if (linhaLivre(x0, y0, x1, y1)) return nullptr;
 
   const int s = _celulaIa(x0, y0);
   const int g = _celulaIa(x1, y1);
-  if (s < 0 || g < 0) return {alvo};
+  if (s < 0 || g < 0) return nullptr;
 
   const int64_t chave = s * kFatorChave + g;
-  if (auto it = cacheCaminhos.find(chave); it != cacheCaminhos.end()) {
-    std::vector<V2> r = it->second;
-    r.push_back(alvo);
-    return r;
-  }
+  if (auto it = cacheCaminhos.find(chave); it != cacheCaminhos.end()) return &it->second;
 
-  // A* over the bot grid with the octile heuristic.
+  // A* over the bot grid with the octile heuristic. A cell's cost and parent count only when
+  // its mark is this search's number, and it is closed when its closing mark is; so the lists
+  // are never cleared between searches.
   const size_t total = static_cast<size_t>(colIa) * linIa;
-  std::vector<double> custo(total, std::numeric_limits<double>::infinity());
-  std::vector<int32_t> pai(total, -2);
-  std::vector<uint8_t> fechado(total, 0);
+  if (_marca.size() != total || ++_busca == 0) {
+    _custo.assign(total, 0);
+    _pai.assign(total, -2);
+    _marca.assign(total, 0);
+    _fechado.assign(total, 0);
+    _busca = 1;
+  }
+  const uint32_t busca = _busca;
+  const auto custo = [&](int c) {
+    return _marca[static_cast<size_t>(c)] == busca ? _custo[static_cast<size_t>(c)]
+                                                     : std::numeric_limits<double>::infinity();
+  };
   const int cg = g % colIa, lg = g / colIa;
-  auto heuristica = [&](int celula) {
-    const double dx = std::abs(celula % colIa - cg);
-    const double dy = std::abs(celula / colIa - lg);
+  auto heuristica = [&](int coluna, int linha) {
+    const double dx = std::abs(coluna - cg);
+    const double dy = std::abs(linha - lg);
     return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
   };
 
-  Heap heap;
-  custo[s] = 0;
-  heap.push(s, heuristica(s));
+  Heap heap(_heapIds, _heapPrioridades);
+  _custo[static_cast<size_t>(s)] = 0;
+  _marca[static_cast<size_t>(s)] = busca;
+  heap.push(s, heuristica(s % colIa, s / colIa));
   bool chegou = false;
   for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
     const int p = heap.pop();
@@ -267,34 +297,39 @@ std::vector<V2> Mapa::caminho(double x0, double y0, double x1, double y1) {
       chegou = true;
       break;
     }
-    if (fechado[p]) continue;
-    fechado[p] = 1;
-    const int pc = p % colIa, pl = p / colIa;
+    if (_fechado[static_cast<size_t>(p)] == busca) continue;
+    _fechado[static_cast<size_t>(p)] = busca;
+    const double custoP = custo(p);
+    const int pl = p / colIa, pc = p - pl * colIa;
+    const uint8_t* grade = _gradeIa.data();
     for (int a = -1; a <= 1; ++a) {
+      const int nl = pl + a;
+      if (nl < 0 || nl >= linIa) continue;
       for (int b = -1; b <= 1; ++b) {
         if (a == 0 && b == 0) continue;
-        const int nc = pc + b, nl = pl + a;
-        if (nc < 0 || nl < 0 || nc >= colIa || nl >= linIa) continue;
-        if (!andavelIa(nc, nl)) continue;
+        const int nc = pc + b;
+        if (nc < 0 || nc >= colIa) continue;
         const int q = nc + nl * colIa;
-        if (fechado[q]) continue;
+        if (!grade[q]) continue;
+        if (_fechado[static_cast<size_t>(q)] == busca) continue;
         const bool diagonal = a != 0 && b != 0;
         // No corner cutting: both orthogonal cells beside a diagonal step must be free.
-        if (diagonal && !(andavelIa(pc + b, pl) && andavelIa(pc, pl + a))) continue;
-        const double novo = custo[p] + (diagonal ? kCustoDiagonal : 1.0);
-        if (novo < custo[q]) {
-          custo[q] = novo;
-          pai[q] = p;
-          heap.push(q, novo + heuristica(q));
+        if (diagonal && !(grade[p + b] && grade[p + a * colIa])) continue;
+        const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
+        if (novo < custo(q)) {
+          _custo[static_cast<size_t>(q)] = novo;
+          _marca[static_cast<size_t>(q)] = busca;
+          _pai[static_cast<size_t>(q)] = p;
+          heap.push(q, novo + heuristica(nc, nl));
         }
       }
     }
   }
-  if (!chegou) return {alvo};
+  if (!chegou) return nullptr;
 
   // Cell centres from the first cell after the start to the goal cell.
   std::vector<V2> celulas;
-  for (int c = g; c != s && c >= 0; c = pai[c])
+  for (int c = g; c != s && c >= 0; c = _pai[static_cast<size_t>(c)])
     celulas.emplace_back((c % colIa + 0.5) * kCelulaIa, (c / colIa + 0.5) * kCelulaIa);
   std::reverse(celulas.begin(), celulas.end());
 
@@ -313,7 +348,7 @@ std::vector<V2> Mapa::caminho(double x0, double y0, double x1, double y1) {
   }
 
   if (cacheCaminhos.size() > kMaxCache) cacheCaminhos.clear();
-  cacheCaminhos[chave] = suave;
-  suave.push_back(alvo);
-  return suave;
+  std::vector<V2>& guardado = cacheCaminhos[chave];
+  guardado = std::move(suave);
+  return &guardado;
 }

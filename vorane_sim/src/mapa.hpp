@@ -46,6 +46,9 @@ public:
   V2 ateParede(double x0, double y0, double x1, double y1, double raio, bool atravessa = false) const;
   // Waypoints from the start toward the goal; never empty, always ending exactly at (x1, y1).
   std::vector<V2> caminho(double x0, double y0, double x1, double y1);
+  // The first waypoint of caminho (the same search and the same cache), without building the
+  // list.
+  V2 primeiroPonto(double x0, double y0, double x1, double y1);
 
   const ArenaDef arena;
   const double celula = kCelula;
@@ -63,10 +66,23 @@ private:
   // Bot-grid cell index of a point, or -1 when no walkable cell lies within three rings.
   int _celulaIa(double x, double y) const;
 
+  // The smoothed path of caminho without the goal point, as kept in the cache; none when the
+  // path is the goal alone.
+  const std::vector<V2>* _caminhoSuave(double x0, double y0, double x1, double y1);
+
   std::vector<uint8_t> _montarGrade() const;
   std::vector<uint8_t> _montarGradeIa() const;
 
   // Both grids are built once, in the constructor, and never change.
   const std::vector<uint8_t> _grade;    // colunas × linhas, index colunas × row + column; 1 = walkable
   const std::vector<uint8_t> _gradeIa;  // colIa × linIa, index column + row × colIa; 1 = a bot may stand
+
+  // Working lists of the path search, kept between searches (see _caminhoSuave).
+  std::vector<double> _custo;
+  std::vector<int32_t> _pai;
+  std::vector<uint32_t> _marca;
+  std::vector<uint32_t> _fechado;
+  uint32_t _busca = 0;
+  std::vector<int> _heapIds;
+  std::vector<double> _heapPrioridades;
 };

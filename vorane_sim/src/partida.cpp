@@ -37,6 +37,7 @@ Partida::Partida(ArenaDef arena_, bool arvoreItens_, Balanceamento balanceamento
   for (const JogadorCfg& j : roster)
     if (j.time != 0 && j.time != 1) throw std::invalid_argument("Partida: roster team must be 0 or 1");
 
+  _montarGradeArbustos();
   _criarEstruturas();
   _criarHerois(roster);
 
@@ -215,6 +216,13 @@ void Partida::passo() {
     _acampamentosRenascer();
   }
 
+  // The lists hold from here to the clearing of the dead, also when a stage throws.
+  _indexarUnidades();
+  struct FimDoIndice {
+    Partida& p;
+    ~FimDoIndice() { p.indiceValido = false; }
+  } fimDoIndice{*this};
+
   const bool caos = modo == "ponte_caos";
   for (Heroi* h : herois) {
     if (h->vivo) {
@@ -275,6 +283,7 @@ void Partida::passo() {
     if (tempo >= 720 && tempo - kPasso < 720) eventos.push_back(Json::array({"ponte_selos_abertos"}));
   }
 
+  indiceValido = false;
   _marcar("limparMortos");
   _limparMortos();
   if (regras200) {
@@ -289,6 +298,18 @@ void Partida::passo() {
   }
   _marcar("checarFim");
   _checarFim();
+}
+
+void Partida::_indexarUnidades() {
+  tropasDoPasso.clear();
+  for (auto& lista : inimigosDoTime) lista.clear();
+  for (Unidade* u : unidades) {
+    if (u->ehTropa() || u->classe == ClasseUnidade::tropa) tropasDoPasso.push_back(u);
+    if (u->time == 2) continue;
+    if (u->time != 0) inimigosDoTime[0].push_back(u);
+    if (u->time != 1) inimigosDoTime[1].push_back(u);
+  }
+  indiceValido = true;
 }
 
 void Partida::_checarFim() {

@@ -418,7 +418,26 @@ public:
   // Test observer: when set, every stage of `passo` appends its name as it runs.
   std::vector<std::string>* _rastro = nullptr;
 
+  // Lists of the step's units for the searches of the heroes, bots, creeps and towers. `passo`
+  // builds them once every unit of the step exists (after commands, waves and camps) and keeps
+  // them until the dead are cleared: no unit is added or removed in between. Each keeps the
+  // order of `unidades`, so a search over one finds exactly what a search over `unidades` with
+  // the same filter finds. Outside that window (a direct call from a test) `indiceValido` is
+  // false and the searches walk `unidades`.
+  bool indiceValido = false;
+  std::vector<Unidade*> tropasDoPasso;  // creep kinds (Unidade::ehTropa) and the Tropa objects
+  // By team t (0 or 1): the units whose team is neither t nor 2, the neutral monsters.
+  std::array<std::vector<Unidade*>, 2> inimigosDoTime;
+  // What a search over `unidades` that skips the team `time` and the neutral team may walk.
+  const std::vector<Unidade*>& candidatosContra(int time) const {
+    return indiceValido && (time == 0 || time == 1) ? inimigosDoTime[static_cast<size_t>(time)] : unidades;
+  }
+  // What a search over `unidades` that only takes creeps (by kind or by class) may walk.
+  const std::vector<Unidade*>& candidatosTropas() const { return indiceValido ? tropasDoPasso : unidades; }
+
 private:
+  void _indexarUnidades();
+  void _montarGradeArbustos();
   void _criarEstruturas();
   void _criarHerois(const std::vector<JogadorCfg>& roster);
   // The rewards of _morrer by the victim's class (partida_morte.cpp).
@@ -441,7 +460,18 @@ private:
   std::vector<Unidade*> _copiaUnidades;  // the step's snapshot of `unidades` for the unit pass
   std::vector<Unidade*> _copiaInvestida;  // the dash's snapshot of `unidades` (its hits may kill)
   std::vector<Unidade*> _copiaPancada;   // the colossus slam's snapshot of `unidades`
-  std::vector<const Unidade*> _olhos;    // living units of one team, rebuilt by the vision pass
+  // Living units of one team as the vision pass reads them: position, squared sight, bush.
+  struct Olho {
+    double x, y, raio2;
+    int arbusto;
+  };
+  std::vector<Olho> _olhos;
+  // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
+  // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
+  static constexpr double kLadoGradeArbustos = 200;
+  int _colunasArbustos = 0, _linhasArbustos = 0;
+  std::vector<int> _inicioCasa;
+  std::vector<int> _arbustosDaCasa;
 
   // What the statistics last resolved from one hero's definition, inventory, resonance and
   // talent; used again while all of them stay the same (looking items up by id is most of the

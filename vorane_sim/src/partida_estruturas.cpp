@@ -52,7 +52,11 @@ constexpr double kVelocidadeReliquia = 0.15;
 
 void Partida::_torre(Torre& torre) {
   const double t = tempo;
-  const auto noAlcance = [&torre](const Unidade& u) { return distBorda(torre, u) <= torre.alcance; };
+  const auto noAlcance = [&torre](const Unidade& u) {
+    const double limite = torre.alcance + u.raio;
+    if (limite >= 0 && (base::alemNoEixo(u.x - torre.x, limite) || base::alemNoEixo(u.y - torre.y, limite))) return false;
+    return distBorda(torre, u) <= torre.alcance;
+  };
 
   // An enemy hero that just hit one of our heroes inside our range draws the fire at once.
   Unidade* alvo = nullptr;
@@ -74,7 +78,7 @@ void Partida::_torre(Torre& torre) {
   // Otherwise the nearest enemy creep, then the nearest seen enemy hero.
   if (!alvo) {
     double melhor = 0;
-    for (Unidade* u : unidades) {
+    for (Unidade* u : candidatosTropas()) {
       if (!u->vivo || !u->ehTropa() || u->time == torre.time || !noAlcance(*u)) continue;
       const double d2 = base::dist2(torre.x, torre.y, u->x, u->y);
       if (!alvo || d2 < melhor) {
@@ -164,7 +168,7 @@ Unidade* Partida::_alvoTropa(Tropa& tropa) {
   const size_t meuTime = static_cast<size_t>(tropa.time);
   Unidade* melhor = nullptr;
   double melhorNota = 0;
-  for (Unidade* u : unidades) {
+  for (Unidade* u : candidatosContra(tropa.time)) {
     if (!u->vivo || u->time == tropa.time || u->time == 2) continue;
     const double d2 = base::dist2(tropa.x, tropa.y, u->x, u->y);
     if (d2 > kVisaoTropa2) continue;
@@ -203,11 +207,13 @@ Unidade* Partida::_alvoTropa(Tropa& tropa) {
 void Partida::_moverTropa(Tropa& tropa, double dx, double dy) {
   // Overlapping creeps of either team push each other apart by half the overlap.
   double ex = 0, ey = 0;
-  for (const Unidade* u : unidades) {
+  for (const Unidade* u : candidatosTropas()) {
     if (u == &tropa || !u->vivo || !u->ehTropa()) continue;
     const double vx = tropa.x - u->x, vy = tropa.y - u->y;
-    const double d2 = vx * vx + vy * vy;
     const double soma = tropa.raio + u->raio;
+    // As far apart as the two radii along one axis: no overlap (the squares below agree).
+    if (std::abs(vx) >= std::abs(soma) || std::abs(vy) >= std::abs(soma)) continue;
+    const double d2 = vx * vx + vy * vy;
     if (!(d2 < soma * soma) || !(d2 > 0.01)) continue;
     const double d = std::sqrt(d2);
     const double f = 0.5 * (soma - d);

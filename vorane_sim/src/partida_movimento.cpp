@@ -16,6 +16,8 @@ double distBorda(const Unidade& de, const Unidade& ate) { return base::distancia
 void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0, double y0, V2& p) {
   const double r = estrutura.raio + 0.8 * u.raio;
   const double vx = p.x - estrutura.x, vy = p.y - estrutura.y;
+  // Farther than r along one axis, beyond any rounding of the root: clear of the body.
+  if (base::alemNoEixo(vx, r) || base::alemNoEixo(vy, r)) return;
   const double d = std::sqrt(vx * vx + vy * vy);
   if (!(d < r)) return;
   V2 q = d < 1e-9 ? V2{estrutura.x + r, estrutura.y} : V2{estrutura.x + vx / d * r, estrutura.y + vy / d * r};
@@ -249,8 +251,7 @@ void Partida::_avancar(Heroi& h) {
 }
 
 void Partida::andarAte(Heroi& h, double x, double y) {
-  const std::vector<V2> rota = mapa.caminho(h.x, h.y, x, y);
-  const V2 p = rota.front();
+  const V2 p = mapa.primeiroPonto(h.x, h.y, x, y);
   const double d = base::distancia(h.x, h.y, p.x, p.y);
   if (d >= 8) {
     h.movX = (p.x - h.x) / d;

@@ -41,7 +41,7 @@ bool Partida::podeEvoluir(const Heroi& h, std::string_view chave) const {
 bool Partida::_rotaAberta(int time, std::string_view rota) const {
   const Torre* interna = nullptr;
   for (const Torre* t : torres)
-    if (t->time == time && t->rota == rota && (!interna || t->nivel > interna->nivel)) interna = t;
+    if (t->time == time && base::mesmoTexto(t->rota, rota) && (!interna || t->nivel > interna->nivel)) interna = t;
   return interna && !interna->vivo;
 }
 
@@ -71,7 +71,7 @@ bool Partida::podeAtacarEstrutura(const Torre& torre) const {
       bool interna = true;
       for (size_t j = 0; j < torres.size() && interna; ++j) {
         const Torre* o = torres[j];
-        if (j == i || o->time != t->time || o->rota != t->rota) continue;
+        if (j == i || o->time != t->time || !base::mesmoTexto(o->rota, t->rota)) continue;
         if (o->nivel > t->nivel || (o->nivel == t->nivel && j > i)) interna = false;
       }
       if (interna) return true;
@@ -80,7 +80,7 @@ bool Partida::podeAtacarEstrutura(const Torre& torre) const {
   }
 
   for (const Torre* t : torres)
-    if (t->vivo && t->time == torre.time && t->rota == torre.rota && t->nivel < torre.nivel) return false;
+    if (t->vivo && t->time == torre.time && base::mesmoTexto(t->rota, torre.rota) && t->nivel < torre.nivel) return false;
   return true;
 }
 

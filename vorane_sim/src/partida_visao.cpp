@@ -1,5 +1,6 @@
 // Fog of war: which team sees which unit this step, bushes, and the wards of rule set 200.
 // Every range test compares squared distances; no square root is taken.
+#include <algorithm>
 #include <cmath>
 
 #include "partida.hpp"
@@ -15,10 +16,49 @@ constexpr double kAlcanceVigia = 450;
 
 }  // namespace
 
+// Each square lists every bush whose disc comes within one unit of it, so a point of the square
+// can only lie in a listed bush; the lists keep the bushes' order, so the first listed bush that
+// holds the point is the first bush of the arena that does.
+void Partida::_montarGradeArbustos() {
+  const double lado = kLadoGradeArbustos;
+  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
+  _colunasArbustos = medidas ? static_cast<int>(std::ceil(arena.largura / lado)) : 0;
+  _linhasArbustos = medidas ? static_cast<int>(std::ceil(arena.altura / lado)) : 0;
+  _inicioCasa.assign(1, 0);
+  _arbustosDaCasa.clear();
+  for (int l = 0; l < _linhasArbustos; ++l) {
+    for (int c = 0; c < _colunasArbustos; ++c) {
+      const double x0 = c * lado, y0 = l * lado;
+      for (size_t i = 0; i < arena.arbustos.size(); ++i) {
+        const Arbusto& a = arena.arbustos[i];
+        const double dx = std::max({x0 - a.x, 0.0, a.x - (x0 + lado)});
+        const double dy = std::max({y0 - a.y, 0.0, a.y - (y0 + lado)});
+        const double r = std::abs(a.raio) + 1;
+        // NaN centres or radii fail every comparison and are listed everywhere.
+        if (!(dx * dx + dy * dy > r * r)) _arbustosDaCasa.push_back(static_cast<int>(i));
+      }
+      _inicioCasa.push_back(static_cast<int>(_arbustosDaCasa.size()));
+    }
+  }
+}
+
 int Partida::arbustoDe(double x, double y) const {
   const auto& arbustos = arena.arbustos;
+  if (x >= 0 && y >= 0 && x < arena.largura && y < arena.altura && _colunasArbustos > 0) {
+    const int c = std::min(static_cast<int>(x / kLadoGradeArbustos), _colunasArbustos - 1);
+    const int l = std::min(static_cast<int>(y / kLadoGradeArbustos), _linhasArbustos - 1);
+    const size_t casa = static_cast<size_t>(l) * static_cast<size_t>(_colunasArbustos) + static_cast<size_t>(c);
+    for (int k = _inicioCasa[casa]; k < _inicioCasa[casa + 1]; ++k) {
+      const int i = _arbustosDaCasa[static_cast<size_t>(k)];
+      const Arbusto& a = arbustos[static_cast<size_t>(i)];
+      if (base::dist2(x, y, a.x, a.y) < a.raio * a.raio) return i;
+    }
+    return -1;
+  }
   for (size_t i = 0; i < arbustos.size(); ++i) {
     const Arbusto& a = arbustos[i];
+    // A point as far as the radius along one axis is outside: a cheap test that decides most.
+    if (std::abs(x - a.x) >= std::abs(a.raio)) continue;
     if (base::dist2(x, y, a.x, a.y) < a.raio * a.raio) return static_cast<int>(i);
   }
   return -1;
@@ -70,9 +110,13 @@ void Partida::_visao() {
   for (Unidade* u : unidades) u->arbusto = (u->tipo == 0 || u->ehTropa()) ? arbustoDe(u->x, u->y) : -1;
 
   for (int time = 0; time < 2; ++time) {
+    // The team's eyes, with what the test below reads of each, side by side.
     _olhos.clear();
-    for (const Unidade* u : unidades)
-      if (u->vivo && u->time == time) _olhos.push_back(u);
+    for (const Unidade* u : unidades) {
+      if (!u->vivo || u->time != time) continue;
+      const double r = raioVisao(*u);
+      _olhos.push_back({u->x, u->y, r * r, u->arbusto});
+    }
 
     for (Unidade* u : unidades) {
       bool visto;
@@ -93,11 +137,12 @@ void Partida::_visao() {
         }
         if (!visto) {
           const bool revelado = tempo < u->reveladoAte;
-          for (const Unidade* e : _olhos) {
-            const double d2 = base::dist2(e->x, e->y, u->x, u->y);
-            const double r = raioVisao(*e);
-            if (d2 > r * r) continue;
-            if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || u->arbusto == e->arbusto) {
+          const double ux = u->x, uy = u->y;
+          const int arbusto = u->arbusto;
+          for (const Olho& e : _olhos) {
+            const double d2 = base::dist2(e.x, e.y, ux, uy);
+            if (d2 > e.raio2) continue;
+            if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto) {
               visto = true;
               break;
             }

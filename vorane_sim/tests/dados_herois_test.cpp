@@ -538,9 +538,9 @@ TEST(Skills, CamposQueOTipoNaoLeFicamEmZero) {
       {TipoSkill::zona, {"alcance", "raio", "duracao", "zonaDano", "zonaRazaoPoder", "zonaCura", "curaRazaoPoder",
                          "danoPorRank"}},
   };
-  // Values that nothing reads but that the data carries.
-  const std::set<std::pair<std::string_view, std::string_view>> excecoes = {
-      {"darrow_ult", "razaoVidaFaltante"}, {"harun_s2", "bonusAtaque"}, {"maelis_s2", "escudoRazaoVida"}};
+  // Values that nothing reads but that the data carries, as the rows give them.
+  const std::set<std::pair<std::string_view, std::string_view>> excecoes = {{"darrow_ult", "razaoVidaFaltante"},
+                                                                            {"harun_s2", "bonusAtaque"}};
   const std::set<std::string_view> sempre = {"recarga", "recargaPorRank", "efeitoForca", "efeitoDuracao"};
   for (const HeroiDef& h : tabelaHerois) {
     for (const SkillDef* s : skillsDe(h)) {

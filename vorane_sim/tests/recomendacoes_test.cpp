@@ -78,6 +78,8 @@ TEST(Recomendacoes, ItensSituacionaisPelaEquipeAdversaria) {
       {"a guardian always gets the cadence brooch, never tenacity", guardiao, {&soControle}, {"broche_cadencia"}},
       {"a weaver too, even with no threat", tecela, {}, {"broche_cadencia"}},
       {"nothing to counter", atirador, {&inofensivo}, {}},
+      {"a self buff is no shield: Maelis heals and roots", atirador, {&herois::heroiPorId("maelis")},
+       {"agulha_vazio", "malha_reticencia"}},
       {"every threat at once, in order", atirador, {&inofensivo, &regen, &soEscudo, &soControle},
        {"agulha_vazio", "cinzel_aurora", "malha_reticencia"}},
   };

@@ -2008,7 +2008,7 @@ constexpr std::array<HeroiDef, kTotalHerois> tabelaHerois = {{
                             "4秒間、物理防御+25%を得る。"},
               .tipo = TipoSkill::proprio,
               .recarga = 13, .recargaPorRank = -0.5, .tipoDano = TipoDano::fisico, .efeito = Efeito::nenhum,
-              .escudoRazaoVida = 0.056, .bonusArmadura = 0.25, .duracaoBonus = 4},
+              .bonusArmadura = 0.25, .duracaoBonus = 4},
         .ult = {.id = "maelis_ult",
                .nome = {"Jardim Selvagem", "Wild Garden", "野生の庭"},
                .descricao = {"Cria uma zona no ponto mirado por 4 s que causa dano físico por segundo aos inimigos, cura os heróis aliados a cada segundo e deixa os inimigos 30% mais lentos.",
