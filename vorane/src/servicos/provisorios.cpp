@@ -114,6 +114,21 @@ QCoro::Task<> Loadouts::sincronizar(Api&) {
   co_return;
 }
 
+Loadouts& Loadouts::i() {
+  static Loadouts instancia;
+  return instancia;
+}
+
+std::optional<ConjuntoLoadout> Loadouts::ativo(const QString& heroiId) const {
+  if (auto it = ativos.find(heroiId); it != ativos.end()) return it->second;
+  return std::nullopt;
+}
+
+QCoro::Task<> Loadouts::carregarLocal() {
+  ++cargasLocais;
+  co_return;
+}
+
 QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto) {
   const QString nome = QStringLiteral("Novidades::avisoSeVersaoNova");
   co_await provisorios::mostrarSePendente(contexto, nome);

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -164,11 +165,32 @@ private:
   bool _mostrado = false;
 };
 
+// One saved set of a hero (stand-in: the fields the match flows read).
+struct ConjuntoLoadout {
+  QString id;
+  QString nome;
+  std::vector<QString> itens;
+  std::optional<QString> centelha;
+  std::optional<QString> ress;
+  std::optional<QString> talento;
+  std::optional<QString> quarta;  // "s3" or "spell"
+
+  bool operator==(const ConjuntoLoadout&) const = default;
+};
+
 // Stand-in for the loadouts service: counts the synchronisations asked for, reads nothing.
 class Loadouts {
 public:
   static QCoro::Task<> sincronizar(Api& api);
   static int sincronizacoes() { return _sincronizacoes; }
+  // Stand-in for the shared instance and its active set per hero: no saved set, unless a test
+  // put one in `ativos`.
+  static Loadouts& i();
+  std::optional<ConjuntoLoadout> ativo(const QString& heroiId) const;
+  std::map<QString, ConjuntoLoadout> ativos;
+  // Stand-in for loading the sets saved on this device: counts the calls and completes at once.
+  QCoro::Task<> carregarLocal();
+  int cargasLocais = 0;
 
 private:
   static inline int _sincronizacoes = 0;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -299,4 +300,106 @@ void SocialPc::atualizar() {
     delete _painel;
     _painel = nullptr;
   }
+}
+
+IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
+    : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize IconePapel::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(tamanho));
+  return {l, l};
+}
+
+void IconePapel::pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c = caixa.center();
+  const double r = std::min(caixa.width(), caixa.height()) / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(cor);
+  QPainterPath forma;
+  switch (papel ? static_cast<int>(*papel) : -1) {
+    case 0:  // guardian: a shield
+      forma.moveTo(c.x() - r * 0.8, c.y() - r * 0.8);
+      forma.lineTo(c.x() + r * 0.8, c.y() - r * 0.8);
+      forma.lineTo(c.x() + r * 0.8, c.y());
+      forma.lineTo(c.x(), c.y() + r);
+      forma.lineTo(c.x() - r * 0.8, c.y());
+      break;
+    case 1:  // vanguard: a square
+      forma.addRect(QRectF(c.x() - r * 0.75, c.y() - r * 0.75, r * 1.5, r * 1.5));
+      break;
+    case 2:  // duelist: a blade
+      forma.moveTo(c.x(), c.y() - r);
+      forma.lineTo(c.x() + r * 0.35, c.y() + r);
+      forma.lineTo(c.x() - r * 0.35, c.y() + r);
+      break;
+    case 3:  // arcanist: a star of four points
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4 - M_PI / 2;
+        const double raio = i % 2 ? r * 0.35 : r;
+        const QPointF q(c.x() + raio * std::cos(a), c.y() + raio * std::sin(a));
+        if (i == 0) forma.moveTo(q);
+        else forma.lineTo(q);
+      }
+      break;
+    case 4:  // marksman: a ring
+      forma.addEllipse(c, r * 0.9, r * 0.9);
+      forma.addEllipse(c, r * 0.45, r * 0.45);
+      break;
+    case 5:  // weaver: a leaf
+      forma.moveTo(c.x(), c.y() - r);
+      forma.quadTo(c.x() + r, c.y(), c.x(), c.y() + r);
+      forma.quadTo(c.x() - r, c.y(), c.x(), c.y() - r);
+      break;
+    default:  // every role: four dots
+      for (const auto& d : {QPointF(0, -0.55), QPointF(0.55, 0), QPointF(0, 0.55), QPointF(-0.55, 0)})
+        forma.addEllipse(QPointF(c.x() + d.x() * r, c.y() + d.y() * r), r * 0.3, r * 0.3);
+  }
+  forma.closeSubpath();
+  forma.setFillRule(Qt::OddEvenFill);
+  p.drawPath(forma);
+  p.restore();
+}
+
+void IconePapel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  pintar(p, papel, QRectF(rect()), cor);
+}
+
+AvatarVorane::AvatarVorane(QString id_, QString nome_, std::optional<QString> avatar_, std::optional<QString> moldura_,
+                           double tamanho_, QWidget* pai)
+    : QWidget(pai), id(std::move(id_)), nome(std::move(nome_)), avatar(std::move(avatar_)),
+      moldura(std::move(moldura_)), tamanho(tamanho_) {
+  setAccessibleName(nome);
+}
+
+QSize AvatarVorane::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(tamanho));
+  return {l, l};
+}
+
+void AvatarVorane::pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome) {
+  static constexpr QRgb cores[] = {0xFF27E8D2, 0xFFFFC65C, 0xFFFF4FA3, 0xFFB68CFF, 0xFF58E08F, 0xFF7FE7FF};
+  const QColor cor = QColor::fromRgba(cores[qHash(id) % std::size(cores)]);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fundo = cor;
+  fundo.setAlphaF(0.35);
+  p.setBrush(fundo);
+  p.setPen(QPen(cor, 1.5));
+  p.drawEllipse(caixa.adjusted(1, 1, -1, -1));
+  const QString inicial = nome.trimmed().isEmpty() ? QStringLiteral("?") : nome.trimmed().left(1).toUpper();
+  const auto estilo = tema::tituloEstilo(caixa.height() * 0.42);
+  p.setFont(estilo.fonte);
+  p.setPen(QColor::fromRgba(tema::cores::textoClaro));
+  p.drawText(caixa, Qt::AlignCenter, inicial);
+  p.restore();
+}
+
+void AvatarVorane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  pintar(p, QRectF(rect()), id, nome);
 }

@@ -4,6 +4,7 @@
 // its stand-in here. One line above each says what it stands for.
 #pragma once
 
+#include "dados/herois.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
@@ -521,4 +522,44 @@ public:
 private:
   void atualizar();
   QWidget* _painel = nullptr;
+};
+
+// ---- Neighbours of hero select ----
+
+
+
+// Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
+// of four dots for all roles) in `cor`, in a square of `tamanho`.
+class IconePapel final : public QWidget {
+  Q_OBJECT
+public:
+  IconePapel(std::optional<Papel> papel, double tamanho, QColor cor, QWidget* pai = nullptr);
+  // The same drawing into `caixa` of a painter.
+  static void pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor);
+  QSize sizeHint() const override;
+  const std::optional<Papel> papel;
+  const double tamanho;
+  const QColor cor;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// Stand-in for the player avatar: the name's initial on a colour chosen from the id, in a plain
+// ring (avatar and frame pictures are not drawn yet).
+class AvatarVorane final : public QWidget {
+  Q_OBJECT
+public:
+  AvatarVorane(QString id, QString nome, std::optional<QString> avatar, std::optional<QString> moldura, double tamanho,
+               QWidget* pai = nullptr);
+  static void pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome);
+  QSize sizeHint() const override;
+  const QString id;
+  const QString nome;
+  const std::optional<QString> avatar;
+  const std::optional<QString> moldura;
+  const double tamanho;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
