@@ -37,6 +37,21 @@ void cobrir(QPainter& p, const QImage& img, const QRectF& caixa, double ay) {
   p.restore();
 }
 
+// The layer over the scenery on which the screen paints.
+class Camada final : public QWidget {
+public:
+  Camada(std::function<void(QPainter&)> pintar, QWidget* pai) : QWidget(pai), _pintar(std::move(pintar)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    _pintar(p);
+  }
+
+private:
+  std::function<void(QPainter&)> _pintar;
+};
+
 QString umaLinha(const tema::EstiloTexto& e, const QString& t, double w) {
   const auto l = tema::diagramar(e, t, std::max(1.0, w), 1);
   return l.empty() ? QString() : l.front();
@@ -53,7 +68,7 @@ CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std:
   pal.setColor(QPalette::Window, QColor::fromRgba(cores_escolha::fundo));
   setPalette(pal);
   _cenario = new CenarioMenu({.arte = Arte::fundoCarregamento(), .profundidade = 0.92, .animar = true}, this);
-  _cenario->lower();
+  _camada = new Camada([this](QPainter& p) { pintar(p); }, this);
 }
 
 void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
@@ -64,7 +79,7 @@ void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::opt
   tema = std::move(tema_);
   cargas = std::move(cargas_);
   minhaCarga = minhaCarga_;
-  update();
+  _camada->update();
 }
 
 std::vector<Json> CarregamentoTela::_entradas() const {
@@ -148,10 +163,12 @@ QColor CarregamentoTela::corTema() const {
   return t ? t->paleta(QStringLiteral("brilho"), teal) : teal;
 }
 
-void CarregamentoTela::resizeEvent(QResizeEvent*) { _cenario->setGeometry(rect()); }
+void CarregamentoTela::resizeEvent(QResizeEvent*) {
+  _cenario->setGeometry(rect());
+  _camada->setGeometry(rect());
+}
 
-void CarregamentoTela::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void CarregamentoTela::pintar(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), QColor(0, 0, 0, qRound(0.45 * 255)));
   const QString lingua = linguaDe(this);

@@ -62,13 +62,14 @@ public:
   CenarioMenu* cenario() const { return _cenario; }
 
 protected:
-  void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
 private:
+  void pintar(QPainter& p);
   void pintarFila(QPainter& p, const QRectF& r, const Fila& f);
   void pintarCarta(QPainter& p, const QRectF& r, const Carta& c);
   std::vector<Json> _entradas() const;
 
   CenarioMenu* _cenario;
+  QWidget* _camada;
 };

@@ -81,6 +81,7 @@ GradeHerois::GradeHerois(ParamsGrade params, QWidget* pai) : QWidget(pai) {
   _area = new AreaGrade(*this);
   _rolador->setWidget(_area);
   _rolador->setWidgetResizable(false);
+  _area->setAutoFillBackground(false);  // the scroll area turns it on
   _vazio = new EstadoVazio(QString(), Gx::colecao, nullptr, this);
   _vazio->hide();
   _animacao.setDuration(220);
