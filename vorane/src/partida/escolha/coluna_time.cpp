@@ -131,7 +131,7 @@ QRectF ColunaTime::retanguloSlot(int i) const {
 
 BalaoFala* ColunaTime::balao(int i) const {
   if (i < 0 || i >= static_cast<int>(_baloes.size())) return nullptr;
-  return _baloes[i]->isVisible() || !_baloes[i]->texto().isEmpty() ? (_baloes[i]->isHidden() ? nullptr : _baloes[i]) : nullptr;
+  return _baloes[i]->isHidden() ? nullptr : _baloes[i];
 }
 
 QString ColunaTime::linhaChat() const {

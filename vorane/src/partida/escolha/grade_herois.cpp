@@ -355,6 +355,7 @@ void FaixaFiltros::mouseReleaseEvent(QMouseEvent* e) {
   _arrasto.reset();
   _arrastou = false;
   if (arrastou || e->button() != Qt::LeftButton) return;
+  if (_rola && e->position().x() >= width() - 18) return;  // the hint takes no taps
   const double x = e->position().x() + _deslocamento;
   for (const auto& en : _entradas)
     if (x >= en.x && x < en.x + en.largura) {
