@@ -424,6 +424,7 @@ TEST_F(EscolhaTelaTeste, LarguraDasColunasEContagemOuroOuVermelha) {
 
 TEST_F(EscolhaTelaTeste, DicaDaSkillTerminaNaRotaDoHeroiEToqueNaoEnvia) {
   auto& t = criar(sala5v5("livre"));
+  apoio::OuvidoSom som;
   const auto& guia = guia_heroi::guiaDoHeroi(herois::heroiPorId("aegis"));
   for (int i = 0; i < 4; ++i) {
     const QString dica = t.skill(i)->params().dica;
@@ -431,6 +432,7 @@ TEST_F(EscolhaTelaTeste, DicaDaSkillTerminaNaRotaDoHeroiEToqueNaoEnvia) {
     EXPECT_EQ(dica.count('\n'), 2);
     apoio::tocar(t.skill(i));
   }
+  EXPECT_EQ(som.toques(), 4);  // one tap sound each, nothing else
   EXPECT_EQ(t.skill(3)->objectName(), "previa-skill-ult");
   EXPECT_TRUE(enviados.empty());
 }

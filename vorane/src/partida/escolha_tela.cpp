@@ -206,6 +206,7 @@ protected:
     const QString nome = existe ? escolha::em(h.nome, lingua) : _heroi;
     const auto ln = tema::diagramar(estNome, nome, w, 1);
     tema::desenharTexto(p, QRectF(x, 8, w, 22), estNome, ln.empty() ? QString() : ln.front(), Qt::AlignLeft | Qt::AlignVCenter, 1);
+    p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(cores_escolha::ouro));
     if (!existe) return;
     const auto estTit = tema::corpoEstilo(11);
     const auto estPapel = tema::corpoEstilo(11, {.cor = QColor::fromRgba(cores_escolha::teal)});
@@ -225,7 +226,6 @@ protected:
     for (int i = 0; i < 3; ++i)
       p.fillRect(QRectF(xx + i * 5, y + 6.5, 3, 3),
                  QColor::fromRgba(i < std::clamp(h.dificuldade, 1, 3) ? cores_escolha::ouro : cores_escolha::ardosia));
-    p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(cores_escolha::ouro));
   }
 
 private:
@@ -409,7 +409,7 @@ EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs
   _previa = previa;
   for (int i = 0; i < 4; ++i) {
     auto* icone = new IconeSkill;
-    _skills[i] = new ToqueVorane(icone, {.aoTocar = [] { Som::toque(); }}, _previa);
+    _skills[i] = new ToqueVorane(icone, {.aoTocar = [] {}}, _previa);  // the kit plays the tap sound
     _skills[i]->setObjectName(QStringLiteral("previa-skill-") + QLatin1String(kSkills[i].first));
   }
   _botao = new BotaoVorane({.rotulo = QString(), .estilo = EstiloBotao::ouro}, _previa);
@@ -761,7 +761,7 @@ void EscolhaTela::reconstruir() {
                                       QString::fromStdString(std::string(guia.rota.em(lingua.toStdString())))
                                 : QString();
     static_cast<IconeSkill*>(_skills[i]->filho())->definir(f, QLatin1String(chave), QLatin1String(sigla), IconeTile::cor(f));
-    _skills[i]->definir({.aoTocar = [] { Som::toque(); },
+    _skills[i]->definir({.aoTocar = [] {},
                          .rotulo = QLatin1String(sigla) + QStringLiteral(": ") + nome,
                          .dica = dica});
   }
