@@ -20,6 +20,7 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -43,7 +44,7 @@ public:
 };
 
 Json jogador(int slot, int time, std::optional<std::string> heroi = std::nullopt, bool travado = false) {
-  Json m = {{"slot", slot}, {"time", time}, {"nome", "P" + std::to_string(slot)}};
+  Json m = {{"slot", slot}, {"time", time}, {"nome", QStringLiteral("P%1").arg(slot).toStdString()}};
   if (heroi) m["heroi"] = *heroi;
   if (travado) m["travado"] = true;
   return m;
@@ -364,7 +365,9 @@ TEST_F(EscolhaTelaTeste, TitulosSubtitulosEBotaoPorVez) {
     const auto topo = t.topo();
     EXPECT_EQ(topo.titulo, c.titulo) << c.nome;
     EXPECT_EQ(topo.subtitulo, c.subtitulo) << c.nome;
-    if (c.subtitulo) EXPECT_EQ(topo.cor.rgba(), c.cor) << c.nome;
+    if (c.subtitulo) {
+      EXPECT_EQ(topo.cor.rgba(), c.cor) << c.nome;
+    }
     EXPECT_EQ(t.botao()->textoRotulo(), c.botao) << c.nome;
     EXPECT_EQ(t.botao()->ativo(), c.habilitado) << c.nome;
   }
@@ -584,6 +587,27 @@ TEST_F(EscolhaTelaTeste, TileBloqueadoSoTocavelQuandoFocado) {
   tocarTile(t, "mirel");
   EXPECT_EQ(t.selecionado(), QString("mirel"));
   EXPECT_EQ(t.foco(), "mirel");
+}
+
+TEST_F(EscolhaTelaTeste, TilesSaoBotoesAcessiveis) {
+  Json s = sala5v5("livre");
+  s["bans"] = {"vex"};
+  auto& t = criar(s);
+  QAccessibleInterface* no = QAccessible::queryAccessibleInterface(t.grade()->area());
+  ASSERT_NE(no, nullptr);
+  ASSERT_EQ(no->childCount(), 50);
+  int indiceAegis = -1, vex = -1;
+  for (int i = 0; i < 50; ++i) {
+    if (herois::tabelaHerois[i].id == "aegis") indiceAegis = i;
+    if (herois::tabelaHerois[i].id == "vex") vex = i;
+  }
+  QAccessibleInterface* aegis = no->child(indiceAegis);
+  EXPECT_EQ(aegis->text(QAccessible::Name), "Aegis Sol");
+  EXPECT_TRUE(aegis->state().selected);
+  EXPECT_FALSE(aegis->state().disabled);
+  EXPECT_EQ(aegis->role(), QAccessible::Button);
+  EXPECT_TRUE(no->child(vex)->text(QAccessible::Name).endsWith(", Banido"));
+  EXPECT_TRUE(no->child(vex)->state().disabled);
 }
 
 TEST(IconeTile, HeroiDesconhecidoEFormaCinza) {

@@ -9,6 +9,8 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -45,6 +47,76 @@ QString rotuloEstado(EstadoTile e, const Textos& t) {
 }
 
 Textos textosDe(const QString& lingua) { return Textos::de(QLocale(lingua)); }
+
+// One tile as an accessibility node: a button, enabled only when the hero is free, selected when
+// focused, labelled with its name and status.
+class AcessoTile final : public QAccessibleInterface {
+public:
+  AcessoTile(AreaGrade* area, int indice) : _area(area), _indice(indice) {}
+  bool isValid() const override { return _area && _indice < _area->quantidade(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return _area ? _area->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return _area ? QAccessible::queryAccessibleInterface(_area) : nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name && isValid() ? _area->rotuloAcessivel(_indice) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = _area->retangulo(_indice);
+    return QRect(_area->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Button; }
+  QAccessible::State state() const override {
+    QAccessible::State e;
+    if (!isValid()) return e;
+    e.disabled = _area->estado(_indice) != EstadoTile::livre;
+    e.selectable = true;
+    e.selected = _area->focado(_indice);
+    return e;
+  }
+
+private:
+  QPointer<AreaGrade> _area;
+  int _indice;
+};
+
+// The tile surface as an accessibility node whose children are the visible tiles.
+class AcessoArea final : public QAccessibleWidget {
+public:
+  explicit AcessoArea(AreaGrade* area) : QAccessibleWidget(area, QAccessible::List) {}
+  int childCount() const override { return area()->quantidade(); }
+  QAccessibleInterface* child(int i) const override {
+    if (i < 0 || i >= childCount()) return nullptr;
+    while (static_cast<int>(_ids.size()) <= i) {
+      auto* no = new AcessoTile(area(), static_cast<int>(_ids.size()));
+      _ids.push_back(QAccessible::registerAccessibleInterface(no));
+    }
+    return QAccessible::accessibleInterface(_ids[i]);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    for (std::size_t i = 0; i < _ids.size(); ++i)
+      if (QAccessible::accessibleInterface(_ids[i]) == c) return static_cast<int>(i);
+    return -1;
+  }
+  ~AcessoArea() override {
+    for (auto id : _ids) QAccessible::deleteAccessibleInterface(id);
+  }
+
+private:
+  AreaGrade* area() const { return static_cast<AreaGrade*>(widget()); }
+  mutable std::vector<QAccessible::Id> _ids;
+};
+
+QAccessibleInterface* fabricaArea(const QString&, QObject* o) {
+  if (auto* a = qobject_cast<AreaGrade*>(o)) return new AcessoArea(a);
+  return nullptr;
+}
 
 }  // namespace
 
@@ -373,6 +445,11 @@ void FaixaFiltros::wheelEvent(QWheelEvent* e) {
 // ---- AreaGrade ----
 
 AreaGrade::AreaGrade(GradeHerois& grade, QWidget* pai) : QWidget(pai), _grade(grade) {
+  static const bool instalada = [] {
+    QAccessible::installFactory(fabricaArea);
+    return true;
+  }();
+  (void)instalada;
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
 }
@@ -390,6 +467,27 @@ int AreaGrade::indiceEm(QPoint q) const {
   for (int i = 0; i < static_cast<int>(v.size()); ++i)
     if (retangulo(i).contains(q)) return i;
   return -1;
+}
+
+int AreaGrade::quantidade() const { return static_cast<int>(_grade.mostrados().size()); }
+
+EstadoTile AreaGrade::estado(int i) const {
+  if (i < 0 || i >= quantidade()) return EstadoTile::livre;
+  const auto& p = _grade.params();
+  return p.estadoDe ? p.estadoDe(deTexto(_grade.mostrados()[i]->id)) : EstadoTile::livre;
+}
+
+bool AreaGrade::focado(int i) const {
+  return i >= 0 && i < quantidade() && deTexto(_grade.mostrados()[i]->id) == _grade.params().foco;
+}
+
+QString AreaGrade::rotuloAcessivel(int i) const {
+  if (i < 0 || i >= quantidade()) return {};
+  const auto& p = _grade.params();
+  QString r = escolha::em(_grade.mostrados()[i]->nome, p.lingua);
+  const QString s = rotuloEstado(estado(i), textosDe(p.lingua));
+  if (!s.isEmpty()) r += QStringLiteral(", ") + s;
+  return r;
 }
 
 bool AreaGrade::tocavel(int i) const {
@@ -415,13 +513,7 @@ bool AreaGrade::event(QEvent* e) {
     auto* he = static_cast<QHelpEvent*>(e);
     const int i = indiceEm(he->pos());
     if (i >= 0) {
-      const auto& p = _grade.params();
-      const HeroiDef& h = *_grade.mostrados()[i];
-      const EstadoTile est = p.estadoDe ? p.estadoDe(deTexto(h.id)) : EstadoTile::livre;
-      QString rotulo = escolha::em(h.nome, p.lingua);
-      const QString s = rotuloEstado(est, textosDe(p.lingua));
-      if (!s.isEmpty()) rotulo += QStringLiteral(", ") + s;
-      QToolTip::showText(he->globalPos(), rotulo, this);
+      QToolTip::showText(he->globalPos(), rotuloAcessivel(i), this);
     } else {
       QToolTip::hideText();
     }

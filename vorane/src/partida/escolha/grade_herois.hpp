@@ -164,6 +164,12 @@ public:
   // Whether a tile takes taps: `livre`, or the focused hero.
   bool tocavel(int indice) const;
   int tilesPintados() const { return _tilesPintados; }
+  // The accessibility label of a tile: the hero's name, then ", " and its status text.
+  QString rotuloAcessivel(int indice) const;
+  // A tile's state for the grid: enabled only when `livre`, selected when focused.
+  EstadoTile estado(int indice) const;
+  bool focado(int indice) const;
+  int quantidade() const;
 
 protected:
   void paintEvent(QPaintEvent*) override;
