@@ -15,6 +15,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
@@ -770,7 +771,15 @@ void EscolhaTela::reconstruir() {
                    .aoTocar = r.habilitado ? std::function<void()>([vivo] { if (vivo) vivo->_confirmar(); })
                                            : std::function<void()>(),
                    .estilo = r.estilo});
-  _barraTopo->setAccessibleName(QString::number(s));
+  // The countdown box is labelled with the number; from 5 down each change is announced.
+  const QString rotulo = QString::number(s);
+  if (_barraTopo->accessibleName() != rotulo) {
+    _barraTopo->setAccessibleName(rotulo);
+    if (s <= 5 && QAccessible::isActive()) {
+      QAccessibleEvent aviso(_barraTopo, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&aviso);
+    }
+  }
   _barraTopo->update();
   posicionar();
 }
