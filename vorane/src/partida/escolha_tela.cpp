@@ -20,6 +20,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,17 @@ void desenharCobrindo(QPainter& p, const QImage& img, const QRectF& caixa, doubl
 class BarraTopo final : public QWidget {
 public:
   explicit BarraTopo(EscolhaTela& tela, QWidget* pai) : QWidget(pai), _tela(tela) {}
+  double rolagemBans() const { return _rolagemBans; }
 
 protected:
+  // The bans row scrolls sideways inside its box when its content is wider.
+  void wheelEvent(QWheelEvent* e) override {
+    if (!_caixaBans.contains(e->position())) return;
+    const QPoint d = e->angleDelta();
+    _rolagemBans = std::clamp(_rolagemBans - (d.x() != 0 ? d.x() : d.y()) / 4.0, 0.0, _maxBans);
+    update();
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -107,6 +117,7 @@ protected:
     // Bans row.
     if (_tela.mostraBans()) {
       const QRectF box(direita - 4 - 112, (height() - 28) / 2, 112, 28);
+      _caixaBans = box;
       direita = box.left();
       pintarBans(p, box, lingua);
     }
@@ -142,7 +153,9 @@ private:
     const double total = wr + 8 + k * 27;
     p.save();
     p.setClipRect(box);
-    double x = box.x() + std::max(0.0, (box.width() - total) / 2);
+    _maxBans = std::max(0.0, total - box.width());
+    _rolagemBans = std::clamp(_rolagemBans, 0.0, _maxBans);
+    double x = box.x() + std::max(0.0, (box.width() - total) / 2) - _rolagemBans;
     tema::desenharTexto(p, QRectF(x, box.y(), wr + 1, box.height()), est, rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
     x += wr + 8;
     for (int i = 0; i < k; ++i) {
@@ -169,6 +182,9 @@ private:
   }
 
   EscolhaTela& _tela;
+  QRectF _caixaBans;
+  double _rolagemBans = 0;
+  double _maxBans = 0;
 };
 
 // ---- The footer bar ----
