@@ -108,6 +108,10 @@ TEST_F(CarregamentoTelaTeste, TemaForaDoMapaCaiNoNativo) {
   EXPECT_EQ(t.idTema(), "cidade_celeste");
   EXPECT_EQ(t.nomeTema(), "Cidade Celeste");
   EXPECT_EQ(t.corTema().rgb(), QColor("#ffc65c").rgb());
+  t.setLocale(QLocale("en"));
+  t.resize(1280, 720);
+  t.grab();
+  EXPECT_TRUE(t.selo()->accessibleName().startsWith("Map theme: ")) << t.selo()->accessibleName().toStdString();
 }
 
 TEST(LinhasHerois, CinquentaHeroisNasTresLinguas) {

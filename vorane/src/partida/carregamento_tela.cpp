@@ -69,6 +69,9 @@ CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std:
   setPalette(pal);
   _cenario = new CenarioMenu({.arte = Arte::fundoCarregamento(), .profundidade = 0.92, .animar = true}, this);
   _camada = new Camada([this](QPainter& p) { pintar(p); }, this);
+  _selo = new QWidget(_camada);
+  _selo->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _selo->setObjectName(QStringLiteral("selo-tema"));
 }
 
 void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
@@ -191,6 +194,10 @@ void CarregamentoTela::pintar(QPainter& p) {
     const auto est = tema::corpoEstilo(12, {.peso = 700});
     const double w = std::min(2 * unidade - 6, tema::larguraTexto(est, nome) + 30);
     const QRectF caixa(x, area.y() + 6, std::max(0.0, w), alturaCab - 12);
+    // The badge's accessibility node: "Map theme: <name>", its painted children hidden.
+    _selo->setGeometry(caixa.toAlignedRect());
+    const QString rotulo = tp.temaDoMapa() + QStringLiteral(": ") + nome;
+    if (_selo->accessibleName() != rotulo) _selo->setAccessibleName(rotulo);
     QColor borda = cor;
     borda.setAlphaF(0.7);
     p.setBrush(QColor(0, 0, 0, qRound(0.45 * 255)));

@@ -60,6 +60,8 @@ public:
   QColor corTema() const;
   QString idTema() const;
   CenarioMenu* cenario() const { return _cenario; }
+  // The theme badge's accessibility node (labelled once painted).
+  QWidget* selo() const { return _selo; }
 
 protected:
   void resizeEvent(QResizeEvent*) override;
@@ -72,4 +74,5 @@ private:
 
   CenarioMenu* _cenario;
   QWidget* _camada;
+  QWidget* _selo;
 };
