@@ -10,7 +10,7 @@
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "src/partida/escolha/grade_herois.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
@@ -61,12 +61,13 @@ class EscolhaTelaTeste : public ::testing::Test {
 protected:
   void SetUp() override {
     EscolhaTela::relogio = &relogio;
-    Loadouts::i().ativos.clear();
+    Loadouts::i().carregarLocal();  // the one read of the stored copy happens before the sets below
+    Loadouts::i().herois.clear();
   }
   void TearDown() override {
     telas.clear();
     EscolhaTela::relogio = nullptr;
-    Loadouts::i().ativos.clear();
+    Loadouts::i().herois.clear();
   }
 
   EscolhaTela& criar(Json sala, int slot = 0, std::vector<Json> chat = {}, std::function<void()> sair = {},
@@ -243,8 +244,9 @@ TEST_F(EscolhaTelaTeste, TravarSemToqueLevaOHeroiFocado) {
 }
 
 TEST_F(EscolhaTelaTeste, LoadoutUmaVezPorHeroiERessSoLiberada) {
-  Loadouts::i().ativos["aegis"] = {.id = "a", .centelha = "clarao", .ress = "arcana", .talento = "t1", .quarta = "s3"};
-  Loadouts::i().ativos["mirel"] = {.id = "m", .centelha = "cura", .ress = "assalto"};
+  Loadouts::i().herois["aegis"] = {
+      .ativo = "a", .conjuntos = {{.id = "a", .centelha = "clarao", .ress = "arcana", .talento = "t1", .quarta = "s3"}}};
+  Loadouts::i().herois["mirel"] = {.ativo = "m", .conjuntos = {{.id = "m", .centelha = "cura", .ress = "assalto"}}};
   Json s = sala5v5("livre");
   s["ressonancias"] = {"assalto"};
   s["taticas"] = true;
@@ -318,7 +320,6 @@ TEST_F(EscolhaTelaTeste, SomDaEscolhaNaEntradaEAnteriorNaSaida) {
   }
   EXPECT_EQ(Som::contexto(), ContextoSom::loja);
   [[maybe_unused]] auto b = Som::trocarContexto(ContextoSom::lobby);
-  EXPECT_GE(Loadouts::i().cargasLocais, 1);
 }
 
 TEST_F(EscolhaTelaTeste, FalarEnviaUmaFraseAoTime) {

@@ -5,9 +5,13 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/navegacao/nav.hpp"
+#include "src/config.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/loadouts.hpp"
+#include "src/servicos/novidades.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/som.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "src/telas/provisorias.hpp"
@@ -66,6 +70,14 @@ protected:
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
     lembrete_vincular::escolha.reset();
+    Loadouts::i()._redefinir();
+    // The news service after an update: the server's copy unreachable, the entry on the device.
+    Novidades::_redefinir();
+    Novidades::instalar(amb.preferencias, relogio);
+    Novidades::versaoInstalada = [] { return QStringLiteral("0.0.2"); };
+    Config::sobrescrever(Config::Chave::servidor, QStringLiteral("http://127.0.0.1:1"));
+    amb.preferencias.gravar(QStringLiteral("vq_novidades"), QStringLiteral(R"({"versoes":[{"versao":"0.0.2"}]})"));
+    novidadeNova();
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     jogo.carregando = false;
     jogo.tutorialVisto = true;
@@ -77,7 +89,7 @@ protected:
     nav.resize(1280, 720);
     rotas.relogio = &relogio;
     nav.adicionarObservador(&rotas);
-    abridor = [this](QWidget*, Jogo& j, PartidaPronta p) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(j, std::move(p)); };
+    abridor = [this](QWidget*, PartidaPronta p, bool) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(jogo, std::move(p)); };
   }
   ~Ambiente() override {
     nav.removerObservador(&rotas);
@@ -87,7 +99,16 @@ protected:
     girar(60ms);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     animacoes::definirDesligadas(std::nullopt);
+    Config::limparSobrescritas();
+    Novidades::_redefinir();
+    Novidades::versaoInstalada = {};
+    Loadouts::i()._redefinir();
   }
+
+  // The last news notice was for an older version: the lobby's entry shows the what's-new panel.
+  void novidadeNova() { amb.preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("0.0.1")); }
+  // The loadouts synchronisations the lobby asked for.
+  size_t sincronizacoesLoadouts() const { return amb.servidor.pedidosPara("GET", QStringLiteral("/loadouts")).size(); }
 
   // Signs in with `estado` and shows the lobby as the first page.
   Lobby& abrir(const Json& estado = estadoJogador()) {

@@ -28,16 +28,15 @@ protected:
 
 const QStringList avisos = {
     "jogo_limpo::avisoJogoLimpoSePreciso", "jogo_limpo::justificativaSePendente", "jogo_limpo::nomeObrigatorioSePreciso",
-    "jogo_limpo::conviteLigarContaSePreciso", "guia::rodarGuia", "entrada::abrirConfirmarEmail", "Novidades::avisoSeVersaoNova",
+    "jogo_limpo::conviteLigarContaSePreciso", "guia::rodarGuia", "entrada::abrirConfirmarEmail", "novidades_tela::mostrarAvisoNovidades",
 };
 
 TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
   for (const QString& a : avisos) provisorios::pendentes().insert(a);
   jogo.tutorialVisto = false;
   jogo.confirmarEmail = true;
-  const int sincronizacoes = Loadouts::sincronizacoes();
   abrir();
-  EXPECT_EQ(Loadouts::sincronizacoes(), sincronizacoes + 1);
+  ASSERT_TRUE(esperarAte([&] { return sincronizacoesLoadouts() == 1; }));
   for (int i = 0; i < avisos.size(); ++i) {
     ASSERT_TRUE(fecharProvisoria(avisos[i])) << avisos[i].toStdString();
     // Only the notices up to this one were asked for.
@@ -72,8 +71,9 @@ TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
     jogo.tutorialVisto = c.tutorialVisto;
     if (c.passoGuardado) jogo.preferencias().gravarInteiro(QStringLiteral("vq_guia_passo"), 2);
     else jogo.preferencias().remover(QStringLiteral("vq_guia_passo"));
+    novidadeNova();
     abrir();
-    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("Novidades::avisoSeVersaoNova"); }));
+    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
     EXPECT_EQ(provisorios::chamadas().contains("guia::rodarGuia"), c.guia) << c.tutorialVisto << c.passoGuardado;
     EXPECT_FALSE(provisorios::chamadas().contains("entrada::abrirConfirmarEmail"));
   }
@@ -133,10 +133,10 @@ TEST_F(LobbyFaixas, DuasFaixasASegundaFicaCincoSegundosDesdeASuaChegada) {
 TEST_F(LobbyFaixas, ToqueAbreRelatosOuOCorreio) {
   apoio::SemAnimacoes semMovimento;
   abrir();
-  const int aberturas = TavrelVorane::aberturas();
+  const int aberturas = TavrelRelatos::aberturas;
   emit jogo.faixas({{"titulo", "Retorno"}, {"link", "relatos"}, {"mailId", 3}});
   apoio::tocar(estado().faixaAoVivo());
-  EXPECT_EQ(TavrelVorane::aberturas(), aberturas + 1);
+  ASSERT_TRUE(esperarAte([&] { return TavrelRelatos::aberturas == aberturas + 1; }));
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaTavrel>(nav); }));
   EXPECT_TRUE(noTopo<TelaTavrel>(nav)->historico);
   nav.fechar();
@@ -277,8 +277,9 @@ TEST_F(LobbyEstado, PortaoDoLembreteDeVincular) {
     while (nav.rotas().size() > 0 && nav.podeFechar()) nav.fechar();
     fila().estado = EstadoFila::parada;
     jogo.preferencias().gravar(chave, guardado(200, 0));  // the entry's own reminder stays silent
+    novidadeNova();
     abrir(estadoJogador("j1", c.convidado, c.nivel));
-    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("Novidades::avisoSeVersaoNova"); }));
+    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
     girar(10ms);
     provisorios::chamadas().clear();
     if (c.guardado) jogo.preferencias().gravar(chave, *c.guardado);

@@ -2,6 +2,7 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
 #include "ui/kit/componentes.hpp"

@@ -7,6 +7,8 @@
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/escolha/grade_herois.hpp"
 #include "src/partida/textos_partida.hpp"
+#include "src/partida/partida_online_tela.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -386,6 +388,8 @@ void FundoEscolha::paintEvent(QPaintEvent*) {
 
 // ---- EscolhaTela ----
 
+const Relogio& EscolhaTela::relogioAtual() { return relogio ? *relogio : FluxoPartida::relogioAtual(); }
+
 EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs_, std::vector<Json> chat_,
                          std::function<void()> sair_, QWidget* pai)
     : QWidget(pai), sala(std::move(sala_)), slot(slot_), chegadaMs(chegadaMs_), chat(std::move(chat_)),
@@ -432,11 +436,8 @@ EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs
   _botao = new BotaoVorane({.rotulo = QString(), .estilo = EstiloBotao::ouro}, _previa);
   _botao->setObjectName(QStringLiteral("confirmar-escolha"));
 
-  // Saved loadouts, then one more rebuild while shown.
-  [[maybe_unused]] auto carga = [](QPointer<EscolhaTela> eu) -> QCoro::Task<> {
-    co_await Loadouts::i().carregarLocal();
-    if (eu) eu->reconstruir();
-  }(eu);
+  // The sets saved on this device (read once per run); the rebuild below shows them.
+  Loadouts::i().carregarLocal();
 
   connect(&_relogio, &QTimer::timeout, this, [this] {
     if (isVisible()) reconstruir();

@@ -64,10 +64,10 @@ class EscolhaTela : public QWidget {
   Q_OBJECT
 public:
   using Enviar = std::function<void(const Json& mensagem)>;
-  // The clock of the countdown and the 250 ms repaint (none: the system clock); `chegadaMs` is
-  // on the same time line.
+  // The clock of the countdown and the 250 ms repaint (none: the match flows' clock,
+  // `FluxoPartida::relogioAtual`); `chegadaMs` is on the same time line.
   static inline const Relogio* relogio = nullptr;
-  static const Relogio& relogioAtual() { return relogio ? *relogio : Relogio::sistema(); }
+  static const Relogio& relogioAtual();
 
   EscolhaTela(Json sala, int slot, Enviar enviar, qint64 chegadaMs, std::vector<Json> chat,
               std::function<void()> sair = {}, QWidget* pai = nullptr);

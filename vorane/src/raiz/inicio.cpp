@@ -4,12 +4,14 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
+#include "src/servicos/acervo_perfil.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
+#include "src/servicos/tavrel_capacidade.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QCoreApplication>
@@ -134,7 +136,9 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   // 5-7. The one Api, the collection link and the one app state.
   app.cofre = opcoes.cofre ? std::move(opcoes.cofre) : Cofre::doApp();
   app.api = std::make_unique<Api>(*app.preferencias, *app.cofre, relogio);
-  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api);
+  app.acervo = acervo_orbel::ligacaoAcervoOrbel(*app.api, *app.preferencias);
+  // The reports assistant's capability lives in the app's secure storage.
+  TavrelCapacidade::instalar(*app.cofre);
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();

@@ -9,7 +9,9 @@
 #include "src/servicos/contexto_sonoro.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
+#include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/som.hpp"
@@ -278,6 +280,7 @@ void VoraneApp::vincularEscopo() {
   if (!_escopo) return;
   const std::optional<QString> jogador = _jogo.logado() ? std::optional<QString>(idJogador(_jogo)) : std::nullopt;
   _escopo->vincular(jogador, _jogo.api.geracaoSessao());
+  Loadouts::i().vincular(jogador, _jogo.api.geracaoSessao());
 }
 
 // ---- Overlays ----

@@ -1,11 +1,18 @@
 #include "src/servicos/provisorios.hpp"
 
 #include "src/estado/jogo.hpp"
+#include "dados/arenas.hpp"
+#include "mapa.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
 
 QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
 
@@ -16,10 +23,6 @@ void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
   _ultimoIntervalo = intervalo;
 }
 
-std::unique_ptr<LigacaoAcervoPerfil> acervo_orbel::ligacaoAcervoOrbel(Api& api) {
-  return std::make_unique<LigacaoAcervoPerfil>(api);
-}
-
 std::vector<QString> Emotes::arquivos() {
   std::vector<QString> r;
   for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
@@ -28,22 +31,151 @@ std::vector<QString> Emotes::arquivos() {
   return r;
 }
 
-QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
-  co_return std::nullopt;
-}
-
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
 
 std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {
   return componentes::rota(tela, {.animar = animarTransicaoCenario(contexto), .fullscreenDialog = fullscreenDialog});
 }
 
-void TavrelVorane::abrir(QWidget* contexto, Jogo&, bool historico) {
-  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-  if (!nav) return;
-  ++_aberturas;
-  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaTavrel(historico)));
+// ---- Reports assistant ----
+
+TavrelSessao::TavrelSessao(std::function<bool()> conferir) : _check(std::move(conferir)) { _conferir(); }
+
+TavrelSessao::~TavrelSessao() { dispose(); }
+
+void TavrelSessao::_conferir() {
+  if (!_valida) return;
+  if (_check && _check()) return;
+  _valida = false;
+  emit mudou();
 }
+
+void TavrelSessao::dispose() {
+  for (const auto& c : _conexoes) QObject::disconnect(c);
+  _conexoes.clear();
+}
+
+Json TavrelAmbiente::json() const {
+  return {{"versao", versao.toStdString()}, {"plataforma", plataforma.toStdString()}, {"aparelho", aparelho.toStdString()},
+          {"idioma", idioma.toStdString()}};
+}
+
+TavrelAnexo::TavrelAnexo(QByteArray bytes, QString mime, QString nome) : _bytes(std::move(bytes)), _mime(std::move(mime)), _nome(std::move(nome)) {
+  static const QStringList tipos = {QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/webp"),
+                                    QStringLiteral("video/mp4"),  QStringLiteral("video/webm"), QStringLiteral("video/quicktime")};
+  if (!tipos.contains(_mime) || _bytes.isEmpty() || _bytes.size() > limite) throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
+  _bytes.detach();
+}
+
+QString TavrelTextos::t(const QString& chave) const {
+  struct Texto {
+    const char* chave;
+    const char* pt;
+    const char* en;
+    const char* ja;
+  };
+  static const Texto tabela[] = {
+      {"arquivo", "Arquivo", "File", "ファイル"},
+      {"erro", "Não foi possível abrir o assistente. Tente de novo.", "The assistant could not be opened. Try again.",
+       "アシスタントを開けませんでした。もう一度お試しください。"},
+  };
+  const QString lingua = _lingua.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+  for (const Texto& t : tabela) {
+    if (chave != QLatin1String(t.chave)) continue;
+    if (lingua == QLatin1String("pt")) return QString::fromUtf8(t.pt);
+    if (lingua == QLatin1String("ja")) return QString::fromUtf8(t.ja);
+    return QString::fromUtf8(t.en);
+  }
+  return chave;
+}
+
+QCoro::Task<> TavrelIdiomas::carregarCache(QString) {
+  ++cargas;
+  co_return;
+}
+
+QCoro::Task<> TavrelIdiomas::atualizar(QString) {
+  ++atualizacoes;
+  co_return;
+}
+
+QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
+                                   TavrelSessao& sessao, Texto) {
+  if (_aberto) co_return;
+  if (!sessao.valida()) throw TavrelFalha(QStringLiteral("conta_alterada"));
+  _aberto = true;
+  ++aberturas;
+  struct Fim {
+    ~Fim() { _aberto = false; }
+  } fim;
+  if (simular) {
+    co_await simular(contexto, ambiente, anexar, api, historico);
+    co_return;
+  }
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) co_return;
+  co_await nav->empurrar(componentes::rota(new TelaTavrel(historico)));
+}
+
+QByteArray TavrelVideo::lerLimitado(QIODevice& fluxo) {
+  QByteArray tudo;
+  while (!fluxo.atEnd()) {
+    const QByteArray bloco = fluxo.read(64 * 1024);
+    if (bloco.isEmpty()) break;
+    if (tudo.size() + bloco.size() > TavrelAnexo::limite) {
+      fluxo.close();
+      throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
+    }
+    tudo += bloco;
+  }
+  return tudo;
+}
+
+QString TavrelVideo::validar(const QByteArray& bytes, const QString& extensao) {
+  if (bytes.isEmpty() || bytes.size() > TavrelAnexo::limite) throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
+  QString mime;
+  if (extensao == QLatin1String("mp4")) mime = QStringLiteral("video/mp4");
+  if (extensao == QLatin1String("mov")) mime = QStringLiteral("video/quicktime");
+  static const QByteArrayList caixas = {"ftyp", "moov", "mdat", "wide", "free"};
+  if (mime.isEmpty() || bytes.size() < 8 || !caixas.contains(bytes.mid(4, 4))) throw ErroFormatoTavrel(QStringLiteral("video_invalido"));
+  return mime;
+}
+
+QByteArray TavrelImagem::sanitizarImagem(const QByteArray& bytes) {
+  if (bytes.isEmpty() || bytes.size() > TavrelAnexo::limite) throw TavrelFalha(QStringLiteral("anexo_invalido"));
+  QBuffer entrada;
+  entrada.setData(bytes);
+  QImageReader leitor(&entrada);
+  const QSize tamanho = leitor.size();
+  if (!tamanho.isValid() || qint64(tamanho.width()) * tamanho.height() > 24'000'000) throw TavrelFalha(QStringLiteral("anexo_invalido"));
+  QImage imagem = leitor.read();
+  if (imagem.isNull()) throw TavrelFalha(QStringLiteral("anexo_invalido"));
+  if (std::max(imagem.width(), imagem.height()) > 1920) imagem = imagem.scaled(1920, 1920, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QByteArray png;
+  QBuffer saida(&png);
+  saida.open(QIODevice::WriteOnly);
+  imagem.save(&saida, "PNG");
+  if (png.isEmpty() || png.size() > TavrelAnexo::limite) throw TavrelFalha(QStringLiteral("anexo_invalido"));
+  return png;
+}
+
+LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai)
+    : QWidget(pai), _titulo(std::move(titulo)), _subtitulo(std::move(subtitulo)), _aoTocar(std::move(aoTocar)) {
+  setMinimumHeight(44);
+  setMinimumWidth(240);
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(_titulo);
+}
+
+void LinhaTavrel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x0F, 0x21, 0x33));
+  p.setPen(QColor(0xEA, 0xF6, 0xFF));
+  p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+             _subtitulo ? _titulo + QStringLiteral(" · ") + *_subtitulo : _titulo);
+}
+
+void LinhaTavrel::mouseReleaseEvent(QMouseEvent*) { tocar(); }
 
 void atualizacoes::abrirAtualizacoes(QWidget* contexto) {
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
@@ -109,31 +241,6 @@ QCoro::Task<> LembreteVincular::registrarMostrado(int nivel) {
   co_return;
 }
 
-QCoro::Task<> Loadouts::sincronizar(Api&) {
-  ++_sincronizacoes;
-  co_return;
-}
-
-Loadouts& Loadouts::i() {
-  static Loadouts instancia;
-  return instancia;
-}
-
-std::optional<ConjuntoLoadout> Loadouts::ativo(const QString& heroiId) const {
-  if (auto it = ativos.find(heroiId); it != ativos.end()) return it->second;
-  return std::nullopt;
-}
-
-QCoro::Task<> Loadouts::carregarLocal() {
-  ++cargasLocais;
-  co_return;
-}
-
-QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto) {
-  const QString nome = QStringLiteral("Novidades::avisoSeVersaoNova");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
 QString TextosConta::t(const QString& chave, const QString& lingua) {
   if (chave != QLatin1String("vincular_conta")) return chave;
   if (lingua == QLatin1String("en")) return QStringLiteral("Link account");
@@ -160,5 +267,26 @@ std::unique_ptr<FluxoContaJogo> conta_ponte::fluxoContaVorane(Jogo& jogo) { retu
 QCoro::Task<std::optional<QString>> lembrete_vincular::mostrarLembreteVincular(QWidget* contexto, Json, std::vector<QString>) {
   const QString nome = QStringLiteral("lembrete_vincular::mostrarLembreteVincular");
   co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return escolha;
+  // A copy: the coroutine library moves from a returned lvalue, which would empty the setting.
+  std::optional<QString> resultado = escolha;
+  co_return resultado;
+}
+
+QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
+  avisosPedidos.push_back(std::move(entradas));
+  const QString nome = QStringLiteral("novidades_tela::mostrarAvisoNovidades");
+  co_await provisorios::mostrarSePendente(contexto, nome);
+}
+
+std::shared_ptr<CenaArena> CenaArena::de(const ArenaDef& arena, const Mapa&, const QString& tema) {
+  auto cena = std::make_shared<CenaArena>();
+  cena->chave = QString::fromStdString(arena.chaveDesenho());
+  cena->tema = tema;
+  return cena;
+}
+
+QCoro::Task<> CenaArena::preaquecer(std::shared_ptr<CenaArena>, int nivel) {
+  ++preaquecimentos;
+  ultimoNivel = nivel;
+  co_return;
 }

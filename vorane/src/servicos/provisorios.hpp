@@ -5,7 +5,10 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/estado/notificador.hpp"
 #include "src/partida/registros.hpp"
+// The match entry points (once a stand-in here); the lobby and the navigation include this.
+#include "src/partida/entrada_partida.hpp"
 // The match art catalogue and the map themes (once stand-ins here); their callers include this.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/temas_mapa.hpp"
@@ -14,6 +17,7 @@
 #include <QColor>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -23,12 +27,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
+struct ArenaDef;
+class Mapa;
 class Api;
 class RotaPagina;
 class Jogo;
-class QWidget;
+class QIODevice;
 
 // Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
 // host's window as it is.
@@ -52,20 +59,6 @@ private:
   static inline int _conferencias = 0;
   static inline std::chrono::seconds _ultimoIntervalo{0};
 };
-
-// Stand-in for the profile-collection link: holds the Api and the player it was bound to.
-class LigacaoAcervoPerfil {
-public:
-  explicit LigacaoAcervoPerfil(Api& api) : api(api) {}
-  Api& api;
-  std::optional<QString> jogador;
-  int geracao = 0;
-};
-
-namespace acervo_orbel {
-// Stand-in: a link over the Api that reaches no collection service.
-std::unique_ptr<LigacaoAcervoPerfil> ligacaoAcervoOrbel(Api& api);
-}  // namespace acervo_orbel
 
 // The look of the account sheets (stand-in: the account package only reads these defaults).
 struct TemaConta {
@@ -96,12 +89,6 @@ public:
   static std::vector<QString> arquivos();
 };
 
-namespace partida {
-// Opens an online match from a ready-match record; gives its outcome.
-using AbrirPartidaOnline = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, Jogo& jogo, PartidaPronta pronta)>;
-// Stand-in for the online-match opener: opens nothing and gives no outcome.
-QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, Jogo& jogo, PartidaPronta pronta);
-}  // namespace partida
 
 namespace cenario_menu {
 // Stand-in for the graphics choice's "animate the menu scenery" flag.
@@ -112,15 +99,164 @@ bool animarTransicaoCenario(QWidget* contexto);
 std::unique_ptr<RotaPagina> rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog = false);
 }  // namespace cenario_menu
 
-// Stand-in for the reports assistant's entry: opens a placeholder page.
-class TavrelVorane {
+// ---- Stand-ins for the reports assistant's own parts (its chat, texts, client and checks) ----
+
+// Stand-in for the assistant's failure: one text code.
+class TavrelFalha : public std::runtime_error {
 public:
-  static void abrir(QWidget* contexto, Jogo& jogo, bool historico);
-  static int aberturas() { return _aberturas; }
+  explicit TavrelFalha(QString codigo) : std::runtime_error(codigo.toStdString()), codigo(std::move(codigo)) {}
+  QString codigo;
+};
+
+// Stand-in for the assistant's format error (attachments and capabilities of the wrong form).
+class ErroFormatoTavrel : public std::runtime_error {
+public:
+  explicit ErroFormatoTavrel(QString codigo) : std::runtime_error(codigo.toStdString()), codigo(std::move(codigo)) {}
+  QString codigo;
+};
+
+// Stand-in for the session guard: valid until the check first answers false, checked now and at
+// every change of the sources it follows.
+class TavrelSessao final : public NotificadorBase {
+  Q_OBJECT
+public:
+  explicit TavrelSessao(std::function<bool()> conferir);
+  ~TavrelSessao() override;
+  template <typename Fonte, typename Sinal>
+  void seguir(const Fonte* fonte, Sinal sinal) {
+    _conexoes.push_back(QObject::connect(fonte, sinal, this, [this] { _conferir(); }));
+  }
+  bool valida() const { return _valida; }
+  void dispose();
 
 private:
-  static inline int _aberturas = 0;
+  void _conferir();
+  std::function<bool()> _check;
+  bool _valida = true;
+  std::vector<QMetaObject::Connection> _conexoes;
 };
+
+// Stand-in for the signed-in account the assistant files reports with.
+struct TavrelConta {
+  QString base;
+  QString token;
+  std::function<bool()> conferir;
+  std::map<QString, QString> cabecalhos;
+};
+
+// Stand-in for the assistant's client: what it is built with.
+struct TavrelApi {
+  QString produto;
+  std::optional<TavrelConta> conta;
+  TavrelSessao* sessao = nullptr;
+  std::optional<QString> capacidade;
+  QString baseIntake;
+};
+
+// Stand-in for the environment sent with reports.
+struct TavrelAmbiente {
+  QString versao;
+  QString plataforma;
+  QString aparelho;
+  QString idioma;
+  Json json() const;
+};
+
+// Stand-in for an attachment: checks its type and its size (1 byte to 8 MiB).
+class TavrelAnexo {
+public:
+  static constexpr qsizetype limite = 8 * 1024 * 1024;
+  TavrelAnexo(QByteArray bytes, QString mime, QString nome);
+  const QByteArray& bytes() const { return _bytes; }
+  const QString& mime() const { return _mime; }
+  const QString& nome() const { return _nome; }
+
+private:
+  QByteArray _bytes;
+  QString _mime;
+  QString _nome;
+};
+
+// Stand-in for the assistant's built-in texts (Portuguese, English, Japanese).
+class TavrelTextos {
+public:
+  explicit TavrelTextos(QString lingua) : _lingua(std::move(lingua)) {}
+  QString t(const QString& chave) const;
+
+private:
+  QString _lingua;
+};
+
+// Stand-in for the assistant's language manager: reads no cache, downloads nothing, answers the
+// built-in texts.
+class TavrelIdiomas {
+public:
+  QCoro::Task<> carregarCache(QString lingua);
+  QCoro::Task<> atualizar(QString lingua);
+  QString texto(const QString& chave, const QString& lingua) const { return TavrelTextos(lingua).t(chave); }
+  int cargas = 0;
+  int atualizacoes = 0;
+};
+
+// Stand-in for the assistant's chat: one at a time; refuses an invalid guard with
+// "conta_alterada"; opens a placeholder page and completes when it closes (or runs `simular`).
+class TavrelRelatos {
+public:
+  using Anexar = std::function<QCoro::Task<std::optional<TavrelAnexo>>(QWidget* contexto)>;
+  using Texto = std::function<QString(const QString& chave)>;
+  static QCoro::Task<> abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
+                             TavrelSessao& sessao, Texto texto);
+  // Tests: what the chat would do while open.
+  static inline std::function<QCoro::Task<>(QWidget*, const TavrelAmbiente&, const Anexar&, const TavrelApi&, bool)> simular;
+  static inline int aberturas = 0;
+
+private:
+  static inline bool _aberto = false;
+};
+
+// Stand-in for the assistant's clip checks.
+class TavrelVideo {
+public:
+  // Every byte of `fluxo`; "anexo_invalido" as soon as more than 8 MiB would be held.
+  static QByteArray lerLimitado(QIODevice& fluxo);
+  // "video/mp4" for "mp4", "video/quicktime" for "mov"; "anexo_invalido" for a size outside
+  // 1 byte to 8 MiB, "video_invalido" for another extension or a clip without a media box.
+  static QString validar(const QByteArray& bytes, const QString& extensao);
+};
+
+// Stand-in for the assistant's picture clean-up: decodes, caps the pixels, scales the longest
+// side to at most 1920 and re-encodes as PNG.
+class TavrelImagem {
+public:
+  static QByteArray sanitizarImagem(const QByteArray& bytes);
+};
+
+// Stand-in for the assistant kit's tappable row (at least 44 high).
+class LinhaTavrel final : public QWidget {
+  Q_OBJECT
+public:
+  LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai = nullptr);
+  const QString& titulo() const { return _titulo; }
+  void tocar() {
+    if (_aoTocar) _aoTocar();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+  QString _titulo;
+  std::optional<QString> _subtitulo;
+  std::function<void()> _aoTocar;
+};
+
+namespace novidades_tela {
+// Stand-in for the lobby's what's-new panel: records the entries it was given (and the call,
+// showing a placeholder page when it is pending).
+QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas);
+inline std::vector<std::vector<Json>> avisosPedidos;
+}  // namespace novidades_tela
 
 namespace atualizacoes {
 // Stand-in for the updates panel: opens a placeholder page.
@@ -165,43 +301,6 @@ private:
   bool _mostrado = false;
 };
 
-// One saved set of a hero (stand-in: the fields the match flows read).
-struct ConjuntoLoadout {
-  QString id;
-  QString nome;
-  std::vector<QString> itens;
-  std::optional<QString> centelha;
-  std::optional<QString> ress;
-  std::optional<QString> talento;
-  std::optional<QString> quarta;  // "s3" or "spell"
-
-  bool operator==(const ConjuntoLoadout&) const = default;
-};
-
-// Stand-in for the loadouts service: counts the synchronisations asked for, reads nothing.
-class Loadouts {
-public:
-  static QCoro::Task<> sincronizar(Api& api);
-  static int sincronizacoes() { return _sincronizacoes; }
-  // Stand-in for the shared instance and its active set per hero: no saved set, unless a test
-  // put one in `ativos`.
-  static Loadouts& i();
-  std::optional<ConjuntoLoadout> ativo(const QString& heroiId) const;
-  std::map<QString, ConjuntoLoadout> ativos;
-  // Stand-in for loading the sets saved on this device: counts the calls and completes at once.
-  QCoro::Task<> carregarLocal();
-  int cargasLocais = 0;
-
-private:
-  static inline int _sincronizacoes = 0;
-};
-
-// Stand-in for the news service: the what's-new notice is recorded (and shown when pending).
-class Novidades {
-public:
-  static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
-};
-
 // Stand-in for the account flow's texts: "vincular_conta" in pt, en and ja; the key otherwise.
 class TextosConta {
 public:
@@ -237,3 +336,15 @@ namespace lembrete_vincular {
 inline std::optional<QString> escolha;
 QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
 }  // namespace lembrete_vincular
+
+// Stand-in for the arena scenery: keeps the arena key, the theme and the size of the walk grid;
+// its warm-up completes at once (and is counted, with its level).
+class CenaArena {
+public:
+  static std::shared_ptr<CenaArena> de(const ArenaDef& arena, const Mapa& mapa, const QString& tema);
+  static QCoro::Task<> preaquecer(std::shared_ptr<CenaArena> cena, int nivel);
+  static inline int preaquecimentos = 0;
+  static inline int ultimoNivel = -1;
+  QString chave;
+  QString tema;
+};

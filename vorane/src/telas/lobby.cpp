@@ -7,7 +7,10 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/loadouts.hpp"
+#include "src/servicos/novidades.hpp"
 #include "src/servicos/som.hpp"
+#include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -93,7 +96,7 @@ LobbyState::LobbyState(Lobby& lobby_, Jogo& jogo_, partida::AbrirPartidaOnline a
   connect(&timerAmigos, &QTimer::timeout, this, &LobbyState::_tickAmigos);
   jogo.relogio().iniciar(timerAmigos, periodoAmigos);
   // 5. The loadouts, without waiting.
-  semEsperar(Loadouts::sincronizar(jogo.api));
+  semEsperar(Loadouts::i().sincronizar(jogo.api));
   // 6. The entry notices after the first frame.
   QTimer::singleShot(0, this, [this] { semEsperar(_avisosDeEntrada()); });
 }

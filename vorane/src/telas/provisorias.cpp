@@ -1,7 +1,10 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/servicos/acervo_perfil.hpp"
+
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/partida/estado_cliente.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/componentes.hpp"
@@ -136,17 +139,19 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
 
 EscopoAcervoPerfil::EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho) : CamadaUnica(filho), _ligacao(ligacao) {}
 
-void EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
-  if (!ligacao) return;
-  ligacao->jogador = std::move(jogador);
-  ligacao->geracao = geracao;
+int EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
+  if (!ligacao) return -1;
+  ligacao->sessao().vincular(std::move(jogador), geracao);
+  return ligacao->sessao().geracao();
 }
 
 void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   if (jogador == _jogador && geracao == _geracao) return;
   _jogador = jogador;
   _geracao = geracao;
-  _vincular(_ligacao, std::move(jogador), geracao);
+  const int geracaoSessao = _vincular(_ligacao, std::move(jogador), geracao);
+  if (geracaoSessao == _geracaoSessao && _ligacao) return;
+  _geracaoSessao = geracaoSessao;
   ++_publicacoes;
 }
 
@@ -299,6 +304,43 @@ void SocialPc::atualizar() {
   } else if (!naFila && _painel) {
     delete _painel;
     _painel = nullptr;
+  }
+}
+
+MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
+                         const NotificadorBase& repintar, QWidget* pai)
+    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
+  const Mapa& mapa = estado.mapa;
+  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
+  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
+  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
+  for (int l = 0; l < linhas; ++l)
+    for (int c = 0; c < colunas; ++c) {
+      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
+      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
+    }
+}
+
+void MundoPintor::paintEvent(QPaintEvent*) {
+  if (_atualizar) _atualizar(*this);
+  ++pinturas;
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
+  p.setRenderHint(QPainter::Antialiasing);
+  // World -> screen: the camera centre at the middle of the widget.
+  p.translate(width() / 2.0, height() / 2.0);
+  p.scale(escala, escala);
+  p.translate(-camX, -camY);
+  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
+  const std::optional<int> meu = _estado.meuId;
+  for (const UnidadeR& u : _estado.unidadesAgora()) {
+    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
+    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
+    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
+    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
+    p.drawEllipse(QPointF(u.x, u.y), r, r);
   }
 }
 

@@ -6,15 +6,20 @@
 
 #include "dados/herois.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/partida/estado_cliente.hpp"
+#include "src/partida/fonte_partida.hpp"
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 
 #include <QString>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // A placeholder screen: its title on the kit's background.
 class TelaProvisoria : public QWidget {
@@ -347,14 +352,15 @@ private:
   QWidget* _filho;
 };
 
-// Stand-in for the account-collection scope: binds the link to the player and the session
-// generation and publishes nothing.
+// Stand-in for the account-collection scope: binds the link's session to the player and the
+// API session generation and publishes nothing.
 class EscopoAcervoPerfil final : public CamadaUnica {
   Q_OBJECT
 public:
   EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
-  // Binds the link; republishes (counts) only when the player or the generation changed.
-  static void _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
+  // Binds the link's session and gives the session's own generation afterwards (-1 without a
+  // link); republishes (counts) only when that generation changed.
+  static int _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
   void vincular(std::optional<QString> jogador, int geracao);
   int publicacoes() const { return _publicacoes; }
 
@@ -362,6 +368,7 @@ private:
   LigacaoAcervoPerfil* _ligacao;
   std::optional<QString> _jogador;
   int _geracao = -1;
+  int _geracaoSessao = -1;
   int _publicacoes = 0;
 };
 
@@ -524,9 +531,33 @@ private:
   QWidget* _painel = nullptr;
 };
 
+// ---- Match ----
+
+class EstadoCliente;
+class NotificadorBase;
+
+// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
+// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
+// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+public:
+  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
+              QWidget* pai = nullptr);
+  double camX = 0, camY = 0, escala = 1;
+  int qualidade = 1;
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  EstadoCliente& _estado;
+  std::function<void(MundoPintor&)> _atualizar;
+  QImage _chao;  // one pixel per walk-grid cell
+};
+
 // ---- Neighbours of hero select ----
-
-
 
 // Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
 // of four dots for all roles) in `cor`, in a square of `tamanho`.
