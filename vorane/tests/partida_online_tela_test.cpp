@@ -5,6 +5,8 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 #include "src/partida/arte_partida.hpp"
+#include "src/partida/carregamento_tela.hpp"
+#include "src/partida/escolha_tela.hpp"
 #include "src/partida/fonte_online.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/provisorios.hpp"

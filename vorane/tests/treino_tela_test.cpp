@@ -5,6 +5,8 @@
 #include "apoio/telas.hpp"
 #include "dados/herois.hpp"
 #include "partida.hpp"
+#include "src/partida/carregamento_tela.hpp"
+#include "src/partida/escolha_tela.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/textos_partida.hpp"

@@ -4,6 +4,8 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/fonte_online.hpp"
+#include "src/partida/carregamento_tela.hpp"
+#include "src/partida/escolha_tela.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/partida/temas_mapa.hpp"

@@ -6,6 +6,8 @@
 #include "partida.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/partida/estado_cliente.hpp"
+#include "src/partida/carregamento_tela.hpp"
+#include "src/partida/escolha_tela.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/temas_mapa.hpp"

@@ -344,44 +344,104 @@ void MundoPintor::paintEvent(QPaintEvent*) {
   }
 }
 
-EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs_, std::vector<Json> chat_,
-                         std::function<void()> sair_, QWidget* pai)
-    : TelaProvisoria(QStringLiteral("Escolha de heróis")), sala(std::move(sala_)), slot(slot_), chegadaMs(chegadaMs_),
-      chat(std::move(chat_)), podeSair(static_cast<bool>(sair_)), _enviar(std::move(enviar_)), _sair(std::move(sair_)) {
-  setParent(pai);
+IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
+    : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void EscolhaTela::definir(Json sala_, int slot_, qint64 chegadaMs_, std::vector<Json> chat_) {
-  sala = std::move(sala_);
-  slot = slot_;
-  chegadaMs = chegadaMs_;
-  chat = std::move(chat_);
+QSize IconePapel::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(tamanho));
+  return {l, l};
 }
 
-void EscolhaTela::enviar(const Json& mensagem) const {
-  if (_enviar) _enviar(mensagem);
+void IconePapel::pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c = caixa.center();
+  const double r = std::min(caixa.width(), caixa.height()) / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(cor);
+  QPainterPath forma;
+  switch (papel ? static_cast<int>(*papel) : -1) {
+    case 0:  // guardian: a shield
+      forma.moveTo(c.x() - r * 0.8, c.y() - r * 0.8);
+      forma.lineTo(c.x() + r * 0.8, c.y() - r * 0.8);
+      forma.lineTo(c.x() + r * 0.8, c.y());
+      forma.lineTo(c.x(), c.y() + r);
+      forma.lineTo(c.x() - r * 0.8, c.y());
+      break;
+    case 1:  // vanguard: a square
+      forma.addRect(QRectF(c.x() - r * 0.75, c.y() - r * 0.75, r * 1.5, r * 1.5));
+      break;
+    case 2:  // duelist: a blade
+      forma.moveTo(c.x(), c.y() - r);
+      forma.lineTo(c.x() + r * 0.35, c.y() + r);
+      forma.lineTo(c.x() - r * 0.35, c.y() + r);
+      break;
+    case 3:  // arcanist: a star of four points
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4 - M_PI / 2;
+        const double raio = i % 2 ? r * 0.35 : r;
+        const QPointF q(c.x() + raio * std::cos(a), c.y() + raio * std::sin(a));
+        if (i == 0) forma.moveTo(q);
+        else forma.lineTo(q);
+      }
+      break;
+    case 4:  // marksman: a ring
+      forma.addEllipse(c, r * 0.9, r * 0.9);
+      forma.addEllipse(c, r * 0.45, r * 0.45);
+      break;
+    case 5:  // weaver: a leaf
+      forma.moveTo(c.x(), c.y() - r);
+      forma.quadTo(c.x() + r, c.y(), c.x(), c.y() + r);
+      forma.quadTo(c.x() - r, c.y(), c.x(), c.y() - r);
+      break;
+    default:  // every role: four dots
+      for (const auto& d : {QPointF(0, -0.55), QPointF(0.55, 0), QPointF(0, 0.55), QPointF(-0.55, 0)})
+        forma.addEllipse(QPointF(c.x() + d.x() * r, c.y() + d.y() * r), r * 0.3, r * 0.3);
+  }
+  forma.closeSubpath();
+  forma.setFillRule(Qt::OddEvenFill);
+  p.drawPath(forma);
+  p.restore();
 }
 
-bool EscolhaTela::sair() const {
-  if (!_sair) return false;
-  const auto sair = _sair;  // the leave operation may delete this screen
-  sair();
-  return true;
+void IconePapel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  pintar(p, papel, QRectF(rect()), cor);
 }
 
-CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
-                                   std::map<int, int> cargas_, double minhaCarga_, QWidget* pai)
-    : TelaProvisoria(QStringLiteral("Carregando")), roster(std::move(roster_)), slot(slot_), arena(std::move(arena_)),
-      tema(std::move(tema_)), cargas(std::move(cargas_)), minhaCarga(minhaCarga_) {
-  setParent(pai);
+AvatarVorane::AvatarVorane(QString id_, QString nome_, std::optional<QString> avatar_, std::optional<QString> moldura_,
+                           double tamanho_, QWidget* pai)
+    : QWidget(pai), id(std::move(id_)), nome(std::move(nome_)), avatar(std::move(avatar_)),
+      moldura(std::move(moldura_)), tamanho(tamanho_) {
+  setAccessibleName(nome);
 }
 
-void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
-                               std::map<int, int> cargas_, double minhaCarga_) {
-  roster = std::move(roster_);
-  slot = slot_;
-  arena = std::move(arena_);
-  tema = std::move(tema_);
-  cargas = std::move(cargas_);
-  minhaCarga = minhaCarga_;
+QSize AvatarVorane::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(tamanho));
+  return {l, l};
+}
+
+void AvatarVorane::pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome) {
+  static constexpr QRgb cores[] = {0xFF27E8D2, 0xFFFFC65C, 0xFFFF4FA3, 0xFFB68CFF, 0xFF58E08F, 0xFF7FE7FF};
+  const QColor cor = QColor::fromRgba(cores[qHash(id) % std::size(cores)]);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fundo = cor;
+  fundo.setAlphaF(0.35);
+  p.setBrush(fundo);
+  p.setPen(QPen(cor, 1.5));
+  p.drawEllipse(caixa.adjusted(1, 1, -1, -1));
+  const QString inicial = nome.trimmed().isEmpty() ? QStringLiteral("?") : nome.trimmed().left(1).toUpper();
+  const auto estilo = tema::tituloEstilo(caixa.height() * 0.42);
+  p.setFont(estilo.fonte);
+  p.setPen(QColor::fromRgba(tema::cores::textoClaro));
+  p.drawText(caixa, Qt::AlignCenter, inicial);
+  p.restore();
+}
+
+void AvatarVorane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  pintar(p, QRectF(rect()), id, nome);
 }

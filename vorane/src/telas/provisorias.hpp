@@ -4,6 +4,7 @@
 // its stand-in here. One line above each says what it stands for.
 #pragma once
 
+#include "dados/herois.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
@@ -530,52 +531,6 @@ private:
   QWidget* _painel = nullptr;
 };
 
-// ---- The screens a match route shows ----
-
-// Stand-in for hero select: keeps what it is given and shows its title; `enviar` and `sair`
-// stand for the player's commands (tests call them).
-class EscolhaTela final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  using Enviar = std::function<void(const Json& mensagem)>;
-  // The room map, the own slot, the send operation, when the room map last arrived (ms on the
-  // clock of the route), the pre-game chat and the optional leave operation.
-  EscolhaTela(Json sala, int slot, Enviar enviar, qint64 chegadaMs, std::vector<Json> chat,
-              std::function<void()> sair = {}, QWidget* pai = nullptr);
-  // New values for the same arguments (the route rebuilds it in place).
-  void definir(Json sala, int slot, qint64 chegadaMs, std::vector<Json> chat);
-  void enviar(const Json& mensagem) const;
-  // The leave operation; false when there is none.
-  bool sair() const;
-  Json sala;
-  int slot;
-  qint64 chegadaMs;
-  std::vector<Json> chat;
-  const bool podeSair;
-
-private:
-  Enviar _enviar;
-  std::function<void()> _sair;
-};
-
-// Stand-in for the loading screen: keeps what it is given and shows its title.
-class CarregamentoTela final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  // The roster, the own slot, the arena id, the theme, the other players' load percent by slot
-  // and the own load fraction 0..1.
-  CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
-                   double minhaCarga, QWidget* pai = nullptr);
-  void definir(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
-               double minhaCarga);
-  Json roster;
-  int slot;
-  QString arena;
-  std::optional<QString> tema;
-  std::map<int, int> cargas;
-  double minhaCarga;
-};
-
 // ---- Match ----
 
 class EstadoCliente;
@@ -600,4 +555,42 @@ private:
   EstadoCliente& _estado;
   std::function<void(MundoPintor&)> _atualizar;
   QImage _chao;  // one pixel per walk-grid cell
+};
+
+// ---- Neighbours of hero select ----
+
+// Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
+// of four dots for all roles) in `cor`, in a square of `tamanho`.
+class IconePapel final : public QWidget {
+  Q_OBJECT
+public:
+  IconePapel(std::optional<Papel> papel, double tamanho, QColor cor, QWidget* pai = nullptr);
+  // The same drawing into `caixa` of a painter.
+  static void pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor);
+  QSize sizeHint() const override;
+  const std::optional<Papel> papel;
+  const double tamanho;
+  const QColor cor;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// Stand-in for the player avatar: the name's initial on a colour chosen from the id, in a plain
+// ring (avatar and frame pictures are not drawn yet).
+class AvatarVorane final : public QWidget {
+  Q_OBJECT
+public:
+  AvatarVorane(QString id, QString nome, std::optional<QString> avatar, std::optional<QString> moldura, double tamanho,
+               QWidget* pai = nullptr);
+  static void pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome);
+  QSize sizeHint() const override;
+  const QString id;
+  const QString nome;
+  const std::optional<QString> avatar;
+  const std::optional<QString> moldura;
+  const double tamanho;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
