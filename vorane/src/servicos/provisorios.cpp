@@ -33,6 +33,8 @@ QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jog
   co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<FimPartida>> partida::abrirTreinoLocal(QWidget*, TreinoConfig) { co_return std::nullopt; }
+
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
 
 std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {

@@ -90,6 +90,8 @@ namespace partida {
 using AbrirPartidaOnline = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, Jogo& jogo, PartidaPronta pronta)>;
 // Stand-in for the online-match opener: opens nothing and gives no outcome.
 QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, Jogo& jogo, PartidaPronta pronta);
+// Stand-in for the local training match opener: opens nothing and gives no outcome.
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config);
 }  // namespace partida
 
 namespace cenario_menu {
