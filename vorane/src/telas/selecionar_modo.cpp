@@ -266,9 +266,8 @@ QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* co
   opcoes.push_back(QStringLiteral("ia"));
   const Textos textos(jogo.lingua);
   Jogo* j = &jogo;
-  const std::optional<QString> escolhido = co_await componentes::abrirPainel<QString>(
-      vivo,
-      [=](std::function<void(QString)> fechar) -> QWidget* {
+  // Named before the await: the sheet's builder must outlive the suspended expression.
+  std::function<QWidget*(std::function<void(QString)>)> construtor = [=](std::function<void(QString)> fechar) -> QWidget* {
         auto* painel = new QWidget;
         painel->setObjectName(QStringLiteral("trocar_modo"));
         auto* l = new QVBoxLayout(painel);
@@ -313,8 +312,9 @@ QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* co
         rolagem->setMinimumHeight(linha->sizeHint().height() + 4);
         l->addWidget(rolagem);
         return painel;
-      },
-      {.fechavel = true, .largura = 900});
+  };
+  const componentes::OpcoesAbrirPainel opcoesPainel{.fechavel = true, .largura = 900};
+  const std::optional<QString> escolhido = co_await componentes::abrirPainel<QString>(vivo, std::move(construtor), opcoesPainel);
   co_return escolhido;
 }
 
