@@ -539,6 +539,13 @@ TEST_F(Treino, OpcoesERegras) {
   tela->escolherArena(1);
   EXPECT_EQ(tela->porTime(), 3);
   EXPECT_EQ(tela->maxTime(), 3);
+  apoio::girar(5ms);
+  QWidget* jogadores = tela->opcoes()->findChild<QWidget*>("abas_jogadores");
+  ASSERT_NE(jogadores, nullptr);
+  std::vector<QString> rotulos;
+  for (ToqueVorane* aba : jogadores->findChildren<ToqueVorane*>(Qt::FindDirectChildrenOnly)) rotulos.push_back(aba->params().rotulo);
+  EXPECT_EQ(rotulos, (std::vector<QString>{"1v1", "2v2", "3v3"}));
+  EXPECT_EQ(tela->opcoes()->findChild<QWidget*>("abas_objetivo"), nullptr);
   tela->escolherArena(3);
   tela->escolherOposicao(1);
   apoio::salvarTela(*tela, "treino", "bots_gelo", "en");

@@ -352,6 +352,14 @@ public:
     _sobre->setGeometry(rect());
   }
   const QString& nome() const { return _nome; }
+  // New facts for the same mode: repaints the overlay only.
+  void definir(InfoModo info, QString nome, QString linhaLiga, bool selecionado) {
+    _info = std::move(info);
+    _nome = std::move(nome);
+    _liga = std::move(linhaLiga);
+    _selecionado = selecionado;
+    _sobre->update();
+  }
 
 private:
   class Sobre final : public QWidget {
@@ -398,6 +406,36 @@ private:
   bool _selecionado;
   ImagemArte* _imagem;
   QWidget* _sobre;
+};
+
+// A mode card: the kit panel (gold border when selected) around the scenery's glass surface and
+// the tap target with the painted face.
+class CardModo final : public PainelVorane {
+public:
+  CardModo(const QString& id, QSize tamanho, std::function<void()> aoTocar)
+      : PainelVorane(nullptr, {.recuo = {0, 0, 0, 0}, .cor = QColor::fromRgba(0xFF0F2133), .chanfro = 12, .opacidade = 0.88}) {
+    _face = new FaceCard(InfoModo{.id = id}, QString(), QString(), false, QSize(tamanho.width() - 4, tamanho.height() - 4));
+    _toque = new ToqueVorane(_face, {.aoTocar = aoTocar});
+    _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(teal), .raio = 12, .sombra = true});
+    definirFilho(_superficie);
+    setObjectName(QStringLiteral("modo_") + id);
+    setFixedSize(tamanho);
+    _aoTocar = std::move(aoTocar);
+  }
+  void atualizar(const InfoModo& info, const QString& nome, const QString& liga, bool selecionado) {
+    ParamsPainel p = params();
+    p.borda = QColor::fromRgba(selecionado ? ouro : 0xFF2A4A68);
+    definir(p);
+    _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : teal), .raio = 12, .sombra = true});
+    _toque->definir({.aoTocar = _aoTocar, .rotulo = nome.toUpper(), .selecionado = selecionado});
+    _face->definir(info, nome, liga, selecionado);
+  }
+
+private:
+  FaceCard* _face;
+  ToqueVorane* _toque;
+  SuperficieCenario* _superficie;
+  std::function<void()> _aoTocar;
 };
 
 // The selected tab's mark: a gold triangle pointing down from the tab's top edge.
@@ -455,7 +493,8 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool soEscolher_, QWidget* p
   h->addWidget(marca);
   auto* titulo = new TextoVorane(tx.t(QStringLiteral("modo200_titulo")).toUpper(), tema::tituloEstilo(22, {.espaco = 2}));
   titulo->definirMaxLinhas(1);
-  h->addWidget(titulo, 1);
+  titulo->definirAlinhamento(Qt::AlignLeft | Qt::AlignVCenter);
+  h->addWidget(titulo, 1, Qt::AlignVCenter);
   Jogo* j = &jogo;
   auto botao = [&](Gx g, const char* rotulo, QRgb cor, const char* selo, std::function<QCoro::Task<>(QWidget*)> abrir) {
     auto* b = new BotaoIcone({.icone = g,
@@ -556,24 +595,26 @@ TelaSelecionarModo::~TelaSelecionarModo() = default;
 QCoro::Task<> TelaSelecionarModo::_carregar() {
   const QPointer<TelaSelecionarModo> eu(this);
   Api& api = jogo.api;
-  DocModos doc;
-  bool falhou = false;
+  Json resposta;
   try {
-    const Json resposta = co_await api.get(QStringLiteral("/modos"));
-    try {
-      doc.ler(resposta);
-    } catch (...) {
-      falhou = true;
-    }
+    resposta = co_await api.get(QStringLiteral("/modos"));
   } catch (...) {
-    falhou = true;
+    resposta = Json();  // no server data: every server-governed mode shows closed
   }
   if (!eu) co_return;
-  // Whatever was read before a failing part stays.
+  aplicarModos(resposta);
+}
+
+void TelaSelecionarModo::aplicarModos(const Json& documento) {
+  DocModos doc;
+  try {
+    doc.ler(documento);
+  } catch (...) {
+    // Whatever was read before the failing part stays.
+  }
   _modos = std::move(doc.modos);
   _lotado = doc.lotado;
   _arenaTatica = doc.arenaTatica;
-  (void)falhou;
   _carregado = true;
   redesenhar();
 }
@@ -717,51 +758,44 @@ void TelaSelecionarModo::_construirFaixa() {
   const Textos tx(jogo.lingua);
   const std::vector<QString> lista = modosDaAba(_aba);
   const QString atual = selecionadoAtual();
-  auto* conteudo = new QWidget;
-  auto* h = new QHBoxLayout(conteudo);
-  h->setContentsMargins(12, 0, 12, 0);
-  h->setSpacing(0);
-  _cards.clear();
-  _ordemCards.clear();
   QPointer<TelaSelecionarModo> eu(this);
+  // The same cards at the same size are kept (and only told their new facts); a new tab, a new
+  // list or a new size builds the strip again, at offset 0.
+  const bool novaFaixa = lista != _ordemCards || _faixaAba != _aba || _faixaTamanho != _tamanhoCard || !_faixa->widget();
+  if (novaFaixa) {
+    auto* conteudo = new QWidget;
+    auto* h = new QHBoxLayout(conteudo);
+    h->setContentsMargins(12, 0, 12, 0);
+    h->setSpacing(0);
+    _cards.clear();
+    _ordemCards.clear();
+    const int larguraFaixa = static_cast<int>(lista.size()) * passo() + 24;
+    const bool centrar = larguraFaixa < _faixa->width();
+    if (centrar) h->addStretch(1);
+    for (const QString& id : lista) {
+      auto* card = new CardModo(id, _tamanhoCard, [eu, id] { if (eu) eu->tocarModo(id); });
+      h->addSpacing(5);
+      h->addWidget(card, 0, Qt::AlignVCenter);
+      h->addSpacing(5);
+      _cards[id] = card;
+      _ordemCards.push_back(id);
+    }
+    if (centrar) h->addStretch(1);
+    QWidget* antigo = _faixa->takeWidget();
+    _faixa->setWidgetResizable(false);
+    conteudo->resize(std::max(larguraFaixa, _faixa->width()), std::max(_tamanhoCard.height(), _faixa->height()));
+    _faixa->setWidget(conteudo);
+    delete antigo;
+    _faixa->horizontalScrollBar()->setValue(0);
+    _faixaAba = _aba;
+    _faixaTamanho = _tamanhoCard;
+  }
   for (const QString& id : lista) {
     const InfoModo info = selecionar_modo::infoModo(jogo, tx, id, _modos);
-    const bool selecionado = id == atual;
     const QString nome = id == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : circulo_modo::nomeNoCirculo(tx, id);
     const QString liga = id == QLatin1String("ranqueada") && info.aberto ? lobby::textoLiga(tx, jogo.liga()) : QString();
-    const QSize interno(_tamanhoCard.width() - 4, _tamanhoCard.height() - 4);
-    auto* face = new FaceCard(info, nome, liga, selecionado, interno);
-    auto* toque = new ToqueVorane(face, {.aoTocar = [eu, id] { if (eu) eu->tocarModo(id); },
-                                         .rotulo = nome.toUpper(),
-                                         .selecionado = selecionado});
-    auto* superficie = new SuperficieCenario(toque, {.cor = QColor::fromRgba(selecionado ? ouro : teal), .raio = 12, .sombra = true});
-    auto* painel = new PainelVorane(superficie, {.recuo = {0, 0, 0, 0},
-                                                 .cor = QColor::fromRgba(0xFF0F2133),
-                                                 .borda = QColor::fromRgba(selecionado ? ouro : 0xFF2A4A68),
-                                                 .chanfro = 12,
-                                                 .opacidade = 0.88});
-    painel->setObjectName(QStringLiteral("modo_") + id);
-    painel->setFixedSize(_tamanhoCard);
-    h->addSpacing(5);
-    h->addWidget(painel, 0, Qt::AlignVCenter);
-    h->addSpacing(5);
-    _cards[id] = painel;
-    _ordemCards.push_back(id);
+    static_cast<CardModo*>(_cards[id])->atualizar(info, nome, liga, id == atual);
   }
-  // The strip is keyed by the tab: it starts at offset 0 on every rebuild.
-  QWidget* antigo = _faixa->takeWidget();
-  _faixa->setWidget(conteudo);
-  _faixa->setWidgetResizable(false);
-  conteudo->adjustSize();
-  conteudo->setMinimumWidth(std::max(conteudo->sizeHint().width(), _faixa->viewport()->width()));
-  conteudo->resize(std::max(conteudo->sizeHint().width(), _faixa->viewport()->width()), _faixa->viewport()->height());
-  if (conteudo->sizeHint().width() < _faixa->viewport()->width()) {
-    // Fewer cards than the width: centred.
-    h->insertStretch(0, 1);
-    h->addStretch(1);
-  }
-  delete antigo;
-  _faixa->horizontalScrollBar()->setValue(0);
   _atualizarSetas();
 }
 

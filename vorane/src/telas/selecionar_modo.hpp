@@ -126,6 +126,9 @@ public:
   void rolar(double delta);
   // Rebuilds everything shown from the state (every card's facts worked out anew).
   void redesenhar();
+  // Takes a mode list document as the load does (what precedes a part of the wrong kind is
+  // kept) and marks the load ended.
+  void aplicarModos(const Json& documento);
 
 protected:
   void resizeEvent(QResizeEvent*) override;
@@ -156,6 +159,8 @@ private:
   QWidget* _conteudoFaixa = nullptr;
   std::map<QString, QWidget*> _cards;
   std::vector<QString> _ordemCards;
+  int _faixaAba = -1;
+  QSize _faixaTamanho;
   IconeToque* _anterior = nullptr;
   IconeToque* _proximo = nullptr;
   QWidget* _banner = nullptr;

@@ -92,6 +92,35 @@ protected:
   }
 };
 
+// A strip of tabs: each a tap target around a chamfered plate, the selected one in the accent.
+QWidget* faixaAbas(const std::vector<QString>& rotulos, int atual, std::function<void(int)> escolher) {
+  auto* faixa = new QWidget;
+  auto* l = new QHBoxLayout(faixa);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  for (int i = 0; i < static_cast<int>(rotulos.size()); ++i) {
+    const bool selecionada = i == atual;
+    tema::EstiloTexto e = tema::corpoEstilo(12, {.altura = 1.12,
+                                                 .cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : tema::cores::textoApagado),
+                                                 .peso = 700});
+    auto* texto = new TextoVorane(rotulos[static_cast<size_t>(i)].toUpper(), e);
+    texto->definirMaxLinhas(1);
+    auto* placa = new PainelVorane(texto, {.recuo = {12, 5, 12, 5},
+                                           .cor = QColor::fromRgba(selecionada ? tema::cores::acentoEscuro : tema::cores::superficie),
+                                           .borda = QColor::fromRgba(selecionada ? tema::cores::acento : tema::cores::borda),
+                                           .chanfro = 6,
+                                           .opacidade = 0.88});
+    placa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* aba = new ToqueVorane(placa, {.aoTocar = [escolher, i] { escolher(i); },
+                                        .rotulo = rotulos[static_cast<size_t>(i)],
+                                        .selecionado = selecionada});
+    aba->setObjectName(QStringLiteral("aba_%1").arg(i));
+    l->addWidget(aba);
+  }
+  l->addStretch(1);
+  return faixa;
+}
+
 QWidget* secao(const QString& titulo) {
   auto* t = new TextoVorane(titulo, tema::tituloEstilo(14, {.cor = QColor::fromRgba(ouro)}));
   return t;
@@ -121,7 +150,9 @@ TelaTreino::TelaTreino(Jogo& jogo_, AbrirOnline online, AbrirLocal local, const 
   _voltar = new IconeToque(Gx::voltar, {.aoTocar = [eu] { if (eu && !eu->_comecando) if (Navegador* n = Navegador::de(eu)) n->talvezFechar(); },
                                         .rotulo = tx.t(QStringLiteral("voltar"))});
   h->addWidget(_voltar);
-  h->addWidget(new TextoVorane(tx.t(QStringLiteral("modo200_aba_treino")).toUpper(), tema::tituloEstilo(20, {.cor = QColor::fromRgba(ouro)})), 1);
+  auto* titulo = new TextoVorane(tx.t(QStringLiteral("modo200_aba_treino")).toUpper(), tema::tituloEstilo(20, {.cor = QColor::fromRgba(ouro)}));
+  titulo->definirAlinhamento(Qt::AlignLeft | Qt::AlignVCenter);
+  h->addWidget(titulo, 1, Qt::AlignVCenter);
   h->addWidget(new MarcaZelvancia(30, false));
 
   _corpo = new QWidget(this);
@@ -301,8 +332,11 @@ void TelaTreino::_redesenhar() {
                           : std::function<void()>([eu] { if (eu) [](QPointer<TelaTreino> t) -> QCoro::Task<> { if (t) co_await t->comecar(); }(eu); });
   _botaoComecar->definir(pb);
 
-  if (_opcoes) _opcoes->deleteLater();
-  if (_estandarte) _estandarte->deleteLater();
+  for (QWidget* antigo : {_opcoes, _estandarte}) {
+    if (!antigo) continue;
+    antigo->hide();
+    antigo->deleteLater();
+  }
   _posicionarEstandarte = {};
   _opcoes = _construirOpcoes(tx);
   _opcoes->setParent(_corpo);
@@ -322,9 +356,10 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   l->addWidget(controles);
   l->addWidget(new TextoVorane(tx.t(QStringLiteral("treino_dica_bonecos")), tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::textoApagado)})));
   auto abas = [&](const char* nome, std::vector<QString> rotulos, int atual, std::function<void(int)> escolher) {
-    auto* a = new Abas({.rotulos = std::move(rotulos), .atual = atual, .aoEscolher = [eu, escolher](int i) {
-                          if (eu) QTimer::singleShot(0, eu, [escolher, i] { escolher(i); });
-                        }});
+    // The choice is applied after the tap: it rebuilds this panel.
+    auto* a = faixaAbas(rotulos, atual, [eu, escolher](int i) {
+      if (eu) QTimer::singleShot(0, eu, [escolher, i] { escolher(i); });
+    });
     a->setObjectName(QString::fromLatin1(nome));
     l->addWidget(a);
   };
@@ -379,7 +414,15 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   l->addWidget(rolagem);
   l->addStretch(1);
-  return new PainelVorane(painel, {.recuo = {0, 0, 0, 0}});
+  auto* vertical = new QScrollArea;
+  vertical->setWidget(painel);
+  vertical->setWidgetResizable(true);
+  vertical->setFrameShape(QFrame::NoFrame);
+  vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the wheel still scrolls it
+  vertical->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  painel->setAutoFillBackground(false);
+  return new PainelVorane(vertical, {.recuo = {0, 0, 0, 0}});
 }
 
 QWidget* TelaTreino::_construirEstandarte(const Textos& tx, double altura) {
@@ -448,7 +491,7 @@ void TelaTreino::_posicionar() {
     }
     _estandarte->setGeometry(0, 0, larguraBanner, alturaBanner);
     if (_posicionarEstandarte) _posicionarEstandarte(QSize(larguraBanner, alturaBanner));
-    _opcoes->setGeometry(larguraBanner + 14, 0, largura - larguraBanner - 14, std::max(disponivel, _opcoes->sizeHint().height()));
+    _opcoes->setGeometry(larguraBanner + 14, 0, largura - larguraBanner - 14, alturaBanner);
   } else {
     if (!_estandarte) {
       _estandarte = _construirEstandarte(tx, 216);
