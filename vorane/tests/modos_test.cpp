@@ -456,6 +456,9 @@ TEST_F(TelaModos, FolhaDeTrocarModo) {
   auto* alternada = painel->findChild<OpcaoModo*>("trocar_alternada");
   EXPECT_TRUE(alternada->params().selecionado);
   EXPECT_EQ(alternada->params().legenda, "5v5");
+  EXPECT_DOUBLE_EQ(alternada->escala(), 1.06);  // animations are off: at once
+  EXPECT_EQ(alternada->circulo()->width(), 98);
+  EXPECT_EQ(painel->findChild<OpcaoModo*>("trocar_caos")->circulo()->width(), 92);
   EXPECT_NE(painel->findChild<OpcaoModo*>("trocar_ranqueada")->circulo()->findChild<EmblemaLiga*>(), nullptr);
   apoio::salvarTela(nav, "trocar_modo", "aberta", "en");
   apoio::tocar(painel->findChild<OpcaoModo*>("trocar_gelo")->toque());

@@ -19,6 +19,7 @@
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -219,7 +220,14 @@ OpcaoModo::OpcaoModo(ParamsOpcaoModo params, const Textos& textos, QWidget* pai)
                               .selecionado = _params.selecionado,
                               .bloqueado = _params.bloqueado,
                               .emblema = _params.emblema});
-  l->addWidget(_circulo, 0, Qt::AlignHCenter);
+  // Room for the selected size in every option, so that the names stay on one line.
+  auto* lugar = new QWidget;
+  const int ladoLugar = static_cast<int>(std::ceil(_params.tamanho * 1.06));
+  lugar->setFixedSize(ladoLugar, ladoLugar);
+  auto* centro = new QGridLayout(lugar);
+  centro->setContentsMargins(0, 0, 0, 0);
+  centro->addWidget(_circulo, 0, 0, Qt::AlignCenter);
+  l->addWidget(lugar, 0, Qt::AlignHCenter);
   l->addSpacing(static_cast<int>(std::round(0.1 * _params.tamanho)));
   auto* nome = new TextoVorane(_nome.toUpper(), tema::tituloEstilo(13, {.cor = QColor::fromRgba(_params.selecionado ? ouro : claro), .espaco = 1.4}));
   nome->definirMaxLinhas(2);
@@ -235,17 +243,21 @@ OpcaoModo::OpcaoModo(ParamsOpcaoModo params, const Textos& textos, QWidget* pai)
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(_toque);
-  // The selected option stands out at 1.06 (160 ms); the circle is redrawn at its new size.
+  // The selected option stands out at 1.06, growing over 160 ms (at once with animations off).
   _escala = _params.selecionado ? 1.06 : 1.0;
   if (_params.selecionado && !animacoes::desligadas()) {
     auto* anim = new QVariantAnimation(this);
     anim->setDuration(160);
     anim->setStartValue(1.0);
     anim->setEndValue(1.06);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _escala = v.toDouble(); });
+    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      _escala = v.toDouble();
+      _circulo->definirEscala(_escala);
+    });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+  } else {
+    _circulo->definirEscala(_escala);
   }
-  if (_escala != 1.0) _circulo->setFixedSize(_circulo->size());  // the scale is applied by the painter's transform
 }
 
 QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* contexto, Jogo& jogo, QString modoAtual) {
@@ -300,6 +312,7 @@ QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* co
                                       textos);
           opcao->setObjectName(QStringLiteral("trocar_") + id);
           opcao->setContentsMargins(4, 0, 4, 0);
+          opcao->setFixedWidth(120 + 8);
           h->addWidget(opcao, 0, Qt::AlignTop);
         }
         h->addStretch(1);
@@ -309,7 +322,8 @@ QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* co
         rolagem->setFrameShape(QFrame::NoFrame);
         rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         rolagem->setStyleSheet(QStringLiteral("background: transparent"));
-        rolagem->setMinimumHeight(linha->sizeHint().height() + 4);
+        rolagem->setMinimumHeight(linha->sizeHint().height() + rolagem->horizontalScrollBar()->sizeHint().height() + 6);
+        rolagem->setMinimumWidth(std::min(linha->sizeHint().width(), 860));
         l->addWidget(rolagem);
         return painel;
   };

@@ -31,23 +31,20 @@ arte::MatrizCor matrizBloqueado() {
 // The fallback crystal with the mode's glyph in its centre.
 class Cristal final : public QWidget {
 public:
-  Cristal(Gx glifo, double lado, QWidget* pai = nullptr) : QWidget(pai), _glifo(glifo), _lado(lado) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(static_cast<int>(std::round(lado * 0.8)), static_cast<int>(std::round(lado * 0.8)));
-  }
+  explicit Cristal(Gx glifo, QWidget* pai = nullptr) : QWidget(pai), _glifo(glifo) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
+  // Fills the 0.8 t square of the picture; the glyph is 0.32 t, that is 0.4 of the square.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     CristalReserva{}.pintar(p, width(), height());
-    const double g = 0.32 * _lado;
+    const double g = 0.4 * width();
     icones::desenhar(p, _glifo, QRectF((width() - g) / 2, (height() - g) / 2, g, g), QColor::fromRgba(teal));
   }
 
 private:
   Gx _glifo;
-  double _lado;
 };
 
 // A flat fill, for the arena circle whose picture is missing too.
@@ -214,7 +211,7 @@ CirculoModo::CirculoModo(ParamsCirculoModo params, QWidget* pai) : QWidget(pai),
     } else {
       const double a = 0.8 * t;
       auto* imagem = new ImagemArte({.caminho = caminho,
-                                     .reserva = new Cristal(circulo_modo::iconeReserva(_params.modo), t),
+                                     .reserva = new Cristal(circulo_modo::iconeReserva(_params.modo)),
                                      .ajuste = AjusteArte::conter,
                                      .largura = a,
                                      .altura = a},
@@ -225,11 +222,27 @@ CirculoModo::CirculoModo(ParamsCirculoModo params, QWidget* pai) : QWidget(pai),
     }
   }
   _conteudo->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _tamanhoConteudo = _conteudo->size();
   if (_params.bloqueado) {
     _conteudo->setGraphicsEffect(new arte::EfeitoMatriz(matrizBloqueado(), _conteudo));
     _cadeado = new Cadeado(tamanhoCadeado(), this);
   }
   posicionar();
+}
+
+void CirculoModo::definirEscala(double escala) {
+  if (escala == _escala) return;
+  _escala = escala;
+  const int lado = static_cast<int>(std::round(_params.tamanho * escala));
+  setFixedSize(lado, lado);
+  if (!_params.emblema) {
+    const QSize base = _tamanhoConteudo;
+    _conteudo->setFixedSize(static_cast<int>(std::round(base.width() * escala)), static_cast<int>(std::round(base.height() * escala)));
+    if (_conteudo->mask() != QRegion())
+      _conteudo->setMask(QRegion(0, 0, _conteudo->width(), _conteudo->height(), QRegion::Ellipse));
+  }
+  posicionar();
+  update();
 }
 
 double CirculoModo::tamanhoCadeado() const { return std::clamp(0.16 * _params.tamanho, 14.0, 22.0); }

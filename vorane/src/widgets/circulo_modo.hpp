@@ -58,6 +58,9 @@ public:
 
   // New selected state: repaints the disc only when it changed.
   void definirSelecionado(bool selecionado);
+  // Draws the whole circle at `escala` times its side (the selected option of the sheet).
+  void definirEscala(double escala);
+  double escala() const { return _escala; }
 
   const ParamsCirculoModo& params() const { return _params; }
   // The content shown (the emblem, the picture with its crystal, or the arena circle).
@@ -81,4 +84,6 @@ private:
   QWidget* _conteudo = nullptr;
   QWidget* _cadeado = nullptr;
   int _pinturasDisco = 0;
+  double _escala = 1;
+  QSize _tamanhoConteudo;
 };
