@@ -5,6 +5,8 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "src/arte/arte.hpp"
+#include "src/telas/provisorias.hpp"
 #include "src/telas/selecionar_modo.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -67,5 +69,26 @@ void BM_RedesenhoNormal(benchmark::State& state) {
   std::printf("Normal, nove cards: ms_por_redesenho=%.3f (estado %.3f)\n", n ? total / n : 0.0, n ? fatos / n : 0.0);
 }
 BENCHMARK(BM_RedesenhoNormal)->Unit(benchmark::kMillisecond);
+
+// The screen's menu scenery alone, for the share of the figure above that is not the screen's.
+void BM_CenarioSozinho(benchmark::State& state) {
+  aplicacao();
+  CenarioMenu cenario({.arte = Arte::arena(QStringLiteral("vale")), .profundidade = 0.92, .animar = false});
+  cenario.resize(1280, 720);
+  QImage quadro(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  cenario.render(&quadro);
+  double total = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    cenario.render(&quadro);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++n;
+    benchmark::DoNotOptimize(quadro.constBits());
+  }
+  state.counters["ms_por_quadro"] = n ? total / n : 0;
+  std::printf("cenario sozinho: ms_por_quadro=%.3f\n", n ? total / n : 0.0);
+}
+BENCHMARK(BM_CenarioSozinho)->Unit(benchmark::kMillisecond);
 
 }  // namespace
