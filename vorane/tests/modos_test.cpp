@@ -214,6 +214,10 @@ TEST(CirculoModoTeste, AparenciasDoCirculo) {
   normal.definirSelecionado(false);
   apoio::girar(10ms);
   EXPECT_EQ(normal.pinturasDisco(), antes);
+  normal.definirSelecionado(true);
+  apoio::girar(10ms);
+  normal.grab();
+  EXPECT_GT(normal.pinturasDisco(), antes);
 
   CirculoModo bloqueado({.modo = "caos", .tamanho = 92, .bloqueado = true});
   img = render(bloqueado);
@@ -244,6 +248,14 @@ TEST(CirculoModoTeste, AparenciasDoCirculo) {
 }
 
 // ---- The screen and the sheet over the fake server ----
+
+QString textoToast() {
+  QWidget* t = componentes::toastAtual();
+  if (!t) return {};
+  QString s;
+  for (TextoVorane* x : t->findChildren<TextoVorane*>()) s += x->texto();
+  return s;
+}
 
 struct TelaModos : ::testing::Test {
   apoio::AmbienteJogo amb;
@@ -286,13 +298,6 @@ struct TelaModos : ::testing::Test {
     if (tarefa) *tarefa = std::move(t);
     EXPECT_TRUE(apoio::esperarAte([&] { return tela() && tela()->carregado(); }));
     return tela();
-  }
-  static QString textoToast() {
-    QWidget* t = componentes::toastAtual();
-    if (!t) return {};
-    QString s;
-    for (TextoVorane* x : t->findChildren<TextoVorane*>()) s += x->texto();
-    return s;
   }
 };
 
@@ -416,6 +421,33 @@ TEST_F(TelaModos, TreinoNaHoraTaticaPorCimaEConvidado) {
   t->confirmarSelecionado();
   ASSERT_TRUE(apoio::esperarAte([&] { return componentes::toastAtual() != nullptr; }));
   EXPECT_EQ(textoToast(), "Requires an account · no rewards");
+}
+
+TEST_F(TelaModos, RotasDeCadaModo) {
+  servir({{"modos", todos(false, false)}});
+  struct Caso {
+    const char* modo;
+    int aba;
+    bool sala;  // the match room replaces the selection; else the custom rooms over it
+  } casos[] = {{"ranqueada", 0, true}, {"alternada", 1, true}, {"ia", 2, true}, {"personalizada", 3, false}};
+  for (const Caso& c : casos) {
+    TelaSelecionarModo* t = abrir(false);
+    t->escolherAba(c.aba);
+    t->tocarModo(c.modo);
+    t->confirmarSelecionado();
+    if (c.sala) {
+      ASSERT_TRUE(apoio::esperarAte([&] { return noTopo<TelaSalaPartida>() != nullptr; })) << c.modo;
+      EXPECT_EQ(noTopo<TelaSalaPartida>()->modo, c.modo);
+      EXPECT_EQ(nav.rotas().size(), 2u) << c.modo;
+    } else {
+      ASSERT_TRUE(apoio::esperarAte([&] { return noTopo<TelaSala>() != nullptr; })) << c.modo;
+      EXPECT_EQ(nav.rotas().size(), 3u) << c.modo;
+      nav.fechar();
+      apoio::girar(5ms);
+    }
+    nav.fechar();
+    apoio::girar(5ms);
+  }
 }
 
 TEST_F(TelaModos, SoEscolherDevolveOModo) {
@@ -624,7 +656,7 @@ TEST_F(Treino, OutroCodigoMostraOTexto) {
   abrir();
   executar(tela->comecar());
   EXPECT_TRUE(locais.empty());
-  ASSERT_NE(componentes::toastAtual(), nullptr);
+  EXPECT_EQ(textoToast(), Textos("en").erro("treino_exige_conta"));
 }
 
 TEST_F(Treino, DuasVezesUmaTentativaEFilaOcupada) {
@@ -640,7 +672,7 @@ TEST_F(Treino, DuasVezesUmaTentativaEFilaOcupada) {
 
   jogo.fila().acompanhar(QStringLiteral("classica"));
   executar(tela->comecar());
-  ASSERT_NE(componentes::toastAtual(), nullptr);
+  EXPECT_EQ(textoToast(), "Leave the current queue to train.");
   EXPECT_EQ(jogo.fila().estado, EstadoFila::procurando);
   EXPECT_EQ(entradas().size(), 1u);
 }
