@@ -511,7 +511,7 @@ TEST_F(TelaModos, FolhaDeTrocarModo) {
 
 // ---- Training setup ----
 
-struct Treino : ::testing::Test {
+struct TreinoLobby : ::testing::Test {
   // The attempt's 12 s wait takes 0.6 s: long enough for the held polls the tests answer.
   apoio::RelogioAcelerado relogio{20};
   apoio::AmbienteJogo amb;
@@ -525,7 +525,7 @@ struct Treino : ::testing::Test {
   TelaTreino* tela = nullptr;
   QCoro::Task<std::optional<std::any>> rota;
 
-  Treino() {
+  TreinoLobby() {
     nav.resize(1280, 720);
     nav.show();
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
@@ -557,7 +557,7 @@ struct Treino : ::testing::Test {
 
 const Json partidaTreino = {{"id", "t1"}, {"ws", "wss://m.vorane.example/t1"}, {"ingresso", "tk"}, {"modo", "treino"}, {"arena", "vale"}};
 
-TEST_F(Treino, OpcoesERegras) {
+TEST_F(TreinoLobby, OpcoesERegras) {
   abrir();
   apoio::salvarTela(*tela, "treino", "bonecos", "en");
   tela->escolherArena(3);
@@ -598,7 +598,7 @@ TEST_F(Treino, OpcoesERegras) {
   }
 }
 
-TEST_F(Treino, ConvidadoVaiDiretoAoLocal) {
+TEST_F(TreinoLobby, ConvidadoVaiDiretoAoLocal) {
   amb.logar({{"perfil", {{"id", "g"}, {"convidado", true}}}});
   abrir();
   executar(tela->comecar());
@@ -608,7 +608,7 @@ TEST_F(Treino, ConvidadoVaiDiretoAoLocal) {
   EXPECT_FALSE(tela->comecando());
 }
 
-TEST_F(Treino, ProntaAbreOnlineEVoltaAoLocal) {
+TEST_F(TreinoLobby, ProntaAbreOnlineEVoltaAoLocal) {
   logarConta();
   abrir();
   auto t = tela->comecar();
@@ -628,7 +628,7 @@ TEST_F(Treino, ProntaAbreOnlineEVoltaAoLocal) {
   EXPECT_FALSE(tela->comecando());
 }
 
-TEST_F(Treino, IndisponivelVaiAoLocalEmSilencio) {
+TEST_F(TreinoLobby, IndisponivelVaiAoLocalEmSilencio) {
   logarConta();
   for (const auto& resposta : {Resposta::json(409, {{"codigo", "treino_atualizando"}}), Resposta::json(503, {})}) {
     amb.servidor.responder("POST", "/fila/entrar", resposta);
@@ -642,7 +642,7 @@ TEST_F(Treino, IndisponivelVaiAoLocalEmSilencio) {
   EXPECT_TRUE(online.empty());
 }
 
-TEST_F(Treino, DozeSegundosSemPartidaSaiEVaiAoLocal) {
+TEST_F(TreinoLobby, DozeSegundosSemPartidaSaiEVaiAoLocal) {
   logarConta();
   abrir();
   executar(tela->comecar(), 10s);
@@ -650,7 +650,7 @@ TEST_F(Treino, DozeSegundosSemPartidaSaiEVaiAoLocal) {
   EXPECT_EQ(locais.size(), 1u);
 }
 
-TEST_F(Treino, OutroCodigoMostraOTexto) {
+TEST_F(TreinoLobby, OutroCodigoMostraOTexto) {
   logarConta();
   amb.servidor.responder("POST", "/fila/entrar", Resposta::json(403, {{"codigo", "treino_exige_conta"}}));
   abrir();
@@ -659,7 +659,7 @@ TEST_F(Treino, OutroCodigoMostraOTexto) {
   EXPECT_EQ(textoToast(), Textos("en").erro("treino_exige_conta"));
 }
 
-TEST_F(Treino, DuasVezesUmaTentativaEFilaOcupada) {
+TEST_F(TreinoLobby, DuasVezesUmaTentativaEFilaOcupada) {
   logarConta();
   abrir();
   auto a = tela->comecar();
@@ -677,7 +677,7 @@ TEST_F(Treino, DuasVezesUmaTentativaEFilaOcupada) {
   EXPECT_EQ(entradas().size(), 1u);
 }
 
-TEST_F(Treino, TrocaDeSessaoNaEsperaTerminaQuieta) {
+TEST_F(TreinoLobby, TrocaDeSessaoNaEsperaTerminaQuieta) {
   logarConta();
   abrir();
   auto t = tela->comecar();

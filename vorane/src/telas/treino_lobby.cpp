@@ -8,6 +8,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/partida/entrada_partida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/telas/modos.hpp"
 #include "src/telas/provisorias.hpp"
@@ -131,7 +132,9 @@ QWidget* secao(const QString& titulo) {
 TelaTreino::TelaTreino(Jogo& jogo_, QWidget* pai)
     : TelaTreino(
           jogo_,
-          [&j = jogo_](QWidget* contexto, PartidaPronta pronta, bool) { return partida::abrirPartidaOnline(contexto, j, std::move(pronta)); },
+          [](QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal) {
+            return partida::abrirPartidaOnline(contexto, std::move(pronta), permitirTreinoLocal);
+          },
           [](QWidget* contexto, TreinoConfig config) { return partida::abrirTreinoLocal(contexto, std::move(config)); },
           Relogio::sistema(), pai) {}
 

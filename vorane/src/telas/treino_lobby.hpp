@@ -26,6 +26,7 @@ class TelaTreino final : public QWidget {
   Q_OBJECT
 public:
   // The match openers the screen hands its setup to (the tests give recording ones).
+  // The online one has the signature of `partida::AbrirPartidaOnline`.
   using AbrirOnline = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)>;
   using AbrirLocal = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, TreinoConfig config)>;
 
