@@ -3,6 +3,8 @@
 // button's looks and the pictures of the lobby in three languages.
 #include "lobby_ambiente.hpp"
 
+#include "src/telas/selecionar_modo.hpp"
+#include "src/telas/treino_lobby.hpp"
 #include "src/l10n/textos.hpp"
 
 #include <QKeyEvent>
@@ -166,7 +168,7 @@ TEST_F(LobbyDesktopTeste, JogarNaFilaDesligadoEOCenarioAnimaEmQualquerPagina) {
   emit fila().mudou();
   apoio::tocar(desktop().jogar());
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaSelecionarModo>(nav) != nullptr; }));
-  EXPECT_FALSE(noTopo<TelaSelecionarModo>(nav)->escolhendo);
+  EXPECT_FALSE(noTopo<TelaSelecionarModo>(nav)->soEscolher);
 }
 
 TEST_F(LobbyDesktopTeste, ComandoHomeEstilosSeloEAcessibilidade) {

@@ -1,5 +1,7 @@
 // The offline lobby at the root: opened with the server down and no session, the training
 // shortcut, the retry with its spinner and toast, and the way out to the lobby or sign-in.
+#include "src/telas/selecionar_modo.hpp"
+#include "src/telas/treino_lobby.hpp"
 #include "src/raiz/vorane_app.hpp"
 
 #include "src/estado/jogo.hpp"

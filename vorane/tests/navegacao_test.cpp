@@ -1,6 +1,8 @@
 // Navigation: every destination helper pushes its screen with its sound context and route
 // kind; the mode selector's choice, the results' review moments and the match flag around
 // watched matches.
+#include "src/telas/selecionar_modo.hpp"
+#include "src/telas/treino_lobby.hpp"
 #include "src/navegacao/nav.hpp"
 
 #include "src/casa/avaliacao_loja.hpp"
@@ -221,17 +223,17 @@ TEST_F(Navegacao, SalaSubstituindoMantemAProfundidade) {
 
 TEST_F(Navegacao, EscolherModoDaOModoEscolhidoOuNenhumAoVoltar) {
   auto voltou = Nav::escolherModo(inicio, jogo);
-  EXPECT_TRUE(topo<TelaSelecionarModo>()->escolhendo);
+  EXPECT_TRUE(topo<TelaSelecionarModo>()->soEscolher);
   ASSERT_TRUE(nav.talvezFechar());
   EXPECT_EQ(executar(std::move(voltou)), std::nullopt);
 
   auto escolheu = Nav::escolherModo(inicio, jogo);
-  topo<TelaSelecionarModo>()->escolher("ranqueada");
+  nav.fechar(QString("ranqueada"));
   EXPECT_EQ(executar(std::move(escolheu)), QString("ranqueada"));
 
   auto navegando = Nav::modos(inicio, jogo);
-  EXPECT_FALSE(topo<TelaSelecionarModo>()->escolhendo);
-  topo<TelaSelecionarModo>()->escolher("captura");
+  EXPECT_FALSE(topo<TelaSelecionarModo>()->soEscolher);
+  nav.fechar(QString("captura"));
   EXPECT_EQ(executar(std::move(navegando)), QString("captura"));
 }
 

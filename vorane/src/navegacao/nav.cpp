@@ -4,6 +4,8 @@
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/telas/selecionar_modo.hpp"
+#include "src/telas/treino_lobby.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
 #include "ui/kit/componentes.hpp"
 

@@ -57,13 +57,6 @@ TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
 TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
     : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
 
-TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool escolhendo_)
-    : TelaProvisoria(QStringLiteral("Modos")), jogo(jogo_), escolhendo(escolhendo_) {}
-
-void TelaSelecionarModo::escolher(const QString& modo) {
-  if (Navegador* nav = Navegador::de(this)) nav->fechar(modo);
-}
-
 TelaResultado::TelaResultado(Jogo& jogo_, QString partidaId_)
     : TelaProvisoria(QStringLiteral("Resultado")), jogo(jogo_), partidaId(std::move(partidaId_)) {}
 
@@ -83,7 +76,6 @@ TelaSala::TelaSala(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_)
 TelaGrupo::TelaGrupo(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_)
     : TelaProvisoria(QStringLiteral("Grupo")), jogo(jogo_), abrirPartida(std::move(abrirPartida_)) {}
 
-TelaTreino::TelaTreino(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Treino")), jogo(jogo_) {}
 TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")), jogo(jogo_) {}
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}

@@ -112,16 +112,6 @@ public:
   const bool navegacao;
 };
 
-// Stand-in for the mode selector: `escolher` stands for a chosen mode (closes with it).
-class TelaSelecionarModo final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaSelecionarModo(Jogo& jogo, bool escolhendo);
-  void escolher(const QString& modo);
-  Jogo& jogo;
-  const bool escolhendo;
-};
-
 // Stand-in for the results: `concluir` stands for the result's arrival and the screen's close.
 class TelaResultado final : public TelaProvisoria {
   Q_OBJECT
@@ -165,14 +155,6 @@ public:
   TelaGrupo(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida);
   Jogo& jogo;
   const partida::AbrirPartidaOnline abrirPartida;
-};
-
-// Stand-in for the training setup.
-class TelaTreino final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTreino(Jogo& jogo);
-  Jogo& jogo;
 };
 
 // Stand-in for the rankings.
