@@ -4,6 +4,7 @@
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/telas/resultado.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
 #include "ui/kit/componentes.hpp"
 
