@@ -336,15 +336,22 @@ QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partida
   co_await componentes::abrirPainel<int>(
       contexto,
       [&](std::function<void(int)>) -> QWidget* {
+        // The loader is made inside a holder that already speaks the caller's language, so the
+        // language it starts with is not a change that loads again.
+        auto* caixa = new QWidget;
+        caixa->setLocale(local);
+        caixa->setFixedHeight(altura);
+        caixa->setMinimumWidth(600);
+        auto* l = new QVBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
         auto* carrega = new CarregaApi({.carregar = [&jogo, partidaId] { return lerDetalhe(jogo, partidaId); },
                                         .construir = [&jogo, partidaId](QWidget* ctx, const Json& dados, std::function<void()> recarregar) {
                                           return conteudoDetalhe(ctx, jogo, partidaId, dados, std::move(recarregar));
-                                        }});
+                                        }},
+                                       caixa);
         carrega->setObjectName(QStringLiteral("detalhe-carrega"));
-        carrega->setLocale(local);
-        carrega->setFixedHeight(altura);
-        carrega->setMinimumWidth(600);
-        return carrega;
+        l->addWidget(carrega);
+        return caixa;
       },
       {.largura = 860});
 }
