@@ -4,6 +4,7 @@
 // languages under build/<preset>/telas/.
 #include "src/partida/config_partida.hpp"
 
+#include "src/partida/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"

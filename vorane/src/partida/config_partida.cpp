@@ -1,6 +1,7 @@
 #include "src/partida/config_partida.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "src/partida/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"

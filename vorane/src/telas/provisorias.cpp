@@ -4,6 +4,7 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/partida/estado_cliente.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -324,4 +326,83 @@ void SocialPc::atualizar() {
     delete _painel;
     _painel = nullptr;
   }
+}
+
+MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
+                         const NotificadorBase& repintar, QWidget* pai)
+    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
+  const Mapa& mapa = estado.mapa;
+  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
+  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
+  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
+  for (int l = 0; l < linhas; ++l)
+    for (int c = 0; c < colunas; ++c) {
+      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
+      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
+    }
+}
+
+void MundoPintor::paintEvent(QPaintEvent*) {
+  if (_atualizar) _atualizar(*this);
+  ++pinturas;
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
+  p.setRenderHint(QPainter::Antialiasing);
+  // World -> screen: the camera centre at the middle of the widget.
+  p.translate(width() / 2.0, height() / 2.0);
+  p.scale(escala, escala);
+  p.translate(-camX, -camY);
+  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
+  const std::optional<int> meu = _estado.meuId;
+  for (const UnidadeR& u : _estado.unidadesAgora()) {
+    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
+    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
+    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
+    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
+    p.drawEllipse(QPointF(u.x, u.y), r, r);
+  }
+}
+
+EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs_, std::vector<Json> chat_,
+                         std::function<void()> sair_, QWidget* pai)
+    : TelaProvisoria(QStringLiteral("Escolha de heróis")), sala(std::move(sala_)), slot(slot_), chegadaMs(chegadaMs_),
+      chat(std::move(chat_)), podeSair(static_cast<bool>(sair_)), _enviar(std::move(enviar_)), _sair(std::move(sair_)) {
+  setParent(pai);
+}
+
+void EscolhaTela::definir(Json sala_, int slot_, qint64 chegadaMs_, std::vector<Json> chat_) {
+  sala = std::move(sala_);
+  slot = slot_;
+  chegadaMs = chegadaMs_;
+  chat = std::move(chat_);
+}
+
+void EscolhaTela::enviar(const Json& mensagem) const {
+  if (_enviar) _enviar(mensagem);
+}
+
+bool EscolhaTela::sair() const {
+  if (!_sair) return false;
+  const auto sair = _sair;  // the leave operation may delete this screen
+  sair();
+  return true;
+}
+
+CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
+                                   std::map<int, int> cargas_, double minhaCarga_, QWidget* pai)
+    : TelaProvisoria(QStringLiteral("Carregando")), roster(std::move(roster_)), slot(slot_), arena(std::move(arena_)),
+      tema(std::move(tema_)), cargas(std::move(cargas_)), minhaCarga(minhaCarga_) {
+  setParent(pai);
+}
+
+void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
+                               std::map<int, int> cargas_, double minhaCarga_) {
+  roster = std::move(roster_);
+  slot = slot_;
+  arena = std::move(arena_);
+  tema = std::move(tema_);
+  cargas = std::move(cargas_);
+  minhaCarga = minhaCarga_;
 }

@@ -5,15 +5,20 @@
 #pragma once
 
 #include "src/estado/jogo.hpp"
+#include "src/partida/estado_cliente.hpp"
+#include "src/partida/fonte_partida.hpp"
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 
 #include <QString>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // A placeholder screen: its title on the kit's background.
 class TelaProvisoria : public QWidget {
@@ -537,17 +542,74 @@ private:
   QWidget* _painel = nullptr;
 };
 
-// ---- The match screen ----
+// ---- The screens a match route shows ----
 
-// The match screen's fixed keyboard map from key to action id, in its order (moves to the match
-// screen when that is built).
-struct TeclaPartida {
-  Qt::Key tecla;
-  const char* acao;
+// Stand-in for hero select: keeps what it is given and shows its title; `enviar` and `sair`
+// stand for the player's commands (tests call them).
+class EscolhaTela final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  using Enviar = std::function<void(const Json& mensagem)>;
+  // The room map, the own slot, the send operation, when the room map last arrived (ms on the
+  // clock of the route), the pre-game chat and the optional leave operation.
+  EscolhaTela(Json sala, int slot, Enviar enviar, qint64 chegadaMs, std::vector<Json> chat,
+              std::function<void()> sair = {}, QWidget* pai = nullptr);
+  // New values for the same arguments (the route rebuilds it in place).
+  void definir(Json sala, int slot, qint64 chegadaMs, std::vector<Json> chat);
+  void enviar(const Json& mensagem) const;
+  // The leave operation; false when there is none.
+  bool sair() const;
+  Json sala;
+  int slot;
+  qint64 chegadaMs;
+  std::vector<Json> chat;
+  const bool podeSair;
+
+private:
+  Enviar _enviar;
+  std::function<void()> _sair;
 };
-inline constexpr TeclaPartida teclasPartida[] = {
-    {Qt::Key_Q, "s1"},       {Qt::Key_W, "s2"},       {Qt::Key_E, "s3"},          {Qt::Key_R, "ult"},
-    {Qt::Key_D, "spell"},    {Qt::Key_F, "vigia"},    {Qt::Key_V, "frasco"},      {Qt::Key_1, "ativo1"},
-    {Qt::Key_2, "ativo2"},   {Qt::Key_A, "atk"},      {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
-    {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"}, {Qt::Key_Return, "chat"},  {Qt::Key_Escape, "menu"},
+
+// Stand-in for the loading screen: keeps what it is given and shows its title.
+class CarregamentoTela final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  // The roster, the own slot, the arena id, the theme, the other players' load percent by slot
+  // and the own load fraction 0..1.
+  CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
+                   double minhaCarga, QWidget* pai = nullptr);
+  void definir(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
+               double minhaCarga);
+  Json roster;
+  int slot;
+  QString arena;
+  std::optional<QString> tema;
+  std::map<int, int> cargas;
+  double minhaCarga;
+};
+
+// ---- Match ----
+
+class EstadoCliente;
+class NotificadorBase;
+
+// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
+// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
+// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+public:
+  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
+              QWidget* pai = nullptr);
+  double camX = 0, camY = 0, escala = 1;
+  int qualidade = 1;
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  EstadoCliente& _estado;
+  std::function<void(MundoPintor&)> _atualizar;
+  QImage _chao;  // one pixel per walk-grid cell
 };
