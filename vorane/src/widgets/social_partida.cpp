@@ -182,6 +182,29 @@ QWidget* conteudoDenuncia(const Textos& tx, const QString& nome, bool comPartida
 
 // ---- Match detail ----
 
+// The small dark-blue chip of the "AI" tag.
+class ChipIa final : public QWidget {
+public:
+  explicit ChipIa(QString texto) : _texto(std::move(texto)), _estilo(tema::corpoEstilo(10, {.peso = 700})) {
+    setObjectName(QStringLiteral("linha-ia"));
+    setFixedSize(qCeil(tema::larguraTexto(_estilo, _texto)) + 8, qCeil(_estilo.alturaLinha()) + 2);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFF1B3A66));
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+    tema::desenharTexto(p, QRectF(rect()), _estilo, _texto, Qt::AlignCenter);
+  }
+
+private:
+  QString _texto;
+  tema::EstiloTexto _estilo;
+};
+
 QString caminhoDe(const QString& partidaId, const QString& acao) { return Api::rota({QStringLiteral("partidas"), partidaId, acao}); }
 
 QCoro::Task<Json> lerDetalhe(Jogo& jogo, QString partidaId) {
@@ -379,21 +402,17 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
   primeira->setSpacing(4);
   _nome = new TextoVorane(texto(_jogador, "nome"), tema::corpoEstilo(13, {.peso = 800}));
   _nome->definirMaxLinhas(1);
-  primeira->addWidget(_nome, 1);
+  _nome->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  primeira->addWidget(_nome);
   if (bot) {
-    auto* ia = new TextoVorane(tx.t(QStringLiteral("selo_ia")), tema::corpoEstilo(10, {.peso = 700}));
-    ia->setObjectName(QStringLiteral("linha-ia"));
-    ia->setAutoFillBackground(true);
-    QPalette p = ia->palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFF1B3A66));
-    ia->setPalette(p);
-    primeira->addWidget(ia);
+    primeira->addWidget(new ChipIa(tx.t(QStringLiteral("selo_ia"))));
   }
   if (verdadeiro(_jogador, "mvp")) {
     auto* mvp = new TextoVorane(QStringLiteral("MVP"), tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 800}));
     mvp->setObjectName(QStringLiteral("linha-mvp"));
     primeira->addWidget(mvp);
   }
+  primeira->addStretch(1);
   lc->addLayout(primeira);
   const QString kda = textoServidor(_jogador, "k") + u'/' + textoServidor(_jogador, "d") + u'/' + textoServidor(_jogador, "a") +
                       QStringLiteral(" · ") + tx.n(resultado::real(_jogador, "ouro", 0));
