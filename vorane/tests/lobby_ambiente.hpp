@@ -15,6 +15,7 @@
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/telas/resultado.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -20,11 +20,12 @@ protected:
       if (p.caminho == QLatin1String("/estado")) ++n;
     return n;
   }
-  // The results stand-in on top, closed; its match id.
+  // The results screen on top, closed through its back button while it waits; its match id.
   std::optional<QString> fecharResultado() {
     if (!esperarAte([&] { return noTopo<TelaResultado>(nav) != nullptr; }, 2s)) return std::nullopt;
-    const QString id = noTopo<TelaResultado>(nav)->partidaId;
-    noTopo<TelaResultado>(nav)->concluir(std::nullopt);
+    TelaResultado* tela = noTopo<TelaResultado>(nav);
+    const QString id = tela->partidaId;
+    nav.fechar();
     return id;
   }
 };

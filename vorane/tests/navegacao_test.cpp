@@ -10,6 +10,7 @@
 #include "src/servicos/contexto_sonoro.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/telas/resultado.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
@@ -257,17 +258,23 @@ TEST_F(Navegacao, PaginaSemContextoMantemAMusicaDeBaixo) {
 TEST_F(Navegacao, ResultadoLimpaODesfechoEAvisaOMomento) {
   struct Caso {
     std::optional<QString> desfecho;
+    Json resultado;  // the settled document the screen receives
     bool momentoRuim;
   };
-  for (const Caso& c : {Caso{QString("derrota"), true}, Caso{QString("vitoria"), false}, Caso{std::nullopt, false}}) {
+  const Json remake = {{"refeita", true}};
+  for (const Caso& c : {Caso{QString("derrota"), {{"vitoria", false}}, true}, Caso{QString("vitoria"), {{"vitoria", true}}, false},
+                        Caso{std::nullopt, remake, false}}) {
     SCOPED_TRACE(c.desfecho.value_or("nenhum").toStdString());
+    amb.servidor.responderUmaVez("GET", "/partidas/p7/resultado", apoio::Resposta::json(200, {{"estado", "pronto"}, {"resultado", c.resultado}}));
     jogo.avaliacao = std::make_unique<AvaliacaoLoja>(CanalLoja::site, ApiAvaliacaoLoja{}, std::nullopt);
     jogo.ultimoResultado = QString("vitoria");  // left over from an earlier match
     auto t = Nav::resultado(inicio, jogo, "p7");
     EXPECT_EQ(jogo.ultimoResultado, std::nullopt);
+    ASSERT_NE(topo<TelaResultado>(), nullptr);
     EXPECT_EQ(topo<TelaResultado>()->partidaId, "p7");
-    topo<TelaResultado>()->concluir(c.desfecho);
-    executar(std::move(t));
+    ASSERT_TRUE(apoio::esperarAte([&] { return topo<TelaResultado>()->estado() == QLatin1String("pronto"); }));
+    EXPECT_EQ(jogo.ultimoResultado, c.desfecho);
+    fecharE(std::move(t));
     EXPECT_EQ(jogo.ultimoResultado, std::nullopt);
     EXPECT_EQ(jogo.avaliacao->ultimoMomentoRuim.has_value(), c.momentoRuim);
   }

@@ -6,6 +6,7 @@
 #include "src/telas/provisorias.hpp"
 #include "src/telas/selecionar_modo.hpp"
 #include "src/telas/treino_lobby.hpp"
+#include "src/telas/resultado.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
 #include "ui/kit/componentes.hpp"
 

@@ -6,6 +6,7 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
@@ -57,12 +58,33 @@ TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
 TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
     : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
 
-TelaResultado::TelaResultado(Jogo& jogo_, QString partidaId_)
-    : TelaProvisoria(QStringLiteral("Resultado")), jogo(jogo_), partidaId(std::move(partidaId_)) {}
 
-void TelaResultado::concluir(std::optional<QString> desfecho) {
-  jogo.ultimoResultado = std::move(desfecho);
-  if (Navegador* nav = Navegador::de(this)) nav->fechar();
+PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* pai)
+    : QWidget(pai), resultado(std::move(resultado_)), jogo(jogo_), partidaId(std::move(partidaId_)) {
+  setObjectName(QStringLiteral("placar-fim"));
+}
+
+void PlacarFim::honrar(int slot) {
+  honraDada = slot;
+  if (aoHonrar) aoHonrar(slot);
+}
+
+void PlacarFim::voltar() {
+  if (aoVoltar) aoVoltar();
+}
+
+QString PlacarFim::textoDesfecho() const {
+  const auto verdadeiro = [this](const char* chave) {
+    const auto it = resultado.find(chave);
+    return it != resultado.end() && it->is_boolean() && it->get<bool>();
+  };
+  if (verdadeiro("refeita")) return textoFimRefeita(this);
+  return Textos::de(this).t(verdadeiro("vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")).toUpper();
+}
+
+void PlacarFim::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(40), textoDesfecho(), Qt::AlignCenter);
 }
 
 TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}

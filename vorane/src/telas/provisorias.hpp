@@ -112,14 +112,26 @@ public:
   const bool navegacao;
 };
 
-// Stand-in for the results: `concluir` stands for the result's arrival and the screen's close.
-class TelaResultado final : public TelaProvisoria {
+// Stand-in for the end scoreboard: the outcome's word ("Victory", "Defeat" or the remake text)
+// over a transparent background. Keeps the honour already given; `honrar` stands for an honour
+// given from the scoreboard (reported through `aoHonrar`), `voltar` for its back control.
+class PlacarFim final : public QWidget {
   Q_OBJECT
 public:
-  TelaResultado(Jogo& jogo, QString partidaId);
-  void concluir(std::optional<QString> desfecho);
+  PlacarFim(Json resultado, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+  void definirHonraDada(std::optional<int> slot) { honraDada = slot; }
+  void honrar(int slot);
+  void voltar();
+  QString textoDesfecho() const;
+  const Json resultado;
   Jogo& jogo;
   const QString partidaId;
+  std::optional<int> honraDada;
+  std::function<void(int)> aoHonrar;
+  std::function<void()> aoVoltar;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // Stand-in for the spectator screen.
