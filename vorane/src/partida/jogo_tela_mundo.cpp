@@ -2,6 +2,7 @@
 // keyed "camera_mundo", the opener's overlay along the bottom edge.
 #include "src/partida/jogo_tela.hpp"
 
+#include "src/partida/hud_jogo.hpp"
 #include "src/telas/provisorias.hpp"
 
 #include <QResizeEvent>
@@ -26,6 +27,7 @@ void JogoTela::resizeEvent(QResizeEvent* evento) {
   QWidget::resizeEvent(evento);
   _atualizarEscala();
   if (_mundo) _mundo->setGeometry(rect());
+  if (_hud) _hud->posicionar();
   if (overlay) {
     const int h = std::min(height(), overlay->sizeHint().height());
     overlay->setGeometry(0, height() - h, width(), h);

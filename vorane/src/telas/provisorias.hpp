@@ -8,6 +8,9 @@
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -529,6 +532,7 @@ private:
 
 class EstadoCliente;
 class NotificadorBase;
+class QPainter;
 
 // Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
 // per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
@@ -549,4 +553,28 @@ private:
   EstadoCliente& _estado;
   std::function<void(MundoPintor&)> _atualizar;
   QImage _chao;  // one pixel per walk-grid cell
+};
+
+// Stand-in for the minimap painter: the arena as a dark box, one dot per unit of the newest
+// snapshot in its team's colour and the rectangle the camera sees.
+struct MinimapaPintor {
+  const EstadoCliente& estado;
+  double camX = 0, camY = 0;
+  double larguraVista = 0, alturaVista = 0;
+  void pintar(QPainter& p, const QSizeF& tamanho) const;
+};
+
+// Stand-in for the sentinel kind symbol: a diamond in the kind's colour (4: the elder).
+void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa);
+
+// Stand-in for the animated expression portrait: the plain hero icon from the match art cache.
+class RetratoVivo final : public QWidget {
+  Q_OBJECT
+public:
+  RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai = nullptr);
+  const QString heroi;
+  const int expressao, skin;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
