@@ -25,6 +25,16 @@
 
 namespace {
 
+// Runs one part of the HUD's build; a private map of the wrong shape (which the client state
+// reports by throwing) leaves that part out instead of ending the screen.
+template <typename F>
+void parte(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
 const QColor kCinza = QColor::fromRgba(hud::kCinza);
 const QColor kOuro = QColor::fromRgba(hud::kOuro);
 const QColor kFundoCaixa = QColor(0x0B, 0x17, 0x24, 204);
@@ -110,7 +120,9 @@ std::vector<CamadaJogo> HudJogo::camadas() const {
   EstadoCliente& e = t.estado;
   r.push_back(CamadaJogo::mundo);
   if (t._ultK() > 0) r.push_back(CamadaJogo::molduraUlt);
-  if (e.mortoMs() > 0 && !t.observador) r.push_back(CamadaJogo::vinheta);
+  int morto = 0;
+  parte([&] { morto = e.mortoMs(); });
+  if (morto > 0 && !t.observador) r.push_back(CamadaJogo::vinheta);
   if (!t.observador) r.push_back(CamadaJogo::controles);
   const UnidadeR* eu = e.ultimoMeu();
   if (!t.observador && e.taticas() && eu && eu->vida > 0) r.push_back(CamadaJogo::taticas);
@@ -147,7 +159,7 @@ void HudJogo::atualizar() {
   const QMarginsF seguro;  // the desktop window has no system insets
   std::vector<ElementoHud> l;
   // 2 ultimate frame, 3 death vignette, 4 action bar: drawn by their own parts of the screen.
-  if (tem(CamadaJogo::taticas)) _hudTaticas(l, t, seguro, tp);
+  if (tem(CamadaJogo::taticas)) parte([&] { _hudTaticas(l, t, seguro, tp); });
   _topo(l, t, seguro, tp);
   // 7 notices, 8 kill banners, 9 kill frame: drawn by their own parts of the screen.
   _camada->setGeometry(QRect(QPoint(0, 0), _tela.size()));
@@ -262,10 +274,12 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
                                       22, 1);
     l.push_back(std::move(b));
   }
-  _aliados(l, QPointF(esq + W + 20, topo + 6));
-  _ouroEItens(l, QPointF(esq + 8, topo + H + 20), tp);
-  for (ElementoHud& s : StatusHeroi(e, tela._definicao(), tp.lingua()).build(QPointF(esq + 8, topo + H + 76), W))
-    l.push_back(std::move(s));
+  parte([&] { _aliados(l, QPointF(esq + W + 20, topo + 6)); });
+  parte([&] { _ouroEItens(l, QPointF(esq + 8, topo + H + 20), tp); });
+  parte([&] {
+    for (ElementoHud& s : StatusHeroi(e, tela._definicao(), tp.lingua()).build(QPointF(esq + 8, topo + H + 76), W))
+      l.push_back(std::move(s));
+  });
 
   // Score box.
   {
@@ -308,7 +322,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     };
     l.push_back(std::move(s));
   }
-  _painelAlvo(l, t.width() / 2, topo + 124, std::min(0.34 * t.width(), 220.0), tp);
+  parte([&] { _painelAlvo(l, t.width() / 2, topo + 124, std::min(0.34 * t.width(), 220.0), tp); });
 
   // Statistics and buttons row, laid out from the right edge.
   {
@@ -400,7 +414,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
 
   // Objective tracker and kill feed.
   const bool comObjetivo = hud::objetivoSeguido(e).has_value();
-  if (comObjetivo) _objetivo(l, dir - 8, topo + 50, tp);
+  if (comObjetivo) parte([&] { _objetivo(l, dir - 8, topo + 50, tp); });
   double y = topo + (comObjetivo ? 96 : 52);
   int i = 0;
   for (const ItemFeed& f : e.feed) {

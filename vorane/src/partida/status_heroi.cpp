@@ -44,7 +44,13 @@ StatusHeroi::StatusHeroi(const EstadoCliente& estado, const HeroiDef& heroi, QSt
 
 std::vector<StatusHeroi::Buff> StatusHeroi::buffs() const {
   std::vector<Buff> r;
-  for (const BuffRestante& b : _estado.buffsRestantes()) {
+  std::vector<BuffRestante> restantes;
+  try {
+    restantes = _estado.buffsRestantes();
+  } catch (const std::exception&) {
+    return r;  // a "buf" that is not a list shows no chip
+  }
+  for (const BuffRestante& b : restantes) {
     const auto* linha = std::find_if(std::begin(kBuffs), std::end(kBuffs),
                                      [&](const LinhaBuff& l) { return b.nome == QLatin1String(l.id); });
     if (linha == std::end(kBuffs)) continue;
@@ -63,7 +69,12 @@ std::optional<StatusHeroi::Memoria> StatusHeroi::memoria() const {
     quantia = _estado.eu["memoria"].get<double>();
     if (!std::isfinite(quantia)) quantia = 0;
   }
-  const int ms = _estado.memoriaMs();
+  int ms = 0;
+  try {
+    ms = _estado.memoriaMs();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   const UnidadeR* eu = _estado.ultimoMeu();
   const double vidaMax = eu ? eu->vidaMax : 1;
   const double teto = vidaMax * _heroi.passiva.valor2;
