@@ -459,7 +459,7 @@ TEST_F(Hud, TelaDeFimRefeitaVencedorReal) {
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->refeita());
   EXPECT_FALSE(f->vitoria());
-  EXPECT_EQ(f->titulo(), textoFimRefeita(f));
+  EXPECT_EQ(f->titulo(), QStringLiteral("PARTIDA REFEITA"));
   EXPECT_EQ(f->corResultado(), QColor(0xFFFFC65C));
   EXPECT_FALSE(f->colunaHeroi());
   EXPECT_EQ(f->estiloBotao(), EstiloBotao::perigo);
@@ -537,6 +537,8 @@ TEST_F(Hud, Fotos) {
     estado->ultimoAlvoEm = estado->relogio;
     estado->feed.push_back({.hora = estado->relogio, .matador = 0, .vitima = 5, .timeMatador = 0, .assistencias = 2});
     estado->feed.push_back({.hora = estado->relogio, .matador = -1, .vitima = 1, .timeMatador = 1});
+    A::camX(*tela) = 2100;
+    A::camY(*tela) = 2000;
     hud().atualizar();
     if (std::string(lingua) == "pt") apoio::salvarTela(*tela, QStringLiteral("jogo_luta"), QStringLiteral("treino"));
     // The scoreboard.

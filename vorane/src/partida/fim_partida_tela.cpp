@@ -10,6 +10,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,6 +63,8 @@ TelaFimPartida::TelaFimPartida(EstadoCliente& estado, std::function<void(FimPart
       _animar(!animacoes::desligadas()) {
   setObjectName(QStringLiteral("fim_partida"));
   setAttribute(Qt::WA_NoSystemBackground);
+  // The remade title's text follows the match language.
+  setLocale(QLocale(_estado.tp.lingua()));
   _botao = new BotaoVorane({.rotulo = _estado.tp.continuar(), .aoTocar = [this] {
                               if (_continuar) _continuar(hud::fimPartida(_estado, _partidaId, _online));
                             }},
@@ -106,6 +109,8 @@ void TelaFimPartida::atualizar(int qualidade) {
       auto* vivo = new RetratoVivo(heroi, 4, skinN, _coluna);
       vivo->setObjectName(QStringLiteral("retrato_vivo"));
     }
+    auto* opacidade = new QGraphicsOpacityEffect(_coluna);
+    _coluna->setGraphicsEffect(opacidade);
     _coluna->lower();
   }
   if (_coluna) _coluna->setVisible(_vitoria && width() >= 1.25 * height());
@@ -143,7 +148,7 @@ void TelaFimPartida::_posicionar() {
       if (f->objectName() == u"retrato_vivo") f->setGeometry(20, height() - 24 - 56, 56, 56);
       else f->setGeometry(0, 0, w, height());
     }
-    _coluna->setWindowOpacity(0.84 * v);
+    if (auto* o = qobject_cast<QGraphicsOpacityEffect*>(_coluna->graphicsEffect())) o->setOpacity(0.84 * v);
   }
 }
 

@@ -194,6 +194,7 @@ void HudJogo::_paineis() {
     _placar->raise();
     _placar->atualizar();
   } else if (_placar) {
+    _placar->hide();
     _placar->deleteLater();
     _placar = nullptr;
   }
@@ -203,6 +204,7 @@ void HudJogo::_paineis() {
       _remake->show();
       _remake->raise();
     } else {
+      _remake->hide();
       _remake->deleteLater();
       _remake = nullptr;
     }
