@@ -19,19 +19,38 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& s) const {
   const double w = s.width(), h = s.height();
   const QPointF c(w / 2, 0.45 * h);
   const double r0 = 0.36 * std::min(w, h);
-  QRadialGradient g(QPointF(w / 2, h / 2), 0.9 * std::min(w, h));
-  g.setColorAt(0, tema::comOpacidade(cor, vitoria ? 0.28 : 0.14));
-  g.setColorAt(0.95, QColor::fromRgba(0xFF060D16));
-  g.setColorAt(1, QColor::fromRgba(0xFF060D16));
-  p.fillRect(QRectF(QPointF(), s), g);
+  // The glow does not move with t: it is drawn once per size and colour and kept.
+  static QImage fundo;
+  static std::tuple<QSize, QRgb, bool, double> chaveFundo;
+  const std::tuple<QSize, QRgb, bool, double> chave{s.toSize(), cor.rgba(), vitoria, veu};
+  if (fundo.isNull() || chave != chaveFundo) {
+    fundo = QImage(s.toSize(), QImage::Format_ARGB32_Premultiplied);
+    fundo.fill(Qt::transparent);
+    QPainter f(&fundo);
+    QRadialGradient g(QPointF(w / 2, h / 2), 0.9 * std::min(w, h));
+    g.setColorAt(0, tema::comOpacidade(cor, vitoria ? 0.28 : 0.14));
+    g.setColorAt(0.95, QColor::fromRgba(0xFF060D16));
+    g.setColorAt(1, QColor::fromRgba(0xFF060D16));
+    f.fillRect(QRectF(QPointF(), s), g);
+    // The black veil of the end screen over it (alpha 0.26 on victory, else 0.5), in the same
+    // picture so that a frame blends one full-screen image.
+    if (veu > 0) f.fillRect(QRectF(QPointF(), s), QColor(0, 0, 0, static_cast<int>(std::lround(255 * veu))));
+    chaveFundo = chave;
+  }
+  p.drawImage(QPointF(0, 0), fundo);
+  // What lies under a black veil is darkened by it: the rings and diamonds drawn over the
+  // veiled picture take that darkening in their colour.
+  const double claro = 1 - std::clamp(veu, 0.0, 1.0);
+  const QColor corVista = QColor::fromRgbF(cor.redF() * claro, cor.greenF() * claro, cor.blueF() * claro, cor.alphaF());
   p.setBrush(Qt::NoBrush);
   for (int i = 0; i < 3; ++i) {
-    p.setPen(QPen(tema::comOpacidade(cor, 0.2 - 0.04 * i), 1.5));
+    p.setPen(QPen(tema::comOpacidade(corVista, 0.2 - 0.04 * i), 1.5));
     const double r = (0.8 + 0.14 * i) * r0 + 5 * std::sin(0.8 * t + i);
     p.drawEllipse(c, r, r);
   }
@@ -48,7 +67,7 @@ void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& s) const {
     l.lineTo(pc.x(), pc.y() + 2 * hw);
     l.lineTo(pc.x() - hw, pc.y());
     l.closeSubpath();
-    p.setBrush(tema::comOpacidade(cor, std::clamp(0.4 + 0.2 * std::sin(i + t), 0.0, 1.0)));
+    p.setBrush(tema::comOpacidade(corVista, std::clamp(0.4 + 0.2 * std::sin(i + t), 0.0, 1.0)));
     p.drawPath(l);
   }
 }
@@ -82,7 +101,8 @@ void TelaFimPartida::atualizar(int qualidade) {
   const TP& tp = _estado.tp;
   _titulo = _refeita ? textoFimRefeita(this) : _vitoria ? tp.vitoria() : tp.derrota();
   FinalPartidaPintor novo{(_animar && qualidade > 0) ? _estado.relogio : 0.0,
-                          QColor::fromRgba(_refeita || _vitoria ? hud::kOuro : hud::kVermelho), _vitoria};
+                          QColor::fromRgba(_refeita || _vitoria ? hud::kOuro : hud::kVermelho), _vitoria,
+                          _vitoria ? 0.26 : 0.5};
   ParamsBotao pb = _botao->params();
   const EstiloBotao estilo = _vitoria ? EstiloBotao::ouro : EstiloBotao::perigo;
   if (pb.estilo != estilo) {
@@ -156,30 +176,42 @@ void TelaFimPartida::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   _pintor.pintar(p, size());
-  p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * (_vitoria ? 0.26 : 0.5)))));
   const double caixaW = std::min(600.0, width() - 48.0), caixaH = std::min(120.0, 0.3 * height());
   const double colunaH = caixaH + 18 + _botao->sizeHint().height();
   const QRectF caixa((width() - caixaW) / 2, (height() - colunaH) / 2, caixaW, caixaH);
   const double k = _animar ? QEasingCurve(QEasingCurve::OutBack).valueForProgress(_progresso(600)) : 1.0;
   const double escalaEntrada = 0.6 + 0.4 * k;
   // Title: size 72, letter spacing 8, scaled down to fit the box; a glow of the same colour.
+  // The glowing text is drawn once per text and colour and kept as a picture.
   QFont f = tema::tituloEstilo(72, {.cor = _pintor.cor}).fonte;
   f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
   const QFontMetricsF m(f);
   const double natural = std::max(1.0, m.horizontalAdvance(_titulo)), alto = std::max(1.0, m.height());
   const double k2 = std::min({1.0, caixa.width() / natural, caixa.height() / alto}) * escalaEntrada;
+  const std::pair<QString, QRgb> chave{_titulo, _pintor.cor.rgba()};
+  if (_tituloImg.isNull() || chave != _tituloChave) {
+    const double margem = 8;
+    const qreal dpr = devicePixelRatioF();
+    _tituloImg = QImage((QSizeF(natural + 2 * margem, alto + 2 * margem) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    _tituloImg.setDevicePixelRatio(dpr);
+    _tituloImg.fill(Qt::transparent);
+    QPainter t(&_tituloImg);
+    t.setRenderHint(QPainter::Antialiasing);
+    t.setFont(f);
+    const QRectF r(margem, margem, natural, alto);
+    t.setPen(tema::comOpacidade(_pintor.cor, 0.12));
+    for (int i = 3; i >= 1; --i)
+      for (const QPointF d : {QPointF(i * 2, 0), QPointF(-i * 2, 0), QPointF(0, i * 2), QPointF(0, -i * 2)})
+        t.drawText(r.translated(d), Qt::AlignCenter | Qt::TextSingleLine, _titulo);
+    t.setPen(_pintor.cor);
+    t.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, _titulo);
+    _tituloChave = chave;
+  }
   p.save();
   p.translate(caixa.center());
   p.scale(k2, k2);
-  p.setFont(f);
-  const QRectF r(-natural / 2 - 4, -alto / 2, natural + 8, alto);
-  for (int i = 3; i >= 1; --i) {
-    p.setPen(tema::comOpacidade(_pintor.cor, 0.12));
-    for (const QPointF d : {QPointF(i * 2, 0), QPointF(-i * 2, 0), QPointF(0, i * 2), QPointF(0, -i * 2)})
-      p.drawText(r.translated(d), Qt::AlignCenter | Qt::TextSingleLine, _titulo);
-  }
-  p.setPen(_pintor.cor);
-  p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, _titulo);
+  const QSizeF ts = QSizeF(_tituloImg.size()) / _tituloImg.devicePixelRatio();
+  p.drawImage(QRectF(QPointF(-ts.width() / 2, -ts.height() / 2), ts), _tituloImg);
   p.restore();
 }
 
@@ -191,7 +223,10 @@ PlacarCompleto::PlacarCompleto(EstadoCliente& estado, std::function<void()> fech
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void PlacarCompleto::atualizar() { update(); }
+void PlacarCompleto::atualizar() {
+  _cache = QImage();
+  update();
+}
 
 std::vector<PlacarCompleto::Linha> PlacarCompleto::linhas(int time) const {
   std::vector<Linha> r;
@@ -222,7 +257,21 @@ void PlacarCompleto::mousePressEvent(QMouseEvent* e) {
 }
 
 void PlacarCompleto::paintEvent(QPaintEvent*) {
+  // The table changes only with a new "placar" (each update): it is drawn once into a picture
+  // and every frame of the world beneath only draws that picture.
+  const qreal dpr = devicePixelRatioF();
+  if (_cache.isNull() || _cache.size() != (QSizeF(size()) * dpr).toSize()) {
+    _cache = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    _cache.setDevicePixelRatio(dpr);
+    _cache.fill(Qt::transparent);
+    QPainter c(&_cache);
+    _pintarTabela(c);
+  }
   QPainter p(this);
+  p.drawImage(QPointF(0, 0), _cache);
+}
+
+void PlacarCompleto::_pintarTabela(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF painel = QRectF(rect()).adjusted(24, 24, -24, -24);
   p.fillRect(painel, QColor(0, 0, 0, 191));

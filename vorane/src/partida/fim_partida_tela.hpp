@@ -13,19 +13,23 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QPainter;
 
 // The end screen's background: a radial glow, three breathing rings and a circle of diamonds
-// in the outcome colour, at animation time t.
+// in the outcome colour, at animation time t; `veu` is the alpha of the black veil the end
+// screen lays over it (0: none).
 struct FinalPartidaPintor {
   double t = 0;
   QColor cor;
   bool vitoria = false;
+  double veu = 0;
   void pintar(QPainter& p, const QSizeF& tamanho) const;
   bool operator==(const FinalPartidaPintor&) const = default;
 };
@@ -67,6 +71,8 @@ private:
   BotaoVorane* _botao = nullptr;
   QWidget* _coluna = nullptr;   // the hero portrait column (victory on wide screens)
   QElapsedTimer _entrada;
+  QImage _tituloImg;                    // the glowing title, kept per text and colour
+  std::pair<QString, QRgb> _tituloChave;
 };
 
 class PlacarCompleto final : public QWidget {
@@ -88,6 +94,9 @@ protected:
   void mousePressEvent(QMouseEvent*) override;
 
 private:
+  void _pintarTabela(QPainter& p);
+
   EstadoCliente& _estado;
   std::function<void()> _fechar;
+  QImage _cache;
 };
