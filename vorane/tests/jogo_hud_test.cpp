@@ -12,6 +12,7 @@
 
 #include "apoio/telas.hpp"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -563,4 +564,20 @@ TEST_F(Hud, Fotos) {
     }
   }
   animacoes::definirDesligadas(std::nullopt);
+}
+
+TEST_F(Hud, BotoesPintadosTemNomeAcessivelEAcao) {
+  abrir(true, false);
+  snapshot({{"ouro", 300}});
+  QAccessibleInterface* no = QAccessible::queryAccessibleInterface(&camada());
+  ASSERT_TRUE(no);
+  QAccessibleInterface* placar = nullptr;
+  for (int i = 0; i < no->childCount(); ++i)
+    if (no->child(i)->text(QAccessible::Name) == QStringLiteral("Placar") && no->child(i)->role() == QAccessible::Button)
+      placar = no->child(i);
+  ASSERT_TRUE(placar);
+  EXPECT_TRUE(no->text(QAccessible::Name).contains(QStringLiteral("Menu")));
+  ASSERT_TRUE(placar->actionInterface());
+  placar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(A::placarAberto(*tela));
 }

@@ -4,7 +4,11 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,12 +19,134 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// One named element of the layer as an accessibility node.
+class NoElemento final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+  NoElemento(CamadaHud* camada, int indice) : _camada(camada), _indice(indice) {}
+  bool isValid() const override { return _camada && _elemento(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return _camada ? _camada->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return _camada ? QAccessible::queryAccessibleInterface(_camada) : nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    const ElementoHud* e = _elemento();
+    if (!e) return {};
+    if (t == QAccessible::Name) return e->nome;
+    if (t == QAccessible::Description) return e->dica;
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const ElementoHud* e = _elemento();
+    if (!e || !_camada) return {};
+    return QRect(_camada->mapToGlobal(e->ret.topLeft().toPoint()), e->ret.size().toSize());
+  }
+  QAccessible::Role role() const override {
+    const ElementoHud* e = _elemento();
+    return e && e->toque ? QAccessible::Button : QAccessible::StaticText;
+  }
+  QAccessible::State state() const override { return {}; }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override {
+    const ElementoHud* e = _elemento();
+    return e && e->toque ? QStringList{pressAction()} : QStringList{};
+  }
+  void doAction(const QString& acao) override {
+    const ElementoHud* e = _elemento();
+    if (e && acao == pressAction() && _camada) _camada->acionar(e->chave);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+  const ElementoHud* _elemento() const {
+    if (!_camada) return nullptr;
+    const auto& l = _camada->elementos();
+    return _indice >= 0 && _indice < static_cast<int>(l.size()) ? &l[static_cast<std::size_t>(_indice)] : nullptr;
+  }
+  QPointer<CamadaHud> _camada;
+  int _indice;
+};
+
+// The layer's node: its named elements as children.
+class NoCamada final : public QAccessibleWidget {
+public:
+  explicit NoCamada(CamadaHud* c) : QAccessibleWidget(c, QAccessible::Pane) {}
+  CamadaHud* camada() const { return static_cast<CamadaHud*>(widget()); }
+  std::vector<int> nomeados() const {
+    std::vector<int> r;
+    const auto& l = camada()->elementos();
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (!l[i].nome.isEmpty()) r.push_back(static_cast<int>(i));
+    return r;
+  }
+  int childCount() const override { return static_cast<int>(nomeados().size()); }
+  QAccessibleInterface* child(int i) const override {
+    const std::vector<int> n = nomeados();
+    if (i < 0 || i >= static_cast<int>(n.size())) return nullptr;
+    return no(n[static_cast<std::size_t>(i)]);
+  }
+  int indexOfChild(const QAccessibleInterface* filho) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (child(i) == filho) return i;
+    return -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? camada()->anuncio() : QAccessibleWidget::text(t);
+  }
+  // One node per element index, registered with Qt's cache once and kept for the layer's life.
+  QAccessibleInterface* no(int indice) const { return nosDe(camada(), indice); }
+  static QAccessibleInterface* nosDe(CamadaHud* c, int indice);
+};
+
+QHash<CamadaHud*, QHash<int, QAccessible::Id>>& registroNos() {
+  static QHash<CamadaHud*, QHash<int, QAccessible::Id>> r;
+  return r;
+}
+
+QAccessibleInterface* NoCamada::nosDe(CamadaHud* c, int indice) {
+  QHash<int, QAccessible::Id>& ids = registroNos()[c];
+  if (auto it = ids.find(indice); it != ids.end()) return QAccessible::accessibleInterface(*it);
+  auto* no = new NoElemento(c, indice);
+  ids.insert(indice, QAccessible::registerAccessibleInterface(no));
+  return no;
+}
+
+QAccessibleInterface* fabricaCamada(const QString&, QObject* objeto) {
+  if (auto* c = qobject_cast<CamadaHud*>(objeto)) return new NoCamada(c);
+  return nullptr;
+}
+
+}  // namespace
+
 CamadaHud::CamadaHud(QWidget* pai) : QWidget(pai) {
-  AcessoVorane::instalar();
+  static const bool instalada = [] {
+    QAccessible::installFactory(fabricaCamada);
+    return true;
+  }();
+  (void)instalada;
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   setObjectName(QStringLiteral("hud"));
+}
+
+CamadaHud::~CamadaHud() {
+  for (QAccessible::Id id : registroNos().take(this)) QAccessible::deleteAccessibleInterface(id);
+}
+
+bool CamadaHud::acionar(const QString& chave) {
+  const ElementoHud* e = elemento(chave);
+  if (!e || !e->toque) return false;
+  const auto toque = e->toque;
+  toque(QPointF(e->ret.width() / 2, e->ret.height() / 2));
+  return true;
 }
 
 void CamadaHud::definir(std::vector<ElementoHud> elementos) {
@@ -30,7 +156,12 @@ void CamadaHud::definir(std::vector<ElementoHud> elementos) {
   QStringList nomes;
   for (const ElementoHud& e : _elementos)
     if (!e.nome.isEmpty()) nomes << e.nome;
+  const QString anterior = _anuncio;
   _anuncio = nomes.join(QStringLiteral(" · "));
+  if (_anuncio != anterior && QAccessible::isActive()) {
+    QAccessibleEvent ev(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&ev);
+  }
   _cacheValido = false;
   update();
 }

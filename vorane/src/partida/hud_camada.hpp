@@ -14,7 +14,6 @@
 // `pintarAnelProgresso`.
 #pragma once
 
-#include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 
 #include <QColor>
@@ -41,10 +40,14 @@ struct ElementoHud {
   double opacidade = 1;
 };
 
-class CamadaHud final : public QWidget, public AcessoVorane {
+// The layer's accessibility node lists one child per named element: a button (with the press
+// action) for a tappable one, a static text otherwise; the node's name joins the names of what the
+// HUD shows, so a change of it stands in for an announcement.
+class CamadaHud final : public QWidget {
   Q_OBJECT
 public:
   explicit CamadaHud(QWidget* pai = nullptr);
+  ~CamadaHud() override;
 
   // The new elements, bottom first; repaints.
   void definir(std::vector<ElementoHud> elementos);
@@ -58,9 +61,9 @@ public:
   // Paints every element on `p` (the cached picture, or a benchmark's canvas).
   void pintarEm(QPainter& p) const;
 
-  QAccessible::Role papelAcessivel() const override { return QAccessible::Pane; }
-  QString nomeAcessivel() const override { return _anuncio; }
-  void estadoAcessivel(QAccessible::State&) const override {}
+  const QString& anuncio() const { return _anuncio; }
+  // Presses the element of that key as a tap in its centre would (the accessibility action).
+  bool acionar(const QString& chave);
 
 protected:
   void paintEvent(QPaintEvent*) override;
