@@ -10,7 +10,12 @@
 #include "src/partida/status_heroi.hpp"
 #include "ui/kit/animacoes.hpp"
 
+#include "apoio/kit.hpp"
+#include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
+#include "ui/kit/navegador.hpp"
+
+#include <QTimer>
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -580,4 +585,36 @@ TEST_F(Hud, BotoesPintadosTemNomeAcessivelEAcao) {
   ASSERT_TRUE(placar->actionInterface());
   placar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_TRUE(A::placarAberto(*tela));
+}
+
+TEST_F(Hud, ContinuarFechaARotaComOFimEVoltarNuncaFecha) {
+  using namespace std::chrono_literals;
+  animacoes::definirDesligadas(true);
+  novoEstado();
+  {
+    Navegador nav;
+    nav.resize(1280, 720);
+    nav.show();
+    auto primeira = nav.empurrar(std::make_unique<RotaPagina>(new QWidget, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+    auto* t = new JogoTela(fonte, *estado, false, QStringLiteral("treino1"), QStringLiteral("aegis"), false, nullptr, false);
+    auto tarefa = nav.empurrar<FimPartida>(std::make_unique<RotaPagina>(t, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+    apoio::girar(20ms);
+    // The kit's back never closes the match screen.
+    EXPECT_FALSE(nav.talvezFechar());
+    apoio::girar(20ms);
+    EXPECT_EQ(nav.rotas().size(), 2u);
+    estado->receber({{"t", "fim"}, {"vencedor", 0}});
+    HudJogo* h = A::hud(*t);
+    h->atualizar();
+    ASSERT_TRUE(h->telaFim());
+    QPointer<BotaoVorane> botao = h->telaFim()->botao();
+    QTimer::singleShot(0, [botao] {
+      if (botao) apoio::tocar(botao);
+    });
+    const std::optional<FimPartida> f = apoio::executar(std::move(tarefa));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(*f, (FimPartida{"treino1", false, true, false}));
+    apoio::girar(50ms);
+  }
+  animacoes::definirDesligadas(std::nullopt);
 }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -244,7 +245,8 @@ bool CamadaHud::event(QEvent* e) {
     auto* h = static_cast<QHelpEvent*>(e);
     for (auto it = _elementos.rbegin(); it != _elementos.rend(); ++it)
       if (!it->dica.isEmpty() && it->ret.contains(h->pos())) {
-        QToolTip::showText(h->globalPos(), it->dica, this, it->ret.toAlignedRect());
+        // Tooltips show plain text: nothing in them is read as markup.
+        QToolTip::showText(h->globalPos(), Qt::convertFromPlainText(it->dica), this, it->ret.toAlignedRect());
         return true;
       }
     QToolTip::hideText();
