@@ -618,3 +618,18 @@ TEST_F(Hud, ContinuarFechaARotaComOFimEVoltarNuncaFecha) {
   }
   animacoes::definirDesligadas(std::nullopt);
 }
+
+TEST_F(Hud, OverlayDoEspectadorAoLongoDaBordaDeBaixo) {
+  novoEstado();
+  auto* barra = new QWidget;
+  barra->setMinimumHeight(40);
+  tela = std::make_unique<JogoTela>(fonte, *estado, true, QStringLiteral("p1"), QStringLiteral("aegis"), true, barra, false);
+  tela->resize(1280, 720);
+  tela->show();
+  snapshot({});
+  EXPECT_TRUE(tem(CamadaJogo::overlay));
+  EXPECT_FALSE(tem(CamadaJogo::controles));
+  EXPECT_EQ(barra->geometry().left(), 8);
+  EXPECT_EQ(barra->geometry().right(), 1280 - 8 - 1);
+  EXPECT_EQ(barra->geometry().bottom(), 720 - 6 - 1);
+}

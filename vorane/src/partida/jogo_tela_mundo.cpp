@@ -29,8 +29,10 @@ void JogoTela::resizeEvent(QResizeEvent* evento) {
   if (_mundo) _mundo->setGeometry(rect());
   if (_hud) _hud->posicionar();
   if (overlay) {
-    const int h = std::min(height(), overlay->sizeHint().height());
-    overlay->setGeometry(0, height() - h, width(), h);
+    // Along the bottom edge, 8 in from the sides and 6 up from the bottom.
+    const int alto = std::max({0, overlay->sizeHint().height(), overlay->minimumHeight()});
+    const int h = std::min(std::max(0, height() - 6), alto);
+    overlay->setGeometry(8, height() - 6 - h, std::max(0, width() - 16), h);
     overlay->raise();
   }
 }
