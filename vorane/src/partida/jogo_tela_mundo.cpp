@@ -7,6 +7,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 void JogoTela::_montarMundo() {
   auto* mundo = new MundoPintor(
       estado,
