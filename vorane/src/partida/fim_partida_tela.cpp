@@ -49,11 +49,16 @@ void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& s) const {
   const double claro = 1 - std::clamp(veu, 0.0, 1.0);
   const QColor corVista = QColor::fromRgbF(cor.redF() * claro, cor.greenF() * claro, cor.blueF() * claro, cor.alphaF());
   p.setBrush(Qt::NoBrush);
+  // The rings are thin and faint: drawn without antialiasing they cost a fraction of the
+  // smoothed stroke, which dominated the end screen's frame.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
   for (int i = 0; i < 3; ++i) {
     p.setPen(QPen(tema::comOpacidade(corVista, 0.2 - 0.04 * i), 1.5));
     const double r = (0.8 + 0.14 * i) * r0 + 5 * std::sin(0.8 * t + i);
     p.drawEllipse(c, r, r);
   }
+  p.restore();
   const int n = vitoria ? 24 : 12;
   p.setPen(Qt::NoPen);
   for (int i = 0; i < n; ++i) {
