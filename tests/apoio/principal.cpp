@@ -1,9 +1,27 @@
 // The main of every app test program: GoogleTest over one QApplication (offscreen unless the
 // environment says otherwise), with Qt's test mode so standard paths point at test folders.
+//
+// After every test the events it left queued are delivered (deferred deletions and the queued
+// resumptions of tasks whose routes or replies ended), so no task of a finished test stays
+// suspended for ever and the leak checker of the sanitizer build sees only real leaks.
 #include <QApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class Esvaziar final : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (int i = 0; i < 4; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -12,5 +30,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("vorane-testes"));
   QApplication::setApplicationName(QStringLiteral("vorane-testes"));
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Esvaziar);
   return RUN_ALL_TESTS();
 }

@@ -111,7 +111,7 @@ void ServidorWsFalso::_novoWs() {
       Conexao& c = *_conexoes[indice];
       c.fechada = true;
       if (socket->closeCode() != QWebSocketProtocol::CloseCodeAbnormalDisconnection)
-        c.codigoDoCliente = socket->closeCode();
+        c.codigoDoCliente = static_cast<int>(socket->closeCode());
     });
     emit conectou(static_cast<int>(indice));
     if (_aoConectar) _aoConectar(*this, indice);
@@ -124,8 +124,10 @@ void ServidorWsFalso::enviar(size_t i, const QString& texto) {
 
 void ServidorWsFalso::enviarJson(size_t i, const Json& mensagem) { enviar(i, QString::fromStdString(mensagem.dump())); }
 
-void ServidorWsFalso::fechar(size_t i, QWebSocketProtocol::CloseCode codigo, const QString& motivo) {
-  if (auto& s = _conexoes.at(i)->socket) s->close(codigo, motivo);
+void ServidorWsFalso::fechar(size_t i, int codigo, const QString& motivo) {
+  // Qt takes the code as its enum, whose range stops below the application codes: the value goes
+  // straight into the call and is never stored as the enum here.
+  if (auto& s = _conexoes.at(i)->socket) s->close(static_cast<QWebSocketProtocol::CloseCode>(codigo), motivo);
 }
 
 void ServidorWsFalso::derrubar(size_t i) {

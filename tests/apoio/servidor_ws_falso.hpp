@@ -41,7 +41,7 @@ public:
     std::vector<QString> recebidas;   // text messages, in arrival order
     bool fechada = false;             // the connection has ended (either side)
     // The close code the client sent; none until it closed with a frame.
-    std::optional<QWebSocketProtocol::CloseCode> codigoDoCliente;
+    std::optional<int> codigoDoCliente;  // an int: application codes (4000-4999) are outside the enum
 
     Json json(size_t k) const;        // message k as JSON (discarded when not JSON)
   };
@@ -72,7 +72,7 @@ public:
 
   void enviar(size_t i, const QString& texto);
   void enviarJson(size_t i, const Json& mensagem);
-  void fechar(size_t i, QWebSocketProtocol::CloseCode codigo = QWebSocketProtocol::CloseCodeNormal,
+  void fechar(size_t i, int codigo = QWebSocketProtocol::CloseCodeNormal,
               const QString& motivo = {});
   void derrubar(size_t i);
 

@@ -49,15 +49,6 @@ bool logicoIgual(const Json& corpo, const char* chave, bool valor) {
   return it != corpo.end() && it->is_boolean() && it->get<bool>() == valor;
 }
 
-// The body of an answer: the JSON object it holds, else {} (empty, not UTF-8, not JSON, not an
-// object).
-Json lerCorpo(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return Json::object();
-  Json v = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-  if (v.is_discarded() || !v.is_object()) return Json::object();
-  return v;
-}
-
 // The server's error code: the first of "codigo", "code", "error", "status" that is present and
 // not null, as text; else "erro_<status>".
 QString codigoDoCorpo(const Json& corpo, int status) {
@@ -150,7 +141,12 @@ QString ApiErro::texto() const {
 Api::Api(Preferencias& preferencias, Cofre& cofre, const Relogio& relogio, QObject* pai)
     : QObject(pai), base(Config::baseApi()), _preferencias(preferencias), _cofre(cofre), _relogio(relogio) {}
 
-Api::~Api() = default;
+Api::~Api() {
+  // Requests still out end now as "no answer": the tasks waiting for them resume and finish
+  // instead of staying suspended for ever once the replies are deleted with the client.
+  for (QNetworkReply* r : cliente.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    if (r->isRunning()) r->abort();
+}
 
 void Api::definirToken(std::optional<QString> token) {
   if (token == _token) return;
@@ -329,16 +325,27 @@ QCoro::Task<Json> Api::_pedir(QString metodo, QString caminho, std::optional<Jso
   Resposta r = co_await cru(metodo, caminho, std::move(corpo), prazo);
   _exigirSessao(g);
   if (aoResponder) aoResponder(metodo, caminho, r.status);
-  if (r.status == 0) throw ApiErro(QStringLiteral("sem_rede"), 0);
   if (r.status == 401 && _token &&
       (textoIgual(r.corpo, "code", "session_replaced") || textoIgual(r.corpo, "code", "session_ended") ||
        textoIgual(r.corpo, "codigo", "sessao_invalida"))) {
     if (aoPerderSessao) aoPerderSessao(r.corpo);
   }
   if (r.status == 423 && aoBloquear) aoBloquear(r.corpo);
-  if (r.status < 400 && !logicoIgual(r.corpo, "ok", false)) co_return std::move(r.corpo);
-  const QString codigo = codigoDoCorpo(r.corpo, r.status);
-  throw ApiErro(codigo, r.status, std::move(r.corpo));
+  if (std::optional<ApiErro> erro = erroDaResposta(r.status, r.corpo)) throw std::move(*erro);
+  co_return std::move(r.corpo);
+}
+
+Json Api::lerCorpo(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return Json::object();
+  Json v = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+  if (v.is_discarded() || !v.is_object()) return Json::object();
+  return v;
+}
+
+std::optional<ApiErro> Api::erroDaResposta(int status, const Json& corpo) {
+  if (status == 0) return ApiErro(QStringLiteral("sem_rede"), 0);
+  if (status < 400 && !logicoIgual(corpo, "ok", false)) return std::nullopt;
+  return ApiErro(codigoDoCorpo(corpo, status), status, corpo);
 }
 
 QCoro::Task<Json> Api::get(QString caminho, Prazo prazo) {

@@ -117,6 +117,14 @@ public:
   // fraction written after each chunk. Calls none of the hooks.
   QCoro::Task<Json> enviarFoto(QByteArray imagem, std::function<void(double)> progresso);
 
+  // The body of an answer: the JSON object it holds, else {} (empty, not UTF-8, not JSON, not an
+  // object).
+  static Json lerCorpo(const QByteArray& bytes);
+  // The error an answer maps to, or none when it is a success (status below 400 and no "ok":
+  // false): status 0 is "sem_rede"; otherwise the server's code (the first of "codigo", "code",
+  // "error", "status" that is present and not null, as text), else "erro_<status>".
+  static std::optional<ApiErro> erroDaResposta(int status, const Json& corpo);
+
   // Throws "sessao_alterada" (409) when the session generation is no longer `geracao`. Work
   // that awaits several requests reads the generation first and calls this after each await.
   void _exigirSessao(int geracao) const;

@@ -16,6 +16,9 @@
 #ifndef VORANE_CHAVE_LINGUAS_PADRAO
 #define VORANE_CHAVE_LINGUAS_PADRAO "MV1SWzNMyROmamF6l/eZ3bYPvNX3oJ4OR7LVvQuoPrE="
 #endif
+#ifndef VORANE_CHAVE_CONTEUDO_PADRAO
+#define VORANE_CHAVE_CONTEUDO_PADRAO "hZjklJ1F45rtdBqx6c2t9MZXKV19Kxy5iMuPftjcJ9k="
+#endif
 
 namespace {
 
@@ -24,7 +27,7 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 7> definicoes{{
+constexpr std::array<Definicao, 8> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
@@ -32,26 +35,11 @@ constexpr std::array<Definicao, 7> definicoes{{
     {Config::Chave::acervo, "VORANE_ACERVO"},
     {Config::Chave::acervoComunidade, "VORANE_ACERVO_COMUNIDADE"},
     {Config::Chave::chaveLinguas, "VORANE_CHAVE_LINGUAS"},
+    {Config::Chave::chaveConteudo, "VORANE_CHAVE_CONTEUDO"},
 }};
 
 std::map<Config::Chave, QString>& sobrescritas() {
   static std::map<Config::Chave, QString> mapa;
-  return mapa;
-}
-
-// The public keys built into the app, as hex text. The content key pairs with the content
-// server's manifest signing key.
-struct DefinicaoDeChave {
-  Config::ChavePublica chave;
-  const char* hex;
-};
-
-constexpr std::array<DefinicaoDeChave, 1> chavesEmbutidas{{
-    {Config::ChavePublica::conteudo, "8598e4949d45e39aed741ab1e9cdadf4c657295d7d2b1cb988cb8f7ed8dc27d9"},
-}};
-
-std::map<Config::ChavePublica, QByteArray>& chavesSobrescritas() {
-  static std::map<Config::ChavePublica, QByteArray> mapa;
   return mapa;
 }
 
@@ -70,6 +58,8 @@ QString padrao(Config::Chave chave) {
     case Config::Chave::acervo: return QStringLiteral("https://acervo.zorq.example/cosmeticos/");
     case Config::Chave::acervoComunidade: return QStringLiteral("https://comunidade.zorq.example/assets/conteudo/cosmeticos/");
     case Config::Chave::chaveLinguas: return QStringLiteral(VORANE_CHAVE_LINGUAS_PADRAO);
+    // Pairs with the content server's manifest signing key.
+    case Config::Chave::chaveConteudo: return QStringLiteral(VORANE_CHAVE_CONTEUDO_PADRAO);
   }
   return {};
 }
@@ -99,7 +89,7 @@ bool Config::chavePublicaAceita(const QString& chave) {
 }
 
 bool Config::valorAceito(Chave chave, const QString& valor) {
-  return chave == Chave::chaveLinguas ? chavePublicaAceita(valor) : enderecoAceito(valor);
+  return ehChave(chave) ? chavePublicaAceita(valor) : enderecoAceito(valor);
 }
 
 QString Config::valor(Chave chave) {
@@ -108,7 +98,7 @@ QString Config::valor(Chave chave) {
   if (!ambiente.isEmpty()) {
     if (valorAceito(chave, ambiente)) return ambiente;
     qWarning().noquote() << "config:" << definicao(chave).variavel
-                         << (chave == Chave::chaveLinguas ? "recusado (32 bytes em base64)"
+                         << (ehChave(chave) ? "recusado (32 bytes em base64)"
                                                           : "recusado (https, ou http só em loopback)");
   }
   return padrao(chave);
@@ -126,23 +116,14 @@ bool Config::sobrescrever(Chave chave, std::optional<QString> valor) {
   return true;
 }
 
-void Config::limparSobrescritas() {
-  sobrescritas().clear();
-  chavesSobrescritas().clear();
-}
+void Config::limparSobrescritas() { sobrescritas().clear(); }
 
-QByteArray Config::chavePublica(ChavePublica chave) {
-  if (const auto it = chavesSobrescritas().find(chave); it != chavesSobrescritas().end()) return it->second;
-  for (const auto& d : chavesEmbutidas)
-    if (d.chave == chave) return QByteArray::fromHex(d.hex);
-  return {};
-}
-
-void Config::sobrescreverChave(ChavePublica chave, std::optional<QByteArray> valor) {
-  if (valor)
-    chavesSobrescritas()[chave] = *valor;
-  else
-    chavesSobrescritas().erase(chave);
+QByteArray Config::chavePublica(Chave chave) {
+  if (!ehChave(chave)) return {};
+  const QString texto = valor(chave);
+  // Defaults are checked like overrides: a malformed built-in key trusts nothing.
+  if (!chavePublicaAceita(texto)) return {};
+  return QByteArray::fromBase64(texto.toLatin1());
 }
 
 QCoro::Task<> Config::conferirInstalador() { co_return; }

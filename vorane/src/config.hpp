@@ -1,13 +1,12 @@
 // Build configuration: the distribution channel, the server addresses and the public keys the
 // app trusts.
 //
-// Each address and key is a setting: a build-time default (CMake cache variables
-// VORANE_SERVIDOR, VORANE_LINGUAS and VORANE_CHAVE_LINGUAS), overridden at run time by an
-// environment variable or, in tests, by `Config::sobrescrever`. An address must be https; plain
-// http is accepted only for loopback hosts (tests), so a bearer token never travels in the
-// clear. A public key must be 32 bytes written in base64. The content manifest key is
-// read with `chavePublica` and replaced in tests with `sobrescreverChave`. A refused override is reported on the
-// debug console and the default stays.
+// Each address and key is a setting (`Chave`): a build-time default (CMake cache variables
+// VORANE_SERVIDOR, VORANE_LINGUAS, VORANE_CHAVE_LINGUAS and VORANE_CHAVE_CONTEUDO), overridden
+// at run time by an environment variable or, in tests, by `Config::sobrescrever`. An address must
+// be https; plain http is accepted only for loopback hosts (tests), so a bearer token never
+// travels in the clear. A public key must be 32 bytes written in base64; `chavePublica` gives
+// its bytes. A refused override is reported on the debug console and the default stays.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +38,8 @@ public:
     manifesto,  // Windows update manifest, env VORANE_MANIFESTO; default: servidor + "/vorane/download/update-windows.json"
     acervo,     // collection origin of the cosmetics catalogue, env VORANE_ACERVO
     acervoComunidade,  // community origin of the cosmetics catalogue, env VORANE_ACERVO_COMUNIDADE
-    chaveLinguas,  // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
+    chaveLinguas,    // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
+    chaveConteudo,   // Ed25519 public key (base64) that verifies the content manifest, env VORANE_CHAVE_CONTEUDO
   };
 
   static constexpr Canal canal = Canal::desktop;
@@ -55,6 +55,7 @@ public:
   static QString conteudo() { return valor(Chave::conteudo); }
   static QString manifestoDesktop() { return valor(Chave::manifesto); }
   static QString chaveListaLinguas() { return valor(Chave::chaveLinguas); }
+  static QString chaveConteudo() { return valor(Chave::chaveConteudo); }
 
   // The current value of a setting: override, else environment, else default.
   static QString valor(Chave chave);
@@ -62,22 +63,17 @@ public:
   // Run-time override of one setting; none removes it. False (and nothing changes) when the
   // value is not one the setting accepts (`valorAceito`).
   static bool sobrescrever(Chave chave, std::optional<QString> valor);
-  // Removes every run-time override made with `sobrescrever` and `sobrescreverChave`.
+  // Removes every run-time override made with `sobrescrever`.
   static void limparSobrescritas();
 
   // An address this build accepts for a server: https, or http on 127.0.0.1, ::1 or localhost.
   static bool enderecoAceito(const QString& endereco);
   // A public key: exactly 32 bytes in standard base64 (44 characters with padding).
   static bool chavePublicaAceita(const QString& chave);
+  // Whether the setting holds a public key (else an address).
+  static bool ehChave(Chave chave) { return chave == Chave::chaveLinguas || chave == Chave::chaveConteudo; }
   // Whether `valor` may stand for the setting: an address or a key as above.
   static bool valorAceito(Chave chave, const QString& valor);
-
-  // The built-in Ed25519 public keys (32 bytes each).
-  enum class ChavePublica {
-    conteudo,  // verifies the signed content manifest
-  };
-  static QByteArray chavePublica(ChavePublica chave);
-  // Run-time override of one key (tests); none restores the built-in key. `limparSobrescritas`
-  // removes these overrides too.
-  static void sobrescreverChave(ChavePublica chave, std::optional<QByteArray> valor);
+  // The 32 bytes of a key setting's current value; empty for a setting that is no key.
+  static QByteArray chavePublica(Chave chave);
 };

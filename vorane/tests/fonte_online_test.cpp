@@ -36,7 +36,7 @@ struct Ouvinte {
   int encerradas = 0;
 };
 
-QWebSocketProtocol::CloseCode codigo(int n) { return static_cast<QWebSocketProtocol::CloseCode>(n); }
+int codigo(int n) { return n; }
 
 TEST(FonteOnline, EnderecoComIngressoCodificadoMensagensEComandos) {
   ServidorWsFalso ws;

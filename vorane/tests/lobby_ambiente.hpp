@@ -89,7 +89,7 @@ protected:
     nav.resize(1280, 720);
     rotas.relogio = &relogio;
     nav.adicionarObservador(&rotas);
-    abridor = [this](QWidget*, Jogo& j, PartidaPronta p) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(j, std::move(p)); };
+    abridor = [this](QWidget*, PartidaPronta p, bool) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(jogo, std::move(p)); };
   }
   ~Ambiente() override {
     nav.removerObservador(&rotas);

@@ -6,6 +6,8 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace lobby_teste;
@@ -39,7 +41,10 @@ TEST_F(LobbyFila, ProcurandoParaProntaMostraOFlashEDepoisAbre) {
   EXPECT_NE(estado().timerFila, nullptr);
   auto* painel = qobject_cast<PainelProcurando*>(desktop().social()->painelProcurando());
   ASSERT_NE(painel, nullptr);
-  EXPECT_EQ(painel->linha(), "0:30 · 4/6 players");
+  // The server's 30 s plus what has passed since on the test's fast clock (100x: a loaded machine
+  // may let a second or more go by before the check).
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^0:3\\d · 4/6 players$")).match(painel->linha()).hasMatch())
+      << painel->linha().toStdString();
   apoio::salvarTela(*lobby, "lobby", "na_fila", "en");
   ASSERT_TRUE(esperarAte([&] { return rotas.empurradas.contains("partida-encontrada"); }));
   const qint64 flash = rotas.instantes[static_cast<size_t>(rotas.empurradas.indexOf("partida-encontrada"))];

@@ -41,10 +41,12 @@ std::vector<Arquivo> arquivos(int n, qsizetype tamanho, int semente) {
 Chaves::Chaves() {
   if (sodium_init() < 0) qFatal("libsodium");
   crypto_sign_keypair(_publica, _secreta);
-  Config::sobrescreverChave(Config::ChavePublica::conteudo, QByteArray(reinterpret_cast<const char*>(_publica), 32));
+  const bool aceita = Config::sobrescrever(
+      Config::Chave::chaveConteudo, QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(_publica), 32).toBase64()));
+  if (!aceita) qFatal("chave de teste recusada");
 }
 
-Chaves::~Chaves() { Config::sobrescreverChave(Config::ChavePublica::conteudo, std::nullopt); }
+Chaves::~Chaves() { Config::sobrescrever(Config::Chave::chaveConteudo, std::nullopt); }
 
 QString Chaves::envelope(const Json& corpo) const {
   const std::string texto = corpo.dump();

@@ -38,7 +38,7 @@ Json pacote(const char* id, Json arquivos) {
 // The message of the failure of `conferir`, or "" when it succeeded.
 QString falha(const QString& envelope) {
   try {
-    ManifestoDePacotes::conferir(envelope, Config::chavePublica(Config::ChavePublica::conteudo));
+    ManifestoDePacotes::conferir(envelope, Config::chavePublica(Config::Chave::chaveConteudo));
   } catch (const ErroDeFormato& e) {
     return e.mensagem();
   }
@@ -46,12 +46,18 @@ QString falha(const QString& envelope) {
 }
 
 TEST(PacotesManifesto, ChaveEmbutidaEUmaConfiguracao) {
-  const QByteArray embutida = Config::chavePublica(Config::ChavePublica::conteudo);
-  EXPECT_EQ(embutida.size(), 32);
-  Config::sobrescreverChave(Config::ChavePublica::conteudo, QByteArray(32, 'k'));
-  EXPECT_EQ(Config::chavePublica(Config::ChavePublica::conteudo), QByteArray(32, 'k'));
   Config::limparSobrescritas();
-  EXPECT_EQ(Config::chavePublica(Config::ChavePublica::conteudo), embutida);
+  const QByteArray embutida = Config::chavePublica(Config::Chave::chaveConteudo);
+  EXPECT_EQ(embutida.toHex(), "8598e4949d45e39aed741ab1e9cdadf4c657295d7d2b1cb988cb8f7ed8dc27d9");
+  EXPECT_FALSE(Config::sobrescrever(Config::Chave::chaveConteudo, QStringLiteral("https://conteudo.exemplo")));
+  EXPECT_FALSE(Config::sobrescrever(Config::Chave::chaveConteudo, QString::fromLatin1(QByteArray(33, 'k').toBase64())));
+  EXPECT_EQ(Config::chavePublica(Config::Chave::chaveConteudo), embutida);
+  ASSERT_TRUE(Config::sobrescrever(Config::Chave::chaveConteudo, QString::fromLatin1(QByteArray(32, 'k').toBase64())));
+  EXPECT_EQ(Config::chavePublica(Config::Chave::chaveConteudo), QByteArray(32, 'k'));
+  // An address setting has no key bytes.
+  EXPECT_TRUE(Config::chavePublica(Config::Chave::servidor).isEmpty());
+  Config::limparSobrescritas();
+  EXPECT_EQ(Config::chavePublica(Config::Chave::chaveConteudo), embutida);
 }
 
 TEST(PacotesManifesto, LePacotesArquivosEBlobs) {
@@ -64,7 +70,7 @@ TEST(PacotesManifesto, LePacotesArquivosEBlobs) {
   Json corpo = corpoCom(Json::array({p1, p2}), 12);
   corpo["app_min"] = "2.0.0";
   const QString env = chaves.envelope(corpo);
-  const auto m = ManifestoDePacotes::conferir(env, Config::chavePublica(Config::ChavePublica::conteudo));
+  const auto m = ManifestoDePacotes::conferir(env, Config::chavePublica(Config::Chave::chaveConteudo));
 
   EXPECT_EQ(m.versao(), QStringLiteral("12"));
   EXPECT_EQ(m.appMin(), QStringLiteral("2.0.0"));
@@ -92,7 +98,7 @@ TEST(PacotesManifesto, ObrigatorioSoQuandoExatamenteFalse) {
     Json p = pacote("p", Json::array({arquivo("assets/a.png", shaA, 1)}));
     if (!valor.is_null()) p["obrigatorio"] = valor;
     const auto m = ManifestoDePacotes::conferir(chaves.envelope(corpoCom(Json::array({p}))),
-                                                Config::chavePublica(Config::ChavePublica::conteudo));
+                                                Config::chavePublica(Config::Chave::chaveConteudo));
     EXPECT_EQ(m.pacotes()[0].obrigatorio, esperado) << valor.dump();
     EXPECT_EQ(m.obrigatorio(QStringLiteral("p")), esperado);
   }
@@ -102,7 +108,7 @@ TEST(PacotesManifesto, TamanhoTruncadoEFaixaConferida) {
   Chaves chaves;
   const auto m = ManifestoDePacotes::conferir(
       chaves.envelope(corpoCom(Json::array({pacote("p", Json::array({arquivo("assets/a", shaA, 1024.9)}))}))),
-      Config::chavePublica(Config::ChavePublica::conteudo));
+      Config::chavePublica(Config::Chave::chaveConteudo));
   EXPECT_EQ(m.arquivo(QStringLiteral("assets/a"))->tamanho, 1024);
   for (const Json& tamanho : {Json(-1), Json(1e300), Json("10")}) {
     const QString env = chaves.envelope(corpoCom(Json::array({pacote("p", Json::array({arquivo("assets/a", shaA, tamanho)}))})));

@@ -453,6 +453,12 @@ struct ProgramaInicio : ::testing::Test {
     janela.resize(1280, 720);
     servidor.responder("GET", "/balanceamento-partida", Resposta::json(200, Json::object()));
   }
+  // The content manager of the run goes once its last request has ended: the test waits for it.
+  void TearDown() override {
+    const QPointer<ConteudoVorane> conteudo(vorane_pacotes::conteudo());
+    vorane_pacotes::desligarPacotes();
+    esperarAte([&] { return conteudo.isNull(); }, 3s);
+  }
   ~ProgramaInicio() override {
     CicloDeVida::instancia().observarJanela(nullptr);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);

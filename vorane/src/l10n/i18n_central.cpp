@@ -2,8 +2,8 @@
 
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/pacotes/sha256.hpp"
 
-#include <QCryptographicHash>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -124,9 +124,7 @@ I18nCentral::I18nCentral(Embutidos embutidos, Preferencias& preferencias, const 
       _embutidos(std::move(embutidos)),
       _preferencias(preferencias),
       _relogio(relogio) {
-  const QString chaveTexto = Config::chaveListaLinguas();
-  if (Config::chavePublicaAceita(chaveTexto))
-    chave = QByteArray::fromBase64Encoding(chaveTexto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decoded;
+  chave = Config::chavePublica(Config::Chave::chaveLinguas);
 }
 
 I18nCentral::~I18nCentral() = default;
@@ -355,7 +353,7 @@ bool I18nCentral::_aceitarPacote(const QString& idioma, const QByteArray& bytes,
   try {
     const auto hash = entrada.find("hash");
     if (hash == entrada.end() || !hash->is_string()) return false;
-    const QByteArray resumo = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    const QByteArray resumo = sha256::hexDe(bytes);
     if (hash->get_ref<const std::string&>() != std::string_view(resumo.constData(), static_cast<std::size_t>(resumo.size())))
       return false;
 

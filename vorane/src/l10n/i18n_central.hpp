@@ -120,6 +120,11 @@ public:
   QString chaveAssinatura() const { return chaveLista() + QStringLiteral(":sig"); }
   QString chavePacote(const QString& codigo) const { return QStringLiteral("i18n:") + produto + QStringLiteral(":pac:") + codigo; }
 
+  // The checks of a downloaded (or stored) list with its signature and of a language pack
+  // against its list entry: true when accepted and taken; a refused one changes nothing.
+  bool _aceitarLista(const QByteArray& bytes, const QString& assinatura);
+  bool _aceitarPacote(const QString& idioma, const QByteArray& bytes, const Json& entrada);
+
 signals:
   void mudou();
 
@@ -133,8 +138,6 @@ private:
   // none unless it stays on the service's origin and under "/i18n/v1/<produto>/".
   std::optional<QUrl> _enderecoPacote(const Json& url) const;
   QCoro::Task<> _baixar(QString idioma);
-  bool _aceitarLista(const QByteArray& bytes, const QString& assinatura);
-  bool _aceitarPacote(const QString& idioma, const QByteArray& bytes, const Json& entrada);
 
   Embutidos _embutidos;
   Preferencias& _preferencias;

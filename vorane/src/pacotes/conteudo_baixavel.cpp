@@ -71,7 +71,12 @@ ConteudoBaixavel* instanciaAtual = nullptr;
 }
 
 ConteudoBaixavel& ConteudoBaixavel::instancia() {
-  if (!instanciaAtual) instanciaAtual = new ConteudoBaixavel;  // lives for the whole run
+  if (!instanciaAtual) {
+    // Lives for the whole run, kept here even once another instance is set in its place.
+    static auto* const padroes = new QList<ConteudoBaixavel*>;
+    instanciaAtual = new ConteudoBaixavel;
+    padroes->push_back(instanciaAtual);
+  }
   return *instanciaAtual;
 }
 
@@ -84,7 +89,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(QString base, FabricaDeCliente criarClie
   QUrl url(base);
   if (!url.path().endsWith(u'/')) url.setPath(url.path() + u'/');
   _base = url.toString();
-  _chavePublica = Config::chavePublica(Config::ChavePublica::conteudo);
+  _chavePublica = Config::chavePublica(Config::Chave::chaveConteudo);
   _versaoApp = versaoApp ? std::move(versaoApp) : [] { return QString(); };
   _cabecalhoVersao = "x-app-versao";
   _consultarDadosMoveis = plataforma.consultarDadosMoveis

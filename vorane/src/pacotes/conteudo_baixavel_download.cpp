@@ -4,8 +4,8 @@
 
 #include "src/config.hpp"
 #include "src/pacotes/erros.hpp"
+#include "src/pacotes/sha256.hpp"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int maximoDeShasPorPedido = 4000;
-constexpr qsizetype tamanhoDoBuffer = 65'536;
 
 // A number of the session answer, truncated and limited to [minimo, maximo]; `padrao` when
 // absent. Any other type is an error of the answer.
@@ -234,20 +233,10 @@ QCoro::Task<> ConteudoBaixavel::_baixarUm(QString sha, qint64 tamanho, QString e
       _bytesFeitos -= tenho;
       tenho = 0;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (tenho > 0) {
-      // The part already on disk is hashed again from the file, not downloaded again.
-      QFile antes(caminhoParcial);
-      if (!antes.open(QIODevice::ReadOnly)) throw ErroDePacotes(QStringLiteral("blob: parte ilegível"));
-      QByteArray buffer(tamanhoDoBuffer, Qt::Uninitialized);
-      qint64 resta = tenho;
-      while (resta > 0) {
-        const qint64 n = antes.read(buffer.data(), std::min<qint64>(resta, buffer.size()));
-        if (n <= 0) throw ErroDePacotes(QStringLiteral("blob: parte ilegível"));
-        hash.addData(QByteArrayView(buffer.constData(), n));
-        resta -= n;
-      }
-    }
+    sha256::Resumo hash;
+    // The part already on disk is hashed again from the file, not downloaded again.
+    if (tenho > 0 && !hash.adicionarArquivo(caminhoParcial, tenho))
+      throw ErroDePacotes(QStringLiteral("blob: parte ilegível"));
     {
       QFile arquivo(caminhoParcial);
       // Unbuffered: every chunk is on disk as soon as it arrived, ready to be resumed.
@@ -258,7 +247,7 @@ QCoro::Task<> ConteudoBaixavel::_baixarUm(QString sha, qint64 tamanho, QString e
         const QByteArray bloco = r->isOpen() ? r->readAll() : QByteArray();
         if (!bloco.isEmpty()) {
           if (arquivo.write(bloco) != bloco.size()) throw ErroDePacotes(QStringLiteral("blob: não consegui gravar"));
-          hash.addData(bloco);
+          hash.adicionar(bloco);
           _bytesFeitos += bloco.size();
           _bytesJanela += bloco.size();
           const qint64 agora = _relogio.agoraMs();
@@ -278,7 +267,7 @@ QCoro::Task<> ConteudoBaixavel::_baixarUm(QString sha, qint64 tamanho, QString e
     }
     if (falhaDeTransporte(*r)) throw ErroDeConexao(QStringLiteral("blob: ") + r->errorString());
 
-    if (QString::fromLatin1(hash.result().toHex()) == sha) {
+    if (QString::fromLatin1(hash.hex()) == sha) {
       const QString destino = QDir(_blobs()).filePath(sha);
       QFile::remove(destino);
       if (!QFile::rename(caminhoParcial, destino)) throw ErroDePacotes(QStringLiteral("blob: não consegui renomear"));
@@ -380,29 +369,7 @@ QStringList ConteudoBaixavel::_ruinsEmLista(QStringList lista) {
 }
 
 QStringList ConteudoBaixavel::_ruinsEm(const QString& pasta, const QStringList& nomes) {
-  QStringList ruins;
-  QByteArray buffer(tamanhoDoBuffer, Qt::Uninitialized);
-  const QDir dir(pasta);
-  for (const QString& nome : nomes) {
-    QFile arquivo(dir.filePath(nome));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-      ruins.push_back(nome);
-      continue;
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool falhou = false;
-    for (;;) {
-      const qint64 n = arquivo.read(buffer.data(), buffer.size());
-      if (n < 0) {
-        falhou = true;
-        break;
-      }
-      if (n == 0) break;
-      hash.addData(QByteArrayView(buffer.constData(), n));
-    }
-    if (falhou || QString::fromLatin1(hash.result().toHex()) != nome) ruins.push_back(nome);
-  }
-  return ruins;
+  return sha256::ruins(pasta, nomes);
 }
 
 // Repair

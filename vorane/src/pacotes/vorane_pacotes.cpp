@@ -224,6 +224,10 @@ void desligarPacotes() {
   ArtePartida::faltando = [](const QString&) { return false; };
   // Every client closes and nothing new starts; the manager goes once its work has ended.
   [[maybe_unused]] auto suspensao = c->suspenderParaPartida();
+  if (!c->ocupado()) {
+    c->deleteLater();
+    return;
+  }
   auto* vigia = new QTimer(c);
   QObject::connect(vigia, &QTimer::timeout, c, [c, vigia] {
     if (c->ocupado()) return;

@@ -186,7 +186,7 @@ QCoro::Task<> AoVivo::_laco() {
 
     const std::optional<QString> token = lerToken ? lerToken() : std::nullopt;
     if (!token || token->isEmpty()) {
-      co_await relogio.esperar(esperaSemToken);
+      co_await relogio.esperar(esperaSemToken, vivo.data());
       continue;
     }
 
@@ -213,7 +213,7 @@ QCoro::Task<> AoVivo::_laco() {
       }
       if (r.status == 404) {
         // No live-events service here: try again later, counting neither way.
-        co_await relogio.esperar(esperaSemServico);
+        co_await relogio.esperar(esperaSemServico, vivo.data());
         continue;
       }
       falhou = r.status != 200;
@@ -252,7 +252,7 @@ QCoro::Task<> AoVivo::_laco() {
         const qint64 decorrido = relogio.agoraMs() - inicio;
         if (decorrido < cicloMinimo.count()) {
           const std::chrono::milliseconds resto(cicloMinimo.count() - decorrido);
-          co_await relogio.esperar(resto);
+          co_await relogio.esperar(resto, vivo.data());
         }
       }
       continue;
@@ -262,11 +262,11 @@ QCoro::Task<> AoVivo::_laco() {
     ++falhas;
     if (falhas < falhasAteConsultaCurta) {
       const std::chrono::milliseconds espera = falhas == 1 ? 2s : 4s;
-      co_await relogio.esperar(espera);
+      co_await relogio.esperar(espera, vivo.data());
     } else {
       _definirEstado(AoVivoEstado::consultaCurta);
       if (!vivo || geracao != g) co_return;
-      co_await relogio.esperar(esperaConsultaCurta);
+      co_await relogio.esperar(esperaConsultaCurta, vivo.data());
       curto = true;
     }
   }

@@ -296,51 +296,59 @@ QCoro::Task<> Fila::_laco(int g, Alternativa alternativa) {
     falhas = 0;
 
     const Json& c = r.corpo;
-    const QString e = texto(c, "estado");
-    if (e == QLatin1String("aceitar")) {
-      if (const Json* check = objeto(c, "aceitar")) {
-        _lerAceite(*check);
-        continue;
-      }
+    const std::optional<QString> fim = _lerEstado(c);
+    if (!fim) continue;
+    if (fim->isEmpty()) co_return;
+    try {
+      co_await _falhar(*fim, c, alternativa);
+    } catch (const std::exception& ex) {
+      qWarning() << "fila: a alternativa local falhou:" << ex.what();
     }
-
-    aceite.reset();
-    if (verdadeiro(c, "voltou_topo")) voltouAoTopo = true;
-    if (const auto s = inteiro(c, "estimada_s", 0, maxSegundos)) estimadaS = *s;
-
-    if (e == QLatin1String("pronta")) {
-      if (const Json* partida = objeto(c, "partida")) {
-        _pronta(*partida, c);
-        co_return;
-      }
-    }
-    if (e == QLatin1String("nenhuma")) {
-      // The queue has ended on the server.
-      if (saiuPeloUsuario) {
-        _parar(std::nullopt, c);
-        co_return;
-      }
-      const auto motivo = c.find("motivo");
-      QString codigo = QStringLiteral("fila_cancelada");
-      if (motivo != c.end() && motivo->is_string() && !motivo->get<std::string>().empty())
-        codigo = QString::fromStdString(motivo->get<std::string>());
-      try {
-        co_await _falhar(codigo, c, alternativa);
-      } catch (const std::exception& ex) {
-        qWarning() << "fila: a alternativa local falhou:" << ex.what();
-      }
-      co_return;
-    }
-
-    estado = e == QLatin1String("aguardando_servidor") ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
-    if (const auto n = inteiro(c, "encontrados", 0, maxJogadores)) encontrados = *n;
-    if (const auto n = inteiro(c, "precisa", 0, maxJogadores)) precisa = *n;
-    if (const auto s = inteiro(c, "espera_s", 0, maxSegundos)) {
-      esperaBaseS = *s;
-      inicioLocal = _relogio.agoraMs();
-    }
-    emit mudou();
+    co_return;
   }
+}
+
+std::optional<QString> Fila::_lerEstado(const Json& c) {
+  const QString e = texto(c, "estado");
+  if (e == QLatin1String("aceitar")) {
+    if (const Json* check = objeto(c, "aceitar")) {
+      _lerAceite(*check);
+      return std::nullopt;
+    }
+  }
+
+  aceite.reset();
+  if (verdadeiro(c, "voltou_topo")) voltouAoTopo = true;
+  if (const auto s = inteiro(c, "estimada_s", 0, maxSegundos)) estimadaS = *s;
+
+  if (e == QLatin1String("pronta")) {
+    if (const Json* partida = objeto(c, "partida")) {
+      _pronta(*partida, c);
+      return QString();
+    }
+  }
+  if (e == QLatin1String("nenhuma")) {
+    // The queue has ended on the server.
+    if (saiuPeloUsuario) {
+      _parar(std::nullopt, c);
+      return QString();
+    }
+    const auto motivo = c.find("motivo");
+    QString codigo = QStringLiteral("fila_cancelada");
+    if (motivo != c.end() && motivo->is_string() && !motivo->get<std::string>().empty())
+      codigo = QString::fromStdString(motivo->get<std::string>());
+    return codigo;
+  }
+
+  estado = e == QLatin1String("aguardando_servidor") ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
+  if (const auto n = inteiro(c, "encontrados", 0, maxJogadores)) encontrados = *n;
+  if (const auto n = inteiro(c, "precisa", 0, maxJogadores)) precisa = *n;
+  if (const auto s = inteiro(c, "espera_s", 0, maxSegundos)) {
+    esperaBaseS = *s;
+    inicioLocal = _relogio.agoraMs();
+  }
+  emit mudou();
+  return std::nullopt;
 }
 
 void Fila::_lerAceite(const Json& o) {

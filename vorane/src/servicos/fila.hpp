@@ -115,6 +115,12 @@ public:
 
   static bool servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status);
 
+  // Takes one state answer of "/fila/estado" (an object with "ok" not false): the accept check,
+  // the ready match, the counts. None while the queue goes on; "" when it stopped here (a ready
+  // match, or a match refused as unusable, or the player's own leave); else the code of the
+  // server's end of the queue, for the caller to fail with.
+  std::optional<QString> _lerEstado(const Json& corpo);
+
 signals:
   void mudou();
 

@@ -1,9 +1,9 @@
 #include "src/servicos/pack_hd.hpp"
 
 #include "base.hpp"
+#include "src/pacotes/sha256.hpp"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,14 +41,6 @@ bool dentroDe(const QString& arquivo, const QString& pasta) {
   return true;
 }
 
-std::optional<QByteArray> sha256Hex(const QString& caminho) {
-  QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QCryptographicHash h(QCryptographicHash::Sha256);
-  if (!h.addData(&f)) return std::nullopt;
-  return h.result().toHex();
-}
-
 // The pack folder: "data/hd/" in the folder that holds the executable.
 QString pastaDoPack(const QString& executavel) {
   return QFileInfo(executavel).absoluteDir().filePath(QStringLiteral("data/hd/"));
@@ -69,6 +61,8 @@ std::map<QString, QString> pack_hd::validar(const QString& pasta) {
   if (!doc.contains("arquivos") || !doc["arquivos"].is_object()) return resultado;
 
   const QDir dirReal(real);
+  std::vector<sha256::Esperado> arquivos;
+  QStringList assets;
   for (const auto& [chaveStd, valor] : doc["arquivos"].items()) {
     const QString chave = QString::fromStdString(chaveStd);
     if (!caminhoHd().match(chave).hasMatch() || !valor.is_object()) continue;
@@ -83,13 +77,16 @@ std::map<QString, QString> pack_hd::validar(const QString& pasta) {
     // The size is compared as a signed 64-bit value: a negative or huge "bytes" never matches.
     if (bytes->is_number_unsigned() && bytes->get<std::uint64_t>() > std::uint64_t(INT64_MAX)) continue;
     if (info.size() != bytes->get<std::int64_t>()) continue;
-    const auto digest = sha256Hex(resolvido);
-    if (!digest || *digest != QByteArray::fromStdString(sha->get<std::string>())) continue;
 
     QString asset = chave;
     asset.replace(asset.indexOf(QLatin1String("@2x.webp")), 8, QLatin1String(".webp"));
-    resultado.emplace(QStringLiteral("assets/") + asset, resolvido);
+    assets.push_back(QStringLiteral("assets/") + asset);
+    arquivos.push_back({resolvido, QByteArray::fromStdString(sha->get<std::string>())});
   }
+  // The files are independent: hashed in parallel.
+  const std::vector<bool> certos = sha256::conferir(arquivos);
+  for (size_t i = 0; i < arquivos.size(); ++i)
+    if (certos[i]) resultado.emplace(assets[i], arquivos[i].caminho);
   return resultado;
 }
 

@@ -1,6 +1,8 @@
 #include "src/servicos/provisorios.hpp"
 
 #include "src/estado/jogo.hpp"
+#include "dados/arenas.hpp"
+#include "mapa.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -27,10 +29,6 @@ std::vector<QString> Emotes::arquivos() {
                          "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
     r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
   return r;
-}
-
-QCoro::Task<std::optional<FimPartida>> partida::abrirPartidaOnline(QWidget*, Jogo&, PartidaPronta) {
-  co_return std::nullopt;
 }
 
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
@@ -280,3 +278,15 @@ QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vect
   co_await provisorios::mostrarSePendente(contexto, nome);
 }
 
+std::shared_ptr<CenaArena> CenaArena::de(const ArenaDef& arena, const Mapa&, const QString& tema) {
+  auto cena = std::make_shared<CenaArena>();
+  cena->chave = QString::fromStdString(arena.chaveDesenho());
+  cena->tema = tema;
+  return cena;
+}
+
+QCoro::Task<> CenaArena::preaquecer(std::shared_ptr<CenaArena>, int nivel) {
+  ++preaquecimentos;
+  ultimoNivel = nivel;
+  co_return;
+}

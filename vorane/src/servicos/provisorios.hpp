@@ -7,6 +7,8 @@
 #include "base.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/partida/registros.hpp"
+// The match entry points (once a stand-in here); the lobby and the navigation include this.
+#include "src/partida/entrada_partida.hpp"
 // The match art catalogue and the map themes (once stand-ins here); their callers include this.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/temas_mapa.hpp"
@@ -22,12 +24,14 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+struct ArenaDef;
+class Mapa;
 class Api;
 class RotaPagina;
 class Jogo;
@@ -85,12 +89,6 @@ public:
   static std::vector<QString> arquivos();
 };
 
-namespace partida {
-// Opens an online match from a ready-match record; gives its outcome.
-using AbrirPartidaOnline = std::function<QCoro::Task<std::optional<FimPartida>>(QWidget* contexto, Jogo& jogo, PartidaPronta pronta)>;
-// Stand-in for the online-match opener: opens nothing and gives no outcome.
-QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, Jogo& jogo, PartidaPronta pronta);
-}  // namespace partida
 
 namespace cenario_menu {
 // Stand-in for the graphics choice's "animate the menu scenery" flag.
@@ -338,3 +336,15 @@ namespace lembrete_vincular {
 inline std::optional<QString> escolha;
 QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
 }  // namespace lembrete_vincular
+
+// Stand-in for the arena scenery: keeps the arena key, the theme and the size of the walk grid;
+// its warm-up completes at once (and is counted, with its level).
+class CenaArena {
+public:
+  static std::shared_ptr<CenaArena> de(const ArenaDef& arena, const Mapa& mapa, const QString& tema);
+  static QCoro::Task<> preaquecer(std::shared_ptr<CenaArena> cena, int nivel);
+  static inline int preaquecimentos = 0;
+  static inline int ultimoNivel = -1;
+  QString chave;
+  QString tema;
+};

@@ -20,11 +20,33 @@ void Relogio::depois(std::chrono::milliseconds d, const QObject* contexto, std::
   QTimer::singleShot(real(d), Qt::PreciseTimer, contexto, std::move(f));
 }
 
-QCoro::Task<> Relogio::esperar(std::chrono::milliseconds d) const {
+QCoro::Task<> Relogio::esperar(std::chrono::milliseconds d, const QObject* dono) const {
   QTimer timer;
   timer.setSingleShot(true);
   iniciar(timer, d);
-  co_await timer;
+  if (!dono) {
+    co_await timer;
+    co_return;
+  }
+  // The first of the timer's timeout and the owner's destruction resumes the wait, once.
+  struct Espera {
+    QTimer& timer;
+    const QObject* dono;
+    QMetaObject::Connection fim;
+    QMetaObject::Connection destruido;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+      const auto retomar = [this, h] {
+        QObject::disconnect(fim);
+        QObject::disconnect(destruido);
+        h.resume();
+      };
+      fim = QObject::connect(&timer, &QTimer::timeout, retomar);
+      destruido = QObject::connect(dono, &QObject::destroyed, retomar);
+    }
+    void await_resume() const noexcept {}
+  };
+  co_await Espera{timer, dono, {}, {}};
 }
 
 const Relogio& Relogio::sistema() {

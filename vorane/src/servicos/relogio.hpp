@@ -37,8 +37,10 @@ public:
   // Calls `f` once after `d`, unless `contexto` has been destroyed by then.
   void depois(std::chrono::milliseconds d, const QObject* contexto, std::function<void()> f) const;
 
-  // Completes after `d`: `co_await relogio.esperar(2s);`.
-  QCoro::Task<> esperar(std::chrono::milliseconds d) const;
+  // Completes after `d`: `co_await relogio.esperar(2s);`. With a `dono`, also as soon as `dono`
+  // is destroyed, so a loop of an object that goes ends instead of waiting for ever (its timer
+  // lives in the waiting task); the loop checks that its object is still there after the wait.
+  QCoro::Task<> esperar(std::chrono::milliseconds d, const QObject* dono = nullptr) const;
 
   // The real clock of the machine.
   static const Relogio& sistema();

@@ -152,7 +152,7 @@ QCoro::Task<> LobbyState::_abrirPartida(PartidaPronta pronta) {
         j.entrouEmPartida();
         std::optional<FimPartida> fim;
         try {
-          if (abrir) fim = co_await abrir(this, j, pronta);
+          if (abrir) fim = co_await abrir(this, pronta, false);
         } catch (...) {
           j.saiuDaPartida();
           throw;

@@ -392,3 +392,45 @@ void RetratoVivo::paintEvent(QPaintEvent*) {
   if (std::optional<QImage> img = ArtePartida::img(ArtePartida::iconeHeroi(heroi))) p.drawImage(QRectF(rect()), *img);
   else p.fillPath(dentro, QColor(0x16, 0x30, 0x4A));
 }
+
+EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs_, std::vector<Json> chat_,
+                         std::function<void()> sair_, QWidget* pai)
+    : TelaProvisoria(QStringLiteral("Escolha de heróis")), sala(std::move(sala_)), slot(slot_), chegadaMs(chegadaMs_),
+      chat(std::move(chat_)), podeSair(static_cast<bool>(sair_)), _enviar(std::move(enviar_)), _sair(std::move(sair_)) {
+  setParent(pai);
+}
+
+void EscolhaTela::definir(Json sala_, int slot_, qint64 chegadaMs_, std::vector<Json> chat_) {
+  sala = std::move(sala_);
+  slot = slot_;
+  chegadaMs = chegadaMs_;
+  chat = std::move(chat_);
+}
+
+void EscolhaTela::enviar(const Json& mensagem) const {
+  if (_enviar) _enviar(mensagem);
+}
+
+bool EscolhaTela::sair() const {
+  if (!_sair) return false;
+  const auto sair = _sair;  // the leave operation may delete this screen
+  sair();
+  return true;
+}
+
+CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
+                                   std::map<int, int> cargas_, double minhaCarga_, QWidget* pai)
+    : TelaProvisoria(QStringLiteral("Carregando")), roster(std::move(roster_)), slot(slot_), arena(std::move(arena_)),
+      tema(std::move(tema_)), cargas(std::move(cargas_)), minhaCarga(minhaCarga_) {
+  setParent(pai);
+}
+
+void CarregamentoTela::definir(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
+                               std::map<int, int> cargas_, double minhaCarga_) {
+  roster = std::move(roster_);
+  slot = slot_;
+  arena = std::move(arena_);
+  tema = std::move(tema_);
+  cargas = std::move(cargas_);
+  minhaCarga = minhaCarga_;
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "src/estado/jogo.hpp"
+#include "src/partida/estado_cliente.hpp"
+#include "src/partida/fonte_partida.hpp"
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 
@@ -14,9 +16,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // A placeholder screen: its title on the kit's background.
 class TelaProvisoria : public QWidget {
@@ -526,6 +531,52 @@ public:
 private:
   void atualizar();
   QWidget* _painel = nullptr;
+};
+
+// ---- The screens a match route shows ----
+
+// Stand-in for hero select: keeps what it is given and shows its title; `enviar` and `sair`
+// stand for the player's commands (tests call them).
+class EscolhaTela final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  using Enviar = std::function<void(const Json& mensagem)>;
+  // The room map, the own slot, the send operation, when the room map last arrived (ms on the
+  // clock of the route), the pre-game chat and the optional leave operation.
+  EscolhaTela(Json sala, int slot, Enviar enviar, qint64 chegadaMs, std::vector<Json> chat,
+              std::function<void()> sair = {}, QWidget* pai = nullptr);
+  // New values for the same arguments (the route rebuilds it in place).
+  void definir(Json sala, int slot, qint64 chegadaMs, std::vector<Json> chat);
+  void enviar(const Json& mensagem) const;
+  // The leave operation; false when there is none.
+  bool sair() const;
+  Json sala;
+  int slot;
+  qint64 chegadaMs;
+  std::vector<Json> chat;
+  const bool podeSair;
+
+private:
+  Enviar _enviar;
+  std::function<void()> _sair;
+};
+
+// Stand-in for the loading screen: keeps what it is given and shows its title.
+class CarregamentoTela final : public TelaProvisoria {
+  Q_OBJECT
+public:
+  // The roster, the own slot, the arena id, the theme, the other players' load percent by slot
+  // and the own load fraction 0..1.
+  CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
+                   double minhaCarga, QWidget* pai = nullptr);
+  void definir(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
+               double minhaCarga);
+  Json roster;
+  int slot;
+  QString arena;
+  std::optional<QString> tema;
+  std::map<int, int> cargas;
+  double minhaCarga;
 };
 
 // ---- Match ----

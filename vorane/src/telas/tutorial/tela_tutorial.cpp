@@ -70,9 +70,9 @@ protected:
 };
 
 // The arena "vale" behind children placed by alignment (−1..1 from edge to edge).
-class CenaArena final : public QWidget {
+class CenaDoTutorial final : public QWidget {
 public:
-  CenaArena() {
+  CenaDoTutorial() {
     _fundo = new ImagemArte({.caminho = Arte::arena(QStringLiteral("vale")), .reserva = new CaixaEscura, .ajuste = AjusteArte::cobrir}, this);
   }
   void por(QWidget* filho, double ax, double ay) {
@@ -228,7 +228,7 @@ QWidget* imagem(const QString& id) {
                  figura(u + QStringLiteral("nucleo_umbra.png"))});
   if (id == QLatin1String("controles")) return new DiagramaControles(1, 1, 1);
   if (id == QLatin1String("rotas")) {
-    auto* cena = new CenaArena;
+    auto* cena = new CenaDoTutorial;
     cena->por(figura(u + QStringLiteral("eco_aurora_corpo.png"), 90), -0.5, 0.5);
     cena->por(figura(u + QStringLiteral("eco_umbra_corpo.png"), 90), 0.5, 0.5);
     return cena;
@@ -244,7 +244,7 @@ QWidget* imagem(const QString& id) {
     return new FluxoCentrado(std::move(icones), 8);
   }
   if (id == QLatin1String("retorno")) {
-    auto* cena = new CenaArena;
+    auto* cena = new CenaDoTutorial;
     cena->por(new CirculoRetorno, 0, 0);
     return cena;
   }

@@ -1,0 +1,147 @@
+#include "src/partida/mundo_pintor_decor.hpp"
+
+#include "src/partida/arte_partida.hpp"
+#include "ui/pintura/geometria.hpp"
+#include "ui/pintura/semente.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using pintura::Canvas;
+using pintura::Tinta;
+using pintura::misturarCor;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool andavelEmVolta(const Mapa& m, double x, double y, double d) {
+  for (int k = 0; k < 12; ++k) {
+    const double a = k * kPi / 6;
+    if (m.andavel(x + std::cos(a) * d, y + std::sin(a) * d)) return true;
+  }
+  return false;
+}
+
+bool impar(double v) { return (std::llround(v / 92) % 2) != 0; }
+
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+std::shared_ptr<const TemaMapa> temaDe(const QString& id) {
+  if (auto t = TemasMapa::porId(id)) return t;
+  return TemasMapa::nativo(id);
+}
+
+}  // namespace
+
+void DecorArena::desenhar(Canvas& c, const QString& idTema, OpcoesDesenharDecor o) const {
+  if (!imagem || imagem->isNull() || imagem->width() <= 0 || imagem->height() <= 0) {
+    if (desenho) {
+      desenho(c, o.translucido);
+      return;
+    }
+    const auto tema = temaDe(idTema);
+    const TemaMapa vazio(QString(), Json::object());
+    const TemaMapa& t = tema ? *tema : vazio;
+    MundoPintorDecor::_decorCodigo(c, t.decorCodigo(), Paleta::doTema(t), x, y, tamanho, variacao);
+    return;
+  }
+  const double iw = imagem->width(), ih = imagem->height();
+  if (!ancora) {
+    const double h = 200 * tamanho, w = h * iw / ih;
+    const QRectF r(x - w / 2, y - 0.3 * h - h / 2, w, h);
+    c.imagem(*imagem, r, Tinta::deCor(Qt::white, o.translucido ? 0.38 : 1).filtrada(pintura::FiltroCor::modular(argb(0xFFD7D7DF))));
+    return;
+  }
+  const double w = tamanho, h = w * ih / iw;
+  c.imagem(*imagem, QRectF(x - w / 2, y - *ancora * h, w, h), Tinta::deCor(Qt::white, o.translucido ? 0.5 : 1));
+}
+
+std::optional<QImage> MundoPintorDecor::escolher(const std::vector<int>& lista, double v,
+                                                 const std::vector<std::optional<QImage>>& imagens) {
+  std::vector<int> com;
+  for (int i : lista)
+    if (i >= 0 && static_cast<size_t>(i) < imagens.size() && imagens[static_cast<size_t>(i)]) com.push_back(i);
+  if (com.empty()) return std::nullopt;
+  const long long n = static_cast<long long>(com.size());
+  long long k = static_cast<long long>(std::floor(v * static_cast<double>(n))) % n;
+  if (k < 0) k += n;
+  return imagens[static_cast<size_t>(com[static_cast<size_t>(k)])];
+}
+
+PosicaoDecor MundoPintorDecor::posicionar(const ArenaDef& arena, const Mapa& mapa, const TemaMapa& tema) {
+  PosicaoDecor p;
+  const auto& entradas = tema.decor();
+  std::vector<int> comuns, destaques;
+  for (size_t i = 0; i < entradas.size(); ++i) {
+    const DecorTema& e = entradas[i];
+    p.imagens.push_back(e.arq.isEmpty() ? std::nullopt : ArtePartida::img(tema.caminho(e.arq)));
+    auto& lista = e.papel == QLatin1String("destaque") ? destaques : comuns;
+    for (int k = 0; k < e.peso; ++k) lista.push_back(static_cast<int>(i));
+  }
+  const bool ponte = arena.id == "ponte";
+  Sorteio s = pintura::sorteioDe(QString::fromStdString(arena.id));
+  for (double u = -260; u < arena.altura + 260; u += 92) {
+    const bool linhaImpar = impar(u);
+    for (double c = -260; c < arena.largura + 260; c += 92) {
+      const double x = s.real() * 60 + c - 30;
+      const double y = s.real() * 60 + u - 30;
+      const double a = s.real();
+      const double b = s.real();
+      if (mapa.andavel(x, y) || andavelEmVolta(mapa, x, y, 52)) continue;
+      if (andavelEmVolta(mapa, x, y, 150)) {
+        if (a < (ponte ? 0.55 : 0.12)) continue;
+        const bool destaque = b < 0.16;
+        const double tamanho = destaque ? b + 0.8 : b * 0.45 + 1;
+        p.borda.emplace_back(x, y, tamanho, a, escolher(destaque ? destaques : comuns, a, p.imagens));
+      } else {
+        if (ponte || linhaImpar || impar(c) || a < 0.35) continue;
+        const bool destaque = b < 0.06;
+        p.fundo.emplace_back(x, y, b * 0.5 + 1.05, a, escolher(destaque ? destaques : comuns, a, p.imagens));
+      }
+    }
+  }
+  const auto porY = [](const DecorArena& a, const DecorArena& b) { return a.y < b.y; };
+  std::stable_sort(p.borda.begin(), p.borda.end(), porY);
+  std::stable_sort(p.fundo.begin(), p.fundo.end(), porY);
+  return p;
+}
+
+void MundoPintorDecor::desenharNoChao(Canvas& c, const PosicaoDecor& p, const TemaMapa& tema, const Paleta& paleta) {
+  const auto& entradas = tema.decor();
+  const std::pair<double, double> fatores[] = {{1.0, 0.045}, {0.66, 0.06}, {0.36, 0.06}};
+  for (const DecorArena& d : p.borda) {
+    if (!d.imagem) continue;
+    // The entry of the image: the first in theme order whose loaded image is that same image.
+    int entrada = -1;
+    for (size_t i = 0; i < p.imagens.size(); ++i)
+      if (p.imagens[i] && p.imagens[i]->cacheKey() == d.imagem->cacheKey()) {
+        entrada = static_cast<int>(i);
+        break;
+      }
+    if (entrada < 0 || static_cast<size_t>(entrada) >= entradas.size() || !entradas[static_cast<size_t>(entrada)].luz) continue;
+    for (const auto& [fator, opacidade] : fatores)
+      c.circulo({d.x, d.y}, 210 * d.tamanho * fator,
+                Tinta::deCor(paleta.brilho, opacidade).comComposicao(pintura::Composicao::adicao));
+  }
+  for (const DecorArena& d : p.fundo) d.desenhar(c, tema.id);
+}
+
+void MundoPintorDecor::_decorCodigo(Canvas& c, const QString& tipo, const Paleta& paleta, double x, double y, double s,
+                                    double v) {
+  if (tipo == QLatin1String("cristal")) {
+    c.caminho(pintura::poligono({{x, y - 90 * s}, {x + 26 * s, y}, {x, y + 30 * s}, {x - 26 * s, y}}),
+              Tinta::deCor(misturarCor(paleta.brilho, Qt::white, 0.4 * v), 0.7));
+    return;
+  }
+  if (tipo == QLatin1String("pilar")) {
+    const double w = 70 * s, h = 150 * s;
+    c.retanguloArredondado(QRectF(x - w / 2, y - 40 * s - h / 2, w, h), 8, 8,
+                           Tinta::deCor(misturarCor(argb(0xFF3B2A22), argb(0xFF6A4A3A), v)));
+    return;
+  }
+  c.circulo({x, y + 20 * s}, 60 * s, Tinta::deCor(Qt::black, 0.35));
+  c.circulo({x, y - 30 * s}, 85 * s, Tinta::deCor(misturarCor(argb(0xFF0F3B2E), argb(0xFF1E5A43), v)));
+  c.circulo({x - 25 * s, y - 55 * s}, 45 * s, Tinta::deCor(misturarCor(argb(0xFF1E5A43), argb(0xFF2F7A5A), v)));
+}

@@ -1,0 +1,74 @@
+// Arena decor: the trees, rocks, crystals and other props scattered around the walkable ground.
+// Placement runs once per recording of an arena's scenery: decor near the walkable ground stands
+// upright (drawn every frame among the units in y order, see-through when the own hero is behind
+// it), decor deep in the wall area is flattened into the ground picture with the light pools of
+// the edge decor whose art casts light. Without loaded art every decor is drawn procedurally in
+// the theme's decor kind.
+//
+//   PosicaoDecor p = MundoPintorDecor::posicionar(arena, mapa, tema);
+//   MundoPintorDecor::desenharNoChao(gravador, p, tema, paleta);     // lights, then deep decor
+//   for (const DecorArena& d : p.borda) d.desenhar(canvas, tema.id, {.translucido = atras});
+#pragma once
+
+#include "src/partida/temas_mapa.hpp"
+#include "ui/pintura/canvas.hpp"
+
+#include "dados/arenas.hpp"
+#include "mapa.hpp"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct OpcoesDesenharDecor {
+  bool translucido = false;
+};
+
+// One placed decor object (also the team bases' upright pieces).
+struct DecorArena {
+  using Desenho = std::function<void(pintura::Canvas&, bool translucido)>;
+
+  DecorArena(double x, double y, double tamanho, double variacao, std::optional<QImage> imagem = std::nullopt,
+             std::optional<double> ancora = std::nullopt, Desenho desenho = {})
+      : x(x), y(y), tamanho(tamanho), variacao(variacao), imagem(std::move(imagem)), ancora(ancora),
+        desenho(std::move(desenho)) {}
+
+  double x;
+  double y;         // the draw order key
+  double tamanho;   // without anchor: drawn height 200 × tamanho; anchored: drawn width
+  double variacao;  // in [0, 1); 0 for base pieces
+  std::optional<QImage> imagem;
+  std::optional<double> ancora;  // fraction of the drawn height above the base point
+  Desenho desenho;               // custom drawing of base pieces without art
+
+  // The theme id picks the theme of procedural decor (an unknown id: the native theme lookup).
+  void desenhar(pintura::Canvas& c, const QString& idTema, OpcoesDesenharDecor o = {}) const;
+};
+
+// The result of one placement: both lists sorted by y, and the image of every theme entry whose
+// art is loaded (by entry index) for the light test.
+struct PosicaoDecor {
+  std::vector<DecorArena> borda;
+  std::vector<DecorArena> fundo;
+  std::vector<std::optional<QImage>> imagens;
+};
+
+class MundoPintorDecor {
+public:
+  MundoPintorDecor() = delete;
+
+  static PosicaoDecor posicionar(const ArenaDef& arena, const Mapa& mapa, const TemaMapa& tema);
+  // Of the listed entry indices those with a loaded image, element floor(v·n) mod n; none when
+  // no listed entry has one.
+  static std::optional<QImage> escolher(const std::vector<int>& lista, double v,
+                                        const std::vector<std::optional<QImage>>& imagens);
+  // The light pools under the edge decor whose art is marked as light, then the deep decor.
+  static void desenharNoChao(pintura::Canvas& c, const PosicaoDecor& p, const TemaMapa& tema, const Paleta& paleta);
+  // Procedural decor of a kind ("cristal", "pilar", anything else a tree) at (x, y), size s,
+  // variation v.
+  static void _decorCodigo(pintura::Canvas& c, const QString& tipo, const Paleta& paleta, double x, double y,
+                           double s, double v);
+};
