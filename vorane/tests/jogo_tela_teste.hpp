@@ -57,6 +57,10 @@ struct JogoTelaAcesso {
   JOGO_TELA_CAMPO(precarregados)
   JOGO_TELA_CAMPO(qualidade)
   JOGO_TELA_CAMPO(mundo)
+  JOGO_TELA_CAMPO(avisoLojaAte)
+  JOGO_TELA_CAMPO(olhandoMapa)
+  JOGO_TELA_CAMPO(fpsMedido)
+  JOGO_TELA_CAMPO(hud)
   static void lancar(JogoTela& t, const QString& k, std::optional<double> ax = {}, std::optional<double> ay = {}) {
     t._lancar(k, ax, ay);
   }

@@ -57,6 +57,8 @@ double coordenadaMira(double v);
 // pair; none when nothing is left.
 std::optional<QString> textoChatDigitado(const QString& texto);
 
+class HudJogo;
+
 class JogoTela final : public QWidget {
   Q_OBJECT
 
@@ -99,6 +101,7 @@ protected:
 
 private:
   friend struct JogoTelaAcesso;  // the screen's tests
+  friend class HudJogo;          // the heads-up layers (hud_jogo.cpp)
 
   // ---- Lifecycle and quality (jogo_tela_ciclo.cpp) ----
   void _precarregarIcones();
@@ -212,6 +215,7 @@ private:
 
   // Implementation state.
   QPointer<QWidget> _mundo;            // the world layer ("camera_mundo")
+  HudJogo* _hud = nullptr;             // the heads-up layers and panels over it
   std::optional<QPointF> _arrasto;     // last pointer position of a middle-button drag
   std::vector<QString> _precarregados;  // icon paths asked of the art loader
   int _reconstrucoes = 0;

@@ -17,6 +17,9 @@ constexpr double kDuracaoUlt = 1.1;
 
 void JogoTela::_atualizarEscala() {
   _tamanho = size();
+  // A size that is not positive and finite shows nothing and keeps the last scale.
+  if (!(_tamanho.width() > 0 && _tamanho.height() > 0 && std::isfinite(_tamanho.width()) && std::isfinite(_tamanho.height())))
+    return;
   _escala = std::min(_tamanho.width() / kLarguraProjeto, _tamanho.height() / kAlturaProjeto) * _zoom;
 }
 

@@ -4,6 +4,7 @@
 
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/hud_jogo.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
@@ -45,6 +46,7 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   _montarMundo();
+  _hud = new HudJogo(*this);
   if (overlay) {
     overlay->setParent(this);
     overlay->show();
@@ -115,6 +117,7 @@ ConfigControles& JogoTela::cfg() const { return estado.controles; }
 
 void JogoTela::_reconstruir() {
   ++_reconstrucoes;
+  if (_hud) _hud->atualizar();
   update();
 }
 

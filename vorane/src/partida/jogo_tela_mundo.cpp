@@ -2,9 +2,12 @@
 // keyed "camera_mundo", the opener's overlay along the bottom edge.
 #include "src/partida/jogo_tela.hpp"
 
+#include "src/partida/hud_jogo.hpp"
 #include "src/telas/provisorias.hpp"
 
 #include <QResizeEvent>
+
+#include <algorithm>
 
 void JogoTela::_montarMundo() {
   auto* mundo = new MundoPintor(
@@ -26,9 +29,12 @@ void JogoTela::resizeEvent(QResizeEvent* evento) {
   QWidget::resizeEvent(evento);
   _atualizarEscala();
   if (_mundo) _mundo->setGeometry(rect());
+  if (_hud) _hud->posicionar();
   if (overlay) {
-    const int h = std::min(height(), overlay->sizeHint().height());
-    overlay->setGeometry(0, height() - h, width(), h);
+    // Along the bottom edge, 8 in from the sides and 6 up from the bottom.
+    const int alto = std::max({0, overlay->sizeHint().height(), overlay->minimumHeight()});
+    const int h = std::min(std::max(0, height() - 6), alto);
+    overlay->setGeometry(8, height() - 6 - h, std::max(0, width() - 16), h);
     overlay->raise();
   }
 }

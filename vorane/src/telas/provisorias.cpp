@@ -4,6 +4,7 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/partida/arte_partida.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/remake_partida.hpp"
@@ -458,4 +459,51 @@ void AvatarVorane::pintar(QPainter& p, const QRectF& caixa, const QString& id, c
 void AvatarVorane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   pintar(p, QRectF(rect()), id, nome);
+}
+
+void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
+  p.fillRect(QRectF(QPointF(), tamanho), QColor(0x0A, 0x16, 0x22));
+  const double kx = estado.arena.largura > 0 ? tamanho.width() / estado.arena.largura : 0;
+  const double ky = estado.arena.altura > 0 ? tamanho.height() / estado.arena.altura : 0;
+  p.setPen(Qt::NoPen);
+  if (!estado.quadros.empty())
+    for (const UnidadeR& u : estado.quadros.back().unidades) {
+      p.setBrush(u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : u.time == 1 ? QColor(0xFF, 0x4F, 0xA3) : QColor(0xFF, 0xA9, 0x4D));
+      const double r = u.heroi() ? 3 : 1.5;
+      p.drawEllipse(QPointF(u.x * kx, u.y * ky), r, r);
+    }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+  p.drawRect(QRectF((camX - larguraVista / 2) * kx, (camY - alturaVista / 2) * ky, larguraVista * kx, alturaVista * ky));
+}
+
+void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa) {
+  static const QColor cores[] = {QColor(0xFF, 0x7A, 0x3D), QColor(0x4F, 0xC8, 0xFF), QColor(0x9D, 0xF0, 0xB0),
+                                 QColor(0xC8, 0xA8, 0x80), QColor(0xE0, 0xD0, 0xFF)};
+  const QPointF c = caixa.center();
+  const double h = std::min(caixa.width(), caixa.height()) / 2;
+  const QPointF pontos[] = {{c.x(), c.y() - h}, {c.x() + h * 0.7, c.y()}, {c.x(), c.y() + h}, {c.x() - h * 0.7, c.y()}};
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(cores[std::clamp(tipo, 0, 4)]);
+  p.drawPolygon(pontos, 4);
+  p.restore();
+}
+
+RetratoVivo::RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai)
+    : QWidget(pai), heroi(std::move(heroi)), expressao(std::clamp(expressao, 0, 5)), skin(skin) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RetratoVivo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath disco;
+  disco.addEllipse(QRectF(rect()));
+  p.fillPath(disco, QColor(0xFF, 0xC6, 0x5C));
+  QPainterPath dentro;
+  dentro.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+  p.setClipPath(dentro);
+  if (std::optional<QImage> img = ArtePartida::img(ArtePartida::iconeHeroi(heroi))) p.drawImage(QRectF(rect()), *img);
+  else p.fillPath(dentro, QColor(0x16, 0x30, 0x4A));
 }
