@@ -32,12 +32,13 @@ struct Resposta {
 // are "rede", the time limit "tempo_esgotado".
 QCoro::Task<Resposta> enviar(const Relogio& relogio, QByteArray metodo, QUrl url, TavrelApi::Cabecalhos cabecalhos,
                              std::optional<QByteArray> corpo, std::chrono::milliseconds prazo) {
-  QNetworkAccessManager http;
+  // Both go at the next return to the event loop: the task may end inside the reply's own signal.
+  const std::unique_ptr<QNetworkAccessManager, ExcluirDepois> http(new QNetworkAccessManager);
   QNetworkRequest pedido(url);
   pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& [nome, valor] : cabecalhos) pedido.setRawHeader(nome, valor);
   std::unique_ptr<QNetworkReply, ExcluirDepois> reply(
-      corpo ? http.sendCustomRequest(pedido, metodo, *corpo) : http.sendCustomRequest(pedido, metodo));
+      corpo ? http->sendCustomRequest(pedido, metodo, *corpo) : http->sendCustomRequest(pedido, metodo));
   bool esgotou = false;
   QTimer limite;
   limite.setSingleShot(true);
@@ -52,7 +53,9 @@ QCoro::Task<Resposta> enviar(const Relogio& relogio, QByteArray metodo, QUrl url
   Resposta r;
   r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   // An HTTP error status still carries its answer; anything else is a transport failure.
-  if (r.status == 0) throw TavrelFalha(QStringLiteral("rede"));
+  // An answer cut off by the connection or the proxy (codes below 200) is one too.
+  const QNetworkReply::NetworkError erro = reply->error();
+  if (r.status == 0 || (erro != QNetworkReply::NoError && erro < QNetworkReply::ContentAccessDenied)) throw TavrelFalha(QStringLiteral("rede"));
   r.corpo = reply->readAll();
   co_return r;
 }
@@ -144,9 +147,8 @@ QCoro::Task<std::pair<QString, std::optional<Json>>> TavrelApi::conversar(std::v
                                                                           QString idioma) const {
   const TavrelApi eu = *this;  // the caller's object may go while the turn is in flight
   eu.conferirConta();
-  Json lista = Json::array();
-  for (const TavrelAnexo& a : anexos) lista.push_back(a.toJson());
-  Json corpo = {{"produto", eu.produto.toStdString()}, {"messages", messages}, {"idioma", idioma.toStdString()}, {"anexos", lista}};
+  Json corpo = eu._corpoConversa(messages, anexos, idioma);
+  anexos.clear();
   // The dialogue gets the content type only: never the device headers or the token.
   const Json j = co_await pedir(eu, QByteArrayLiteral("POST"), eu._intake(QStringLiteral("/relato-intake")), soTipo(),
                                 std::move(corpo), prazoConversa);
@@ -158,6 +160,12 @@ QCoro::Task<std::pair<QString, std::optional<Json>>> TavrelApi::conversar(std::v
   const auto t = j.find("ticket");
   if (ready != j.end() && ready->is_boolean() && ready->get<bool>() && t != j.end() && t->is_object()) ticket = *t;
   co_return std::pair{QString::fromStdString(reply->get<std::string>()), std::move(ticket)};
+}
+
+Json TavrelApi::_corpoConversa(const std::vector<Json>& messages, const std::vector<TavrelAnexo>& anexos, const QString& idioma) const {
+  Json lista = Json::array();
+  for (const TavrelAnexo& a : anexos) lista.push_back(a.toJson());
+  return {{"produto", produto.toStdString()}, {"messages", messages}, {"idioma", idioma.toStdString()}, {"anexos", std::move(lista)}};
 }
 
 Json TavrelApi::_corpoCriar(const TavrelAmbiente& ambiente, const std::vector<TavrelAnexo>& anexos, const QString& chave,

@@ -59,6 +59,8 @@ struct TavrelApi {
 
   // A new idempotency key: 24 secure random bytes as 48 lower-case hex digits.
   static QString novaChave();
+  // The dialogue body: {"produto", "messages", "idioma", "anexos"}.
+  Json _corpoConversa(const std::vector<Json>& messages, const std::vector<TavrelAnexo>& anexos, const QString& idioma) const;
   // The filing body, keys in the order the services expect.
   Json _corpoCriar(const TavrelAmbiente& ambiente, const std::vector<TavrelAnexo>& anexos, const QString& chave,
                    const std::vector<Json>& messages, const Json& ticket) const;

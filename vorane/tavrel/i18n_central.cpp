@@ -36,10 +36,11 @@ struct Obtido {
 
 // A GET that only counts with status 200, no redirects, within the time limit.
 QCoro::Task<std::optional<Obtido>> obter(const Relogio& relogio, QUrl url, std::chrono::milliseconds prazo) {
-  QNetworkAccessManager http;
+  // Both go at the next return to the event loop: the task may end inside the reply's own signal.
+  const std::unique_ptr<QNetworkAccessManager, ExcluirDepois> http(new QNetworkAccessManager);
   QNetworkRequest pedido(url);
   pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  const std::unique_ptr<QNetworkReply, ExcluirDepois> reply(http.get(pedido));
+  const std::unique_ptr<QNetworkReply, ExcluirDepois> reply(http->get(pedido));
   bool esgotou = false;
   QTimer limite;
   limite.setSingleShot(true);

@@ -152,7 +152,8 @@ TEST_F(TavrelApiTeste, RegistroLogadoVaiAoJogoComTokenEChave) {
 }
 
 TEST_F(TavrelApiTeste, RegistroAnonimoLevaCapacidadeEARepeticaoAMesmaChave) {
-  intake.responderUmaVez("POST", "/relato-criar", Resposta::derrubada());
+  // The first answer is cut off half-way (the report may have been filed): the retry sends the same key.
+  intake.responderUmaVez("POST", "/relato-criar", Resposta::json(200, {{"ok", true}, {"task", "t_9"}, {"resumo", std::string(200, 'r')}}).cortada());
   intake.responder("POST", "/relato-criar", Resposta::json(200, {{"ok", true}, {"task", "t_9"}}));
   const QString chave = TavrelApi::novaChave();
   EXPECT_EQ(codigoDe(anonimo().criar(ambiente, {}, chave, conversa, Json::object())), "rede");

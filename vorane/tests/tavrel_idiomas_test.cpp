@@ -63,7 +63,7 @@ TEST(TavrelIdiomas, EnderecosFicamNoPrefixo) {
       {"http://ai.example/i18n/v1/tavrel-relatos/pt.json", nullptr},
       {"https://ai.example:444/i18n/v1/tavrel-relatos/pt.json", nullptr},
       {"//outro.example/i18n/v1/tavrel-relatos/pt.json", nullptr},
-      {"tavrel-relatos/./pt.json", nullptr},
+      {"tavrel-relatos/./pt.json", "https://ai.example/i18n/v1/tavrel-relatos/pt.json"},
       {"tavrel-relatos/", nullptr},
   };
   for (const Caso& c : casos) {

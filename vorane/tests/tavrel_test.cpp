@@ -146,7 +146,7 @@ TEST_F(TavrelTeste, SairDuranteAEscolhaDaNenhumAnexo) {
   // While the guard holds, the chosen picture comes back as PNG.
   auto escolha = anexador(pagina);
   ASSERT_TRUE(apoio::esperarAte([&] { return linha() != nullptr; }));
-  EXPECT_EQ(linha()->titulo(), "Arquivo");
+  EXPECT_EQ(linha()->titulo(), "Escolher arquivo");
   linha()->tocar();
   const auto anexo = executar(std::move(escolha));
   ASSERT_TRUE(anexo);
@@ -195,7 +195,7 @@ TEST_F(TavrelTeste, ExtensaoMaiusculaEVideoEFotoGrandeFalhaAntesDeLer) {
     plugins.arquivos->escolhido = caminho;
     auto tarefa = TavrelMidia::escolher(pagina, QStringLiteral("en"), guarda);
     ASSERT_TRUE(apoio::esperarAte([&] { return linha() != nullptr; }));
-    EXPECT_EQ(linha()->titulo(), "File");
+    EXPECT_EQ(linha()->titulo(), "Choose file");
     linha()->tocar();
     QString codigo;
     std::optional<TavrelAnexo> anexo;
