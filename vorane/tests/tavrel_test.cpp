@@ -10,6 +10,8 @@
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/tarefas.hpp"
 
+#include "tavrel_mp4_teste.hpp"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -144,7 +146,7 @@ TEST_F(TavrelTeste, SairDuranteAEscolhaDaNenhumAnexo) {
   // While the guard holds, the chosen picture comes back as PNG.
   auto escolha = anexador(pagina);
   ASSERT_TRUE(apoio::esperarAte([&] { return linha() != nullptr; }));
-  EXPECT_EQ(linha()->titulo(), "Arquivo");
+  EXPECT_EQ(linha()->titulo(), "Escolher arquivo");
   linha()->tocar();
   const auto anexo = executar(std::move(escolha));
   ASSERT_TRUE(anexo);
@@ -175,15 +177,14 @@ TEST_F(TavrelTeste, ExtensaoMaiusculaEVideoEFotoGrandeFalhaAntesDeLer) {
     std::optional<QString> mime;
     const char* erro;
   };
-  QByteArray mp4("\0\0\0\x18" "ftypisom", 12);
-  mp4 += QByteArray(100, '\1');
+  const QByteArray mp4 = mp4::montar(mp4::Filme{});
   QByteArray grande(9 * 1024 * 1024, '\0');
   const Caso casos[] = {
       {"clipe.MOV", mp4, QStringLiteral("video/quicktime"), nullptr},
       {"clipe.mp4", mp4, QStringLiteral("video/mp4"), nullptr},
       {"clipe.webm", mp4, std::nullopt, "video_invalido"},
       {"grande.png", grande, std::nullopt, "anexo_invalido"},
-      {"quebrada.jpg", QByteArray("nao e imagem"), std::nullopt, "anexo_invalido"},
+      {"quebrada.jpg", QByteArray("nao e imagem"), std::nullopt, "imagem_invalida"},
   };
   for (const Caso& c : casos) {
     const QString caminho = pasta.filePath(QString::fromLatin1(c.nome));
@@ -194,7 +195,7 @@ TEST_F(TavrelTeste, ExtensaoMaiusculaEVideoEFotoGrandeFalhaAntesDeLer) {
     plugins.arquivos->escolhido = caminho;
     auto tarefa = TavrelMidia::escolher(pagina, QStringLiteral("en"), guarda);
     ASSERT_TRUE(apoio::esperarAte([&] { return linha() != nullptr; }));
-    EXPECT_EQ(linha()->titulo(), "File");
+    EXPECT_EQ(linha()->titulo(), "Choose file");
     linha()->tocar();
     QString codigo;
     std::optional<TavrelAnexo> anexo;

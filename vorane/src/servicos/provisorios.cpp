@@ -39,66 +39,6 @@ std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget
 
 // ---- Reports assistant ----
 
-TavrelSessao::TavrelSessao(std::function<bool()> conferir) : _check(std::move(conferir)) { _conferir(); }
-
-TavrelSessao::~TavrelSessao() { dispose(); }
-
-void TavrelSessao::_conferir() {
-  if (!_valida) return;
-  if (_check && _check()) return;
-  _valida = false;
-  emit mudou();
-}
-
-void TavrelSessao::dispose() {
-  for (const auto& c : _conexoes) QObject::disconnect(c);
-  _conexoes.clear();
-}
-
-Json TavrelAmbiente::json() const {
-  return {{"versao", versao.toStdString()}, {"plataforma", plataforma.toStdString()}, {"aparelho", aparelho.toStdString()},
-          {"idioma", idioma.toStdString()}};
-}
-
-TavrelAnexo::TavrelAnexo(QByteArray bytes, QString mime, QString nome) : _bytes(std::move(bytes)), _mime(std::move(mime)), _nome(std::move(nome)) {
-  static const QStringList tipos = {QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/webp"),
-                                    QStringLiteral("video/mp4"),  QStringLiteral("video/webm"), QStringLiteral("video/quicktime")};
-  if (!tipos.contains(_mime) || _bytes.isEmpty() || _bytes.size() > limite) throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
-  _bytes.detach();
-}
-
-QString TavrelTextos::t(const QString& chave) const {
-  struct Texto {
-    const char* chave;
-    const char* pt;
-    const char* en;
-    const char* ja;
-  };
-  static const Texto tabela[] = {
-      {"arquivo", "Arquivo", "File", "ファイル"},
-      {"erro", "Não foi possível abrir o assistente. Tente de novo.", "The assistant could not be opened. Try again.",
-       "アシスタントを開けませんでした。もう一度お試しください。"},
-  };
-  const QString lingua = _lingua.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
-  for (const Texto& t : tabela) {
-    if (chave != QLatin1String(t.chave)) continue;
-    if (lingua == QLatin1String("pt")) return QString::fromUtf8(t.pt);
-    if (lingua == QLatin1String("ja")) return QString::fromUtf8(t.ja);
-    return QString::fromUtf8(t.en);
-  }
-  return chave;
-}
-
-QCoro::Task<> TavrelIdiomas::carregarCache(QString) {
-  ++cargas;
-  co_return;
-}
-
-QCoro::Task<> TavrelIdiomas::atualizar(QString) {
-  ++atualizacoes;
-  co_return;
-}
-
 QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
                                    TavrelSessao& sessao, Texto) {
   if (_aberto) co_return;
@@ -115,48 +55,6 @@ QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, A
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   if (!nav) co_return;
   co_await nav->empurrar(componentes::rota(new TelaTavrel(historico)));
-}
-
-QByteArray TavrelVideo::lerLimitado(QIODevice& fluxo) {
-  QByteArray tudo;
-  while (!fluxo.atEnd()) {
-    const QByteArray bloco = fluxo.read(64 * 1024);
-    if (bloco.isEmpty()) break;
-    if (tudo.size() + bloco.size() > TavrelAnexo::limite) {
-      fluxo.close();
-      throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
-    }
-    tudo += bloco;
-  }
-  return tudo;
-}
-
-QString TavrelVideo::validar(const QByteArray& bytes, const QString& extensao) {
-  if (bytes.isEmpty() || bytes.size() > TavrelAnexo::limite) throw ErroFormatoTavrel(QStringLiteral("anexo_invalido"));
-  QString mime;
-  if (extensao == QLatin1String("mp4")) mime = QStringLiteral("video/mp4");
-  if (extensao == QLatin1String("mov")) mime = QStringLiteral("video/quicktime");
-  static const QByteArrayList caixas = {"ftyp", "moov", "mdat", "wide", "free"};
-  if (mime.isEmpty() || bytes.size() < 8 || !caixas.contains(bytes.mid(4, 4))) throw ErroFormatoTavrel(QStringLiteral("video_invalido"));
-  return mime;
-}
-
-QByteArray TavrelImagem::sanitizarImagem(const QByteArray& bytes) {
-  if (bytes.isEmpty() || bytes.size() > TavrelAnexo::limite) throw TavrelFalha(QStringLiteral("anexo_invalido"));
-  QBuffer entrada;
-  entrada.setData(bytes);
-  QImageReader leitor(&entrada);
-  const QSize tamanho = leitor.size();
-  if (!tamanho.isValid() || qint64(tamanho.width()) * tamanho.height() > 24'000'000) throw TavrelFalha(QStringLiteral("anexo_invalido"));
-  QImage imagem = leitor.read();
-  if (imagem.isNull()) throw TavrelFalha(QStringLiteral("anexo_invalido"));
-  if (std::max(imagem.width(), imagem.height()) > 1920) imagem = imagem.scaled(1920, 1920, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QByteArray png;
-  QBuffer saida(&png);
-  saida.open(QIODevice::WriteOnly);
-  imagem.save(&saida, "PNG");
-  if (png.isEmpty() || png.size() > TavrelAnexo::limite) throw TavrelFalha(QStringLiteral("anexo_invalido"));
-  return png;
 }
 
 LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai)

@@ -12,6 +12,13 @@
 // The match art catalogue and the map themes (once stand-ins here); their callers include this.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/temas_mapa.hpp"
+// The reports assistant's client, records, checks and texts (once stand-ins here).
+#include "tavrel/api.hpp"
+#include "tavrel/i18n_central.hpp"
+#include "tavrel/imagem.hpp"
+#include "tavrel/midia_video.hpp"
+#include "tavrel/modelos.hpp"
+#include "tavrel/textos.hpp"
 
 #include <QByteArray>
 #include <QColor>
@@ -99,104 +106,7 @@ bool animarTransicaoCenario(QWidget* contexto);
 std::unique_ptr<RotaPagina> rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog = false);
 }  // namespace cenario_menu
 
-// ---- Stand-ins for the reports assistant's own parts (its chat, texts, client and checks) ----
-
-// Stand-in for the assistant's failure: one text code.
-class TavrelFalha : public std::runtime_error {
-public:
-  explicit TavrelFalha(QString codigo) : std::runtime_error(codigo.toStdString()), codigo(std::move(codigo)) {}
-  QString codigo;
-};
-
-// Stand-in for the assistant's format error (attachments and capabilities of the wrong form).
-class ErroFormatoTavrel : public std::runtime_error {
-public:
-  explicit ErroFormatoTavrel(QString codigo) : std::runtime_error(codigo.toStdString()), codigo(std::move(codigo)) {}
-  QString codigo;
-};
-
-// Stand-in for the session guard: valid until the check first answers false, checked now and at
-// every change of the sources it follows.
-class TavrelSessao final : public NotificadorBase {
-  Q_OBJECT
-public:
-  explicit TavrelSessao(std::function<bool()> conferir);
-  ~TavrelSessao() override;
-  template <typename Fonte, typename Sinal>
-  void seguir(const Fonte* fonte, Sinal sinal) {
-    _conexoes.push_back(QObject::connect(fonte, sinal, this, [this] { _conferir(); }));
-  }
-  bool valida() const { return _valida; }
-  void dispose();
-
-private:
-  void _conferir();
-  std::function<bool()> _check;
-  bool _valida = true;
-  std::vector<QMetaObject::Connection> _conexoes;
-};
-
-// Stand-in for the signed-in account the assistant files reports with.
-struct TavrelConta {
-  QString base;
-  QString token;
-  std::function<bool()> conferir;
-  std::map<QString, QString> cabecalhos;
-};
-
-// Stand-in for the assistant's client: what it is built with.
-struct TavrelApi {
-  QString produto;
-  std::optional<TavrelConta> conta;
-  TavrelSessao* sessao = nullptr;
-  std::optional<QString> capacidade;
-  QString baseIntake;
-};
-
-// Stand-in for the environment sent with reports.
-struct TavrelAmbiente {
-  QString versao;
-  QString plataforma;
-  QString aparelho;
-  QString idioma;
-  Json json() const;
-};
-
-// Stand-in for an attachment: checks its type and its size (1 byte to 8 MiB).
-class TavrelAnexo {
-public:
-  static constexpr qsizetype limite = 8 * 1024 * 1024;
-  TavrelAnexo(QByteArray bytes, QString mime, QString nome);
-  const QByteArray& bytes() const { return _bytes; }
-  const QString& mime() const { return _mime; }
-  const QString& nome() const { return _nome; }
-
-private:
-  QByteArray _bytes;
-  QString _mime;
-  QString _nome;
-};
-
-// Stand-in for the assistant's built-in texts (Portuguese, English, Japanese).
-class TavrelTextos {
-public:
-  explicit TavrelTextos(QString lingua) : _lingua(std::move(lingua)) {}
-  QString t(const QString& chave) const;
-
-private:
-  QString _lingua;
-};
-
-// Stand-in for the assistant's language manager: reads no cache, downloads nothing, answers the
-// built-in texts.
-class TavrelIdiomas {
-public:
-  QCoro::Task<> carregarCache(QString lingua);
-  QCoro::Task<> atualizar(QString lingua);
-  QString texto(const QString& chave, const QString& lingua) const { return TavrelTextos(lingua).t(chave); }
-  int cargas = 0;
-  int atualizacoes = 0;
-};
+// ---- Stand-ins for the reports assistant's own parts (its chat screens) ----
 
 // Stand-in for the assistant's chat: one at a time; refuses an invalid guard with
 // "conta_alterada"; opens a placeholder page and completes when it closes (or runs `simular`).
@@ -212,23 +122,6 @@ public:
 
 private:
   static inline bool _aberto = false;
-};
-
-// Stand-in for the assistant's clip checks.
-class TavrelVideo {
-public:
-  // Every byte of `fluxo`; "anexo_invalido" as soon as more than 8 MiB would be held.
-  static QByteArray lerLimitado(QIODevice& fluxo);
-  // "video/mp4" for "mp4", "video/quicktime" for "mov"; "anexo_invalido" for a size outside
-  // 1 byte to 8 MiB, "video_invalido" for another extension or a clip without a media box.
-  static QString validar(const QByteArray& bytes, const QString& extensao);
-};
-
-// Stand-in for the assistant's picture clean-up: decodes, caps the pixels, scales the longest
-// side to at most 1920 and re-encodes as PNG.
-class TavrelImagem {
-public:
-  static QByteArray sanitizarImagem(const QByteArray& bytes);
 };
 
 // Stand-in for the assistant kit's tappable row (at least 44 high).

@@ -33,7 +33,7 @@ QCoro::Task<> semFalhar(QCoro::Task<> tarefa) {
 }  // namespace
 
 TavrelIdiomas& TavrelVorane::_idiomas() {
-  static auto* idiomas = new TavrelIdiomas;  // lives for the whole run
+  static auto* idiomas = new TavrelIdiomas(&TavrelVorane::baseIntake);  // lives for the whole run
   return *idiomas;
 }
 
