@@ -155,6 +155,34 @@ void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   ++_publicacoes;
 }
 
+RetratoPerfilAcervo::RetratoPerfilAcervo(QString jogador_, QWidget* retrato, QWidget* moldura, QWidget* pai)
+    : QWidget(pai), jogador(std::move(jogador_)), _retrato(retrato), _moldura(moldura) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (_retrato) _retrato->setParent(this);
+  if (_moldura) {
+    _moldura->setParent(this);
+    _moldura->raise();
+  }
+}
+
+void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
+  for (QWidget* w : {_retrato, _moldura})
+    if (w) w->move((width() - w->width()) / 2, (height() - w->height()) / 2);
+}
+
+QCoro::Task<> convite_grupo::convidarParaTime(QWidget*, Jogo&, QString id, QString nome, bool abrirSala) {
+  provisorios::chamadas().append(QString::fromLatin1("convite_grupo::convidarParaTime:%1:%2:%3")
+                                     .arg(id, nome, abrirSala ? QString::fromLatin1("sala") : QString::fromLatin1("-")));
+  co_return;
+}
+
+QCoro::Task<> social_partida::denunciarJogador(QWidget*, Jogo&, QString nome, std::optional<QString> partidaId,
+                                                QString jogadorId) {
+  provisorios::chamadas().append(QString::fromLatin1("social_partida::denunciarJogador:%1:%2:%3")
+                                     .arg(nome, partidaId.value_or(QString::fromLatin1("-")), jogadorId));
+  co_return;
+}
+
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
 CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)

@@ -371,6 +371,24 @@ private:
   int _publicacoes = 0;
 };
 
+// Stand-in for the account-collection portrait: stacks the frame centred over the portrait and
+// draws no collection item.
+class RetratoPerfilAcervo final : public QWidget {
+  Q_OBJECT
+public:
+  RetratoPerfilAcervo(QString jogador, QWidget* retrato, QWidget* moldura, QWidget* pai = nullptr);
+  const QString jogador;
+  QWidget* retrato() const { return _retrato; }
+  QWidget* moldura() const { return _moldura; }
+
+protected:
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  QWidget* _retrato;
+  QWidget* _moldura;
+};
+
 // Stand-in for the reports assistant's screenshot boundary.
 class TavrelCaptura final : public CamadaUnica {
   Q_OBJECT
@@ -432,6 +450,19 @@ namespace aceitar_partida {
 // Stand-in for the accept dialog: records each call, shows nothing.
 QCoro::Task<> mostrarAceitarPartida(QWidget* contexto, Fila& fila);
 }  // namespace aceitar_partida
+
+namespace convite_grupo {
+// Stand-in for inviting a player to the party: records
+// "convite_grupo::convidarParaTime:<id>:<nome>:<sala|->", shows nothing.
+QCoro::Task<> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala);
+}  // namespace convite_grupo
+
+namespace social_partida {
+// Stand-in for the player report panel: records
+// "social_partida::denunciarJogador:<nome>:<partida|->:<id>", shows nothing.
+QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std::optional<QString> partidaId,
+                               QString jogadorId);
+}  // namespace social_partida
 
 namespace comunidade_kelmora {
 // Stand-in for the community panel: records the call and opens a placeholder page.
