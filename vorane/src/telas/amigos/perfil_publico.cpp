@@ -107,17 +107,21 @@ QCoro::Task<bool> abrirPerfilPublico(QWidget* contexto, Jogo& jogo, QString id, 
   if (id.isEmpty() || id == texto(jogo.perfil(), "id")) co_return false;
   QPointer<QWidget> ctx(contexto);
   auto nome = std::make_shared<QString>();
-  std::optional<int> r = co_await componentes::abrirPainel<int>(
-      contexto,
-      [&jogo, id, denunciarFala, nome](std::function<void(int)> fechar) -> QWidget* {
-        return new CartaoPerfilPublico(jogo, id, denunciarFala, [fechar, nome](int codigo, const QString& n) {
-          *nome = n;
-          fechar(codigo);
-        });
-      },
-      {.largura = 520});
+  std::function<QWidget*(std::function<void(int)>)> construtor = [&jogo, id, denunciarFala, nome](std::function<void(int)> fechar) -> QWidget* {
+    return new CartaoPerfilPublico(jogo, id, denunciarFala, [fechar, nome](int codigo, const QString& n) {
+      *nome = n;
+      fechar(codigo);
+    });
+  };
+  componentes::OpcoesAbrirPainel opcoes;
+  opcoes.largura = 520;
+  std::optional<int> r = co_await componentes::abrirPainel<int>(contexto, std::move(construtor), opcoes);
   // The invitation runs once the card has closed.
-  if (r && *r == 2 && ctx) co_await convite_grupo::convidarParaTime(ctx, jogo, id, *nome, true);
+  if (r && *r == 2 && ctx) {
+    QWidget* alvo = ctx.data();
+    const QString quem = *nome;
+    co_await convite_grupo::convidarParaTime(alvo, jogo, id, quem, true);
+  }
   co_return r && *r == 1;
 }
 
@@ -132,7 +136,9 @@ QCoro::Task<bool> _bloquear(QWidget* contexto, Jogo& jogo, QString id, QString n
   const bool sim = co_await componentes::confirmar(contexto, pergunta, titulo, opcoes);
   if (!sim) co_return false;
   try {
-    co_await jogo.api.post(QString::fromLatin1("/amigos/bloquear"), corpoComId(id));
+    const QString caminho = QString::fromLatin1("/amigos/bloquear");
+    const Json corpo = corpoComId(id);
+    co_await jogo.api.post(caminho, corpo);
   } catch (...) {
     if (ctx) componentes::mostrarErro(ctx, std::current_exception());
     co_return false;
@@ -142,7 +148,8 @@ QCoro::Task<bool> _bloquear(QWidget* contexto, Jogo& jogo, QString id, QString n
 }
 
 QCoro::Task<> denunciar(QWidget* contexto, Jogo& jogo, QString id, QString nome) {
-  co_await social_partida::denunciarJogador(contexto, jogo, std::move(nome), std::nullopt, std::move(id));
+  const std::optional<QString> semPartida;
+  co_await social_partida::denunciarJogador(contexto, jogo, std::move(nome), semPartida, std::move(id));
 }
 
 CartaoPerfilPublico::CartaoPerfilPublico(Jogo& jogo, QString id, std::function<void()> denunciarFala,
@@ -250,7 +257,9 @@ QCoro::Task<> CartaoPerfilPublico::_adicionar(QPointer<BotaoVorane> botao) {
   if (botao) botao->definirCarregando(true);
   const Textos tx = Textos::de(this);
   try {
-    const Json r = co_await _jogo.api.post(QString::fromLatin1("/amigos/adicionar"), corpoComId(_id));
+    const QString caminho = QString::fromLatin1("/amigos/adicionar");
+    const Json corpo = corpoComId(_id);
+    const Json r = co_await _jogo.api.post(caminho, corpo);
     if (!vivo) co_return;
     componentes::toast(this, tx.t(texto(r, "status") == QLatin1String("amigos") ? QString::fromLatin1("agora_amigos")
                                                                                   : QString::fromLatin1("pedido_enviado")));
