@@ -51,7 +51,9 @@ struct ArteFalsa {
       lidos << c;
       const auto it = arquivos.find(c);
       if (it == arquivos.end()) throw std::runtime_error("asset ausente");
-      co_return it->second;
+      // A copy: the task takes its result by moving it.
+      QByteArray copia = it->second;
+      co_return copia;
     };
   }
   ~ArteFalsa() { ImagemArte::lerAsset = antes; }

@@ -262,21 +262,24 @@ void AvatarJogador::_carregarAsset(int geracao) {
   const QString caminho = _params.asset;
   const int lado = ladoFisico();
   QPointer<AvatarJogador> vivo(this);
-  [[maybe_unused]] auto t = [](QPointer<AvatarJogador> vivo, QString caminho, int lado, int geracao) -> QCoro::Task<> {
-    QImage img;
-    try {
-      img = decodificarCobrindo(co_await ImagemArte::lerAsset(caminho), lado);
-    } catch (const std::exception&) {
-    }
-    if (!vivo || geracao != vivo->_geracao) co_return;
-    if (img.isNull()) {
-      vivo->_reserva();
-      co_return;
-    }
-    vivo->_mostra = Mostra::asset;
-    vivo->_imagem = std::move(img);
-    vivo->update();
-  }(vivo, caminho, lado, geracao);
+  [[maybe_unused]] auto t = _lerAsset(vivo, caminho, lado, geracao);
+}
+
+QCoro::Task<> AvatarJogador::_lerAsset(QPointer<AvatarJogador> vivo, QString caminho, int lado, int geracao) {
+  QImage img;
+  try {
+    const QByteArray bytes = co_await ImagemArte::lerAsset(caminho);
+    img = decodificarCobrindo(bytes, lado);
+  } catch (const std::exception&) {
+  }
+  if (!vivo || geracao != vivo->_geracao) co_return;
+  if (img.isNull()) {
+    vivo->_reserva();
+    co_return;
+  }
+  vivo->_mostra = Mostra::asset;
+  vivo->_imagem = std::move(img);
+  vivo->update();
 }
 
 void AvatarJogador::paintEvent(QPaintEvent*) {
@@ -301,26 +304,28 @@ AroAvatar::AroAvatar(QString moldura, double tamanho, QWidget* pai) : QWidget(pa
   if (caminho.isEmpty()) return;
   const int fisico = std::max(1, int(std::lround(tamanho * devicePixelRatioF())));
   QPointer<AroAvatar> vivo(this);
-  [[maybe_unused]] auto t = [](QPointer<AroAvatar> vivo, QString caminho, int fisico) -> QCoro::Task<> {
-    QImage img;
-    try {
-      const QByteArray bytes = co_await ImagemArte::lerAsset(caminho);
-      QBuffer buffer;
-      buffer.setData(bytes);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader leitor(&buffer);
-      const QSize original = leitor.size();
-      if (original.isValid() && original.width() >= 5 && original.height() >= 5 &&
-          original.width() <= CacheFotos::limiteLado && original.height() <= CacheFotos::limiteLado) {
-        leitor.setScaledSize(original.scaled(fisico, fisico, Qt::KeepAspectRatio));
-        img = leitor.read();
-      }
-    } catch (const std::exception&) {
+  [[maybe_unused]] auto t = _ler(vivo, caminho, fisico);
+}
+
+QCoro::Task<> AroAvatar::_ler(QPointer<AroAvatar> vivo, QString caminho, int fisico) {
+  QImage img;
+  try {
+    const QByteArray bytes = co_await ImagemArte::lerAsset(caminho);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    const QSize original = leitor.size();
+    if (original.isValid() && original.width() >= 5 && original.height() >= 5 &&
+        original.width() <= CacheFotos::limiteLado && original.height() <= CacheFotos::limiteLado) {
+      leitor.setScaledSize(original.scaled(fisico, fisico, Qt::KeepAspectRatio));
+      img = leitor.read();
     }
-    if (!vivo || img.isNull()) co_return;
-    vivo->_imagem = std::move(img);
-    vivo->update();
-  }(vivo, caminho, fisico);
+  } catch (const std::exception&) {
+  }
+  if (!vivo || img.isNull()) co_return;
+  vivo->_imagem = std::move(img);
+  vivo->update();
 }
 
 void AroAvatar::paintEvent(QPaintEvent*) {

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <array>
 #include <functional>
 #include <map>
@@ -120,6 +122,7 @@ protected:
 private:
   void _carregar();
   void _carregarAsset(int geracao);
+  static QCoro::Task<> _lerAsset(QPointer<AvatarJogador> vivo, QString caminho, int lado, int geracao);
   void _reserva();
 
   ParamsAvatarJogador _params;
@@ -146,6 +149,7 @@ protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
+  static QCoro::Task<> _ler(QPointer<AroAvatar> vivo, QString caminho, int fisico);
   QString _moldura;
   QImage _imagem;
 };
