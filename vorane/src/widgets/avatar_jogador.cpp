@@ -105,8 +105,7 @@ QImage decodificarCobrindo(const QByteArray& bytes, int lado) {
 }
 
 CacheFotos::CacheFotos() : _imagens(24 * 1024 * 1024) {
-  // Photos of other players never carry or keep cookies.
-  _rede.setCookieJar(nullptr);
+  // No redirect is followed; each request also turns cookies and credential reuse off.
   _rede.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
