@@ -170,6 +170,27 @@ void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
   ++_publicacoes;
 }
 
+RetratoPerfilAcervo::RetratoPerfilAcervo(QString jogador_, QWidget* retrato, QWidget* moldura, QWidget* pai)
+    : QWidget(pai), jogador(std::move(jogador_)), _retrato(retrato), _moldura(moldura) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (_retrato) _retrato->setParent(this);
+  if (_moldura) {
+    _moldura->setParent(this);
+    _moldura->raise();
+  }
+}
+
+void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
+  for (QWidget* w : {_retrato, _moldura})
+    if (w) w->move((width() - w->width()) / 2, (height() - w->height()) / 2);
+}
+
+QCoro::Task<> convite_grupo::convidarParaTime(QWidget*, Jogo&, QString id, QString nome, bool abrirSala) {
+  provisorios::chamadas().append(QString::fromLatin1("convite_grupo::convidarParaTime:%1:%2:%3")
+                                     .arg(id, nome, abrirSala ? QString::fromLatin1("sala") : QString::fromLatin1("-")));
+  co_return;
+}
+
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
 CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)
@@ -424,41 +445,6 @@ void IconePapel::pintar(QPainter& p, std::optional<Papel> papel, const QRectF& c
 void IconePapel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   pintar(p, papel, QRectF(rect()), cor);
-}
-
-AvatarVorane::AvatarVorane(QString id_, QString nome_, std::optional<QString> avatar_, std::optional<QString> moldura_,
-                           double tamanho_, QWidget* pai)
-    : QWidget(pai), id(std::move(id_)), nome(std::move(nome_)), avatar(std::move(avatar_)),
-      moldura(std::move(moldura_)), tamanho(tamanho_) {
-  setAccessibleName(nome);
-}
-
-QSize AvatarVorane::sizeHint() const {
-  const int l = static_cast<int>(std::ceil(tamanho));
-  return {l, l};
-}
-
-void AvatarVorane::pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome) {
-  static constexpr QRgb cores[] = {0xFF27E8D2, 0xFFFFC65C, 0xFFFF4FA3, 0xFFB68CFF, 0xFF58E08F, 0xFF7FE7FF};
-  const QColor cor = QColor::fromRgba(cores[qHash(id) % std::size(cores)]);
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor fundo = cor;
-  fundo.setAlphaF(0.35);
-  p.setBrush(fundo);
-  p.setPen(QPen(cor, 1.5));
-  p.drawEllipse(caixa.adjusted(1, 1, -1, -1));
-  const QString inicial = nome.trimmed().isEmpty() ? QStringLiteral("?") : nome.trimmed().left(1).toUpper();
-  const auto estilo = tema::tituloEstilo(caixa.height() * 0.42);
-  p.setFont(estilo.fonte);
-  p.setPen(QColor::fromRgba(tema::cores::textoClaro));
-  p.drawText(caixa, Qt::AlignCenter, inicial);
-  p.restore();
-}
-
-void AvatarVorane::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  pintar(p, QRectF(rect()), id, nome);
 }
 
 void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {

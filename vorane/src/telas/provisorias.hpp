@@ -366,6 +366,24 @@ private:
   int _publicacoes = 0;
 };
 
+// Stand-in for the account-collection portrait: stacks the frame centred over the portrait and
+// draws no collection item.
+class RetratoPerfilAcervo final : public QWidget {
+  Q_OBJECT
+public:
+  RetratoPerfilAcervo(QString jogador, QWidget* retrato, QWidget* moldura, QWidget* pai = nullptr);
+  const QString jogador;
+  QWidget* retrato() const { return _retrato; }
+  QWidget* moldura() const { return _moldura; }
+
+protected:
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  QWidget* _retrato;
+  QWidget* _moldura;
+};
+
 // Stand-in for the reports assistant's screenshot boundary.
 class TavrelCaptura final : public CamadaUnica {
   Q_OBJECT
@@ -427,6 +445,12 @@ namespace aceitar_partida {
 // Stand-in for the accept dialog: records each call, shows nothing.
 QCoro::Task<> mostrarAceitarPartida(QWidget* contexto, Fila& fila);
 }  // namespace aceitar_partida
+
+namespace convite_grupo {
+// Stand-in for inviting a player to the party: records
+// "convite_grupo::convidarParaTime:<id>:<nome>:<sala|->", shows nothing.
+QCoro::Task<> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala);
+}  // namespace convite_grupo
 
 namespace comunidade_kelmora {
 // Stand-in for the community panel: records the call and opens a placeholder page.
@@ -565,25 +589,6 @@ public:
   const std::optional<Papel> papel;
   const double tamanho;
   const QColor cor;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
-// Stand-in for the player avatar: the name's initial on a colour chosen from the id, in a plain
-// ring (avatar and frame pictures are not drawn yet).
-class AvatarVorane final : public QWidget {
-  Q_OBJECT
-public:
-  AvatarVorane(QString id, QString nome, std::optional<QString> avatar, std::optional<QString> moldura, double tamanho,
-               QWidget* pai = nullptr);
-  static void pintar(QPainter& p, const QRectF& caixa, const QString& id, const QString& nome);
-  QSize sizeHint() const override;
-  const QString id;
-  const QString nome;
-  const std::optional<QString> avatar;
-  const std::optional<QString> moldura;
-  const double tamanho;
 
 protected:
   void paintEvent(QPaintEvent*) override;

@@ -1,3 +1,4 @@
+#include "src/widgets/avatar_jogador.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
 
 #include "dados/chat.hpp"
@@ -237,7 +238,10 @@ void ColunaTime::paintEvent(QPaintEvent*) {
     } else {
       const QString conta = escolha::textoOpc(m, "conta").value_or(QString::number(e.slot));
       const QString nome = escolha::textoOpc(m, "nome").value_or(QStringLiteral("?"));
-      AvatarVorane::pintar(p, retrato, conta, nome);
+      p.save();
+      p.setClipPath(tema::caminhoChanfro(retrato, 0.2 * a));
+      pintarReservaAvatar(p, retrato, nome, avatar_jogador::corDoJogador(conta));
+      p.restore();
     }
     // Texts.
     const double xTexto = esq ? retrato.right() + 7 : 6;
