@@ -91,6 +91,8 @@ protected:
     };
   }
   void TearDown() override {
+    // Jobs a test left waiting end as failures, so no coroutine stays suspended.
+    while (!fila.empty()) concluir(0, false);
     Rasterizador::executor = nullptr;
     CenaArena::_redefinir();
     ArtePartida::ler = _lerAntes;
