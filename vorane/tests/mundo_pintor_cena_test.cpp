@@ -360,7 +360,8 @@ TEST_F(CenaTest, TrocaDeNivelDescartaLadrilhosGuardaOGeralESoltaOAtrasado) {
   // Missing tiles show the placeholder's slice of them.
   g.terminar();
   c->pintarChao(g, vista, 2);
-  const auto imgs = g.terminar()->porTipo(TipoComando::imagem);
+  const auto quadro = g.terminar();  // the commands live as long as their picture
+  const auto imgs = quadro->porTipo(TipoComando::imagem);
   ASSERT_EQ(imgs.size(), 3u);
   EXPECT_EQ(imgs[1]->origem, QRectF(1024 * 0.12, 0, 1024 * 0.12, 1024 * 0.12));
 }
