@@ -10,6 +10,8 @@
 #include "src/partida/fonte_online.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
+#include "ui/pintura/rasterizar.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -27,6 +29,12 @@
 #include <stdexcept>
 
 namespace {
+
+// The level of the last warm-up: the tile-set key ends in it (-1 before any).
+int nivelAquecido() {
+  if (!CenaArena::_chaveTiles) return -1;
+  return CenaArena::_chaveTiles->section(u':', -1).toInt();
+}
 
 // Closes the match screen's route with the outcome its end screen gives.
 void encerrarJogo(JogoTela* jogo, std::optional<bool> venceu) {
@@ -81,6 +89,9 @@ int coresDistintas(const QImage& img) {
 class Shell : public ::testing::Test {
 protected:
   explicit Shell(double fator = 20) : relogio(fator) {
+    // The warm-up of the real scenery runs, but its tile jobs fail at once: no rasterising here.
+    CenaArena::_redefinir();
+    pintura::Rasterizador::executor = [](QObject*, pintura::Rasterizador::Trabalho, pintura::Rasterizador::Entrega e) { e(QImage()); };
     animacoes::definirDesligadas(true);
     FluxoPartida::relogio = &relogio;
     FluxoPartida::preCarga = preCarga.funcao();
@@ -88,6 +99,8 @@ protected:
     [[maybe_unused]] auto base = nav.empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Lobby")), {.animar = false}));
   }
   ~Shell() override {
+    pintura::Rasterizador::executor = nullptr;
+    CenaArena::_redefinir();
     FluxoPartida::relogio = nullptr;
     FluxoPartida::preCarga = {};
     animacoes::definirDesligadas(std::nullopt);
@@ -222,11 +235,14 @@ TEST_F(Shell, SalaFasesCargaEChatAteAPartidaEOFim) {
   EXPECT_EQ(shell()->estado()->tema, "vale_outono");
   EXPECT_EQ(shell()->estado()->slot, 1);
   EXPECT_EQ(shell()->estado()->time, 0);
-  const int aquecimentos = CenaArena::preaquecimentos;
+  EXPECT_FALSE(CenaArena::_chaveTiles);
   preCarga.liberada = true;
   ASSERT_TRUE(esperarAte([&] { return mostrado<JogoTela>() != nullptr; }));
-  EXPECT_EQ(CenaArena::preaquecimentos, aquecimentos + 1);
-  EXPECT_EQ(CenaArena::ultimoNivel, 1);
+  // The scenery of the match's arena and theme was recorded and its tiles warmed at the level.
+  ASSERT_EQ(CenaArena::_cache.size(), 1u);
+  EXPECT_TRUE(CenaArena::_cache.front().first.startsWith(QStringLiteral("vale")));
+  EXPECT_TRUE(CenaArena::_chaveTiles->startsWith(CenaArena::_cache.front().first));
+  EXPECT_EQ(nivelAquecido(), 1);
   // Exactly one 100 after the warm-up, though the last report was 100 already.
   ASSERT_TRUE(esperarAte([&] { return cargasEnviadas().size() == 4; }));
   EXPECT_EQ(cargasEnviadas(), (std::vector<int>{33, 50, 100, 100}));
@@ -336,7 +352,7 @@ TEST_F(Shell, PreCargaQueFalhaSegueSemElaEMostraAPartida) {
   abrir();
   enviar({{"t", "ola"}, {"slot", 0}, {"fase", "carregando"}, {"roster", Json::array({jogador(0, 0, "aegis")})}});
   ASSERT_TRUE(esperarAte([&] { return shell()->preCargaFeita(); }));
-  EXPECT_EQ(CenaArena::ultimoNivel, 0);
+  EXPECT_EQ(nivelAquecido(), 0);
   EXPECT_NE(mostrado<CarregamentoTela>(), nullptr);
   enviarEEsperar({{"t", "fase"}, {"fase", "jogo"}}, [&] { return mostrado<JogoTela>() != nullptr; });
   const std::vector<int> cargas = cargasEnviadas();

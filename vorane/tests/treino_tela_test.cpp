@@ -12,6 +12,8 @@
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
+#include "ui/pintura/rasterizar.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -30,6 +32,12 @@
 #include <stdexcept>
 
 namespace {
+
+// The level of the last warm-up: the tile-set key ends in it (-1 before any).
+int nivelAquecido() {
+  if (!CenaArena::_chaveTiles) return -1;
+  return CenaArena::_chaveTiles->section(u':', -1).toInt();
+}
 
 // Closes the match screen's route with the outcome its end screen gives.
 void encerrarJogo(JogoTela* jogo, std::optional<bool> venceu) {
@@ -53,6 +61,9 @@ QCoro::Task<> guardar(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared
 class Treino : public ::testing::Test {
 protected:
   explicit Treino(double fator = 1000) : relogio(fator) {
+    // The warm-up of the real scenery runs, but its tile jobs fail at once: no rasterising here.
+    CenaArena::_redefinir();
+    pintura::Rasterizador::executor = [](QObject*, pintura::Rasterizador::Trabalho, pintura::Rasterizador::Entrega e) { e(QImage()); };
     animacoes::definirDesligadas(true);
     FluxoPartida::relogio = &relogio;
     FluxoPartida::preCarga = [this](QString, Json, std::function<void(double)> progresso, QString) -> QCoro::Task<int> {
@@ -66,6 +77,8 @@ protected:
     [[maybe_unused]] auto base = nav.empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Treino")), {.animar = false}));
   }
   ~Treino() override {
+    pintura::Rasterizador::executor = nullptr;
+    CenaArena::_redefinir();
     FluxoPartida::relogio = nullptr;
     FluxoPartida::preCarga = {};
     Loadouts::i().herois.clear();
@@ -268,7 +281,7 @@ TEST_F(Treino, PartidaLocalAlimentaOEstadoEQuartaAcaoDosConjuntosSalvos) {
   EXPECT_EQ(t->estado()->slot, 0);
   EXPECT_FALSE(t->estado()->pilotoAuto);
   EXPECT_EQ(t->estado()->tema, QString::fromStdString(t->sala()["tema"].get<std::string>()));
-  EXPECT_EQ(CenaArena::ultimoNivel, 2);
+  EXPECT_EQ(nivelAquecido(), 2);
   // The local source's snapshots reach the client state.
   ASSERT_TRUE(esperarAte([&] { return !t->estado()->quadros.empty(); }));
 }
@@ -282,14 +295,15 @@ TEST_F(Treino, FechadaDuranteAPreparacaoNaoCriaFonte) {
   EXPECT_DOUBLE_EQ(mostrado<CarregamentoTela>()->minhaCarga, 0.5);
   EXPECT_EQ(mostrado<CarregamentoTela>()->roster.size(), 2u);
   const QPointer<TreinoTela> vivo(t);
-  const int aquecimentos = CenaArena::preaquecimentos;
+  CenaArena::_redefinir();
   nav.fechar();
   ASSERT_TRUE(esperarAte([&] { return resultado->pronto && !vivo; }));
   EXPECT_EQ(resultado->fim, std::nullopt);
   segurar = false;
   apoio::girar(20ms);
   // The build stopped before the source: nothing was warmed up for it.
-  EXPECT_EQ(CenaArena::preaquecimentos, aquecimentos);
+  EXPECT_FALSE(CenaArena::_chaveTiles);
+  EXPECT_TRUE(CenaArena::_cache.empty());
 }
 
 TEST_F(Treino, PreCargaQueFalhaMostraOCaminhoDeVolta) {

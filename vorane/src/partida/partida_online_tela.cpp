@@ -7,6 +7,7 @@
 #include "src/partida/carregamento_tela.hpp"
 #include "src/partida/escolha_tela.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/partida/temas_mapa.hpp"
 #include "src/partida/textos_partida.hpp"
@@ -139,7 +140,7 @@ QCoro::Task<> FluxoPartida::_aquecerChao(const ArenaDef& arena, const Mapa& mapa
     co_return;
   }
   try {
-    co_await CenaArena::preaquecer(cena, nivel);
+    co_await cena->preaquecer(nivel);
   } catch (...) {
     // The match goes on without a warm scenery.
   }

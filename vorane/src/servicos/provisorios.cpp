@@ -176,15 +176,3 @@ QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vect
   co_await provisorios::mostrarSePendente(contexto, nome);
 }
 
-std::shared_ptr<CenaArena> CenaArena::de(const ArenaDef& arena, const Mapa&, const QString& tema) {
-  auto cena = std::make_shared<CenaArena>();
-  cena->chave = QString::fromStdString(arena.chaveDesenho());
-  cena->tema = tema;
-  return cena;
-}
-
-QCoro::Task<> CenaArena::preaquecer(std::shared_ptr<CenaArena>, int nivel) {
-  ++preaquecimentos;
-  ultimoNivel = nivel;
-  co_return;
-}

@@ -230,14 +230,3 @@ inline std::optional<QString> escolha;
 QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
 }  // namespace lembrete_vincular
 
-// Stand-in for the arena scenery: keeps the arena key, the theme and the size of the walk grid;
-// its warm-up completes at once (and is counted, with its level).
-class CenaArena {
-public:
-  static std::shared_ptr<CenaArena> de(const ArenaDef& arena, const Mapa& mapa, const QString& tema);
-  static QCoro::Task<> preaquecer(std::shared_ptr<CenaArena> cena, int nivel);
-  static inline int preaquecimentos = 0;
-  static inline int ultimoNivel = -1;
-  QString chave;
-  QString tema;
-};

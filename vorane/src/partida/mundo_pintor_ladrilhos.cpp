@@ -1,0 +1,272 @@
+// The ground tiles, the whole-ground placeholder, the bush drawing, the warm-up and the minimap
+// image of `CenaArena`. Rasterisation runs on workers (pintura::Rasterizador); each completion
+// is checked against the tile generation or scenery key it was started for.
+#include "src/partida/mundo_pintor_cena.hpp"
+
+#include "src/servicos/resultado_pendente.hpp"
+#include "ui/pintura/rasterizar.hpp"
+
+#include <QObject>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using pintura::Tinta;
+
+namespace {
+
+QRectF retanguloTile(int coluna, int linha) {
+  return QRectF(coluna * CenaArena::kTile, linha * CenaArena::kTile, CenaArena::kTile, CenaArena::kTile);
+}
+
+qint64 bytesDe(const QImage& img) { return static_cast<qint64>(img.width()) * img.height() * 4; }
+
+template <typename T>
+void semEsperar(QCoro::Task<T> tarefa) {
+  [[maybe_unused]] auto solta = [](QCoro::Task<T> t) -> QCoro::Task<> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+    }
+  }(std::move(tarefa));
+}
+
+Tinta tintaImagem(double opacidade = 1) {
+  Tinta t = Tinta::deCor(QColor(255, 255, 255), opacidade);
+  t.amostragem = pintura::Amostragem::baixa;
+  return t;
+}
+
+}  // namespace
+
+QObject* CenaArena::_contexto() {
+  static QObject* o = new QObject;
+  return o;
+}
+
+void CenaArena::_redefinir() {
+  _cache.clear();
+  _chaveTiles.reset();
+  _tiles.clear();
+  _tilesArbustos.clear();
+  _pendentes.clear();
+  _falhou.clear();
+  _bytesTiles = 0;
+  _imagemGeral.reset();
+  _chaveGeral.reset();
+  _geralPedida = false;
+}
+
+int CenaArena::pixelsTile(int qualidade) {
+  switch (qualidade) {
+    case 0: return 384;
+    case 1: return 512;
+    case 2: return 768;
+    default: return 1024;
+  }
+}
+
+CenaArena::Tile* CenaArena::_tile(const QString& chave) {
+  const auto it = std::find_if(_tiles.begin(), _tiles.end(), [&](const Tile& t) { return t.chave == chave; });
+  return it == _tiles.end() ? nullptr : &*it;
+}
+
+void CenaArena::_trocarTiles(int qualidade) {
+  const QString T = _chaveK + u':' + QString::number(qualidade);
+  if (_chaveTiles == T) return;
+  _chaveTiles = T;
+  ++_geracaoTiles;
+  _tiles.clear();
+  _tilesArbustos.clear();
+  _pendentes.clear();
+  _falhou.clear();
+  _bytesTiles = 0;
+}
+
+QCoro::Task<std::optional<QImage>> CenaArena::_rasterizar(std::shared_ptr<const pintura::Desenho> desenho, QRectF rect,
+                                                          double escala) {
+  const int w = static_cast<int>(std::ceil(rect.width() * escala));
+  const int h = static_cast<int>(std::ceil(rect.height() * escala));
+  if (w <= 0 || h <= 0 || !desenho) co_return std::nullopt;
+  auto pendente = std::make_shared<ResultadoPendente<std::optional<QImage>>>();
+  pintura::PedidoRaster pedido{.desenho = std::move(desenho),
+                               .tamanho = QSize(w, h),
+                               .matriz = QTransform(escala, 0, 0, escala, -rect.left() * escala, -rect.top() * escala)};
+  pintura::Rasterizador::emSegundoPlano(_contexto(), QString(), std::move(pedido), [pendente](const QString&, QImage img) {
+    pendente->concluir(img.isNull() ? std::nullopt : std::optional<QImage>(std::move(img)));
+  });
+  co_return co_await aguardar(pendente);
+}
+
+QCoro::Task<> CenaArena::_gravarTile(QString chave, QRectF rect, int qualidade, int geracao) {
+  // The pictures stay alive while the jobs replay them, whatever happens to the scenery.
+  const std::shared_ptr<const pintura::Desenho> chaoVivo = chao;
+  const std::shared_ptr<const pintura::Desenho> arbustosVivos = arbustos;
+  bool falhou = false;
+  try {
+    const std::optional<QImage> img = co_await _rasterizar(chaoVivo, rect, pixelsTile(qualidade) / kTile);
+    if (!img) {
+      falhou = true;
+    } else if (_geracaoTiles == geracao) {
+      _tiles.push_back({chave, *img});
+      _bytesTiles += bytesDe(*img);
+      bool seguir = true;
+      if (qualidade <= 0) {
+        const std::optional<QImage> b = co_await _rasterizar(arbustosVivos, rect, kEscalaArbustos);
+        if (b) {
+          if (_geracaoTiles != geracao) seguir = false;
+          else _tilesArbustos.insert(chave, *b);
+        }
+      }
+      while (seguir && _bytesTiles > kOrcamentoTiles && _tiles.size() > 1) {
+        Tile velho = std::move(_tiles.front());
+        _tiles.erase(_tiles.begin());
+        _bytesTiles -= bytesDe(velho.imagem);
+        _tilesArbustos.remove(velho.chave);
+      }
+    }
+  } catch (...) {
+    falhou = true;
+  }
+  if (falhou && _geracaoTiles == geracao) _falhou.insert(chave);
+  if (_geracaoTiles == geracao) _pendentes.remove(chave);
+}
+
+void CenaArena::pintarChao(pintura::Canvas& c, const QRectF& vista, int qualidade) {
+  _trocarTiles(qualidade);
+  if (_chaveGeral != _chaveK) {
+    _imagemGeral.reset();
+    _geralPedida = false;
+    _chaveGeral = _chaveK;
+  }
+  struct Item {
+    const QImage* imagem;
+    QRectF rect;
+  };
+  // At most a handful of tiles meet a view; the list lives on the stack for the usual sizes.
+  const int l0 = static_cast<int>(std::floor(vista.top() / kTile));
+  const int l1 = static_cast<int>(std::floor(vista.bottom() / kTile));
+  const int c0 = static_cast<int>(std::floor(vista.left() / kTile));
+  const int c1 = static_cast<int>(std::floor(vista.right() / kTile));
+  const QString prefixo = *_chaveTiles + u':';
+  std::vector<std::pair<std::optional<QImage>, QRectF>> lista;
+  lista.reserve(static_cast<size_t>(std::max(0, (l1 - l0 + 1) * (c1 - c0 + 1))));
+  bool incompleta = false;
+  for (int linha = l0; linha <= l1; ++linha) {
+    for (int coluna = c0; coluna <= c1; ++coluna) {
+      const QString chave = prefixo + QString::number(coluna) + u':' + QString::number(linha);
+      const QRectF rect = retanguloTile(coluna, linha);
+      std::optional<QImage> img;
+      const auto it = std::find_if(_tiles.begin(), _tiles.end(), [&](const Tile& t) { return t.chave == chave; });
+      if (it != _tiles.end()) {
+        img = it->imagem;
+        std::rotate(it, it + 1, _tiles.end());
+      }
+      if (!img) {
+        incompleta = true;
+        if (!_falhou.contains(chave) && _pendentes.size() < kPendentesQuadro && !_pendentes.contains(chave)) {
+          _pendentes.insert(chave);
+          semEsperar(_gravarTile(chave, rect, qualidade, _geracaoTiles));
+        }
+      }
+      lista.emplace_back(std::move(img), rect);
+    }
+  }
+  if (incompleta && !_geralPedida) {
+    _geralPedida = true;
+    const QString K = _chaveK;
+    semEsperar([](std::shared_ptr<const pintura::Desenho> d, QRectF r, QString K) -> QCoro::Task<> {
+      const std::optional<QImage> img = co_await _rasterizar(std::move(d), r, kEscalaGeral);
+      if (img && _chaveGeral == K) _imagemGeral = *img;
+    }(chao, QRectF(0, 0, arena.largura, arena.altura), K));
+  }
+  const Tinta tinta = tintaImagem();
+  const Tinta plano = Tinta::deCor(paleta().chao);
+  for (const auto& [img, rect] : lista) {
+    if (img) {
+      c.imagem(*img, rect, tinta);
+    } else if (_imagemGeral && arena.largura > 0 && arena.altura > 0) {
+      const double sx = _imagemGeral->width() / arena.largura;
+      const double sy = _imagemGeral->height() / arena.altura;
+      c.imagem(*_imagemGeral, QRectF(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy), rect, tinta);
+    } else {
+      c.retangulo(rect, plano);
+    }
+  }
+}
+
+void CenaArena::pintarArbustos(pintura::Canvas& c, const QRectF& vista, int qualidade, double alfa) {
+  QRectF uniao;
+  for (const QRectF& b : limitesArbustos) {
+    const QRectF i = b.intersected(vista);
+    if (i.width() > 0 && i.height() > 0) uniao = uniao.isNull() ? i : uniao.united(i);
+  }
+  if (uniao.isNull()) return;
+  if (qualidade <= 0 && _chaveTiles) {
+    const int l0 = static_cast<int>(std::floor(vista.top() / kTile));
+    const int l1 = static_cast<int>(std::floor(vista.bottom() / kTile));
+    const int c0 = static_cast<int>(std::floor(vista.left() / kTile));
+    const int c1 = static_cast<int>(std::floor(vista.right() / kTile));
+    const QString prefixo = *_chaveTiles + u':';
+    bool todos = true;
+    for (int linha = l0; linha <= l1 && todos; ++linha)
+      for (int coluna = c0; coluna <= c1 && todos; ++coluna)
+        todos = _tilesArbustos.contains(prefixo + QString::number(coluna) + u':' + QString::number(linha));
+    if (todos) {
+      const Tinta t = tintaImagem(alfa);
+      for (int linha = l0; linha <= l1; ++linha)
+        for (int coluna = c0; coluna <= c1; ++coluna)
+          c.imagem(_tilesArbustos.value(prefixo + QString::number(coluna) + u':' + QString::number(linha)),
+                   retanguloTile(coluna, linha), t);
+      return;
+    }
+  }
+  c.abrirCamada(uniao, {.opacidade = alfa});
+  c.desenho(arbustos);
+  c.fecharCamada();
+}
+
+QCoro::Task<> CenaArena::preaquecer(int qualidade) {
+  const std::shared_ptr<CenaArena> eu = shared_from_this();  // the loop reads the arena after each tile
+  _trocarTiles(qualidade);
+  const int g = _geracaoTiles;
+  const QString prefixo = *_chaveTiles + u':';
+  for (int linha = 0; linha * kTile < arena.altura; ++linha) {
+    for (int coluna = 0; coluna * kTile < arena.largura; ++coluna) {
+      if (_geracaoTiles != g) co_return;
+      const QString chave = prefixo + QString::number(coluna) + u':' + QString::number(linha);
+      if (_tile(chave) || _pendentes.contains(chave)) continue;
+      _pendentes.insert(chave);
+      co_await _gravarTile(chave, retanguloTile(coluna, linha), qualidade, g);
+      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+  }
+}
+
+std::optional<QImage> CenaArena::miniatura() {
+  if (!_miniaturaPedida) {
+    _miniaturaPedida = true;
+    semEsperar(_fazerMiniatura());
+  }
+  return _imagemMiniatura;
+}
+
+QCoro::Task<> CenaArena::_fazerMiniatura() {
+  const std::shared_ptr<CenaArena> eu = shared_from_this();  // the image is stored here when it is ready
+  pintura::CanvasGravador g;
+  for (const DecorArena& d : decor) d.desenhar(g, tema->id);
+  std::shared_ptr<const pintura::Desenho> pecas = g.terminar();
+  g.escalar(kEscalaMiniatura, kEscalaMiniatura);
+  g.desenho(chao);
+  g.desenho(pecas);
+  g.desenho(arbustos);
+  std::shared_ptr<const pintura::Desenho> tudo = g.terminar();
+  const int w = static_cast<int>(std::lround(arena.largura * kEscalaMiniatura));
+  const int h = static_cast<int>(std::lround(arena.altura * kEscalaMiniatura));
+  // The composition is already scaled: rasterise it at scale 1 over the image's own rectangle.
+  const std::optional<QImage> img = co_await _rasterizar(std::move(tudo), QRectF(0, 0, w, h), 1);
+  if (img) _imagemMiniatura = *img;
+}
