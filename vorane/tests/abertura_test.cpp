@@ -24,6 +24,7 @@
 
 #include "dados/herois.hpp"
 
+#include <QTest>
 #include <QBuffer>
 
 #include <qcoro/qcorosignal.h>
@@ -51,10 +52,8 @@ struct ArteDeTeste {
     _ler = ImagemArte::lerAsset;
     Arte::baixado = [this](const QString& c) { return _existentes.count(c) > 0; };
     ImagemArte::lerAsset = [this](QString c) -> QCoro::Task<QByteArray> {
-      if (c == _presa) {
-        static Notificador<int> nunca;
-        co_await qCoro(&nunca, &NotificadorBase::mudou);
-      }
+      // The stuck picture answers only when this fake goes, so no read outlives the test.
+      if (c == _presa) co_await qCoro(_solta.get(), &NotificadorBase::mudou);
       QImage img(32, 18, QImage::Format_ARGB32);
       img.fill(QColor(40, 70, 120));
       QByteArray bytes;
@@ -66,6 +65,8 @@ struct ArteDeTeste {
     ImagemArte::esquecerImagens();
   }
   ~ArteDeTeste() {
+    _solta->definir(1);
+    QTest::qWait(20);
     Arte::baixado = _baixado;
     ImagemArte::lerAsset = _ler;
     ImagemArte::esquecerImagens();
@@ -74,6 +75,7 @@ struct ArteDeTeste {
   QString _presa;
   std::function<bool(const QString&)> _baixado;
   std::function<QCoro::Task<QByteArray>(QString)> _ler;
+  std::shared_ptr<Notificador<int>> _solta = std::make_shared<Notificador<int>>(0);
 };
 
 struct AberturaTeste : ::testing::Test {
@@ -81,7 +83,11 @@ struct AberturaTeste : ::testing::Test {
     tema::registrarFontes();
     vinhetaAcabou();
   }
-  ~AberturaTeste() override { tela.reset(); }
+  ~AberturaTeste() override {
+    tela.reset();
+    // A start still waiting for its held "/estado" finishes while the app state is alive.
+    if (amb.servidor.liberarTodos() > 0) esperarAte([&] { return !amb.jogo.carregando; });
+  }
   // A stored session whose /estado the test holds: `Jogo::iniciar` waits for it.
   void segurarInicio() {
     executar(amb.cofre.gravar(QStringLiteral("vq_token"), QStringLiteral("tk")));

@@ -7,6 +7,7 @@
 #include "apoio/tarefas.hpp"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ public:
                                                             : CosmeticoTipo::moldura;
     if (exclusivos.count(real)) item.exclusivoDe = exclusivos[real];
     item.nomes = {{QStringLiteral("pt"), QStringLiteral("Nome ") + real}, {QStringLiteral("en"), QStringLiteral("Name ") + real}};
-    item.previa = {64, 64, QUrl(QStringLiteral("https://acervo.exemplo/c/v1/midia/x.webp"))};
+    item.previa = {64, 64, QUrl(QStringLiteral("https://127.0.0.1:9/c/v1/midia/x.webp"))};
     co_return item;
   }
 };
@@ -296,6 +297,9 @@ TEST_F(AcervoTeste, RenderizadorDesenhaSoItensDoCatalogo) {
   alheio.id = QStringLiteral("nunca_visto");
   QLabel outra;
   EXPECT_EQ(porta->renderizar(alheio, &outra, QSizeF(64, 64)), &outra);
+  // The preview's load goes to a closed loopback port: let it fail so no load outlives the test.
+  w.reset();
+  QTest::qWait(300);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ Jogo::Jogo(LigacaoAcervoPerfil* acervo_, Api& api_, Preferencias& preferencias, 
       _relogio(relogio) {}
 
 Jogo::~Jogo() {
+  *_vivo = false;
   // The Api and the texts outlive the app state only in tests; leave nothing pointing here.
   if (_iniciado) {
     api.aoPerderSessao = {};
@@ -70,16 +71,20 @@ Fila& Jogo::fila() {
 QCoro::Task<> Jogo::iniciar() {
   if (_iniciado) co_return;
   _iniciado = true;
+  const std::shared_ptr<bool> vivo = _vivo;
   std::exception_ptr falha;
   try {
     co_await _iniciarPassos();
   } catch (const std::exception& e) {
+    if (!*vivo) co_return;
     qWarning("Jogo::iniciar: %s", e.what());
     falha = std::current_exception();
   } catch (...) {
+    if (!*vivo) co_return;
     qWarning("Jogo::iniciar: unknown failure");
     falha = std::current_exception();
   }
+  if (!*vivo) co_return;
   // Whatever failed above, the start ends here: the opening screen never waits forever.
   _ligarRelogioBalanceamento();
   if (!api.token()) _semEsperar(atualizarBalanceamento());
@@ -109,12 +114,14 @@ QCoro::Task<> Jogo::_iniciarPassos() {
   _observarCicloDeVida();
 
   if (api.token()) {
+    const std::shared_ptr<bool> vivo = _vivo;
     std::optional<int> recusa;
     try {
       co_await atualizar();
     } catch (const ApiErro& e) {
       recusa = e.status;
     }
+    if (!*vivo) co_return;
     if (recusa && (*recusa == 401 || *recusa == 403)) {
       const std::optional<QString> nenhum;
       co_await api.salvarToken(nenhum);

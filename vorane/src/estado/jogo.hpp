@@ -344,5 +344,8 @@ private:
   std::unique_ptr<Fila> _fila;
   std::unique_ptr<AoVivo> _clienteAoVivo;
   bool _iniciado = false;
+  // False once the app state is being destroyed: a start whose request is cut off by the API
+  // client going away afterwards (only in tests: the app state lives for the whole run) stops.
+  std::shared_ptr<bool> _vivo = std::make_shared<bool>(true);
   bool _somLigado = false;  // the sound service's settings hook is ours
 };

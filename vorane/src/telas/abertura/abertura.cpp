@@ -364,7 +364,7 @@ void Abertura::_posicionar() {
   const double alturaLogo = std::clamp(0.34 * r.height(), 70.0, 180.0);
   if (std::abs(_logo->altura() - alturaLogo) > 0.5) {
     auto* novo = new LogoVorane(alturaLogo, jogo.lingua);
-    _layoutColuna->replaceWidget(_logo, novo);
+    delete _layoutColuna->replaceWidget(_logo, novo);  // the layout gives up the old item
     delete _logo;
     _logo = novo;
   }
