@@ -391,7 +391,9 @@ TEST_F(CaminhoResultado, DoLobbyPelaFilaAteOResultadoEDeVolta) {
   auto* placar = qobject_cast<PlacarFim*>(tela->conteudo());
   ASSERT_NE(placar, nullptr);
   placar->voltar();
-  ASSERT_TRUE(esperarAte([&] { return !estado().abrindoPartida; }));
+  // The match flow's final steps (results closed, queue done, state reloaded); a sanitizer build
+  // on a loaded machine can take several seconds.
+  ASSERT_TRUE(esperarAte([&] { return !estado().abrindoPartida; }, 30s));
   EXPECT_EQ(noTopo<TelaResultado>(nav), nullptr);
   EXPECT_EQ(noTopo<Lobby>(nav), lobby.data());
   EXPECT_EQ(fila().estado, EstadoFila::parada);
