@@ -564,6 +564,7 @@ public:
               QWidget* pai = nullptr);
   double camX = 0, camY = 0, escala = 1;
   int qualidade = 1;
+  std::optional<QRectF> areaFaixas;  // screen area of the kill banners (none without banners)
   int pinturas = 0;
 
 protected:
