@@ -389,14 +389,17 @@ TEST_F(Avisos, NotaDeTraducaoRegraSegura) {
 TEST_F(Avisos, FalasPropriasFicamComSilenciarTodos) {
   abrirCom();
   chat("a", 0, {{"txt", "minha"}});
-  chat("b", 1, {{"txt", "aliado"}});
-  chat("c", 5, {{"txt", "rival"}});
+  chat("b", 1, {{"txt", "ally here"}});
+  msg({{"t", "chat_tr"}, {"id", "b"}, {"idioma", "en"}, {"traducoes", {{"pt", "aliado aqui"}}}});
+  chat("c", 5, {{"txt", "rival"}, {"canal", "todos"}});
+  EXPECT_EQ(falas()[1], QStringLiteral("Kai: aliado aqui  Traduzido do inglês · ver original"));
   apoio::salvarTela(*tela, QStringLiteral("jogo_falas"), QStringLiteral("tres"));
   EXPECT_EQ(LinhaFala(estado->chat[0], *estado, estado->tp, true).corNome, QColor::fromRgba(0xFFFFC65C));
   EXPECT_EQ(LinhaFala(estado->chat[1], *estado, estado->tp, true).corNome, QColor::fromRgba(0xFF27E8D2));
   estado->silenciados.insert(5);
   hud().atualizar();
-  EXPECT_EQ(falas(), (std::vector<QString>{QStringLiteral("Ana: minha"), QStringLiteral("Kai: aliado")}));
+  EXPECT_EQ(falas(), (std::vector<QString>{QStringLiteral("Ana: minha"),
+                                           QStringLiteral("Kai: aliado aqui  Traduzido do inglês · ver original")}));
   estado->silenciarTodos = true;
   hud().atualizar();
   EXPECT_EQ(falas(), (std::vector<QString>{QStringLiteral("Ana: minha")}));
