@@ -638,12 +638,27 @@ TEST_F(Paineis, ImagensNasTresLinguas) {
     salvar("entrada_documentos", "marcado");
     nav.fechar();
     executar(std::move(docs));
+    Json aceitos = documentos();
+    aceitos["accepted_at"] = "2026-01-01T00:00:00Z";
+    amb.servidor.responderUmaVez("GET", "/conta/jogos-v1", Resposta::json(200, {{"documentos", aceitos}}));
+    auto jaAceitos = aceite_documentos::abrirAceiteDocumentos(inicio, amb.api);
+    ASSERT_NE(no("documentos-aceitos"), nullptr);
+    salvar("entrada_documentos", "aceito");
+    nav.fechar();
+    executar(std::move(jaAceitos));
 
     auto cadastro = entrada::abrirCadastro(inicio, jogo, {});
     ASSERT_NE(no("painel-cadastro"), nullptr);
     salvar("entrada_cadastro", "documentos");
     nav.fechar();
     executar(std::move(cadastro));
+    amb.servidor.responderUmaVez("GET", "/auth/documentos", Resposta::json(404, {{"codigo", "nao_encontrado"}}));
+    auto fixos = entrada::abrirCadastro(inicio, jogo, {});
+    ASSERT_NE(no("painel-cadastro"), nullptr);
+    EXPECT_EQ(rotulosLinks(), (QStringList{tx.t("termos"), tx.t("privacidade")}));
+    salvar("entrada_cadastro", "links_fixos");
+    nav.fechar();
+    executar(std::move(fixos));
 
     auto confirmar = entrada::abrirConfirmarEmail(inicio, jogo);
     auto* painel = no<PainelConfirmarEmail>("painel-confirmar-email");

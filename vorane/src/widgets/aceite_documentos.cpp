@@ -184,6 +184,7 @@ AceiteDocumentos::AceiteDocumentos(Textos tx, Api& api, Json documentos, int ger
     : QWidget(pai), _tx(std::move(tx)), _api(api), _documentos(std::move(documentos)), _geracao(geracao), _enviar(std::move(enviar)),
       _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-documentos"));
+  setMinimumWidth(480);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);

@@ -47,6 +47,8 @@ QWidget* conteudoCadastro(const Textos& tx, const QString& titulo, const QString
                           std::function<void(EntradasCadastro)> fechar) {
   auto* painel = new QWidget;
   painel->setObjectName(QStringLiteral("painel-cadastro"));
+  // The kit's panel pads its content by 16 on each side.
+  painel->setMinimumWidth(larguraCadastro - 32);
   auto* l = new QVBoxLayout(painel);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);

@@ -71,6 +71,7 @@ void abrirRecuperarSenha(QWidget* contexto, Jogo& jogo, QString email, std::opti
 PainelConfirmarEmail::PainelConfirmarEmail(Textos tx, Jogo& jogo, std::function<void(bool)> fechar, QWidget* pai)
     : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-confirmar-email"));
+  setMinimumWidth(entrada::larguraCodigos - 32);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
@@ -180,6 +181,7 @@ PainelRecuperarSenha::PainelRecuperarSenha(Textos tx, Jogo& jogo, QString titulo
                                            QWidget* pai)
     : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-recuperar-senha"));
+  setMinimumWidth(entrada::larguraCodigos - 32);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);

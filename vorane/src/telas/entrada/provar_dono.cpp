@@ -70,6 +70,7 @@ QCoro::Task<> esperarOutroAparelho(QWidget* contexto, Jogo& jogo, Json handoff, 
 PainelProvarDono::PainelProvarDono(Textos tx, Jogo& jogo, Json corpo, std::function<void(bool)> fechar, QWidget* pai)
     : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _vale(textoServidor(corpo, "vale")), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-provar-dono"));
+  setMinimumWidth(entrada::larguraProva - 32);
   const auto temSenha = corpo.is_object() ? corpo.find("temSenha") : corpo.end();
   _modoCodigo = !(corpo.is_object() && temSenha != corpo.end() && temSenha->is_boolean() && temSenha->get<bool>());
   auto* l = new QVBoxLayout(this);
@@ -224,7 +225,7 @@ QCoro::Task<> PainelProvarDono::_confirmarProva() {
 PainelOutroAparelho::PainelOutroAparelho(Textos tx, std::shared_ptr<bool> terminou, QWidget* pai)
     : QWidget(pai), _terminou(std::move(terminou)) {
   setObjectName(QStringLiteral("painel-outro-aparelho"));
-  setMinimumWidth(entrada::larguraEspera - 40);
+  setMinimumWidth(entrada::larguraEspera - 32);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(14);
