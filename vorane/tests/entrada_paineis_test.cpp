@@ -169,6 +169,23 @@ TEST_F(Paineis, DocumentosComVersaoNumericaMostramLinksSemAceite) {
   executar(std::move(t));
 }
 
+TEST_F(Paineis, VersoesLongasQuebramALinhaDosLinks) {
+  amb.logar({{"perfil", {{"id", "j1"}}}});
+  const std::string longa(60, 'v');
+  amb.servidor.responder("GET", "/conta/jogos-v1", Resposta::json(200, {{"documentos", documentos(longa.c_str(), longa.c_str())}}));
+  auto t = aceite_documentos::abrirAceiteDocumentos(inicio, amb.api);
+  auto* painel = no("painel-documentos");
+  ASSERT_NE(painel, nullptr);
+  girar(20ms);
+  auto* termos = agora("link-termos");
+  auto* privacidade = agora("link-privacidade");
+  ASSERT_TRUE(termos && privacidade);
+  EXPECT_GT(privacidade->y(), termos->y()) << "the second link wraps onto its own line";
+  EXPECT_LE(painel->width(), 560);
+  nav.fechar();
+  executar(std::move(t));
+}
+
 TEST_F(Paineis, ContaQueJaAceitouVeAviso) {
   amb.logar({{"perfil", {{"id", "j1"}}}});
   Json d = documentos();
