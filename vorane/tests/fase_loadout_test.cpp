@@ -134,6 +134,7 @@ TEST_F(FaseLoadoutTeste, FormacaoComCincoEDoisMembros) {
   auto& d = criar(sala(2));
   const auto& m2 = fase().membros();
   ASSERT_EQ(m2.size(), 2u);
+  EXPECT_TRUE(m2[0]->destaque()) << "half of one teammate rounded down is none: the own player stands first";
   const double h = fase().formacaoVista()->height();
   const double largura = m2[0]->width() + m2[1]->width();
   EXPECT_NEAR(largura, std::max(150.0, 0.7 * h * 2), 2);

@@ -168,8 +168,10 @@ TEST_F(PreparoTeste, SalvarQueFalhaNaoMudaNada) {
     ASSERT_NE(componentes::toastAtual(), nullptr);
     // The next tap is taken again.
     amb.servidor.responder("POST", "/pre", Resposta::json(200, {{"pre", {{"spell", "egide"}}}}));
+    const std::size_t antesDoToque = posts().size();
     apoio::tocar(toque("centelha-egide"));
-    ASSERT_TRUE(apoio::esperarAte([&] { return posts().size() == 2 && !tela->salvando(); }));
+    ASSERT_TRUE(apoio::esperarAte([&] { return posts().size() == antesDoToque + 1 && !tela->salvando(); }))
+        << posts().size();
     EXPECT_TRUE(selecionado("centelha-egide"));
   }
 }

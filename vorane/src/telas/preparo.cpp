@@ -234,7 +234,12 @@ void TelaPreparo::_montar() {
   if (!_corpo || !_liberacoes) return;
   auto* linha = static_cast<QHBoxLayout*>(_corpo->layout());
   while (QLayoutItem* item = linha->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      // Out of the tree at once, so nothing finds the old tiles; deleted once the event ends.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   linha->setSpacing(12);

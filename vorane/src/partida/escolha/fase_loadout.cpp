@@ -758,7 +758,9 @@ QCoro::Task<> FaseLoadout::_abrirTroca() {
   for (const auto& m : _p.equipe)
     if (!(meu && escolha::inteiro(m, "slot") == _p.slot)) outros.push_back(m);
   const std::vector<int> trocaDe = _p.trocaDe;
-  const auto escolhido = co_await componentes::abrirPainel<int>(this, [outros, trocaDe, lingua](std::function<void(int)> fechar) {
+  // The builder is a named value: a temporary inside the awaited call is destroyed twice by
+  // some compilers' coroutine code.
+  std::function<QWidget*(std::function<void(int)>)> construir = [outros, trocaDe, lingua](std::function<void(int)> fechar) {
     auto* painel = new QWidget;
     auto* l = new QVBoxLayout(painel);
     l->setContentsMargins(16, 12, 16, 16);
@@ -779,16 +781,15 @@ QCoro::Task<> FaseLoadout::_abrirTroca() {
       l->addWidget(b);
     }
     return painel;
-  });
+  };
+  const auto escolhido = co_await componentes::abrirPainel<int>(this, std::move(construir));
   if (!eu || !escolhido || *escolhido < 0 || *escolhido >= static_cast<int>(outros.size())) co_return;
   const Json& m = outros[static_cast<std::size_t>(*escolhido)];
   eu->enviar({{"t", "trocar_aliado"}, {"slot", m.contains("slot") ? m["slot"] : Json(nullptr)}});
 }
 
 QCoro::Task<std::optional<QString>> FaseLoadout::_lista(QWidget* contexto, QString titulo, std::vector<Opcao> opcoes) {
-  co_return co_await componentes::abrirPainel<QString>(
-      contexto,
-      [titulo, opcoes](std::function<void(QString)> fechar) {
+  std::function<QWidget*(std::function<void(QString)>)> construir = [titulo, opcoes](std::function<void(QString)> fechar) {
         auto* painel = new QWidget;
         auto* l = new QVBoxLayout(painel);
         l->setContentsMargins(12, 10, 12, 12);
@@ -816,8 +817,10 @@ QCoro::Task<std::optional<QString>> FaseLoadout::_lista(QWidget* contexto, QStri
         rolagem->setMinimumHeight(std::min(alto, 460));
         l->addWidget(rolagem, 1);
         return painel;
-      },
-      {.largura = 480});
+  };
+  const componentes::OpcoesAbrirPainel opcoesPainel{.largura = 480};
+  std::optional<QString> v = co_await componentes::abrirPainel<QString>(contexto, std::move(construir), opcoesPainel);
+  co_return v;
 }
 
 QCoro::Task<> FaseLoadout::_escolherCentelha() {
@@ -836,7 +839,7 @@ QCoro::Task<> FaseLoadout::_escolherCentelha() {
                       Arte::skill(hid, QStringLiteral("s3"))});
   for (const CentelhaDef& c : itens::tabelaCentelhas)
     opcoes.push_back({qs(c.id), escolha::em(c.nome, lingua), escolha::em(c.descricao, lingua), Arte::centelha(qs(c.id))});
-  const auto v = co_await _lista(this, legenda, std::move(opcoes));
+  std::optional<QString> v = co_await _lista(this, legenda, std::move(opcoes));
   if (!v || !eu || !eu->_mostrada || eu->_pronto) co_return;
   const auto agora = eu->_eu();
   if ((agora ? escolha::textoOpc(*agora, "heroi") : std::nullopt) != heroiAberto) co_return;
@@ -863,7 +866,8 @@ QCoro::Task<> FaseLoadout::_escolherRessonancia() {
                         escolha::em(r.descricao, lingua) + QLatin1Char(' ') + escolha::em(t.descricao, lingua),
                         Arte::ressonancia(qs(r.id))});
   }
-  const auto v = co_await _lista(this, tx.t(QStringLiteral("ressonancia")), std::move(opcoes));
+  const QString titulo = tx.t(QStringLiteral("ressonancia"));
+  std::optional<QString> v = co_await _lista(this, titulo, std::move(opcoes));
   if (!v || !eu || !eu->_mostrada) co_return;
   const auto partes = v->split(QLatin1Char('|'));
   if (partes.size() != 2) co_return;
@@ -886,9 +890,7 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
   if (auto it = Loadouts::i().herois.find(hid); it != Loadouts::i().herois.end()) conjuntos = it->second.conjuntos;
   const auto ativo = Loadouts::i().ativo(hid);
   const ConjuntoLoadout rec = ConjuntoLoadout::recomendado(h);
-  const auto c = co_await componentes::abrirPainel<QString>(
-      this,
-      [&](std::function<void(QString)> fechar) {
+  std::function<QWidget*(std::function<void(QString)>)> construir = [&](std::function<void(QString)> fechar) {
         auto* painel = new QWidget;
         auto* l = new QVBoxLayout(painel);
         l->setContentsMargins(12, 10, 12, 12);
@@ -918,8 +920,9 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
           l->addWidget(dica);
         }
         return painel;
-      },
-      {.largura = 460});
+  };
+  const componentes::OpcoesAbrirPainel opcoesPainel{.largura = 460};
+  const auto c = co_await componentes::abrirPainel<QString>(this, std::move(construir), opcoesPainel);
   if (!c) co_return;
   const std::optional<QString> id = c->isEmpty() ? std::nullopt : c;
   Loadouts::i().escolher(hid, id.value_or(QString()));
