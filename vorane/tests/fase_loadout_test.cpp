@@ -9,6 +9,7 @@
 #include "src/partida/escolha/comum.hpp"
 #include "src/partida/escolha_tela.hpp"
 #include "src/servicos/loadouts.hpp"
+#include "src/servicos/preferencias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/navegador.hpp"
@@ -50,6 +51,9 @@ class FaseLoadoutTeste : public ::testing::Test {
 protected:
   void SetUp() override {
     EscolhaTela::relogio = &relogio;
+    // The sets live in a store of this test only, and the service starts afresh.
+    Loadouts::i()._redefinir();
+    Loadouts::i().instalar(preferencias, Relogio::sistema());
     Loadouts::i().carregarLocal();
     Loadouts::i().herois.clear();
     nav.resize(1280, 720);
@@ -60,7 +64,7 @@ protected:
     while (nav.rotas().size() > 1) nav.fechar();
     apoio::girar(5ms);
     EscolhaTela::relogio = nullptr;
-    Loadouts::i().herois.clear();
+    Loadouts::i()._redefinir();
   }
 
   EscolhaTela& criar(Json s, const char* lingua = "pt", std::vector<Json> chat = {}, std::function<void()> sair = {}) {
@@ -108,6 +112,7 @@ protected:
   }
 
   RelogioManual relogio;
+  PreferenciasMemoria preferencias;
   apoio::SemAnimacoes semAnimacoes;
   Navegador nav;
   QPointer<EscolhaTela> tela;

@@ -143,6 +143,7 @@ ToqueVorane* escolhaCentelha(ParamsEscolha p) {
                                          .rotulo = p.nome + QStringLiteral(". ") + p.descricao + QStringLiteral(". ") + p.sub,
                                          .dica = p.descricao,
                                          .selecionado = p.selecionada});
+  toque->layout()->setAlignment(painel, {});  // the plate fills the tile
   toque->setObjectName(QStringLiteral("centelha-") + p.id);
   return toque;
 }
@@ -363,6 +364,7 @@ void TelaPreparo::_montar() {
     auto* toqueTopo = new ToqueVorane(topo, {.aoTocar = livre ? salvar(Json{{"ress", id.toStdString()}, {"talento", primeiro}}) : aviso(bloqueio),
                                              .rotulo = nome + QStringLiteral(". ") + descricao,
                                              .selecionado = selecionada});
+    toqueTopo->layout()->setAlignment(topo, {});
     toqueTopo->setObjectName(QStringLiteral("ress-") + id);
     cc->addWidget(toqueTopo);
     // Talents, only when unlocked.
@@ -392,6 +394,7 @@ void TelaPreparo::_montar() {
         auto* toque = new ToqueVorane(placa, {.aoTocar = salvar(Json{{"ress", id.toStdString()}, {"talento", tid.toStdString()}}),
                                               .rotulo = tnome + QStringLiteral(". ") + tdesc,
                                               .selecionado = realce});
+        toque->layout()->setAlignment(placa, {});
         toque->setObjectName(QStringLiteral("talento-") + tid);
         tr->addWidget(toque, 1);
       }

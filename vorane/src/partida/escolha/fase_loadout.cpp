@@ -542,6 +542,7 @@ void FaseLoadout::reconstruir() {
       auto* icone = new IconeQuadrado({.caminho = Arte::skill(hid, e.chave), .sigla = inicial(rotulo),
                                        .cor = QColor::fromRgba(h.cor), .tamanho = 38});
       _skills[i]->definirFilho(new CaixaSkill(icone, _dicaAberta == e.chave));
+      _skills[i]->filho()->show();
       _skills[i]->setObjectName(QStringLiteral("kit-") + e.chave);
       const QString chave = e.chave;
       _skills[i]->definir({.aoTocar = [eu, chave] { if (eu) eu->_tocarSkill(chave); },
@@ -691,6 +692,8 @@ void FaseLoadout::montarPainel() {
                      legendaR + QStringLiteral(": ") + nomeR + QStringLiteral(" · ") + nomeT, legendaR);
   _selRess->setObjectName(QStringLiteral("seletor-ressonancia"));
   l->addWidget(_selRess);
+  // Shown now rather than on the next event, so that the panel is measured with its content.
+  for (QWidget* w : _painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
 }
 
 void FaseLoadout::resizeEvent(QResizeEvent*) { posicionar(); }
