@@ -417,6 +417,7 @@ void TelaPreparo::_montar() {
   }
   cartoes->addStretch(1);
   rolagem->setWidget(lista);
+  lista->setAutoFillBackground(false);  // the scroll area turned it on
   r->addWidget(rolagem, 1);
   linha->addWidget(colRess, 5);
 }

@@ -768,6 +768,7 @@ QCoro::Task<> FaseLoadout::_abrirTroca() {
     auto* l = new QVBoxLayout(painel);
     l->setContentsMargins(16, 12, 16, 16);
     l->setSpacing(8);
+    painel->setMinimumWidth(380);
     l->addWidget(new CabecalhoPainel(escolha::em(txTrocar, lingua)));
     for (std::size_t i = 0; i < outros.size(); ++i) {
       const Json& m = outros[i];
@@ -817,7 +818,9 @@ QCoro::Task<std::optional<QString>> FaseLoadout::_lista(QWidget* contexto, QStri
           alto += linha->heightForWidth(440) + 2;
         }
         rolagem->setWidget(lista);
+        lista->setAutoFillBackground(false);  // the scroll area turned it on
         rolagem->setMinimumHeight(std::min(alto, 460));
+        painel->setMinimumWidth(440);
         l->addWidget(rolagem, 1);
         return painel;
   };
@@ -898,6 +901,7 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
         auto* l = new QVBoxLayout(painel);
         l->setContentsMargins(12, 10, 12, 12);
         l->setSpacing(4);
+        painel->setMinimumWidth(420);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("es_conjunto"))));
         auto* recomendado = new LinhaVorane({.titulo = tx.t(QStringLiteral("recomendado")),
                                              .subtitulo = descricao(rec, lingua),
