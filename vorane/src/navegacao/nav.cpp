@@ -3,6 +3,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
+#include "src/telas/preparo.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/selecionar_modo.hpp"
 #include "src/telas/treino_lobby.hpp"

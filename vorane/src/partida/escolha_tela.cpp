@@ -5,6 +5,7 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
+#include "src/partida/escolha/fase_loadout.hpp"
 #include "src/partida/escolha/grade_herois.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/partida/partida_online_tela.hpp"
@@ -411,6 +412,7 @@ EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs
   _vistaPreparo = new QWidget(_conteudo);
   _vistaPreparo->setObjectName(QStringLiteral("preparo"));
   _vistaPreparo->hide();
+  _fase = new FaseLoadout(_vistaPreparo);
 
   _colunaAliada = new ColunaTime({}, _selecao);
   _colunaRival = new ColunaTime({.aliados = false}, _selecao);
@@ -521,6 +523,18 @@ bool EscolhaTela::_minhaVez() const {
 int EscolhaTela::_meuTime() const {
   const auto eu = _eu();
   return eu ? escolha::inteiro(*eu, "time").value_or(0) : 0;
+}
+
+std::vector<int> EscolhaTela::_trocaDe() const {
+  std::vector<int> r;
+  if (!sala.is_object()) return r;
+  const auto it = sala.find("troca_de");
+  if (it == sala.end() || !it->is_array()) return r;
+  for (const auto& v : *it) {
+    const Json caixa = {{"v", v}};
+    if (auto i = escolha::inteiro(caixa, "v")) r.push_back(*i);
+  }
+  return r;
 }
 
 std::vector<QString> EscolhaTela::_bans() const { return listaTextos(sala, "bans"); }
@@ -742,6 +756,24 @@ void EscolhaTela::reconstruir() {
                          .modo = modo,
                          .lingua = lingua,
                          .agoraMs = agora});
+  // Loadout phase.
+  if (vistaPreparo) {
+    std::optional<int> trocas = escolha::inteiro(sala, "trocas_restantes");
+    if (trocas && *trocas < 0) trocas = 0;
+    _fase->definir({.equipe = nossos,
+                    .slot = slot,
+                    .segundos = s,
+                    .ressonanciasLiberadas = _ressonanciasLiberadas(),
+                    .enviar = [vivo](const Json& m) { if (vivo) vivo->enviar(m); },
+                    .aleatoria = modo == QLatin1String("aleatoria"),
+                    .taticas = escolha::verdadeiro(sala, "taticas"),
+                    .trocasRestantes = trocas,
+                    .trocaDe = _trocaDe(),
+                    .voltar = _sair ? std::function<void()>([vivo] { if (vivo) vivo->sair(); }) : std::function<void()>(),
+                    .falas = chat,
+                    .falar = [vivo](const QString& frase) { if (vivo) vivo->_falar(frase); },
+                    .agoraMs = agora});
+  }
   // Grid.
   _grade->definir({.herois = _herois,
                    .papel = _papel,
@@ -805,6 +837,7 @@ void EscolhaTela::trocarVista(bool preparo) {
   if (_vistaAtual == preparo) return;
   const bool primeira = !_vistaAtual.has_value();
   _vistaAtual = preparo;
+  _fase->definirMostrada(preparo);
   QWidget* entra = preparo ? _vistaPreparo : _selecao;
   QWidget* sai = preparo ? _selecao : _vistaPreparo;
   sai->hide();
@@ -835,6 +868,7 @@ void EscolhaTela::posicionar() {
   _conteudo->setGeometry(r);
   _selecao->setGeometry(r);
   _vistaPreparo->setGeometry(r);
+  _fase->setGeometry(QRect(QPoint(), r.size()).adjusted(8, 6, -8, -6));
   const int w = static_cast<int>(larguraColuna(r.width()));
   const QRect area = r.adjusted(8, 6, -8, -6);
   const int rodape = 56;

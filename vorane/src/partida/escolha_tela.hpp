@@ -35,6 +35,7 @@ class BotaoIcone;
 class BotaoVorane;
 class CenarioMenu;
 class ColunaTime;
+class FaseLoadout;
 class GradeHerois;
 class ToqueVorane;
 enum class EstiloBotao;
@@ -143,6 +144,9 @@ public:
   CenarioMenu* cenario() const { return _cenario; }
   QWidget* selecao() const { return _selecao; }
   QWidget* preparoVista() const { return _vistaPreparo; }
+  FaseLoadout* fase() const { return _fase; }
+  // The room's "troca_de": the slots that offered the own player a swap.
+  std::vector<int> _trocaDe() const;
   ToqueVorane* skill(int i) const { return _skills[i]; }
   BotaoIcone* voltar() const { return _voltar; }
   int reconstrucoes() const { return _reconstrucoes; }
@@ -173,6 +177,7 @@ private:
   QWidget* _conteudo;
   QWidget* _selecao;
   QWidget* _vistaPreparo;
+  FaseLoadout* _fase;
   ColunaTime* _colunaAliada;
   ColunaTime* _colunaRival;
   QWidget* _barraTopo;

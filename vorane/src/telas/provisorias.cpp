@@ -105,8 +105,6 @@ TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônic
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
 TelaHerois::TelaHerois(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Heróis")), jogo(jogo_) {}
 TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_) : TelaProvisoria(QStringLiteral("Herói")), jogo(jogo_), heroi(std::move(heroi_)) {}
-TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_)
-    : TelaProvisoria(QStringLiteral("Preparo")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaLoadouts::TelaLoadouts(Jogo& jogo_, std::optional<QString> heroi_)
     : TelaProvisoria(QStringLiteral("Loadouts")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPasse::TelaPasse(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Passe")), jogo(jogo_) {}
@@ -486,4 +484,10 @@ void RetratoVivo::paintEvent(QPaintEvent*) {
   p.setClipPath(dentro);
   if (std::optional<QImage> img = ArtePartida::img(ArtePartida::iconeHeroi(heroi))) p.drawImage(QRectF(rect()), *img);
   else p.fillPath(dentro, QColor(0x16, 0x30, 0x4A));
+}
+
+ImagemEsfumada::ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai)
+    : ImagemArte({.caminho = params.caminho, .reserva = params.reserva, .alinhamento = params.alinhamento}, pai),
+      esfumado(params) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -10,6 +10,7 @@
 #include "src/partida/fonte_partida.hpp"
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/arte/arte_elementos.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -215,15 +216,6 @@ class TelaHeroi final : public TelaProvisoria {
   Q_OBJECT
 public:
   TelaHeroi(Jogo& jogo, QString heroi);
-  Jogo& jogo;
-  const QString heroi;
-};
-
-// Stand-in for the hero preparation.
-class TelaPreparo final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaPreparo(Jogo& jogo, QString heroi);
   Jogo& jogo;
   const QString heroi;
 };
@@ -614,4 +606,24 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+};
+
+// ---- Neighbours of the loadout phase ----
+
+// Stand-in for the edge-faded art image: the art covering its box at the alignment, without the
+// faded edges; `reserva` when the art is absent.
+struct ParamsImagemEsfumada {
+  QString caminho;
+  QWidget* reserva = nullptr;  // owned by the element
+  Qt::Alignment alinhamento = Qt::AlignTop | Qt::AlignHCenter;
+  std::optional<std::pair<double, double>> esmaecerDireita;
+  std::pair<double, double> esmaecerBaixo{0.7, 1.0};
+  std::optional<std::pair<double, double>> esmaecerEsquerda;
+  std::optional<std::pair<double, double>> esmaecerTopo;
+};
+class ImagemEsfumada final : public ImagemArte {
+  Q_OBJECT
+public:
+  explicit ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai = nullptr);
+  const ParamsImagemEsfumada esfumado;
 };
