@@ -53,59 +53,52 @@ std::pair<int, int> celulasEntre(double minimo, double maximo, int n) {
   return {static_cast<int>(std::max(primeira, 0.0)), static_cast<int>(std::min(ultima, n - 1.0))};
 }
 
-// Binary min-heap over two parallel lists. Ties are resolved by this exact discipline, which
+// Binary min-heap of (priority, cell) entries. Ties are resolved by this exact discipline, which
 // the server shares: sift up only past a strictly greater parent; sift down into the smaller
 // child (the left one on equality) only when it is strictly smaller.
 class Heap {
 public:
-  // Works on the map's own two lists, emptied here, so a search allocates nothing once they
-  // have grown to their largest size.
-  Heap(std::vector<int>& ids, std::vector<double>& prioridades) : _ids(ids), _prioridades(prioridades) {
-    _ids.clear();
-    _prioridades.clear();
-  }
+  using Entrada = Mapa::EntradaHeap;
+  // Works on the map's own list, emptied here, so a search allocates nothing once it has grown
+  // to its largest size.
+  explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) { _e.clear(); }
 
-  bool vazio() const { return _ids.empty(); }
+  bool vazio() const { return _e.empty(); }
 
   void push(int id, double prioridade) {
-    _ids.push_back(id);
-    _prioridades.push_back(prioridade);
-    size_t i = _ids.size() - 1;
+    _e.push_back({prioridade, id});
+    size_t i = _e.size() - 1;
+    const Entrada novo = _e[i];
     while (i > 0) {
       const size_t pai = (i - 1) / 2;
-      if (!(_prioridades[pai] > _prioridades[i])) break;
-      trocar(i, pai);
+      if (!(_e[pai].prioridade > novo.prioridade)) break;
+      _e[i] = _e[pai];
       i = pai;
     }
+    _e[i] = novo;
   }
 
   int pop() {
-    const int topo = _ids[0];
-    _ids[0] = _ids.back();
-    _prioridades[0] = _prioridades.back();
-    _ids.pop_back();
-    _prioridades.pop_back();
-    const size_t n = _ids.size();
+    const int topo = _e[0].id;
+    const Entrada ultimo = _e.back();
+    _e.pop_back();
+    const size_t n = _e.size();
+    if (n == 0) return topo;
     size_t i = 0;
     while (true) {
       const size_t esq = 2 * i + 1, dir = esq + 1;
       if (esq >= n) break;
-      const size_t menor = dir < n && _prioridades[dir] < _prioridades[esq] ? dir : esq;
-      if (!(_prioridades[menor] < _prioridades[i])) break;
-      trocar(i, menor);
+      const size_t menor = dir < n && _e[dir].prioridade < _e[esq].prioridade ? dir : esq;
+      if (!(_e[menor].prioridade < ultimo.prioridade)) break;
+      _e[i] = _e[menor];
       i = menor;
     }
+    _e[i] = ultimo;
     return topo;
   }
 
 private:
-  void trocar(size_t a, size_t b) {
-    std::swap(_ids[a], _ids[b]);
-    std::swap(_prioridades[a], _prioridades[b]);
-  }
-
-  std::vector<int>& _ids;
-  std::vector<double>& _prioridades;
+  std::vector<Entrada>& _e;
 };
 
 }  // namespace
@@ -117,7 +110,8 @@ Mapa::Mapa(const ArenaDef& a)
       colIa(static_cast<int>(std::ceil(a.largura / kCelulaIa))),
       linIa(static_cast<int>(std::ceil(a.altura / kCelulaIa))),
       _grade(_montarGrade()),
-      _gradeIa(_montarGradeIa()) {}
+      _gradeIa(_montarGradeIa()),
+      _gradeIaBorda(_montarGradeIaBorda()) {}
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
 // centre, each shape marks the cells of its bounding box (plus a margin) that its own test
@@ -163,6 +157,14 @@ std::vector<uint8_t> Mapa::_montarGradeIa() const {
   for (int i = 0; i < linIa; ++i)
     for (int j = 0; j < colIa; ++j)
       g[j + static_cast<size_t>(i) * colIa] = cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa);
+  return g;
+}
+
+std::vector<uint8_t> Mapa::_montarGradeIaBorda() const {
+  const size_t largura = static_cast<size_t>(std::max(colIa, 0)) + 2;
+  std::vector<uint8_t> g(largura * (static_cast<size_t>(std::max(linIa, 0)) + 2), 0);
+  for (int i = 0; i < linIa; ++i)
+    for (int j = 0; j < colIa; ++j) g[(j + 1) + (i + 1) * largura] = andavelIa(j, i);
   return g;
 }
 
@@ -262,66 +264,65 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   const int64_t chave = s * kFatorChave + g;
   if (auto it = cacheCaminhos.find(chave); it != cacheCaminhos.end()) return &it->second;
 
-  // A* over the bot grid with the octile heuristic. A cell's cost and parent count only when
-  // its mark is this search's number, and it is closed when its closing mark is; so the lists
-  // are never cleared between searches.
-  const size_t total = static_cast<size_t>(colIa) * linIa;
-  if (_marca.size() != total || ++_busca == 0) {
-    _custo.assign(total, 0);
-    _pai.assign(total, -2);
-    _marca.assign(total, 0);
-    _fechado.assign(total, 0);
+  // A* over the bot grid with the octile heuristic. The search runs on a copy of the grid with a
+  // border of blocked cells, so no neighbour needs a bounds test; cells are numbered in that
+  // bordered grid. A cell's cost and parent count only when its mark is this search's number, and
+  // it is closed when its closing mark is; so the lists are never cleared between searches.
+  const int largura = colIa + 2;
+  const size_t total = static_cast<size_t>(largura) * (linIa + 2);
+  if (_nos.size() != total || ++_busca == 0) {
+    _nos.assign(total, NoBusca{});
     _busca = 1;
   }
   const uint32_t busca = _busca;
-  const auto custo = [&](int c) {
-    return _marca[static_cast<size_t>(c)] == busca ? _custo[static_cast<size_t>(c)]
-                                                     : std::numeric_limits<double>::infinity();
-  };
-  const int cg = g % colIa, lg = g / colIa;
+  const auto borda = [&](int celula) { return celula % colIa + 1 + (celula / colIa + 1) * largura; };
+  const int sb = borda(s), gb = borda(g);
+  const int cg = gb % largura, lg = gb / largura;
   auto heuristica = [&](int coluna, int linha) {
     const double dx = std::abs(coluna - cg);
     const double dy = std::abs(linha - lg);
     return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
   };
+  // Neighbours in the order the search visits them: row offset, then column offset, from the row
+  // above, left to right.
+  static constexpr int kLinha[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  static constexpr int kColuna[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+  int vizinho[8];
+  for (int k = 0; k < 8; ++k) vizinho[k] = kLinha[k] * largura + kColuna[k];
 
-  Heap heap(_heapIds, _heapPrioridades);
-  _custo[static_cast<size_t>(s)] = 0;
-  _marca[static_cast<size_t>(s)] = busca;
-  heap.push(s, heuristica(s % colIa, s / colIa));
+  NoBusca* nos = _nos.data();
+  const uint8_t* grade = _gradeIaBorda.data();
+  Heap heap(_heap);
+  nos[sb].custo = 0;
+  nos[sb].marca = busca;
+  heap.push(sb, heuristica(sb % largura, sb / largura));
   bool chegou = false;
   for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
     const int p = heap.pop();
     ++retiradas;
-    if (p == g) {
+    if (p == gb) {
       chegou = true;
       break;
     }
-    if (_fechado[static_cast<size_t>(p)] == busca) continue;
-    _fechado[static_cast<size_t>(p)] = busca;
-    const double custoP = custo(p);
-    const int pl = p / colIa, pc = p - pl * colIa;
-    const uint8_t* grade = _gradeIa.data();
-    for (int a = -1; a <= 1; ++a) {
-      const int nl = pl + a;
-      if (nl < 0 || nl >= linIa) continue;
-      for (int b = -1; b <= 1; ++b) {
-        if (a == 0 && b == 0) continue;
-        const int nc = pc + b;
-        if (nc < 0 || nc >= colIa) continue;
-        const int q = nc + nl * colIa;
-        if (!grade[q]) continue;
-        if (_fechado[static_cast<size_t>(q)] == busca) continue;
-        const bool diagonal = a != 0 && b != 0;
-        // No corner cutting: both orthogonal cells beside a diagonal step must be free.
-        if (diagonal && !(grade[p + b] && grade[p + a * colIa])) continue;
-        const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
-        if (novo < custo(q)) {
-          _custo[static_cast<size_t>(q)] = novo;
-          _marca[static_cast<size_t>(q)] = busca;
-          _pai[static_cast<size_t>(q)] = p;
-          heap.push(q, novo + heuristica(nc, nl));
-        }
+    NoBusca& np = nos[p];
+    if (np.fechado == busca) continue;
+    np.fechado = busca;
+    const double custoP = np.marca == busca ? np.custo : std::numeric_limits<double>::infinity();
+    const int pl = p / largura, pc = p - pl * largura;
+    for (int k = 0; k < 8; ++k) {
+      const int q = p + vizinho[k];
+      if (!grade[q]) continue;
+      NoBusca& nq = nos[q];
+      if (nq.fechado == busca) continue;
+      const bool diagonal = kLinha[k] != 0 && kColuna[k] != 0;
+      // No corner cutting: both orthogonal cells beside a diagonal step must be free.
+      if (diagonal && !(grade[p + kColuna[k]] && grade[p + kLinha[k] * largura])) continue;
+      const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
+      if (nq.marca != busca || novo < nq.custo) {
+        nq.custo = novo;
+        nq.marca = busca;
+        nq.pai = p;
+        heap.push(q, novo + heuristica(pc + kColuna[k], pl + kLinha[k]));
       }
     }
   }
@@ -329,8 +330,8 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
 
   // Cell centres from the first cell after the start to the goal cell.
   std::vector<V2> celulas;
-  for (int c = g; c != s && c >= 0; c = _pai[static_cast<size_t>(c)])
-    celulas.emplace_back((c % colIa + 0.5) * kCelulaIa, (c / colIa + 0.5) * kCelulaIa);
+  for (int c = gb; c != sb && c >= 0; c = nos[c].pai)
+    celulas.emplace_back((c % largura - 0.5) * kCelulaIa, (c / largura - 0.5) * kCelulaIa);
   std::reverse(celulas.begin(), celulas.end());
 
   // String pulling: from the current point jump to the farthest waypoint in clear sight.

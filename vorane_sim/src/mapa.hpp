@@ -72,17 +72,34 @@ private:
 
   std::vector<uint8_t> _montarGrade() const;
   std::vector<uint8_t> _montarGradeIa() const;
+  std::vector<uint8_t> _montarGradeIaBorda() const;
 
   // Both grids are built once, in the constructor, and never change.
   const std::vector<uint8_t> _grade;    // colunas × linhas, index colunas × row + column; 1 = walkable
   const std::vector<uint8_t> _gradeIa;  // colIa × linIa, index column + row × colIa; 1 = a bot may stand
 
+  // The bot grid with a border of blocked cells all round, (colIa + 2) × (linIa + 2), for the path
+  // search.
+  const std::vector<uint8_t> _gradeIaBorda;
+
+public:
+  // One entry of the path search's open list.
+  struct EntradaHeap {
+    double prioridade;
+    int id;
+  };
+
+private:
+  // One cell of the path search: its cost and parent are this search's when marca is the search's
+  // number, and it is closed when fechado is.
+  struct NoBusca {
+    double custo = 0;
+    int32_t pai = -2;
+    uint32_t marca = 0;
+    uint32_t fechado = 0;
+  };
   // Working lists of the path search, kept between searches (see _caminhoSuave).
-  std::vector<double> _custo;
-  std::vector<int32_t> _pai;
-  std::vector<uint32_t> _marca;
-  std::vector<uint32_t> _fechado;
+  std::vector<NoBusca> _nos;
   uint32_t _busca = 0;
-  std::vector<int> _heapIds;
-  std::vector<double> _heapPrioridades;
+  std::vector<EntradaHeap> _heap;
 };
