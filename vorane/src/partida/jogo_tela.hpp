@@ -23,6 +23,7 @@
 #include "src/estado/notificador.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/jogo_tela_barra.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/plataforma/controle.hpp"
 #include "src/partida/ticker_quadros.hpp"
@@ -30,6 +31,7 @@
 #include "src/servicos/preferencias_graficos.hpp"
 
 #include <QDateTime>
+#include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
@@ -58,6 +60,8 @@ double coordenadaMira(double v);
 std::optional<QString> textoChatDigitado(const QString& texto);
 
 class HudJogo;
+class BotaoEmotes;
+struct ElementoHud;
 
 class JogoTela final : public QWidget {
   Q_OBJECT
@@ -158,6 +162,17 @@ private:
   // ---- World layer (jogo_tela_mundo.cpp) ----
   void _montarMundo();
 
+  // ---- Desktop action bar, quick pings and the ultimate frame (jogo_tela_barra.cpp) ----
+  // The bar's slots now, left to right; refills `_slotsAtivos`.
+  std::vector<SlotDesktop> _slotsDesktop();
+  // The bar and the bottom-left buttons (layer 4).
+  void _hudDesktop(std::vector<ElementoHud>& l, QSizeF tamanho, QMarginsF seguro, const TP& tp);
+  void _slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, QPointF origem, const TP& tp);
+  // The ultimate frame over the whole screen (layer 2), while `_ultK` is above 0.
+  void _molduraUlt(std::vector<ElementoHud>& l, QSizeF tamanho);
+  QCoro::Task<> _mostrarSinais(TP tp);
+  void _sinal(const QString& tipo);
+
   // ---- State (the initial values are those of a fresh screen) ----
   std::unique_ptr<TickerQuadros> _ticker;
   std::chrono::microseconds _ultimoQuadro{0};
@@ -220,4 +235,5 @@ private:
   std::vector<QString> _precarregados;  // icon paths asked of the art loader
   int _reconstrucoes = 0;
   double _escalaGesto = 1;             // accumulated scale of the platform's zoom gesture
+  QPointer<BotaoEmotes> _botaoEmotes;  // the action bar's emote button, made on first use
 };
