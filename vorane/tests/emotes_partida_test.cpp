@@ -400,3 +400,18 @@ TEST(EmotesFiguras, FolhaDasDezesseteFigurasEPadrao) {
     EXPECT_NE(folha.pixelColor(o), QColor(0x10, 0x1C, 0x28)) << ids[i].toStdString();
   }
 }
+
+TEST(EmotesFiguras, EmoteVisualMostraAFiguraEEsmaece) {
+  EmoteVisual cheio(QStringLiteral("fogo"), 48);
+  EmoteVisual fraco(QStringLiteral("fogo"), 48, true);
+  EXPECT_EQ(cheio.size(), QSize(48, 48));
+  EXPECT_DOUBLE_EQ(cheio.opacidade(), 1.0);
+  EXPECT_DOUBLE_EQ(fraco.opacidade(), 0.4);
+  QImage a = transparente(48, 48), b = transparente(48, 48);
+  cheio.render(&a, QPoint(), QRegion(), QWidget::DrawChildren);
+  fraco.render(&b, QPoint(), QRegion(), QWidget::DrawChildren);
+  // s = 48, origin (24, 26.9): a pixel of the body alone, full and at 40 %.
+  const QColor ca = a.pixelColor(28, 36), cb = b.pixelColor(28, 36);
+  EXPECT_TRUE(perto(ca, QColor(0x27, 0xE8, 0xD2), 8)) << ca.name(QColor::HexArgb).toStdString();
+  EXPECT_NEAR(cb.alpha(), 0.4 * 255, 6);
+}
