@@ -109,9 +109,9 @@ TEST(EstadoChat, TraducaoVaiParaAMensagemMaisNovaDoId) {
   EXPECT_FALSE(e.chat[0].traducoes);
   ASSERT_TRUE(e.chat[1].traducoes);
   EXPECT_EQ(e.chat[1].idioma, QString());
-  EXPECT_EQ(e.chat[1].textoPara("en", true), QStringLiteral("two"));
-  // With an empty source language it is shown translated but not marked as such.
-  EXPECT_TRUE(e.chat[1].traduzidaPara("en", true));
+  // Without a source language the translation can't be labelled: the text as written shows.
+  EXPECT_EQ(e.chat[1].textoPara("en", true), QStringLiteral("dois"));
+  EXPECT_FALSE(e.chat[1].traduzidaPara("en", true));
 }
 
 TEST(EstadoChat, FraseRapidaNaLinguaDeCadaJogador) {

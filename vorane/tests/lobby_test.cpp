@@ -28,8 +28,13 @@ protected:
 
 const QStringList avisos = {
     "jogo_limpo::avisoJogoLimpoSePreciso", "jogo_limpo::justificativaSePendente", "jogo_limpo::nomeObrigatorioSePreciso",
-    "jogo_limpo::conviteLigarContaSePreciso", "guia::rodarGuia", "entrada::abrirConfirmarEmail", "novidades_tela::mostrarAvisoNovidades",
+    "jogo_limpo::conviteLigarContaSePreciso", "guia::rodarGuia", "novidades_tela::mostrarAvisoNovidades",
 };
+
+// The e-mail confirmation panel on top of the lobby's navigator, if any.
+QWidget* painelConfirmarEmail(Navegador& nav) {
+  return nav.topo() ? nav.topo()->findChild<QWidget*>(QStringLiteral("painel-confirmar-email")) : nullptr;
+}
 
 TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
   for (const QString& a : avisos) provisorios::pendentes().insert(a);
@@ -38,6 +43,12 @@ TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
   abrir();
   ASSERT_TRUE(esperarAte([&] { return sincronizacoesLoadouts() == 1; }));
   for (int i = 0; i < avisos.size(); ++i) {
+    // The real e-mail confirmation panel comes between the guide and the news notice.
+    if (avisos[i] == QLatin1String("novidades_tela::mostrarAvisoNovidades")) {
+      ASSERT_TRUE(esperarAte([&] { return painelConfirmarEmail(nav) != nullptr; }));
+      EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i));
+      nav.fechar();
+    }
     ASSERT_TRUE(fecharProvisoria(avisos[i])) << avisos[i].toStdString();
     // Only the notices up to this one were asked for.
     EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i + 1));
@@ -75,7 +86,7 @@ TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
     abrir();
     ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
     EXPECT_EQ(provisorios::chamadas().contains("guia::rodarGuia"), c.guia) << c.tutorialVisto << c.passoGuardado;
-    EXPECT_FALSE(provisorios::chamadas().contains("entrada::abrirConfirmarEmail"));
+    EXPECT_EQ(painelConfirmarEmail(nav), nullptr);
   }
 }
 

@@ -31,16 +31,15 @@ QString MensagemChat::textoPara(const QString& lingua, bool traduzir) const {
     const std::string_view t = f->texto.em(lingua.toStdString());
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
   }
-  if (traduzir && !mostrarOriginal && traducoes && idioma != lingua) {
-    const auto it = traducoes->find(lingua);
-    if (it != traducoes->end()) return it->second;
-  }
+  if (traduzidaPara(lingua, traduzir)) return traducoes->at(lingua);
   return txt.value_or(QString());
 }
 
+// A translation is shown only when it can be told apart from the text as written: a source
+// language that is known (not empty) and another than the display language.
 bool MensagemChat::traduzidaPara(const QString& lingua, bool traduzir) const {
   return !frase && traduzir && !mostrarOriginal && traducoes && traducoes->contains(lingua) && idioma &&
-         *idioma != lingua;
+         !idioma->isEmpty() && *idioma != lingua;
 }
 
 void PartesEstadoCliente::_chatRecebido(const Json& m) {

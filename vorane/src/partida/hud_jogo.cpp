@@ -5,6 +5,7 @@
 #include "src/partida/fim_partida_tela.hpp"
 #include "src/partida/hud_leituras.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/momentos_combate.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/partida/status_heroi.hpp"
@@ -66,6 +67,7 @@ HudJogo::HudJogo(JogoTela& tela) : QObject(&tela), _tela(tela) {
   setObjectName(QStringLiteral("hud_jogo"));
   _camada = new CamadaHud(tela._mundo ? tela._mundo.data() : &tela);
   _camada->show();
+  new MolduraAbate(tela.estado, tela._repintar, tela._mundo ? tela._mundo.data() : &tela);
   // The remake vote exists from the start of a played server match until its end.
   if (tela.online && !tela.observador) {
     FontePartida* fonte = &tela.fonte;
@@ -159,11 +161,16 @@ void HudJogo::atualizar() {
   const QMarginsF seguro;  // the desktop window has no system insets
   std::vector<ElementoHud> l;
   if (tem(CamadaJogo::molduraUlt)) parte([&] { _tela._molduraUlt(l, t); });
-  // 2 ultimate frame, 3 death vignette, 4 action bar: drawn by their own parts of the screen.
+  if (tem(CamadaJogo::vinheta)) l.push_back(VinhetaMorte::elemento(t));
   if (tem(CamadaJogo::controles)) parte([&] { _tela._hudDesktop(l, t, seguro, tp); });
   if (tem(CamadaJogo::taticas)) parte([&] { _hudTaticas(l, t, seguro, tp); });
   _topo(l, t, seguro, tp);
-  // 7 notices, 8 kill banners, 9 kill frame: drawn by their own parts of the screen.
+  // 7 notices, 8 kill banners; 9 the kill frame is its own widget over this layer.
+  parte([&] {
+    for (ElementoHud& a : _tela._avisos(t, seguro, tp)) l.push_back(std::move(a));
+  });
+  if (tem(CamadaJogo::faixas))
+    for (ElementoHud& f : FaixasAbate::elementos(e, tp, t, seguro)) l.push_back(std::move(f));
   _camada->setGeometry(QRect(QPoint(0, 0), _tela.size()));
   _camada->definir(std::move(l));
   _camada->show();

@@ -62,6 +62,7 @@ std::optional<QString> textoChatDigitado(const QString& texto);
 class HudJogo;
 class BotaoEmotes;
 struct ElementoHud;
+class QPainter;
 
 class JogoTela final : public QWidget {
   Q_OBJECT
@@ -173,6 +174,14 @@ private:
   QCoro::Task<> _mostrarSinais(TP tp);
   void _sinal(const QString& tipo);
 
+  // ---- Notices (jogo_tela_avisos.cpp) ----
+  // The positioned notices in drawing order, starting with the online-only ones.
+  std::vector<ElementoHud> _avisos(QSizeF tamanho, QMarginsF seguro, const TP& tp);
+  // Chat lines, refused chat, idle warning or surrender invitation: online players only.
+  std::vector<ElementoHud> _avisosSociais(QSizeF tamanho, QMarginsF seguro, const TP& tp);
+  // A small pill of light-blue text on black, at most two lines, placed by the caller.
+  ElementoHud _pilula(const QString& texto) const;
+
   // ---- State (the initial values are those of a fresh screen) ----
   std::unique_ptr<TickerQuadros> _ticker;
   std::chrono::microseconds _ultimoQuadro{0};
@@ -236,4 +245,12 @@ private:
   int _reconstrucoes = 0;
   double _escalaGesto = 1;             // accumulated scale of the platform's zoom gesture
   QPointer<BotaoEmotes> _botaoEmotes;  // the action bar's emote button, made on first use
+};
+
+// The darkened screen edges while the own hero is dead (jogo_tela_avisos.cpp): a translucent
+// dark blue over everything, then four nested frames of bands 3.5 % of the height thick,
+// darker towards the border. It takes no pointer input.
+struct VinhetaMorte {
+  static void pintar(QPainter& p, const QSizeF& tamanho);
+  static ElementoHud elemento(QSizeF tamanho);  // key "vinheta_morte"
 };

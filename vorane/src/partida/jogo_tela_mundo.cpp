@@ -3,6 +3,7 @@
 #include "src/partida/jogo_tela.hpp"
 
 #include "src/partida/hud_jogo.hpp"
+#include "src/partida/momentos_combate.hpp"
 #include "src/telas/provisorias.hpp"
 
 #include <QResizeEvent>
@@ -18,6 +19,7 @@ void JogoTela::_montarMundo() {
         m.camY = _camY + tremor.y;
         m.escala = _escala * _escalaUltAgora();
         m.qualidade = _qualidade;
+        m.areaFaixas = FaixasAbate::areaOcupada(estado, QSizeF(width(), height()), QMarginsF());
       },
       _repintar, this);
   mundo->setObjectName(QStringLiteral("camera_mundo"));

@@ -11,6 +11,7 @@
 #include "src/servicos/novidades.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
+#include "src/telas/entrada/codigos_email.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

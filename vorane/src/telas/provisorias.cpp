@@ -221,12 +221,6 @@ QCoro::Task<bool> jogo_limpo::conviteLigarContaSePreciso(QWidget* contexto, Jogo
   co_return mostrado;
 }
 
-QCoro::Task<bool> entrada::abrirConfirmarEmail(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("entrada::abrirConfirmarEmail");
-  const bool mostrado = co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return mostrado;
-}
-
 QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo&, AcaoGuia, std::map<AlvoGuia, QString>, bool doZero) {
   const QString nome = doZero ? QStringLiteral("guia::rodarGuia:zero") : QStringLiteral("guia::rodarGuia");
   co_await provisorios::mostrarSePendente(contexto, nome);

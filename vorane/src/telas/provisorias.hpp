@@ -422,11 +422,6 @@ QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo);
 QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto, Jogo& jogo);
 }  // namespace jogo_limpo
 
-namespace entrada {
-// Stand-in for the e-mail confirmation panel: recorded; true when its page was shown.
-QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo);
-}  // namespace entrada
-
 // The lobby guide's targets, in order.
 enum class AlvoGuia { herois, preparar, missoes, jogar };
 
@@ -564,6 +559,7 @@ public:
               QWidget* pai = nullptr);
   double camX = 0, camY = 0, escala = 1;
   int qualidade = 1;
+  std::optional<QRectF> areaFaixas;  // screen area of the kill banners (none without banners)
   int pinturas = 0;
 
 protected:

@@ -1,0 +1,73 @@
+// Match chat drawn as lines: `LinhaFala` lays out and paints one message (channel tag, the
+// sender's name in the colour of who sent it, the text translated when the player wants
+// translations, and the note that flips a translated message to the text as written and back);
+// `FalasNaTela` chooses the three newest messages of the last 9 seconds and places them as
+// painted HUD elements over the match view, fading during their last 1.2 seconds.
+//
+//   LinhaFala linha(mensagem, estado, tp, /*compacto*/ true);
+//   const QSizeF t = linha.medir(290);
+//   linha.pintar(p, QRectF(origem, t));
+//   for (ElementoHud& l : FalasNaTela::elementos(estado, tp, QPointF(10, 0.3 * h), aoMudar)) ...
+//
+// Everything from players is plain text. The only state these change is the message's
+// `mostrarOriginal` in the client state, so the chat panel shows the same choice.
+#pragma once
+
+#include "src/partida/estado_cliente.hpp"
+#include "src/partida/hud_camada.hpp"
+#include "src/partida/textos_partida.hpp"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+class LinhaFala {
+public:
+  LinhaFala(const MensagemChat& mensagem, const EstadoCliente& estado, const TP& tp, bool compacto);
+
+  // A translation into the display language exists that can be told apart from the original:
+  // a typed message, "Translate chat" on, a known source language other than the display one.
+  static bool notaPossivel(const MensagemChat& m, const QString& lingua, bool traduzir);
+  // Flips the message between its translation and the text as written in the client state (the
+  // message of the same id, slot and arrival time); false when it is gone.
+  static bool alternar(EstadoCliente& estado, const MensagemChat& m);
+
+  QString etiqueta;   // "[All] " for channel "todos", else empty
+  QString nome;       // "<sender>: "
+  QColor corNome;
+  QString texto;
+  QString nota;       // empty when the line has no note
+  bool compacto;
+
+  bool temNota() const { return !nota.isEmpty(); }
+  // Every span's text, joined (what the line reads as).
+  QString textoCompleto() const;
+  // The plate's size at most `largura` wide.
+  QSizeF medir(double largura) const;
+  // The plate and its text in `caixa` (its size from `medir`).
+  void pintar(QPainter& p, const QRectF& caixa) const;
+};
+
+class FalasNaTela {
+public:
+  FalasNaTela() = delete;
+
+  static constexpr double vida = 9.0;
+  static constexpr double larguraMaxima = 290;
+
+  // The messages shown now: the visible chat younger than 9 s, at most the newest three,
+  // oldest first.
+  static std::vector<MensagemChat> mensagens(const EstadoCliente& e);
+  // 1 up to an age of 7.8 s, then (9 − age) / 1.2 clamped to 0..1.
+  static double opacidade(double idade);
+  // One element per line (keys "fala_0", "fala_1", ...) in a column from `origem`; a line with
+  // a note flips on a tap and then calls `aoMudar`; others let the pointer through.
+  static std::vector<ElementoHud> elementos(EstadoCliente& e, const TP& tp, QPointF origem, std::function<void()> aoMudar);
+};
