@@ -160,8 +160,9 @@ void HudJogo::atualizar() {
   const QSizeF t(_tela.width(), _tela.height());
   const QMarginsF seguro;  // the desktop window has no system insets
   std::vector<ElementoHud> l;
-  // 2 ultimate frame, 3 death vignette, 4 action bar: drawn by their own parts of the screen.
+  if (tem(CamadaJogo::molduraUlt)) parte([&] { _tela._molduraUlt(l, t); });
   if (tem(CamadaJogo::vinheta)) l.push_back(VinhetaMorte::elemento(t));
+  if (tem(CamadaJogo::controles)) parte([&] { _tela._hudDesktop(l, t, seguro, tp); });
   if (tem(CamadaJogo::taticas)) parte([&] { _hudTaticas(l, t, seguro, tp); });
   _topo(l, t, seguro, tp);
   // 7 notices, 8 kill banners; 9 the kill frame is its own widget over this layer.

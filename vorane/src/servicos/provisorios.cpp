@@ -23,14 +23,6 @@ void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
   _ultimoIntervalo = intervalo;
 }
 
-std::vector<QString> Emotes::arquivos() {
-  std::vector<QString> r;
-  for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
-                         "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
-    r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
-  return r;
-}
-
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
 
 std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {

@@ -89,13 +89,6 @@ public:
   static inline std::function<QString()> linguaPadrao;
 };
 
-// The emote pictures of a match, in emote order ("oi" first); kept here until the match
-// screen's emote module exists, which takes this entry over.
-class Emotes {
-public:
-  static std::vector<QString> arquivos();
-};
-
 
 namespace cenario_menu {
 // Stand-in for the graphics choice's "animate the menu scenery" flag.
