@@ -3,7 +3,8 @@
 #include "src/partida/jogo_tela.hpp"
 
 #include "src/partida/hud_jogo.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/partida/mundo_pintor.hpp"
+#include "ui/kit/animacoes.hpp"
 
 #include <QResizeEvent>
 
@@ -16,10 +17,13 @@ void JogoTela::_montarMundo() {
         const V2 tremor = _tremor();
         m.camX = _camX + tremor.x;
         m.camY = _camY + tremor.y;
-        m.escala = _escala * _escalaUltAgora();
+        m.zoom = _escala * _escalaUltAgora();
         m.qualidade = _qualidade;
+        m.semAnimacao = _qualidade <= 0 || animacoes::desligadas();
+        m.alvo = _alvoValido(_alvoSelecionado);
+        m.ambienteReduzido = _qualidadeAuto && _orcamento.desligado;
       },
-      _repintar, this);
+      _repintar, estado.tp.lingua(), _qualidade, _qualidade <= 0 || animacoes::desligadas(), this);
   mundo->setObjectName(QStringLiteral("camera_mundo"));
   _mundo = mundo;
   _mundoDesktop(mundo);

@@ -176,3 +176,6 @@ QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vect
   co_await provisorios::mostrarSePendente(contexto, nome);
 }
 
+
+void emotes_partida::pintarEmotes(pintura::Canvas&, EstadoCliente&, const std::unordered_map<int, const UnidadeR*>&,
+                                  double) {}

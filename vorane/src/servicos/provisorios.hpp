@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 struct ArenaDef;
@@ -230,3 +231,15 @@ inline std::optional<QString> escolha;
 QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
 }  // namespace lembrete_vincular
 
+
+// ---- Match emotes (world painter) ----
+class EstadoCliente;
+struct UnidadeR;
+namespace pintura {
+class Canvas;
+}
+namespace emotes_partida {
+// Stand-in for the emotes drawn above heroes in world units: draws nothing.
+void pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::unordered_map<int, const UnidadeR*>& porId,
+                  double dp);
+}  // namespace emotes_partida
