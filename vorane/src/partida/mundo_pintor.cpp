@@ -210,7 +210,7 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
   std::sort(ordem.begin(), ordem.end(), [](const UnidadeR* a, const UnidadeR* b) { return a->y < b->y; });
   _profundidade(c, *cena, ordem, meu, t);
 
-  cena->pintarArbustos(c, retanguloVisao, qualidade, meu && meu->bit(0x10) ? 0.5 : 0.85);
+  cena->pintarArbustos(c, retanguloVisao, qualidade, _opacidadeArbustos(meu));
   if (const auto luz = cena->tema->luz()) c.retangulo(retanguloAmplo, Tinta::deCor(luz->first, luz->second));
   _vigias(c, t);
   if (estado.regras200()) _nevoa(c, retanguloVisao.adjusted(-dp, -dp, dp, dp), unidades);
@@ -291,29 +291,37 @@ void MundoPintor::_santuarios(Canvas& c, const Json& captura, double t) {
   }
 }
 
-void MundoPintor::_profundidade(Canvas& c, CenaArena& cena, const std::vector<const UnidadeR*>& ordem,
-                                const UnidadeR* meu, double t) {
-  const QString& idTema = cena.tema->id;
-  const auto desenharDecor = [&](const DecorArena& d) {
-    bool translucido = false;
-    if (meu) {
-      const double s = d.ancora ? d.tamanho / 240 : d.tamanho;
-      const double dy = d.y - meu->y;
-      translucido = std::abs(d.x - meu->x) < 120 * s && dy > 0 && dy < 170 * s;
-    }
-    d.desenhar(c, idTema, {.translucido = translucido});
-  };
-  const std::vector<DecorArena>& decor = cena.decor;
+bool MundoPintor::_translucido(const DecorArena& d, const UnidadeR* meu) {
+  if (!meu) return false;
+  const double s = d.ancora ? d.tamanho / 240 : d.tamanho;
+  const double dy = d.y - meu->y;
+  return std::abs(d.x - meu->x) < 120 * s && dy > 0 && dy < 170 * s;
+}
+
+double MundoPintor::_opacidadeArbustos(const UnidadeR* meu) { return meu && meu->bit(0x10) ? 0.5 : 0.85; }
+
+void MundoPintor::_intercalar(const std::vector<const UnidadeR*>& ordem, const std::vector<DecorArena>& decor,
+                              const QRectF& amplo, const std::function<void(const DecorArena&)>& desenharDecor,
+                              const std::function<void(const UnidadeR&)>& desenharUnidade) {
   std::size_t i = 0;
   const auto proximo = [&] {
-    while (i < decor.size() && !dentro(retanguloAmplo, decor[i].x, decor[i].y)) ++i;
+    while (i < decor.size() && !dentro(amplo, decor[i].x, decor[i].y)) ++i;
     return i < decor.size();
   };
   for (const UnidadeR* u : ordem) {
     while (proximo() && decor[i].y <= u->y) desenharDecor(decor[i++]);
-    _unidade(c, *u, u == meu, t);
+    desenharUnidade(*u);
   }
   while (proximo()) desenharDecor(decor[i++]);
+}
+
+void MundoPintor::_profundidade(Canvas& c, CenaArena& cena, const std::vector<const UnidadeR*>& ordem,
+                                const UnidadeR* meu, double t) {
+  const QString& idTema = cena.tema->id;
+  _intercalar(
+      ordem, cena.decor, retanguloAmplo,
+      [&](const DecorArena& d) { d.desenhar(c, idTema, {.translucido = _translucido(d, meu)}); },
+      [&](const UnidadeR& u) { _unidade(c, u, &u == meu, t); });
 }
 
 void MundoPintor::_vigias(Canvas& c, double t) {

@@ -37,6 +37,7 @@
 #include <vector>
 
 class CenaArena;
+struct DecorArena;
 class NotificadorBase;
 
 // The aim the player is holding while dragging a skill button.
@@ -59,6 +60,20 @@ public:
   // The contact-shadow radius of a unit kind.
   static double sombra(int tipo);
 };
+
+namespace mundo_pintor {
+// One weather particle: its position and the cell number e = 157 i + 173 j it comes from.
+struct ParticulaClima {
+  double x = 0, y = 0;
+  int e = 0;
+};
+// The particle of row i, column j of a grid of cell size b at clock t, for a weather speed v
+// (dust drifts sideways and sinks; every other kind moves at v vertically). A pure function of
+// the cell and t; the phases are taken into 0..b also for negative cells.
+ParticulaClima particulaClima(int i, int j, double b, bool poeira, double v, double t);
+// v mod b into 0 <= result < b.
+double moduloPositivo(double v, double b);
+}  // namespace mundo_pintor
 
 using UnidadesPorId = std::unordered_map<int, const UnidadeR*>;
 
@@ -107,6 +122,15 @@ public:
   bool _deMeuTime(int codigo, const EfeitoVisual& e) const;
   // The colour of the hero at index clamp(codigo / 10, 0, 49), opacity included.
   static QColor _corHeroi(int codigo);
+  // Whether a decor entry hides the own hero (stands close in front of it).
+  static bool _translucido(const DecorArena& d, const UnidadeR* meu);
+  // 0.5 while the own hero stands in a bush, else 0.85 (also without an own hero).
+  static double _opacidadeArbustos(const UnidadeR* meu);
+  // The depth merge: the units of `ordem` (by y) and the decor entries inside `amplo` (by y),
+  // every decor entry at or above a unit's y drawn before that unit.
+  static void _intercalar(const std::vector<const UnidadeR*>& ordem, const std::vector<DecorArena>& decor,
+                          const QRectF& amplo, const std::function<void(const DecorArena&)>& desenharDecor,
+                          const std::function<void(const UnidadeR&)>& desenharUnidade);
   // The reduced-motion flag in force this frame.
   bool _parado() const { return semAnimacao || qualidade <= 0; }
 

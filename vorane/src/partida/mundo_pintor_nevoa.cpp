@@ -26,14 +26,6 @@ struct Fonte {
   double x, y, r;
 };
 
-// Into 0 <= value < b, also for negative values.
-double moduloPositivo(double v, double b) {
-  double m = std::fmod(v, b);
-  if (m < 0) m += b;
-  if (m >= b) m = 0;
-  return m;
-}
-
 double raioVisao(int tipo) {
   switch (tipo) {
     case 0: return 820;
@@ -55,6 +47,21 @@ double distancia2(const QRectF& r, double x, double y) {
 }
 
 }  // namespace
+
+double mundo_pintor::moduloPositivo(double v, double b) {
+  double m = std::fmod(v, b);
+  if (m < 0) m += b;
+  if (m >= b) m = 0;
+  return m;
+}
+
+mundo_pintor::ParticulaClima mundo_pintor::particulaClima(int i, int j, double b, bool poeira, double v, double t) {
+  const int e = 157 * i + 173 * j;
+  const double f = e;
+  const double dx = poeira ? moduloPositivo(31 * f + 2.2 * v * t, b) : 0;
+  const double fase = poeira ? moduloPositivo(37.7 * f + 4 * t, b) : moduloPositivo(37.7 * f + v * t, b);
+  return {j * b + 0.5 * b + 0.4 * b * std::sin(2.17 * f) + 8 * std::sin(0.3 * t + f) + dx, i * b + fase, e};
+}
 
 void MundoPintor::_nevoa(Canvas& c, const QRectF& q, const std::vector<UnidadeR>& unidades) {
   const double dp = _dp();
@@ -122,12 +129,8 @@ void MundoPintor::_ambiente(Canvas& c, const QRectF& vista, CenaArena& cena, dou
   const QColor& k = clima.cor;
   for (int i = i0; i <= i1; ++i)
     for (int j = j0; j <= j1; ++j) {
-      const int e = 157 * i + 173 * j;
+      const auto [x, y, e] = mundo_pintor::particulaClima(i, j, b, poeira, v, t);
       const double f = e;
-      const double dx = poeira ? moduloPositivo(31 * f + 2.2 * v * t, b) : 0;
-      const double fase = poeira ? moduloPositivo(37.7 * f + 4 * t, b) : moduloPositivo(37.7 * f + v * t, b);
-      const double x = j * b + 0.5 * b + 0.4 * b * std::sin(2.17 * f) + 8 * std::sin(0.3 * t + f) + dx;
-      const double y = i * b + fase;
       if (x < r.left() || x >= r.right() || y < r.top() || y >= r.bottom()) continue;
       const double g = 0.12 + 0.14 * (0.5 + 0.5 * std::sin(2.3 * f + 1.4 * t));
       if (neve) {
