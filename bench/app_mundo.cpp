@@ -20,7 +20,7 @@
 #include "apoio/cena_luta.hpp"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -32,12 +32,12 @@
 
 namespace {
 
-QGuiApplication& app() {
+QApplication& app() {
   static int argc = 1;
   static char nome[] = "bench_app_mundo";
   static char* argv[] = {nome, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication a(argc, argv);
+  static QApplication a(argc, argv);
   return a;
 }
 

@@ -363,6 +363,21 @@ Furos furos(const Desenho& d) {
   return r;
 }
 
+// The fog of one frame: the frame draws it as one image over the view grown by 1 dp; its layer
+// (fill and holes) is recorded from the same sources.
+Furos nevoaDoQuadro(MundoPintor& m, const Desenho& quadro) {
+  const double dp = m._dp();
+  const QRectF q = m.retanguloVisao.adjusted(-dp, -dp, dp, dp);
+  int imagens = 0;
+  for (const Comando* c : quadro.porTipo(TipoComando::imagem)) imagens += c->retangulo == q ? 1 : 0;
+  const auto fontes = m._fontesNevoa(q, m.estado.unidadesAgora());
+  EXPECT_EQ(imagens, fontes ? 1 : 0);
+  if (!fontes) return {};
+  CanvasGravador g;
+  m._camadaNevoa(g, q, *fontes);
+  return furos(*g.terminar());
+}
+
 TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
   // The middle of the vale is far from both bases.
   const double cx = arenas::arenaPorId("vale").largura / 2, cy = arenas::arenaPorId("vale").altura / 2;
@@ -373,12 +388,12 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
     e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0)}), r200));
     MundoPintor& m = pintor(cx, cy, 2);
     m.zoom = 2;
-    const Furos f = furos(*quadro());
+    const Furos f = nevoaDoQuadro(*_pintor, *quadro());
     EXPECT_FALSE(f.camada);
     EXPECT_TRUE(f.discos.empty());
     // Without "r200" there is no fog either way; zoomed out, the fog shows with three rings.
     m.zoom = 0.5;
-    const Furos g = furos(*quadro());
+    const Furos g = nevoaDoQuadro(*_pintor, *quadro());
     EXPECT_TRUE(g.camada);
     ASSERT_EQ(g.discos.size(), 3u);
     EXPECT_NEAR(g.discos[0].first, 820, 1e-9);
@@ -389,7 +404,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
     EXPECT_NEAR(g.discos[2].second, 1.0, 0.005);
     // Level 0: one hard hole.
     pintor(cx, cy, 0).zoom = 0.5;
-    const Furos h = furos(*quadro());
+    const Furos h = nevoaDoQuadro(*_pintor, *quadro());
     ASSERT_EQ(h.discos.size(), 1u);
     EXPECT_NEAR(h.discos[0].first, 820, 1e-9);
     EXPECT_NEAR(h.discos[0].second, 1.0, 0.005);
@@ -405,7 +420,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
                                    unidade(5, 1, 0, cx - 400, cy)}),
                       eu));
     pintor(cx, cy, 0).zoom = 0.5;
-    const Furos f = furos(*quadro());
+    const Furos f = nevoaDoQuadro(*_pintor, *quadro());
     ASSERT_TRUE(f.camada);
     std::vector<double> raios;
     for (const auto& [r, k] : f.discos) raios.push_back(r);
@@ -416,7 +431,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
     EstadoCliente& e = estado();
     e.receber(retrato(Json::array({unidade(1, 0, 0, 100, 100, 0, 0, 0)}), r200));
     pintor(cx, cy, 2);
-    const Furos f = furos(*quadro());
+    const Furos f = nevoaDoQuadro(*_pintor, *quadro());
     EXPECT_TRUE(f.camada);
     EXPECT_TRUE(f.discos.empty());
   }
@@ -426,7 +441,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
     e.receber(retrato(Json::array(), r200));
     const V2 base = e.arena.plataformas[0];
     pintor(base.x + 1200, base.y, 0);
-    const Furos f = furos(*quadro());
+    const Furos f = nevoaDoQuadro(*_pintor, *quadro());
     ASSERT_EQ(f.discos.size(), 1u);
     EXPECT_NEAR(f.discos[0].first, 1.6 * e.arena.raioPlataforma, 1e-9);
   }

@@ -25,6 +25,7 @@
 #include "ui/pintura/canvas.hpp"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -74,6 +75,12 @@ ParticulaClima particulaClima(int i, int j, double b, bool poeira, double v, dou
 // v mod b into 0 <= result < b.
 double moduloPositivo(double v, double b);
 }  // namespace mundo_pintor
+
+// A vision circle of the fog of war, world units.
+struct FonteVisao {
+  double x = 0, y = 0, r = 0;
+  bool operator==(const FonteVisao&) const = default;
+};
 
 using UnidadesPorId = std::unordered_map<int, const UnidadeR*>;
 
@@ -136,6 +143,11 @@ public:
 
   // ---- Fog of war and ambient (mundo_pintor_nevoa.cpp) ----
   void _nevoa(pintura::Canvas& c, const QRectF& q, const std::vector<UnidadeR>& unidades);
+  // The vision circles that keep a hole in the fog over q, largest first; none when the whole
+  // of q lies inside one circle's clear core (no fog at all).
+  std::optional<std::vector<FonteVisao>> _fontesNevoa(const QRectF& q, const std::vector<UnidadeR>& unidades) const;
+  // The fog over q with the holes of the sources, drawn onto an empty layer.
+  void _camadaNevoa(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
   void _ambiente(pintura::Canvas& c, const QRectF& vista, CenaArena& cena, double t);
   // Weather cell size and river shimmer copies of the current state.
   int _celulaClima() const;
@@ -170,4 +182,6 @@ private:
   void _vigias(pintura::Canvas& c, double t);
   void _pings(pintura::Canvas& c, double t);
   void _vinheta(pintura::Canvas& c, QSizeF tamanho);
+
+  QImage _imagemNevoa;  // the fog layer, reused from frame to frame
 };

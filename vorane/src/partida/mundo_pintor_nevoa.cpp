@@ -13,6 +13,8 @@
 
 #include "src/partida/mundo_pintor_cena.hpp"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,10 +23,6 @@ using pintura::Composicao;
 using pintura::Tinta;
 
 namespace {
-
-struct Fonte {
-  double x, y, r;
-};
 
 double raioVisao(int tipo) {
   switch (tipo) {
@@ -63,12 +61,11 @@ mundo_pintor::ParticulaClima mundo_pintor::particulaClima(int i, int j, double b
   return {j * b + 0.5 * b + 0.4 * b * std::sin(2.17 * f) + 8 * std::sin(0.3 * t + f) + dx, i * b + fase, e};
 }
 
-void MundoPintor::_nevoa(Canvas& c, const QRectF& q, const std::vector<UnidadeR>& unidades) {
+std::optional<std::vector<FonteVisao>> MundoPintor::_fontesNevoa(const QRectF& q,
+                                                                  const std::vector<UnidadeR>& unidades) const {
   const double dp = _dp();
-  const bool duro = qualidade <= 0;
-  const double a = duro ? 1.0 : 0.88;
-
-  std::vector<Fonte> fontes;
+  const double a = qualidade <= 0 ? 1.0 : 0.88;
+  std::vector<FonteVisao> fontes;
   const auto juntar = [&](double x, double y, double r) {
     if (distancia2(q, x, y) <= (r + dp) * (r + dp)) fontes.push_back({x, y, r});
   };
@@ -79,36 +76,62 @@ void MundoPintor::_nevoa(Canvas& c, const QRectF& q, const std::vector<UnidadeR>
   for (const V2& v : estado.vigias()) juntar(v.x, v.y, 650);
   const V2 base = estado.arena.plataformas[static_cast<std::size_t>(std::clamp(estado.time, 0, 1))];
   juntar(base.x, base.y, 1.6 * estado.arena.raioPlataforma);
-  std::sort(fontes.begin(), fontes.end(), [](const Fonte& x, const Fonte& y) { return x.r > y.r; });
+  std::sort(fontes.begin(), fontes.end(), [](const FonteVisao& x, const FonteVisao& y) { return x.r > y.r; });
 
-  std::vector<Fonte> retidas;
+  std::vector<FonteVisao> retidas;
   retidas.reserve(fontes.size());
-  for (const Fonte& f : fontes) {
+  for (const FonteVisao& f : fontes) {
     const double h = std::max(std::abs(f.x - q.left()), std::abs(f.x - q.right()));
     const double l = std::max(std::abs(f.y - q.top()), std::abs(f.y - q.bottom()));
     const double nucleo = f.r * a - dp;
-    if (nucleo > 0 && h * h + l * l < nucleo * nucleo) return;  // the whole view is clear
-    const bool coberta = std::any_of(retidas.begin(), retidas.end(), [&](const Fonte& k) {
+    if (nucleo > 0 && h * h + l * l < nucleo * nucleo) return std::nullopt;  // the whole view is clear
+    const bool coberta = std::any_of(retidas.begin(), retidas.end(), [&](const FonteVisao& k) {
       const double m = k.r * a - f.r - 2 * dp;
       const double dx = k.x - f.x, dy = k.y - f.y;
       return m > 0 && dx * dx + dy * dy < m * m;
     });
     if (!coberta) retidas.push_back(f);
   }
+  return retidas;
+}
 
+void MundoPintor::_camadaNevoa(Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const {
   static constexpr std::pair<double, double> kDuro[] = {{1.0, 1.0}};
   static constexpr std::pair<double, double> kSuave[] = {{1.0, 0.35}, {0.94, 0.6}, {0.88, 1.0}};
-  c.abrirCamada(q);
   c.retangulo(q, Tinta::deCor(QColor::fromRgba(0xFF02060C), 0.62));
   const auto passar = [&](const auto& passes) {
     for (const auto& [s, k] : passes) {
       const Tinta furo = Tinta::deCor(Qt::black, k).comComposicao(Composicao::destinoFora);
-      for (const Fonte& f : retidas) c.circulo({f.x, f.y}, f.r * s, furo);
+      for (const FonteVisao& f : fontes) c.circulo({f.x, f.y}, f.r * s, furo);
     }
   };
-  if (duro) passar(kDuro);
+  if (qualidade <= 0) passar(kDuro);
   else passar(kSuave);
-  c.fecharCamada();
+}
+
+void MundoPintor::_nevoa(Canvas& c, const QRectF& q, const std::vector<UnidadeR>& unidades) {
+  const std::optional<std::vector<FonteVisao>> fontes = _fontesNevoa(q, unidades);
+  if (!fontes) return;
+  // The fog layer is one offscreen image over the view. Its edges are soft rings hundreds of
+  // pixels wide, so it is drawn at a quarter of the screen resolution (half at level 0, where
+  // the edge is hard) and stretched over the view with bilinear sampling: the holes cost a
+  // sixteenth of the pixels.
+  const double px = zoom * (qualidade <= 0 ? 0.5 : 0.25);
+  const int w = std::max(1, static_cast<int>(std::ceil(q.width() * px)));
+  const int h = std::max(1, static_cast<int>(std::ceil(q.height() * px)));
+  if (_imagemNevoa.size() != QSize(w, h)) _imagemNevoa = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  _imagemNevoa.fill(Qt::transparent);
+  {
+    QPainter p(&_imagemNevoa);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(w / q.width(), h / q.height());
+    p.translate(-q.left(), -q.top());
+    pintura::CanvasRaster r(p);
+    _camadaNevoa(r, q, *fontes);
+  }
+  Tinta t;
+  t.amostragem = pintura::Amostragem::media;
+  c.imagem(_imagemNevoa, QRectF(0, 0, w, h), q, t);
 }
 
 int MundoPintor::_celulaClima() const { return ambienteReduzido ? 540 : qualidade <= 1 ? 380 : 260; }
