@@ -522,6 +522,10 @@ TEST(MundoPintorAjudas, PorteAlturaTimeECor) {
     u.tipo = tipo;
     EXPECT_EQ(MundoPintor::_alturaDe(u), h) << tipo;
   }
+  EXPECT_EQ(MundoPintor::_sombraContato().cor.rgba(), 0x30000000u);
+  EXPECT_EQ(MundoPintor::_sombraMiolo().cor.rgba(), 0x28000000u);
+  EXPECT_EQ(MundoPintor::_tintaMarcas().amostragem, Amostragem::baixa);
+  EXPECT_EQ(&MundoPintor::_tintaSprite(), &MundoPintor::_tintaSprite());
   EXPECT_EQ(MundoPintor::_corHeroi(5).rgba(), 0xFFFFBD4Au);
   EXPECT_EQ(MundoPintor::_corHeroi(-30).rgba(), herois::tabelaHerois[0].cor);
   EXPECT_EQ(MundoPintor::_corHeroi(4999).rgba(), herois::tabelaHerois[49].cor);

@@ -114,6 +114,30 @@ QColor MundoPintor::_corHeroi(int codigo) {
   return QColor::fromRgba(herois::tabelaHerois[static_cast<std::size_t>(i)].cor);
 }
 
+Tinta& MundoPintor::_tintaSprite() {
+  static Tinta t;
+  return t;
+}
+
+const Tinta& MundoPintor::_sombraContato() {
+  static const Tinta t = Tinta::deCor(QColor::fromRgba(0x30000000));
+  return t;
+}
+
+const Tinta& MundoPintor::_sombraMiolo() {
+  static const Tinta t = Tinta::deCor(QColor::fromRgba(0x28000000));
+  return t;
+}
+
+const Tinta& MundoPintor::_tintaMarcas() {
+  static const Tinta t = [] {
+    Tinta k;
+    k.amostragem = pintura::Amostragem::baixa;
+    return k;
+  }();
+  return t;
+}
+
 // ---- The widget ----
 
 MundoPintor::MundoPintor(EstadoCliente& estado_, AntesDePintar antesDePintar_, const NotificadorBase& repintar,
