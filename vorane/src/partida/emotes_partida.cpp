@@ -424,19 +424,17 @@ void emotes_partida::desenharEmote(pintura::Canvas& c, const QString& id, const 
   desenharFigura(c, id, ret, opacidade);
 }
 
-void emotes_partida::pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::map<int, UnidadeR>& unidades,
-                                  double dp) {
+namespace {
+
+// The emotes of `estado` above the heroes that `heroiDoSlot` finds alive (nullptr: none).
+template <typename Achar>
+void pintarSobreHerois(pintura::Canvas& c, EstadoCliente& estado, double dp, Achar heroiDoSlot) {
   if (estado.emotes.empty()) return;
   const double agora = estado.relogio;
   std::erase_if(estado.emotes, [agora](const auto& e) { return agora - e.second.second > 2; });
   if (!std::isfinite(dp) || dp <= 0) return;
   for (const auto& [slot, emote] : estado.emotes) {
-    const UnidadeR* heroi = nullptr;
-    for (const auto& [id, u] : unidades)
-      if (u.heroi() && u.slot() == slot && u.vida > 0) {
-        heroi = &u;
-        break;
-      }
+    const UnidadeR* heroi = heroiDoSlot(slot);
     if (!heroi) continue;
     const double idade = agora - emote.second;
     const double t = std::clamp(idade / 0.18, 0.0, 1.0);
@@ -447,16 +445,40 @@ void emotes_partida::pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, con
     c.circulo(centro, 0.58 * lado, pintura::Tinta::deCor(QColor(0x07, 0x12, 0x1B), 0.8 * a));
     const QColor anel = heroi->time == 1 ? QColor(0xFF, 0x4F, 0xA3) : QColor(0x27, 0xE8, 0xD2);
     c.circulo(centro, 0.58 * lado, pintura::Tinta::deCor(anel, 0.9 * a).traco(2.5 * dp));
-    desenharEmote(c, emote.first, QRectF(centro.x() - lado / 2, centro.y() - lado / 2, lado, lado), a);
+    emotes_partida::desenharEmote(c, emote.first, QRectF(centro.x() - lado / 2, centro.y() - lado / 2, lado, lado), a);
   }
+}
+
+bool mostraEmote(const UnidadeR& u, int slot) { return u.heroi() && u.slot() == slot && u.vida > 0; }
+
+}  // namespace
+
+void emotes_partida::pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::map<int, UnidadeR>& unidades,
+                                  double dp) {
+  pintarSobreHerois(c, estado, dp, [&](int slot) -> const UnidadeR* {
+    for (const auto& [id, u] : unidades)
+      if (mostraEmote(u, slot)) return &u;
+    return nullptr;
+  });
 }
 
 void emotes_partida::pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::vector<UnidadeR>& unidades,
                                   double dp) {
-  if (estado.emotes.empty()) return;
   std::map<int, UnidadeR> porId;
-  for (const UnidadeR& u : unidades) porId.emplace(u.id, u);
+  if (!estado.emotes.empty())
+    for (const UnidadeR& u : unidades) porId.emplace(u.id, u);
   pintarEmotes(c, estado, porId, dp);
+}
+
+void emotes_partida::pintarEmotes(pintura::Canvas& c, EstadoCliente& estado,
+                                  const std::unordered_map<int, const UnidadeR*>& porId, double dp) {
+  // The lowest id first when two units claim one slot, as over the ordered map.
+  pintarSobreHerois(c, estado, dp, [&](int slot) -> const UnidadeR* {
+    const UnidadeR* achado = nullptr;
+    for (const auto& [id, u] : porId)
+      if (u && mostraEmote(*u, slot) && (!achado || u->id < achado->id)) achado = u;
+    return achado;
+  });
 }
 
 // ---- EmoteVisual ----

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pintura {
@@ -83,6 +84,9 @@ void desenharEmote(pintura::Canvas& c, const QString& id, const QRectF& ret, dou
 void pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::map<int, UnidadeR>& unidades, double dp);
 // The same over the frame's unit list.
 void pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::vector<UnidadeR>& unidades, double dp);
+// The same over the world painter's units by id.
+void pintarEmotes(pintura::Canvas& c, EstadoCliente& estado, const std::unordered_map<int, const UnidadeR*>& porId,
+                  double dp);
 
 }  // namespace emotes_partida
 

@@ -7,6 +7,7 @@
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/momentos_combate.hpp"
 #include "src/partida/remake_partida.hpp"
+#include "src/partida/sentinela_icone.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/partida/status_heroi.hpp"
 #include "src/servicos/loadouts.hpp"
@@ -683,8 +684,10 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   el.pintar = [=](QPainter& p, const QRectF& r) {
     caixa(p, r, QColor(0x0B, 0x17, 0x24, 204), tema::comOpacidade(cor, 0.7), 1.4, 14);
     const QRectF icone(r.left() + 10, r.center().y() - 9, 18, 18);
-    if (sentinelaR205) pintarTipoSentinela(p, tipo, icone);
-    else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
+    if (sentinelaR205) {
+      pintura::CanvasRaster c(p);
+      pintarTipoSentinela(c, icone.center(), tipo, 0.42 * icone.width());
+    } else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
     const double x = icone.right() + 6, wt = r.right() - 8 - x;
     double ty = r.top() + 6;
     hud::pintarTexto(p, QRectF(x, ty, wt, 16), t.status, 12, 800, tema::cor(tema::cores::textoClaro));
@@ -694,7 +697,8 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
       ty += 14;
     }
     if (t.anciaS) {
-      pintarTipoSentinela(p, 4, QRectF(x, ty + 1, 12, 12));
+      pintura::CanvasRaster c(p);
+      pintarTipoSentinela(c, QRectF(x, ty + 1, 12, 12).center(), 4, 0.42 * 12);
       hud::pintarTexto(p, QRectF(x + 15, ty, wt - 15, 14), ancia, 10, 700, kOuro);
     }
   };

@@ -335,43 +335,6 @@ void SocialPc::atualizar() {
   }
 }
 
-MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
-                         const NotificadorBase& repintar, QWidget* pai)
-    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
-  const Mapa& mapa = estado.mapa;
-  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
-  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
-  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
-  for (int l = 0; l < linhas; ++l)
-    for (int c = 0; c < colunas; ++c) {
-      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
-      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
-    }
-}
-
-void MundoPintor::paintEvent(QPaintEvent*) {
-  if (_atualizar) _atualizar(*this);
-  ++pinturas;
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
-  p.setRenderHint(QPainter::Antialiasing);
-  // World -> screen: the camera centre at the middle of the widget.
-  p.translate(width() / 2.0, height() / 2.0);
-  p.scale(escala, escala);
-  p.translate(-camX, -camY);
-  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
-  const std::optional<int> meu = _estado.meuId;
-  for (const UnidadeR& u : _estado.unidadesAgora()) {
-    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
-    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
-    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
-    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
-    p.drawEllipse(QPointF(u.x, u.y), r, r);
-  }
-}
-
 IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
     : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -453,19 +416,6 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(255, 255, 255, 150), 1));
   p.drawRect(QRectF((camX - larguraVista / 2) * kx, (camY - alturaVista / 2) * ky, larguraVista * kx, alturaVista * ky));
-}
-
-void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa) {
-  static const QColor cores[] = {QColor(0xFF, 0x7A, 0x3D), QColor(0x4F, 0xC8, 0xFF), QColor(0x9D, 0xF0, 0xB0),
-                                 QColor(0xC8, 0xA8, 0x80), QColor(0xE0, 0xD0, 0xFF)};
-  const QPointF c = caixa.center();
-  const double h = std::min(caixa.width(), caixa.height()) / 2;
-  const QPointF pontos[] = {{c.x(), c.y() - h}, {c.x() + h * 0.7, c.y()}, {c.x(), c.y() + h}, {c.x() - h * 0.7, c.y()}};
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(cores[std::clamp(tipo, 0, 4)]);
-  p.drawPolygon(pontos, 4);
-  p.restore();
 }
 
 RetratoVivo::RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai)

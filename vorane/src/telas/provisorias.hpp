@@ -541,28 +541,6 @@ private:
 class EstadoCliente;
 class NotificadorBase;
 
-// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
-// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
-// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
-class MundoPintor final : public QWidget {
-  Q_OBJECT
-public:
-  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
-              QWidget* pai = nullptr);
-  double camX = 0, camY = 0, escala = 1;
-  int qualidade = 1;
-  std::optional<QRectF> areaFaixas;  // screen area of the kill banners (none without banners)
-  int pinturas = 0;
-
-protected:
-  void paintEvent(QPaintEvent* evento) override;
-
-private:
-  EstadoCliente& _estado;
-  std::function<void(MundoPintor&)> _atualizar;
-  QImage _chao;  // one pixel per walk-grid cell
-};
-
 // ---- Neighbours of hero select ----
 
 // Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
@@ -592,9 +570,6 @@ struct MinimapaPintor {
   double larguraVista = 0, alturaVista = 0;
   void pintar(QPainter& p, const QSizeF& tamanho) const;
 };
-
-// Stand-in for the sentinel kind symbol: a diamond in the kind's colour (4: the elder).
-void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa);
 
 // Stand-in for the animated expression portrait: the plain hero icon from the match art cache.
 class RetratoVivo final : public QWidget {
