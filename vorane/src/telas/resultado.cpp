@@ -8,6 +8,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
+#include "src/telas/resultado_placar.hpp"
 #include "src/widgets/social_partida.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
