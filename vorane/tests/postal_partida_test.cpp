@@ -68,6 +68,7 @@ protected:
   void usarLingua(const QString& lingua) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     inicio->setLocale(I18nCentral::localeDe(lingua));
+    jogo.lingua = lingua;
   }
   _PainelPostal* abrirPainel(const DadosPostal& d) {
     tarefa.emplace(postal_partida::abrirPostal(inicio, d));
@@ -243,7 +244,7 @@ TEST_F(Postal, EnviarCompartilhaOuCopia) {
 }
 
 TEST_F(Postal, Imagens) {
-  for (const QString lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     usarLingua(lingua);
     for (const bool convite : {false, true}) {
       const DadosPostal d = convite ? DadosPostal::convite(jogo, "aegis") : DadosPostal::daPartida(jogo, partida());

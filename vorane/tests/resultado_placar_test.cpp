@@ -78,6 +78,7 @@ protected:
   void usarLingua(const QString& lingua) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     inicio->setLocale(I18nCentral::localeDe(lingua));
+    jogo.lingua = lingua;
   }
   // The scoreboard shown on the home page at `largura` × 640.
   PlacarFim* mostrar(const Json& doc, int largura = 1248) {
@@ -508,7 +509,7 @@ TEST_F(PlacarTeste, Imagens) {
   comLiga["estrela_delta"] = 1;
   Json vazia = documento();
   vazia.erase("recompensas");
-  for (const QString lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     usarLingua(lingua);
     struct Estado {
       const char* nome;

@@ -8,6 +8,7 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
+#include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/partida/remake_partida.hpp"
@@ -411,14 +412,14 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   // Seal, else medal.
   l->addSpacing(4);
   const int quadro = larga ? 40 : 32;
-  auto* caixa = new QWidget;
+  auto* caixa = new QWidget(this);
   caixa->setFixedSize(quadro, quadro);
   auto* lc = colunaSemMargem(caixa);
   if (selo) {
-    _selo = new SeloFim(*selo, nota);
+    _selo = new SeloFim(*selo, nota, caixa);
     lc->addWidget(_selo);
   } else if (nota) {
-    _medalha = new MedalhaNota(*nota);
+    _medalha = new MedalhaNota(*nota, caixa);
     lc->addWidget(_medalha);
   }
   l->addWidget(caixa);
@@ -487,7 +488,7 @@ void _ColunaTime::_montar() {
   const double h = alturaLinha(altura, n);
   _rolando = rola(altura, n);
   const std::optional<int> euSlot = inteiro(r, "eu_slot");
-  auto* coluna = new QWidget;
+  auto* coluna = new QWidget(this);
   auto* lc = colunaSemMargem(coluna, 2);
   const QPointer<_ColunaTime> vivo(this);
   const int largura = std::max(1, width() - (_rolando ? 10 : 0));
@@ -504,7 +505,7 @@ void _ColunaTime::_montar() {
       toque = [vivo, linha] {
         if (vivo) semEsperar(vivo->_acoesJogador(vivo, linha));
       };
-    auto* w = new LinhaPlacarFim(linha, largura, selo, propria, std::move(toque), _placar.refeita());
+    auto* w = new LinhaPlacarFim(linha, largura, selo, propria, std::move(toque), _placar.refeita(), coluna);
     w->setFixedHeight(qRound(h));
     _linhasW.push_back(w);
     lc->addWidget(w);
@@ -580,6 +581,8 @@ QCoro::Task<> _ColunaTime::_acoesJogador(QWidget* contexto, Json linha) {
 PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* pai)
     : QWidget(pai), resultado(std::move(resultado_)), jogo(jogo_), partidaId(std::move(partidaId_)) {
   setObjectName(QStringLiteral("placar-fim"));
+  // Made before it joins the results screen: its texts follow the app's language.
+  if (!pai) setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx = Textos::de(this);
   _meuTime = resultado::_meuTime(resultado);
   _humanos = resultado::humanosDoResultado(resultado);
@@ -764,18 +767,18 @@ void PlacarFim::_montarCorpo() {
   _colunas.clear();
   _recompensasW = nullptr;
   if (_aba == 1) {
-    _recompensasW = new _Recompensas(resultado, jogo);
+    _recompensasW = new _Recompensas(resultado, jogo, _corpo);
     l->addWidget(_recompensasW);
     return;
   }
-  auto* linha = new QWidget;
+  auto* linha = new QWidget(_corpo);
   auto* lh = new QHBoxLayout(linha);
   lh->setContentsMargins(0, 0, 0, 0);
   lh->setSpacing(8);
   const auto times = resultado::times(resultado);
   for (const int t : {_meuTime, 1 - _meuTime}) {
     std::vector<Json> linhas = static_cast<size_t>(t) < times.size() ? times[t] : std::vector<Json>{};
-    auto* c = new _ColunaTime(*this, t, std::move(linhas));
+    auto* c = new _ColunaTime(*this, t, std::move(linhas), linha);
     _colunas.push_back(c);
     lh->addWidget(c, 1);
   }
@@ -811,7 +814,7 @@ void PlacarFim::_montarRodape() {
   if (!refeita() && resultado.is_object() && eu != resultado.end() && eu->is_object() &&
       herois::heroiExiste(texto(*eu, "heroi").toStdString())) {
     l->addSpacing(8);
-    _maestria = new _Maestria(resultado);
+    _maestria = new _Maestria(resultado, _rodape);
     l->addWidget(_maestria);
   }
   l->addStretch(1);

@@ -457,9 +457,9 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     aviso->setObjectName(QStringLiteral("recompensas-aviso"));
     lp->addWidget(aviso);
   } else {
-    auto* fluxo = new Fluxo(10);
+    auto* fluxo = new Fluxo(10, this);
     for (const Json& item : lista) {
-      auto* w = new _RecompensaAnimada(item);
+      auto* w = new _RecompensaAnimada(item, fluxo);
       _recompensas.push_back(w);
       fluxo->adicionar(w);
     }
@@ -543,7 +543,7 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
                      _resultado.contains("liga_depois") && _resultado["liga_depois"].is_object();
   if (ambas) {
     l->addSpacing(2);
-    _liga = new _LigaAnimada(antes, depois, inteiro(_resultado, "estrela_delta", 0));
+    _liga = new _LigaAnimada(antes, depois, inteiro(_resultado, "estrela_delta", 0), this);
     l->addWidget(_liga);
   }
 }

@@ -261,8 +261,10 @@ QByteArray renderizarPng(QWidget* cartao, double escala) {
 }
 
 QCoro::Task<> abrirPostal(QWidget* contexto, DadosPostal dados) {
+  const QLocale local = contexto ? contexto->locale() : QLocale();
   co_await componentes::abrirPainel<int>(
-      contexto, [dados = std::move(dados)](std::function<void(int)>) -> QWidget* { return new _PainelPostal(dados); }, {.largura = 600});
+      contexto, [dados = std::move(dados), local](std::function<void(int)>) -> QWidget* { return new _PainelPostal(dados, nullptr, local); },
+      {.largura = 600});
 }
 
 }  // namespace postal_partida
@@ -286,8 +288,9 @@ void _Numero::paintEvent(QPaintEvent*) {
 
 // ---- The card ----
 
-PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai) : QWidget(pai), dados(std::move(dados_)) {
+PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai, std::optional<QLocale> local) : QWidget(pai), dados(std::move(dados_)) {
   setObjectName(QStringLiteral("postal-partida"));
+  if (local) setLocale(*local);
   setFixedSize(largura, altura);
   const Textos tx = Textos::de(this);
   if (!dados.convite()) {
@@ -310,8 +313,8 @@ PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai) : QWidget(pai), d
 
   auto* retrato = new RetratoHeroi({.heroi = dados.heroi, .skin = idPlano(dados.skin), .lingua = tx.idioma()}, interno);
   retrato->setGeometry(0, 0, largura, 330);
-  new CamadaCartao(*this, interno);
-  interno->findChild<CamadaCartao*>()->setGeometry(0, 0, largura, altura);
+  auto* camada = new CamadaCartao(*this, interno);
+  camada->setGeometry(0, 0, largura, altura);
 
   auto* reservaLogo = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(26, {.cor = qc(k_ciano), .espaco = 5}));
   auto* logo = new ImagemArte({.caminho = Arte::logoDe(tx.idioma()), .reserva = reservaLogo, .ajuste = AjusteArte::conter,
@@ -405,8 +408,9 @@ private:
 };
 }  // namespace
 
-_PainelPostal::_PainelPostal(DadosPostal dados_, QWidget* pai) : QWidget(pai), dados(std::move(dados_)) {
+_PainelPostal::_PainelPostal(DadosPostal dados_, QWidget* pai, std::optional<QLocale> local) : QWidget(pai), dados(std::move(dados_)) {
   setObjectName(QStringLiteral("painel-postal"));
+  if (local) setLocale(*local);
   const Textos tx = Textos::de(this);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
@@ -414,7 +418,7 @@ _PainelPostal::_PainelPostal(DadosPostal dados_, QWidget* pai) : QWidget(pai), d
   l->addWidget(new CabecalhoPainel(tx.t(dados.convite() ? QStringLiteral("postal_convite_titulo") : QStringLiteral("postal_titulo"))));
   auto* linha = new QHBoxLayout;
   linha->setSpacing(14);
-  _cartao = new PostalPartida(dados);
+  _cartao = new PostalPartida(dados, nullptr, locale());
   _moldura = new MolduraCartao(_cartao);
   linha->addWidget(_moldura, 5);
   auto* lado = new QVBoxLayout;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -84,7 +85,8 @@ class PostalPartida final : public QWidget {
   Q_OBJECT
 public:
   static constexpr int largura = 360, altura = 480;
-  explicit PostalPartida(DadosPostal dados, QWidget* pai = nullptr);
+  // `local`: the language of its texts when it is made outside a screen.
+  explicit PostalPartida(DadosPostal dados, QWidget* pai = nullptr, std::optional<QLocale> local = std::nullopt);
   const DadosPostal dados;
   // The line under the hero's name (empty: left out), the number boxes, the code box.
   QString linhaModo() const { return _linhaModo; }
@@ -109,7 +111,7 @@ private:
 class _PainelPostal final : public QWidget {
   Q_OBJECT
 public:
-  explicit _PainelPostal(DadosPostal dados, QWidget* pai = nullptr);
+  explicit _PainelPostal(DadosPostal dados, QWidget* pai = nullptr, std::optional<QLocale> local = std::nullopt);
   const DadosPostal dados;
   bool enviando() const { return _enviando; }
   PostalPartida* cartao() const { return _cartao; }
