@@ -228,18 +228,25 @@ TEST_F(Postal, EnviarCompartilhaOuCopia) {
   EXPECT_FALSE(p->enviando());
   fechar();
 
-  // On the desktop sharing is not available: the text goes to the clipboard with the toast.
-  plugins.compartilhar->disponivel = false;
+  // An invitation of a guest: no code, its own file name.
   logar({{"id", "j1"}, {"nome", "Ana"}, {"convidado", true}});
   p = abrirPainel(DadosPostal::convite(jogo, "aegis"));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->explicacao(), tx.t("postal_explica_sem_codigo"));
+  executar(p->_enviar());
+  ASSERT_EQ(plugins.compartilhar->pedidos.size(), 2u);
+  ASSERT_EQ(plugins.compartilhar->pedidos[1].arquivos.size(), 1u);
+  EXPECT_EQ(plugins.compartilhar->pedidos[1].arquivos[0].nome, "vorane-convite.png");
+  EXPECT_FALSE(plugins.compartilhar->pedidos[1].texto.contains("friend code"));
+
+  // On the desktop sharing is not available: the text goes to the clipboard with the toast.
+  plugins.compartilhar->disponivel = false;
   QGuiApplication::clipboard()->clear();
   executar(p->_enviar());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), postal_partida::textoDoPostal(tx, p->dados));
   ASSERT_TRUE(esperarAte([&] { return componentes::toastAtual() && componentes::toastAtual()->accessibleName() == tx.t("fm_copiado"); }));
-  ASSERT_EQ(plugins.compartilhar->pedidos.size(), 2u);
-  EXPECT_EQ(plugins.compartilhar->pedidos[1].arquivos[0].nome, "vorane-convite.png");
+  EXPECT_EQ(plugins.compartilhar->pedidos.size(), 2u);
+  EXPECT_FALSE(p->enviando());
   fechar();
 }
 

@@ -348,7 +348,7 @@ TEST_F(PlacarTeste, HonraDoPlacarDeixaOIconeCinza) {
   apoio::tocar(p->iconeHonra());
   QWidget* honra = painel("painel-honra");
   ASSERT_NE(honra, nullptr);
-  auto* botao = honra->findChild<ToqueVorane*>(QRegularExpression("^honra-craque"));
+  auto* botao = honra->findChild<ToqueVorane*>("honra-craque");
   ASSERT_NE(botao, nullptr);
   apoio::tocar(botao);
   ASSERT_TRUE(esperarAte([&] { return relatado.has_value(); }));

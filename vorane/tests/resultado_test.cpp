@@ -9,6 +9,7 @@
 #include "src/servicos/som.hpp"
 #include "src/telas/resultado.hpp"
 #include "src/telas/resultado_documento.hpp"
+#include "src/telas/resultado_placar.hpp"
 
 namespace {
 

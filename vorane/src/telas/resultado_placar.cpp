@@ -876,6 +876,4 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
   co_await resultado::adicionarAmigoDoPlacar(ctx, j, *idDe(c), texto(c, "nome"));
 }
 
-QCoro::Task<> PlacarFim::_compartilhar(QWidget* contexto) {
-  co_await postal_partida::abrirPostal(contexto, DadosPostal::daPartida(jogo, resultado));
-}
+QCoro::Task<> PlacarFim::_compartilhar(QWidget* contexto) { return postal_partida::abrirPostal(contexto, DadosPostal::daPartida(jogo, resultado)); }

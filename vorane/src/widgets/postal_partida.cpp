@@ -260,11 +260,18 @@ QByteArray renderizarPng(QWidget* cartao, double escala) {
   return bytes;
 }
 
+namespace {
+QCoro::Task<> esperarPainel(QCoro::Task<std::optional<int>> painel) { co_await std::move(painel); }
+}  // namespace
+
 QCoro::Task<> abrirPostal(QWidget* contexto, DadosPostal dados) {
+  // Not a coroutine itself: the record goes to the panel's builder before anything waits.
   const QLocale local = contexto ? contexto->locale() : QLocale();
-  co_await componentes::abrirPainel<int>(
-      contexto, [dados = std::move(dados), local](std::function<void(int)>) -> QWidget* { return new _PainelPostal(dados, nullptr, local); },
-      {.largura = 600});
+  auto copia = std::make_shared<const DadosPostal>(std::move(dados));
+  std::function<QWidget*(std::function<void(int)>)> construtor = [copia, local](std::function<void(int)>) -> QWidget* {
+    return new _PainelPostal(*copia, nullptr, local);
+  };
+  return esperarPainel(componentes::abrirPainel<int>(contexto, std::move(construtor), {.largura = 600}));
 }
 
 }  // namespace postal_partida
