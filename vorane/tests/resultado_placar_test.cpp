@@ -62,6 +62,11 @@ protected:
     provisorios::chamadas().clear();
     usarLingua(QStringLiteral("en"));
     nav.resize(1280, 720);
+    // The results screen's dark page behind the scoreboard.
+    inicio->setAutoFillBackground(true);
+    QPalette pal = inicio->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF071019));
+    inicio->setPalette(pal);
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     nav.show();
     logar();
@@ -259,12 +264,14 @@ TEST_F(PlacarTeste, AlturasELargurasDasLinhas) {
 TEST_F(PlacarTeste, SeloDeRecompensasSoNaAbaDoPlacarEToques) {
   PlacarFim* p = mostrar(documento());
   ASSERT_EQ(p->abas()->abas().size(), 2u);
-  auto* selo = p->abas()->abas()[1]->findChild<Selo*>();
+  const auto selos = p->abas()->findChildren<Selo*>();
+  ASSERT_EQ(selos.size(), 1);
+  auto* selo = selos[0];
   ASSERT_NE(selo, nullptr);
   EXPECT_EQ(selo->contagem(), 3) << "the number of entries of \"recompensas\"";
   apoio::tocar(p->abas()->abas()[1]);
   ASSERT_TRUE(esperarAte([&] { return p->aba() == 1; }));
-  EXPECT_EQ(p->abas()->abas()[1]->findChild<Selo*>(), nullptr);
+  EXPECT_TRUE(p->abas()->findChildren<Selo*>().isEmpty());
   EXPECT_NE(p->recompensas(), nullptr);
   EXPECT_TRUE(p->colunas().empty());
 

@@ -424,13 +424,17 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   }
   l->addWidget(caixa);
 
-  auto* fora = colunaSemMargem(this);
+  colunaSemMargem(this)->addWidget(faixa);
+  // The tap target covers the whole band (a wrapped child would only get its own size).
   if (aoTocar) {
-    _toque = new ToqueVorane(faixa, {.aoTocar = std::move(aoTocar), .rotulo = texto(_linha, "nome"), .tamanhoMinimo = 44});
-    fora->addWidget(_toque);
-  } else {
-    fora->addWidget(faixa);
+    _toque = new ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto(_linha, "nome"), .tamanhoMinimo = 44}, this);
+    _toque->setObjectName(QStringLiteral("linha-toque"));
+    _toque->raise();
   }
+}
+
+void LinhaPlacarFim::resizeEvent(QResizeEvent*) {
+  if (_toque) _toque->setGeometry(rect());
 }
 
 void LinhaPlacarFim::paintEvent(QPaintEvent*) {

@@ -137,6 +137,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
 private:
   Json _linha;
