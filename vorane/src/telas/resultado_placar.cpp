@@ -121,25 +121,41 @@ private:
 class TextoSobre final : public QWidget {
 public:
   TextoSobre(QWidget* fundo, QString texto, tema::EstiloTexto estilo, double recuo, QWidget* pai = nullptr)
-      : QWidget(pai), _fundo(fundo), _texto(std::move(texto)), _estilo(std::move(estilo)), _recuo(recuo) {
+      : QWidget(pai), _fundo(fundo), _frente(new Frente(this)), _texto(std::move(texto)), _estilo(std::move(estilo)), _recuo(recuo) {
     _fundo->setParent(this);
+    _frente->raise();
   }
 
 protected:
-  void resizeEvent(QResizeEvent*) override { _fundo->setGeometry(rect()); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const QRectF caixa = QRectF(rect()).adjusted(_recuo, _recuo, -_recuo, -_recuo);
-    const double w = tema::larguraTexto(_estilo, _texto), h = _estilo.alturaLinha();
-    const double f = std::min({1.0, caixa.width() / std::max(1.0, w), caixa.height() / std::max(1.0, h)});
-    const QPointF c = caixa.center();
-    p.translate(c);
-    p.scale(f, f);
-    tema::desenharTexto(p, QRectF(-w / 2 - 1, -h / 2, w + 2, h), _estilo, _texto, Qt::AlignCenter, 1);
+  void resizeEvent(QResizeEvent*) override {
+    _fundo->setGeometry(rect());
+    _frente->setGeometry(rect());
   }
 
 private:
+  // The text layer, above the painter.
+  class Frente final : public QWidget {
+  public:
+    explicit Frente(TextoSobre* dono) : QWidget(dono), _dono(dono) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      const TextoSobre& d = *_dono;
+      const QRectF caixa = QRectF(rect()).adjusted(d._recuo, d._recuo, -d._recuo, -d._recuo);
+      const double w = tema::larguraTexto(d._estilo, d._texto), h = d._estilo.alturaLinha();
+      const double f = std::min({1.0, caixa.width() / std::max(1.0, w), caixa.height() / std::max(1.0, h)});
+      p.translate(caixa.center());
+      p.scale(f, f);
+      tema::desenharTexto(p, QRectF(-w / 2 - 1, -h / 2, w + 2, h), d._estilo, d._texto, Qt::AlignCenter, 1);
+    }
+
+  private:
+    TextoSobre* _dono;
+  };
+
   QWidget* _fundo;
+  Frente* _frente;
   QString _texto;
   tema::EstiloTexto _estilo;
   double _recuo;
@@ -521,7 +537,6 @@ void _ColunaTime::_montar() {
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    coluna->setAttribute(Qt::WA_TranslucentBackground);
     area->setWidget(coluna);
     _lista = area;
   } else {
@@ -869,7 +884,6 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
         area->setWidgetResizable(true);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->viewport()->setAutoFillBackground(false);
-        lista->setAttribute(Qt::WA_TranslucentBackground);
         area->setWidget(lista);
         l->addWidget(area, 1);
         return w;

@@ -61,7 +61,6 @@ QScrollArea* rolagem(QWidget* w) {
   r->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   r->setAttribute(Qt::WA_TranslucentBackground);
   r->viewport()->setAutoFillBackground(false);
-  w->setAttribute(Qt::WA_TranslucentBackground);
   r->setWidget(w);
   return r;
 }
