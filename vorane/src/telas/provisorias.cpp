@@ -9,7 +9,9 @@
 #include "src/l10n/textos.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
+#include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -59,34 +62,6 @@ TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
 TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
     : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
 
-
-PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* pai)
-    : QWidget(pai), resultado(std::move(resultado_)), jogo(jogo_), partidaId(std::move(partidaId_)) {
-  setObjectName(QStringLiteral("placar-fim"));
-}
-
-void PlacarFim::honrar(int slot) {
-  honraDada = slot;
-  if (aoHonrar) aoHonrar(slot);
-}
-
-void PlacarFim::voltar() {
-  if (aoVoltar) aoVoltar();
-}
-
-QString PlacarFim::textoDesfecho() const {
-  const auto verdadeiro = [this](const char* chave) {
-    const auto it = resultado.find(chave);
-    return it != resultado.end() && it->is_boolean() && it->get<bool>();
-  };
-  if (verdadeiro("refeita")) return textoFimRefeita(this);
-  return Textos::de(this).t(verdadeiro("vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")).toUpper();
-}
-
-void PlacarFim::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(40), textoDesfecho(), Qt::AlignCenter);
-}
 
 TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}
 
@@ -440,4 +415,62 @@ ImagemEsfumada::ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai)
     : ImagemArte({.caminho = params.caminho, .reserva = params.reserva, .alinhamento = params.alinhamento}, pai),
       esfumado(params) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+bool CenarioMenu::animado(const QWidget* contexto) {
+  if (animacoes::desligadas()) return false;
+  for (const QWidget* w = contexto; w; w = w->parentWidget()) {
+    if (auto* c = qobject_cast<const CenarioMenu*>(w)) return c->animando();
+    for (QObject* o : w->children())
+      if (auto* c = qobject_cast<const CenarioMenu*>(o)) return c->animando();
+  }
+  return true;
+}
+
+namespace recompensas {
+
+QString nomeRecompensa(const Textos& tx, const Json& r) {
+  const auto texto = [&r](const char* chave) {
+    const auto it = r.find(chave);
+    return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  };
+  double qtd = 1;
+  if (const auto it = r.find("qtd"); it != r.end() && it->is_number() && std::isfinite(it->get<double>())) qtd = it->get<double>();
+  const QString tipo = texto("tipo");
+  static const std::map<QString, QString> unidades{{QStringLiteral("lumens"), QStringLiteral("m_lumens")},
+                                                   {QStringLiteral("prismas"), QStringLiteral("m_prismas")},
+                                                   {QStringLiteral("xp_conta"), QStringLiteral("xp_conta")},
+                                                   {QStringLiteral("xp_passe"), QStringLiteral("xp_passe")}};
+  if (const auto u = unidades.find(tipo); u != unidades.end()) return tx.n(qtd) + u' ' + tx.t(u->second);
+  if (tipo == QLatin1String("heroi")) {
+    const std::string id = texto("id").toStdString();
+    return herois::heroiExiste(id) ? QString::fromUtf8(herois::heroiPorId(id).nome.em(tx.idioma().toStdString()))
+                                   : tx.t(QStringLiteral("heroi"));
+  }
+  if (tipo == QLatin1String("skin") || tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura")) return tx.t(tipo);
+  if (tipo == QLatin1String("passe")) return tx.t(QStringLiteral("passe_premium"));
+  return tipo;
+}
+
+}  // namespace recompensas
+
+IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai)
+    : QWidget(pai), recompensa(std::move(recompensa_)), tamanho(tamanho_) {
+  setFixedSize(qRound(tamanho), qRound(tamanho));
+  const auto it = recompensa.find("tipo");
+  const QString tipo = it != recompensa.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  QWidget* filho = nullptr;
+  if (tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas")) {
+    filho = new IconeMoeda(tipo, tamanho);
+  } else if (tipo == QLatin1String("heroi")) {
+    const auto id = recompensa.find("id");
+    const QString heroi = id != recompensa.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+    filho = new IconeHeroi({.heroi = heroi, .tamanho = tamanho});
+  } else {
+    filho = icones::iconeDe(tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe") ? Gx::passe : Gx::estrela,
+                            QColor::fromRgba(tema::cores::ouro), tamanho);
+  }
+  l->addWidget(filho);
 }

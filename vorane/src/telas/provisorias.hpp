@@ -113,28 +113,6 @@ public:
   const bool navegacao;
 };
 
-// Stand-in for the end scoreboard: the outcome's word ("Victory", "Defeat" or the remake text)
-// over a transparent background. Keeps the honour already given; `honrar` stands for an honour
-// given from the scoreboard (reported through `aoHonrar`), `voltar` for its back control.
-class PlacarFim final : public QWidget {
-  Q_OBJECT
-public:
-  PlacarFim(Json resultado, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
-  void definirHonraDada(std::optional<int> slot) { honraDada = slot; }
-  void honrar(int slot);
-  void voltar();
-  QString textoDesfecho() const;
-  const Json resultado;
-  Jogo& jogo;
-  const QString partidaId;
-  std::optional<int> honraDada;
-  std::function<void(int)> aoHonrar;
-  std::function<void()> aoVoltar;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
 // Stand-in for the spectator screen.
 class TelaEspectador final : public TelaProvisoria {
   Q_OBJECT
@@ -483,6 +461,9 @@ public:
   void definir(ParamsCenarioMenu params);
   const ParamsCenarioMenu& params() const { return _params; }
   bool animando() const;
+  // Stand-in for the scenery's motion check: false when the nearest scenery in or above
+  // `contexto` does not animate or animations are off, else true.
+  static bool animado(const QWidget* contexto);
 
 private:
   ParamsCenarioMenu _params;
@@ -601,4 +582,24 @@ class ImagemEsfumada final : public ImagemArte {
 public:
   explicit ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai = nullptr);
   const ParamsImagemEsfumada esfumado;
+};
+
+// ---- Neighbours of the end scoreboard ----
+
+class Textos;
+
+namespace recompensas {
+// Stand-in for the reward name: the amount and unit for currencies and experience, the hero's
+// name, "skin", "avatar", "moldura", "passe_premium", else the kind itself.
+QString nomeRecompensa(const Textos& textos, const Json& recompensa);
+}  // namespace recompensas
+
+// Stand-in for the reward icon: a coin for lumens and prisms, the hero icon for a hero, the pass
+// glyph for pass rewards, a star otherwise.
+class IconeRecompensa final : public QWidget {
+  Q_OBJECT
+public:
+  IconeRecompensa(Json recompensa, double tamanho, QWidget* pai = nullptr);
+  const Json recompensa;
+  const double tamanho;
 };
