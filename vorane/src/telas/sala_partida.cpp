@@ -528,10 +528,7 @@ void TelaSalaPartida::_filaMudou() {
     _timerBusca.reset();
   } else if (!_timerBusca) {
     _timerBusca = std::make_unique<QTimer>();
-    connect(_timerBusca.get(), &QTimer::timeout, this, [this] {
-      ++_repinturasBusca;
-      _atualizarBusca();
-    });
+    connect(_timerBusca.get(), &QTimer::timeout, this, &TelaSalaPartida::tiqueBusca);
     jogo.relogio().iniciar(*_timerBusca, periodoBusca);
   }
   if (f.estado == EstadoFila::aceitar) semEsperar(aceitar_partida::mostrarAceitarPartida(this, f));
@@ -575,7 +572,10 @@ QCoro::Task<> TelaSalaPartida::_procurar() {
     const bool ia = m == QLatin1String("ia");
     Fila::Alternativa alternativa;
     if (ia) alternativa = [vivo, d] { return treinarLocalDe(vivo, d); };
-    co_await f.entrar(m, std::nullopt, alternativa, ia ? std::optional<int>(d) : std::nullopt);
+    std::optional<TreinoConfig> semTreino;
+    std::optional<int> dificuldade;
+    if (ia) dificuldade = d;
+    co_await f.entrar(m, std::move(semTreino), std::move(alternativa), dificuldade);
     if (!vivo) co_return;
     Navegador* nav = Navegador::de(this);
     if (f.erro && _rotaAtual() && nav && !nav->podeFechar()) componentes::toast(this, tx.erro(*f.erro), true);
@@ -654,7 +654,8 @@ QCoro::Task<> TelaSalaPartida::_convidar(QString id) {
   Jogo& j = jogo;
   std::exception_ptr falha;
   try {
-    co_await convite_grupo::convidarParaTime(this, j, id, nome, _modo, false);
+    std::optional<QString> modoConvite = _modo;
+    co_await convite_grupo::convidarParaTime(this, j, id, nome, std::move(modoConvite), false);
   } catch (...) {
     falha = std::current_exception();
   }
@@ -697,8 +698,7 @@ QCoro::Task<> TelaSalaPartida::_abrirConvidar() {
     if (!fora.contains(textoServidor(a, "id"))) candidatos.push_back(a);
   const QPointer<TelaSalaPartida> vivo(this);
   const Textos tx(jogo.lingua);
-  const std::optional<QString> id = co_await componentes::abrirPainel<QString>(
-      this,
+  std::function<QWidget*(std::function<void(QString)>)> construtor =
       [candidatos, tx](std::function<void(QString)> fechar) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("sala-convidar"));
@@ -728,8 +728,9 @@ QCoro::Task<> TelaSalaPartida::_abrirConvidar() {
           v->addWidget(toque);
         }
         return w;
-      },
-      {.largura = 460});
+      };
+  const componentes::OpcoesAbrirPainel opcoes{.largura = 460};
+  const std::optional<QString> id = co_await componentes::abrirPainel<QString>(this, std::move(construtor), opcoes);
   if (id && vivo) co_await _convidar(*id);
 }
 
@@ -756,8 +757,7 @@ QCoro::Task<> TelaSalaPartida::_painelCodigo() {
   QString meu = _codigo.value_or(QString());
   if (meu.isEmpty()) meu = textoServidor(jogo.perfil(), "codigo_amigo");
   const QPointer<TelaSalaPartida> vivo(this);
-  co_await componentes::abrirPainel<bool>(
-      this,
+  std::function<QWidget*(std::function<void(bool)>)> construtor =
       [this, tx, meu, vivo](std::function<void(bool)> fechar) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("sala-codigo"));
@@ -813,8 +813,9 @@ QCoro::Task<> TelaSalaPartida::_painelCodigo() {
         v->addWidget(enviar);
         Q_UNUSED(this);
         return w;
-      },
-      {.largura = 460});
+      };
+  const componentes::OpcoesAbrirPainel opcoes{.largura = 460};
+  co_await componentes::abrirPainel<bool>(this, std::move(construtor), opcoes);
 }
 
 namespace {
@@ -875,8 +876,7 @@ QCoro::Task<> TelaSalaPartida::_abrirChat() {
   const Textos tx(jogo.lingua);
   const QPointer<TelaSalaPartida> vivo(this);
   const int alturaLista = std::max(120, static_cast<int>(0.4 * (window() ? window()->height() : 720)));
-  co_await componentes::abrirPainel<bool>(
-      this,
+  std::function<QWidget*(std::function<void(bool)>)> construtor =
       [vivo, tx, alturaLista](std::function<void(bool)>) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("sala-chat"));
@@ -928,8 +928,9 @@ QCoro::Task<> TelaSalaPartida::_abrirChat() {
           if (rol) rol->verticalScrollBar()->setValue(rol->verticalScrollBar()->maximum());
         });
         return w;
-      },
-      {.largura = 520});
+      };
+  const componentes::OpcoesAbrirPainel opcoes{.largura = 520};
+  co_await componentes::abrirPainel<bool>(this, std::move(construtor), opcoes);
 }
 
 // ---- Layout ----
@@ -1384,6 +1385,11 @@ void TelaSalaPartida::_atualizarFaixa() {
                                            .rotulo = nome + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo"))});
   toque->setObjectName(QStringLiteral("sala-faixa-toque"));
   l->addWidget(toque);
+}
+
+void TelaSalaPartida::tiqueBusca() {
+  ++_repinturasBusca;
+  _atualizarBusca();
 }
 
 void TelaSalaPartida::_atualizarBusca() {

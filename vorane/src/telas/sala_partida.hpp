@@ -152,6 +152,8 @@ public:
 
   // ---- Views (for the tests and the screen pictures) ----
   void atualizar();  // the whole screen from the state
+  // One step of the 1 s search repaint: the search panel's labels, updated in place.
+  void tiqueBusca();
   QWidget* estandartes() const { return _estandartes; }
   QWidget* areaProcurar() const { return _area; }
   QWidget* rodape() const { return _rodape; }

@@ -119,7 +119,7 @@ QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget* contexto, Fila& fi
     transicao.esmaecer = true;
   }
   QWidget* conteudo = conteudoDialogo(fila);
-  auto rota = std::make_unique<RotaPopup>(conteudo, OpcoesPopup{.nome = QStringLiteral("aceitar_partida"),
+  std::unique_ptr<Rota> rota = std::make_unique<RotaPopup>(conteudo, OpcoesPopup{.nome = QStringLiteral("aceitar_partida"),
                                                                 .barreira = QColor(0, 0, 0, 178),
                                                                 .dispensavel = false,
                                                                 .transicao = transicao,
