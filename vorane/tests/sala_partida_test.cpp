@@ -671,7 +671,13 @@ TEST_F(Sala, Telas) {
     girar(20ms);
     apoio::salvarTela(nav, "sala", "solo", lingua);
     EXPECT_TRUE(solo.botaoTreino()->isVisibleTo(&solo));
+    semEsperar(solo._painelCodigo());
+    ASSERT_TRUE(esperarAte([&] { return nav.topo()->findChild<QWidget*>(QStringLiteral("sala-codigo")) != nullptr; }));
+    girar(20ms);
     apoio::salvarTela(nav, "sala", "amigos", lingua);
+    EXPECT_EQ(nav.topo()->findChild<TextoVorane*>(QStringLiteral("sala-codigo-meu"))->texto(), "ABC123");
+    nav.fechar();
+    girar(20ms);
     jogo.fila().acompanhar(QStringLiteral("ia"));
     girar(20ms);
     apoio::salvarTela(nav, "sala", "procurando", lingua);
