@@ -139,26 +139,44 @@ QString nomeArena(const QString& lingua, const ModoDef& m) {
   return deSv(n.pt);
 }
 
-// The cloth of a banner with its content on top.
+// The cloth of a banner with its content on top: the banner art under a dark veil when it
+// exists, else the painted pennant.
 class Pano final : public QWidget {
 public:
-  Pano(QColor cor, bool vazio, QWidget* pai = nullptr) : QWidget(pai), _pintor{std::move(cor), vazio} {}
-  void definir(sala_partida::PanoPintor pintor) {
-    if (!pintor.repintar(_pintor)) return;
-    _pintor = std::move(pintor);
-    update();
+  Pano(QColor cor, bool vazio, QWidget* pai = nullptr) : QWidget(pai), _pintor{std::move(cor), vazio} {
+    const QString arte = _pintor.cor == QColor::fromRgba(teal) ? QStringLiteral("assets/art/ui/estandartes/estandarte_aurora.webp")
+                                                                : QStringLiteral("assets/art/ui/estandartes/estandarte_neutro.webp");
+    if (!vazio && Arte::existe(arte)) {
+      _arte = new ImagemArte({.caminho = arte}, this);
+      _arte->setAttribute(Qt::WA_TransparentForMouseEvents);
+      _veu = new QWidget(this);
+      _veu->setAttribute(Qt::WA_TransparentForMouseEvents);
+      _veu->setAutoFillBackground(true);
+      QPalette pal = _veu->palette();
+      pal.setColor(QPalette::Window, QColor::fromRgba(0x59060D16));
+      _veu->setPalette(pal);
+      _veu->lower();
+      _arte->lower();
+    }
   }
   const sala_partida::PanoPintor& pintor() const { return _pintor; }
+  bool comArte() const { return _arte != nullptr; }
 
 protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (_arte) _arte->setGeometry(rect());
+    if (_veu) _veu->setGeometry(rect());
+  }
   void paintEvent(QPaintEvent*) override {
+    if (_arte && !_arte->mostraReserva() && !_arte->imagem().isNull()) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     _pintor.pintar(p, width(), height());
   }
 
 private:
   sala_partida::PanoPintor _pintor;
+  ImagemArte* _arte = nullptr;
+  QWidget* _veu = nullptr;
 };
 
 // The spell and resonance icons of a banner (nothing for unknown or empty ids).
@@ -1364,9 +1382,13 @@ void TelaSalaPartida::resizeEvent(QResizeEvent*) {
 
 void TelaSalaPartida::_atualizarFaixa() {
   const Textos tx(jogo.lingua);
+  const bool tocavel = fila().estado == EstadoFila::parada && _lider() && _modo != QLatin1String("treino");
+  // Rebuilt only when the mode or whether it can be changed differs.
+  const QString assinatura = _modo + u'|' + QString::number(tocavel) + u'|' + jogo.lingua;
+  if (assinatura == _assinaturaFaixa) return;
+  _assinaturaFaixa = assinatura;
   auto* l = _faixa->layout();
   limpar(l);
-  const bool tocavel = fila().estado == EstadoFila::parada && _lider() && _modo != QLatin1String("treino");
   const ModoDef& m = arenas::modoPorId(emUtf8(_modo));
   const QString nome = circulo_modo::nomeNoCirculo(tx, _modo);
   auto* conteudo = new QWidget;

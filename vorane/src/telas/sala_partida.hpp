@@ -194,6 +194,7 @@ private:
   int _repinturasBusca = 0;
   QString _assinaturaAmigos;
   QString _assinaturaEstandartes;
+  QString _assinaturaFaixa;
 
   CenarioMenu* _cenario = nullptr;
   QWidget* _veu = nullptr;
