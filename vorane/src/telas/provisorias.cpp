@@ -1,5 +1,10 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/estado/texto_servidor.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/servicos/fila.hpp"
+#include "src/servicos/som.hpp"
+
 #include "src/servicos/acervo_perfil.hpp"
 
 #include "src/arte/arte.hpp"
@@ -17,6 +22,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPainter>
 #include <QRadialGradient>
@@ -58,9 +64,6 @@ TelaColecao::TelaColecao(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral(
 
 TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
     : TelaProvisoria(QStringLiteral("Perfil")), jogo(jogo_), aba(aba_), jogador(std::move(jogador_)) {}
-
-TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
-    : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
 
 
 TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}
@@ -208,11 +211,6 @@ Notificador<int>& guia::pedidoReverGuia() {
 void guia::pedirReverTutorial(QWidget* contexto) {
   if (Navegador* nav = contexto ? Navegador::de(contexto) : nullptr) nav->fecharAte([](const Rota&) { return false; });
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
-}
-
-QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget*, Fila&) {
-  provisorios::chamadas().append(QStringLiteral("aceitar_partida::mostrarAceitarPartida"));
-  co_return;
 }
 
 void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
@@ -473,4 +471,213 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
                             QColor::fromRgba(tema::cores::ouro), tamanho);
   }
   l->addWidget(filho);
+}
+
+// ---- Neighbours of the match room ----
+
+Notificador<int>& convite_grupo::salasAbertas() {
+  static Notificador<int> salas{0};
+  return salas;
+}
+
+QString convite_grupo::presencaDe(const Json& jogador) {
+  if (!jogador.is_object()) return QStringLiteral("offline");
+  const QString p = textoServidor(jogador, "presenca");
+  static const QStringList conhecidas{QStringLiteral("online"), QStringLiteral("procurando"), QStringLiteral("em_partida"),
+                                      QStringLiteral("ausente"), QStringLiteral("offline")};
+  if (conhecidas.contains(p)) return p;
+  auto verdade = [&](const char* k) { return jogador.contains(k) && jogador[k].is_boolean() && jogador[k].get<bool>(); };
+  if (verdade("em_partida")) return QStringLiteral("em_partida");
+  if (verdade("online")) return QStringLiteral("online");
+  return QStringLiteral("offline");
+}
+
+QColor convite_grupo::corPresenca(const Json& jogador) {
+  const QString p = presencaDe(jogador);
+  if (p == QLatin1String("online")) return QColor::fromRgba(0xFF58E08F);
+  if (p == QLatin1String("procurando") || p == QLatin1String("em_partida")) return QColor::fromRgba(0xFFFFC65C);
+  if (p == QLatin1String("ausente")) return QColor::fromRgba(0xFFD9A441);
+  return QColor::fromRgba(0xFF9DB3C6);
+}
+
+namespace {
+class BolinhaPresenca final : public QWidget {
+public:
+  explicit BolinhaPresenca(QColor cor) : _cor(std::move(cor)) {
+    setFixedSize(10, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x06, 0x0D, 0x16), 1.2));
+    p.setBrush(_cor);
+    p.drawEllipse(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6));
+  }
+
+private:
+  QColor _cor;
+};
+
+bool idSimples(const QString& id) {
+  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
+  return re.match(id).hasMatch();
+}
+}  // namespace
+
+QWidget* convite_grupo::bolinhaPresenca(const Json& jogador) {
+  if (presencaDe(jogador) == QLatin1String("offline")) return nullptr;
+  return new BolinhaPresenca(corPresenca(jogador));
+}
+
+QCoro::Task<bool> convite_grupo::aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala) {
+  const QPointer<QWidget> vivo(contexto);
+  const Textos tx(jogo.lingua);
+  Fila& fila = jogo.fila();
+  if (fila.estado == EstadoFila::procurando || fila.estado == EstadoFila::entrando) {
+    co_await fila.sair();
+    if (vivo) componentes::toast(vivo, tx.t(QStringLiteral("convite_busca_cancelada")));
+  } else if (fila.estado != EstadoFila::parada) {
+    if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_em_partida")), true);
+    co_return false;
+  }
+  Json corpo = {{"id", convite.is_object() && convite.contains("id") ? convite["id"] : Json()}, {"aceitar", true}};
+  for (int tentativa = 0; tentativa < 2; ++tentativa) {
+    bool trocar = false;
+    try {
+      co_await jogo.api.post(QStringLiteral("/grupo/responder"), corpo);
+      break;
+    } catch (const ApiErro& e) {
+      if (e.codigo == QLatin1String("grupo_ja_membro") && tentativa == 0 && vivo) {
+        trocar = true;
+      } else {
+        if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+        co_return false;
+      }
+    }
+    if (trocar) {
+      const QString texto = tx.t(QStringLiteral("convite_trocar_texto_x"));
+      const QString titulo = tx.t(QStringLiteral("convite_trocar_titulo"));
+      const componentes::OpcoesConfirmar opcoes{.sim = tx.t(QStringLiteral("convite_trocar_sim"))};
+      const bool sim = co_await componentes::confirmar(vivo, texto, titulo, opcoes);
+      if (!sim) co_return false;
+      corpo["sair_do_atual"] = true;
+    }
+  }
+  co_await jogo.lerConvitesGrupo();
+  if (!vivo) co_return true;
+  Som::toque();
+  const Json lider = convite.is_object() && convite.contains("lider") ? convite["lider"] : Json::object();
+  componentes::toast(vivo, tx.t(QStringLiteral("convite_aceito_x"), {{QStringLiteral("x"), textoServidor(lider, "nome")}}));
+  if (abrirSala && salasAbertas().valor() == 0) {
+    QString modo = textoServidor(convite, "modo");
+    if (modo.isEmpty()) modo = QStringLiteral("classica");
+    co_await Nav::salaPartida(vivo, jogo, modo);
+  }
+  co_return true;
+}
+
+QCoro::Task<std::optional<QString>> convite_grupo::convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+                                                                    std::optional<QString> modo, bool abrirSala) {
+  const QPointer<QWidget> vivo(contexto);
+  const Textos tx(jogo.lingua);
+  try {
+    const Json r = co_await jogo.api.get(QStringLiteral("/grupo"));
+    const Json grupo = r.is_object() && r.contains("grupo") ? r["grupo"] : Json();
+    QString modoGrupo;
+    if (grupo.is_object()) {
+      const QString eu = textoServidor(jogo.perfil(), "id");
+      if (textoServidor(grupo, "lider") != eu) {
+        if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_so_lider")), true);
+        co_return std::nullopt;
+      }
+      modoGrupo = textoServidor(grupo, "modo");
+    } else {
+      QString m = modo.value_or(jogo.modo);
+      if (m == QLatin1String("treino")) m = QStringLiteral("classica");
+      const Json criar = {{"modo", m.toStdString()}};
+      co_await jogo.api.post(QStringLiteral("/grupo/criar"), criar);
+      modoGrupo = m;
+    }
+    const Json convite = {{"id", id.toStdString()}};
+    const Json resposta = co_await jogo.api.post(QStringLiteral("/grupo/convidar"), convite);
+    QString presenca = textoServidor(resposta, "presenca");
+    if (presenca.isEmpty()) presenca = QStringLiteral("online");
+    if (!vivo) co_return presenca;
+    Som::toque();
+    const QString chave = presenca == QLatin1String("em_partida") ? QStringLiteral("convite_em_partida_x")
+                          : (presenca == QLatin1String("ausente") || presenca == QLatin1String("offline")) ? QStringLiteral("convite_pendente_x")
+                                                                                                          : QStringLiteral("convite_enviado_x");
+    componentes::toast(vivo, tx.t(chave, {{QStringLiteral("x"), nome}}));
+    const QString modoSala = modoGrupo.isEmpty() ? jogo.modo : modoGrupo;
+    if (abrirSala && salasAbertas().valor() == 0) co_await Nav::salaPartida(vivo, jogo, modoSala);
+    co_return presenca;
+  } catch (const ApiErro&) {
+    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+    co_return std::nullopt;
+  }
+}
+
+IconeRota::IconeRota(QString rota_, double tamanho, bool apagado, QWidget* pai)
+    : QWidget(pai), rota(std::move(rota_)), _tamanho(tamanho), _apagado(apagado) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(sizeHint());
+}
+
+QString IconeRota::caminho() const {
+  if (!idSimples(rota)) return {};
+  return QStringLiteral("assets/art/ui/rotas/rota_") + rota + QStringLiteral(".webp");
+}
+
+QSize IconeRota::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(_tamanho));
+  return {l, l};
+}
+
+void IconeRota::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (_apagado) p.setOpacity(0.5);
+  p.setPen(QPen(QColor::fromRgba(tema::cores::acento), 1.5));
+  p.setBrush(QColor(0x0B, 0x17, 0x24));
+  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+  const QString inicial = idSimples(rota) ? rota.left(1).toUpper() : QStringLiteral("?");
+  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(_tamanho * 0.5, {.cor = QColor::fromRgba(tema::cores::acento)}), inicial,
+                      Qt::AlignCenter, 1);
+}
+
+QString rotas::nomeRota(const Textos& textos, const QString& rota) {
+  return textos.t(QStringLiteral("rota_") + (idSimples(rota) ? rota : QStringLiteral("qualquer")));
+}
+
+QCoro::Task<std::optional<std::pair<QString, QString>>> rotas::escolherRotas(QWidget*) {
+  provisorios::chamadas().append(QStringLiteral("rotas::escolherRotas"));
+  co_return escolhaSimulada;
+}
+
+QCoro::Task<> RotasPreferidas::carregar(Jogo& jogo) {
+  if (const std::optional<QString> salvo = jogo.preferencias().texto(QStringLiteral("vq_rotas"))) {
+    const Json lista = Json::parse(salvo->toStdString(), nullptr, false);
+    if (lista.is_array() && lista.size() == 2) atual = {textoServidor(lista[0]), textoServidor(lista[1])};
+  }
+  try {
+    const Json r = co_await jogo.api.get(QStringLiteral("/rotas"));
+    const Json pref = r.is_object() && r.contains("preferidas") ? r["preferidas"] : Json();
+    if (pref.is_object()) {
+      QString a = textoServidor(pref, "principal"), b = textoServidor(pref, "secundaria");
+      atual = {a.isEmpty() ? QStringLiteral("qualquer") : a, b.isEmpty() ? QStringLiteral("qualquer") : b};
+    }
+  } catch (...) {
+  }
+}
+
+QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria) {
+  if (secundaria == principal) secundaria = QStringLiteral("qualquer");
+  atual = {principal, secundaria};
+  jogo.preferencias().gravar(QStringLiteral("vq_rotas"),
+                             QString::fromStdString(Json::array({principal.toStdString(), secundaria.toStdString()}).dump()));
+  const Json corpo = {{"principal", principal.toStdString()}, {"secundaria", secundaria.toStdString()}};
+  co_await jogo.api.post(QStringLiteral("/rotas/preferidas"), corpo);
 }
