@@ -32,7 +32,7 @@ constexpr double recuoLateral = 16;
 void desenharEncolhendo(QPainter& p, const QRectF& caixa, tema::EstiloTexto estilo, const QString& texto,
                         Qt::Alignment alinhamento = Qt::AlignCenter) {
   const double largura = tema::larguraTexto(estilo, texto);
-  if (largura > caixa.width() && largura > 0) {
+  if (largura > caixa.width() - 2 && largura > 0) {
     const double fator = std::max(0.6, caixa.width() / largura);
     estilo.tamanho *= fator;
     estilo.fonte.setPixelSize(std::max(1, static_cast<int>(std::floor(estilo.fonte.pixelSize() * fator))));
@@ -101,7 +101,7 @@ void BotaoConta::paintEvent(QPaintEvent*) {
     icones::desenhar(p, *_params.glifo, QRectF(x, (height() - ladoGlifo) / 2, ladoGlifo, ladoGlifo), c.conteudo);
     x += ladoGlifo + espacoConteudo;
   }
-  desenharEncolhendo(p, QRectF(x, 0, std::max(0.0, texto), height()), estilo, _params.rotulo);
+  desenharEncolhendo(p, QRectF(x, 0, std::max(0.0, texto) + 2, height()), estilo, _params.rotulo);
   if (focoDeTeclado()) desenharFoco(p, forma);
 }
 

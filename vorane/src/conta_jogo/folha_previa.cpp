@@ -260,9 +260,12 @@ FolhaPreviaConta::FolhaPreviaConta(const ContaJogoEscopo::Ambiente& ambiente, Co
   _crescer->setEasingCurve(QEasingCurve::OutCubic);
   connect(_crescer, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     _aviso->setMaximumHeight(v.toInt());
-    updateGeometry();
+    tamanhoMudou();
   });
-  connect(_crescer, &QVariantAnimation::finished, this, [this] { _aviso->setMaximumHeight(QWIDGETSIZE_MAX); });
+  connect(_crescer, &QVariantAnimation::finished, this, [this] {
+    _aviso->setMaximumHeight(QWIDGETSIZE_MAX);
+    tamanhoMudou();
+  });
 }
 
 void FolhaPreviaConta::resizeEvent(QResizeEvent* e) {
@@ -281,10 +284,10 @@ void FolhaPreviaConta::tocouPrincipal() {
   p.chave = QStringLiteral("previa-confirmar");
   _principal->definir(p);
   _aviso->show();
-  const int alvo = _aviso->heightForWidth(std::max(1, coluna()->contentsRect().width() > 0 ? width() - 40 : 300));
+  const int alvo = _aviso->heightForWidth(std::max(1, width() - 40));
   if (animacoes::desligadas()) {
     _aviso->setMaximumHeight(QWIDGETSIZE_MAX);
-    updateGeometry();
+    tamanhoMudou();
   } else {
     _crescer->setStartValue(0);
     _crescer->setEndValue(alvo);

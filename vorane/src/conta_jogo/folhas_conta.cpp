@@ -17,17 +17,19 @@ namespace folhas_conta {
 
 MolduraFolha::MolduraFolha(const ContaJogoEscopo::Ambiente& ambiente, QWidget* pai)
     : QWidget(pai), _ambiente(ambiente), _rolagem(new QScrollArea(this)), _conteudo(new QWidget), _coluna(new QVBoxLayout(_conteudo)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(_rolagem);
+  // No layout of its own: the owner asks the frame (not a layout) for its height for a width.
   _rolagem->setFrameShape(QFrame::NoFrame);
   _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _rolagem->setWidgetResizable(true);
-  _rolagem->viewport()->setAutoFillBackground(false);
-  _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  _conteudo->setAutoFillBackground(false);
-  _conteudo->setAttribute(Qt::WA_TranslucentBackground);
   _rolagem->setWidget(_conteudo);
+  // The frame paints the sheet; the scrolling parts stay transparent over it.
+  for (QWidget* w : {static_cast<QWidget*>(_rolagem), _rolagem->viewport(), _conteudo}) {
+    w->setAutoFillBackground(false);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::transparent);
+    p.setColor(QPalette::Base, Qt::transparent);
+    w->setPalette(p);
+  }
   _coluna->setContentsMargins(20, 16, 20, 20);
   _coluna->setSpacing(12);
 }
@@ -44,6 +46,14 @@ int MolduraFolha::heightForWidth(int largura) const {
 QSize MolduraFolha::sizeHint() const {
   const QSize s = _coluna->totalSizeHint();
   return {std::max(s.width(), 320), heightForWidth(std::max(s.width(), 320))};
+}
+
+void MolduraFolha::resizeEvent(QResizeEvent*) { _rolagem->setGeometry(rect()); }
+
+void MolduraFolha::tamanhoMudou() {
+  _coluna->invalidate();
+  // Up to the route's content, whose change of size hint makes the route place it again.
+  for (QWidget* w = this; w && !qobject_cast<Rota*>(w->parentWidget()); w = w->parentWidget()) w->updateGeometry();
 }
 
 void MolduraFolha::paintEvent(QPaintEvent*) {

@@ -54,9 +54,12 @@ public:
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int largura) const override;
   QSize sizeHint() const override;
+  // The content's height changed: the sheet is placed again.
+  void tamanhoMudou();
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
 private:
   ContaJogoEscopo::Ambiente _ambiente;
