@@ -14,15 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
-
-void Atualizador::verificar() { ++_verificacoes; }
-
-void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
-  ++_conferencias;
-  _ultimoIntervalo = intervalo;
-}
-
 std::vector<QString> Emotes::arquivos() {
   std::vector<QString> r;
   for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
