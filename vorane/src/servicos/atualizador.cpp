@@ -100,7 +100,10 @@ Manifesto lerManifesto(const QByteArray& corpo) {
 void validar(const Manifesto& m) {
   const QUrl url(m.url, QUrl::StrictMode);
   if (!url.isValid() || !Config::enderecoAceito(m.url)) falhar("instalador: endereço recusado");
-  if (url.host() != QUrl(Config::servidor()).host()) falhar("instalador: outro host");
+  const QUrl jogo(Config::servidor());
+  // The game server's scheme: https in every real build, plain http only for a loopback test server.
+  if (url.scheme() != QLatin1String("https") && url.scheme() != jogo.scheme()) falhar("instalador: não é https");
+  if (url.host() != jogo.host()) falhar("instalador: outro host");
   if (!url.path().endsWith(QLatin1String(".exe"))) falhar("instalador: não é .exe");
   static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
   if (!hex.match(m.sha256.toLower()).hasMatch()) falhar("instalador: sha256 inválido");
@@ -109,8 +112,10 @@ void validar(const Manifesto& m) {
 
 qint64 restante(qint64 prazoMs, const Relogio& relogio) { return std::max<qint64>(prazoMs - relogio.agoraMs(), 0); }
 
-QCoro::Task<std::optional<QByteArray>> digestoEmSegundoPlano(QString caminho) {
-  co_return co_await QtConcurrent::run([caminho] { return sha256::hexDoArquivo(caminho); });
+// The file's digest, read in chunks on a worker thread (a plain function: the future carries the
+// copy of the path, no coroutine frame holds it).
+QFuture<std::optional<QByteArray>> digestoEmSegundoPlano(const QString& caminho) {
+  return QtConcurrent::run([caminho] { return sha256::hexDoArquivo(caminho); });
 }
 
 #ifdef _WIN32
