@@ -7,12 +7,14 @@
 #include "src/servicos/atualizador.hpp"
 
 #include "apoio/impressao.hpp"
+#include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/servidor_falso.hpp"
 #include "apoio/tarefas.hpp"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,10 @@ TEST_F(Atualizacao, BaixaConfereEFicaPronto) {
   QFile f(final());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), instalador);
+  // The folder of the installer opens through the URL launcher.
+  apoio::PluginsFalsos plugins;
+  EXPECT_TRUE(apoio::executar(a.abrirPasta()));
+  EXPECT_EQ(plugins.url->locais, QStringList{QFileInfo(final()).absolutePath()});
   // The manifest request carries no extra headers.
   EXPECT_FALSE(servidor.pedidosPara("GET", caminhoManifesto).front().cabecalho("authorization"));
 }
@@ -301,6 +307,7 @@ TEST_F(Atualizacao, InstalarConfereDeNovoAntesDeIniciar) {
   publicar(manifesto());
   servirInstalador(Resposta::texto(200, instalador, "application/octet-stream"));
   EXPECT_FALSE(apoio::executar(a.instalar()));  // nothing verified yet
+  EXPECT_FALSE(apoio::executar(a.abrirPasta()));
   verificar();
   ASSERT_EQ(a.etapa(), EtapaUpdate::pronto);
   EXPECT_TRUE(apoio::executar(a.instalar()));
