@@ -14,15 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-QCoro::Task<> JanelaDesktop::iniciar(QWidget*) { co_return; }
-
-void Atualizador::verificar() { ++_verificacoes; }
-
-void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
-  ++_conferencias;
-  _ultimoIntervalo = intervalo;
-}
-
 bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
 
 std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {

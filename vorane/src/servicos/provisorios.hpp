@@ -50,28 +50,10 @@ class RotaPagina;
 class Jogo;
 class QIODevice;
 
-// Stand-in for the desktop window set-up (saved resolution, full screen, F11): leaves the
-// host's window as it is.
-class JanelaDesktop {
-public:
-  static QCoro::Task<> iniciar(QWidget* janela);
-};
-
-// Stand-in for the updater: counts the checks it was asked for and checks nothing.
-class Atualizador {
-public:
-  static constexpr std::chrono::seconds intervaloPadrao{1800};
-  static void verificar();
-  static void conferirSeVelho(std::chrono::seconds intervalo = intervaloPadrao);
-  static int verificacoes() { return _verificacoes; }
-  static int conferencias() { return _conferencias; }
-  static std::chrono::seconds ultimoIntervalo() { return _ultimoIntervalo; }
-
-private:
-  static inline int _verificacoes = 0;
-  static inline int _conferencias = 0;
-  static inline std::chrono::seconds _ultimoIntervalo{0};
-};
+// The desktop window service and the updater (once stand-ins here); the program start and the
+// root include this.
+#include "src/servicos/atualizador.hpp"
+#include "src/servicos/janela_desktop.hpp"
 
 
 namespace cenario_menu {
