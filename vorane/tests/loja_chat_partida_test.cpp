@@ -72,6 +72,7 @@ struct Loja : Base {
   std::optional<QString> motivo(const char* id) { return loja::motivo(*estado, it(id), estado->tp); }
   template <class T>
   T* filho(const QString& nome) {
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (T* w : loja->findChildren<T*>(nome))
       if (!w->isHidden()) return w;
