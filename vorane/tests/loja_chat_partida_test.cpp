@@ -342,10 +342,12 @@ TEST_F(Loja, Imagens) {
     estado = std::make_unique<EstadoCliente>(arenas::arenaPorId("vale"), ConfigControles(), 0, 0, kRoster, TP(lingua), relogioPing);
     abrirLoja(Eu().ouro(1200).arvore().itens({"pergaminho_eco", "grevas_runicas"}).set("quarta", "s3").set("frasco_preco", 150));
     loja->selecionar(QStringLiteral("cetro_estelar"));
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     apoio::salvarTela(*loja, QStringLiteral("jogo_loja"), QStringLiteral("recomendados"), QLatin1String(lingua));
     snap(Eu().ouro(1200).arvore().base(false).itens({"pergaminho_eco", "grevas_runicas"}));
     loja->escolherAba(CategoriaItem::magia);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     apoio::salvarTela(*loja, QStringLiteral("jogo_loja"), QStringLiteral("longe_da_base"), QLatin1String(lingua));
     loja.reset();

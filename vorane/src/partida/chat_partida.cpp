@@ -351,6 +351,7 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, std::function
   _caixaInferior->layout()->setSpacing(4);
   rolCaixa->setWidget(_caixaInferior);
   col->addWidget(rolCaixa);
+  col->addStretch(1);
 
   QPointer<PainelChatPartida> eu(this);
   _ouvinte = connect(&_estado, &EstadoCliente::mudou, this, [eu] {
@@ -514,6 +515,7 @@ void PainelChatPartida::_entrada() {
 void PainelChatPartida::_caixa() {
   auto* l = static_cast<QVBoxLayout*>(_caixaInferior->layout());
   limparLayout(l);
+  _caixaInferior->setMinimumHeight(0);
   QPointer<PainelChatPartida> eu(this);
   if (_abaInferior == 0) {
     // Phrase chips in wrapping rows.
@@ -564,7 +566,13 @@ void PainelChatPartida::_caixa() {
                                       },
                                       .rotulo = _tp.silenciarTodos()});
   todos->setObjectName(QStringLiteral("chat_silenciar_todos"));
-  l->addWidget(new LinhaVorane({.titulo = _tp.silenciarTodos(), .direita = todos, .compacta = true}));
+  // Rows keep their tap height inside the 104-high box; the box scrolls.
+  auto linhaLista = [](ParamsLinha p) {
+    auto* linha = new LinhaVorane(std::move(p));
+    linha->setFixedHeight(44);
+    return linha;
+  };
+  l->addWidget(linhaLista({.titulo = _tp.silenciarTodos(), .direita = todos, .compacta = true}));
   auto* traduzir = new AlternadorVorane({.valor = _estado.traduzirChat, .aoMudar = [eu](bool v) {
                                            if (!eu) return;
                                            eu->_estado.traduzirChat = v;
@@ -573,7 +581,7 @@ void PainelChatPartida::_caixa() {
                                          },
                                          .rotulo = _tp.traduzirChat()});
   traduzir->setObjectName(QStringLiteral("chat_traduzir"));
-  l->addWidget(new LinhaVorane({.titulo = _tp.traduzirChat(), .direita = traduzir, .compacta = true}));
+  l->addWidget(linhaLista({.titulo = _tp.traduzirChat(), .direita = traduzir, .compacta = true}));
   if (_estado.roster.is_array())
     for (const Json& j : _estado.roster) {
       if (!j.is_object()) continue;
@@ -598,10 +606,15 @@ void PainelChatPartida::_caixa() {
                                          .rotulo = palavra,
                                          .selecionado = mudo});
       alvo->setObjectName(QStringLiteral("chat_mudo_%1").arg(slot));
-      auto* linha = new LinhaVorane({.titulo = nome, .direita = alvo, .compacta = true});
+      auto* linha = linhaLista({.titulo = nome, .direita = alvo, .compacta = true});
       linha->setObjectName(QStringLiteral("chat_jogador_%1").arg(slot));
       l->addWidget(linha);
     }
+  // The rows' full height, so the box scrolls instead of squeezing them.
+  int linhas = 0;
+  for (int i = 0; i < l->count(); ++i)
+    if (l->itemAt(i)->widget()) ++linhas;
+  _caixaInferior->setMinimumHeight(linhas * 44 + (linhas - 1) * l->spacing());
   l->addStretch(1);
 }
 
