@@ -71,3 +71,81 @@ public:
   // a note flips on a tap and then calls `aoMudar`; others let the pointer through.
   static std::vector<ElementoHud> elementos(EstadoCliente& e, const TP& tp, QPointF origem, std::function<void()> aoMudar);
 };
+
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+class CampoVorane;
+class Abas;
+
+// The chat panel of an online match, over the whole match view: the history (newest 40, the
+// newest at the bottom), the channel of what the player sends ("time" or "todos"), the quick
+// phrases, the four pings, the typed field when the account may type, and the mute list with
+// "Mute everyone" and "Translate chat". It never talks to the network: phrases and text go out
+// through `enviar`, pings through `sinal`, and switches are stored through `gravarPrefs`.
+//
+//   auto* chat = new PainelChatPartida(estado, tp, enviar, fechar, sinal, gravarPrefs, tela);
+//
+// A panel is made each time the chat opens, so it starts in "time" on the phrases with an empty
+// field; it follows every change of the client state in place (the field keeps its text).
+class PainelChatPartida final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int maxCaracteres = 120;
+  static constexpr int maxHistorico = 40;
+
+  PainelChatPartida(EstadoCliente& estado, TP tp, std::function<void(const Json&)> enviar, std::function<void()> fechar,
+                    std::function<void(const QString&)> sinal, std::function<void()> gravarPrefs, QWidget* pai = nullptr);
+  ~PainelChatPartida() override;
+
+  const QString& canal() const { return _canal; }
+  int abaInferior() const { return _abaInferior; }
+  void escolherCanal(const QString& canal);
+  void escolherAbaInferior(int aba);
+  // The quick phrases offered on the current channel, by id.
+  std::vector<QString> frasesOferecidas() const;
+  // The messages the history shows, oldest first.
+  std::vector<MensagemChat> historico() const;
+  // The typed field's editor, or null without typed chat.
+  QLineEdit* editor() const;
+  // Sends the field's text (trimmed, cut to 120 units) on the channel and clears the field;
+  // blank text sends nothing and stays.
+  void enviarTexto();
+  // Re-reads the client state.
+  void atualizar();
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  void _cabecalho();
+  void _entrada();
+  void _caixa();
+  void _posicionar();
+
+  EstadoCliente& _estado;
+  TP _tp;
+  std::function<void(const Json&)> _enviar;
+  std::function<void()> _fechar;
+  std::function<void(const QString&)> _sinal;
+  std::function<void()> _gravarPrefs;
+  QString _canal = QStringLiteral("time");
+  int _abaInferior = 0;
+
+  QWidget* _painel = nullptr;
+  QWidget* _abasCanal = nullptr;
+  QWidget* _historico = nullptr;
+  QWidget* _linhaEntrada = nullptr;
+  CampoVorane* _campo = nullptr;
+  QWidget* _indisponivel = nullptr;
+  QWidget* _abasInferiores = nullptr;
+  QWidget* _caixaInferior = nullptr;
+  bool _chatLivre = false;
+  bool _entradaMontada = false;
+  QMetaObject::Connection _ouvinte;
+};
+
+// `texto` cut to at most `n` UTF-16 units, never inside a surrogate pair.
+QString cortarUtf16(const QString& texto, qsizetype n);

@@ -1,10 +1,12 @@
 #include "src/partida/hud_jogo.hpp"
 
 #include "src/partida/arte_partida.hpp"
+#include "src/partida/chat_partida.hpp"
 #include "src/partida/config_partida.hpp"
 #include "src/partida/fim_partida_tela.hpp"
 #include "src/partida/hud_leituras.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/loja_partida.hpp"
 #include "src/partida/momentos_combate.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/partida/sentinela_icone.hpp"
@@ -17,7 +19,9 @@
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -81,6 +85,17 @@ HudJogo::HudJogo(JogoTela& tela) : QObject(&tela), _tela(tela) {
 }
 
 HudJogo::~HudJogo() = default;
+
+LojaPartida* HudJogo::loja() const { return _loja; }
+PainelChatPartida* HudJogo::chat() const { return _chat; }
+
+void HudJogo::_fecharPainel(QWidget* painel) {
+  // The keyboard plays the match again once a panel closes, also when it held the focus.
+  const bool tinhaFoco = painel->isAncestorOf(QApplication::focusWidget()) || painel->hasFocus();
+  painel->hide();
+  painel->deleteLater();
+  if (tinhaFoco || !QApplication::focusWidget()) _tela.setFocus(Qt::OtherFocusReason);
+}
 
 PlacarCompleto* HudJogo::placar() const { return _placar; }
 TelaFimPartida* HudJogo::telaFim() const { return _fim; }
@@ -150,6 +165,8 @@ void HudJogo::atualizar() {
   e.movimentoReduzido = animacoes::desligadas();
   if (!_tamanhoValido()) {
     _camada->hide();
+    if (_loja) _loja->hide();
+    if (_chat) _chat->hide();
     if (_placar) _placar->hide();
     if (_fim) _fim->hide();
     if (_remake) _remake->hide();
@@ -189,6 +206,53 @@ void HudJogo::_paineis() {
   const std::vector<CamadaJogo> presentes = camadas();
   auto tem = [&](CamadaJogo c) { return std::find(presentes.begin(), presentes.end(), c) != presentes.end(); };
   JogoTela& t = _tela;
+  // 10 shop.
+  if (tem(CamadaJogo::loja)) {
+    if (!_loja) {
+      QPointer<JogoTela> tela(&t);
+      _loja = new LojaPartida(t.estado, t._definicao(), [tela](QString id) {
+        if (tela) tela->_enviar({{"t", "comprar"}, {"item", id.toStdString()}});
+      }, [tela](int slot) {
+        if (tela) tela->_enviar({{"t", "vender"}, {"slot", slot}});
+      }, [tela] {
+        if (!tela) return;
+        tela->_lojaAberta = false;
+        tela->_reconstruir();
+      }, &t);
+    }
+    _loja->setGeometry(t.rect());
+    _loja->show();
+    _loja->raise();
+  } else if (_loja) {
+    _fecharPainel(_loja);
+    _loja = nullptr;
+  }
+  // 11 chat.
+  if (tem(CamadaJogo::chat)) {
+    if (!_chat) {
+      QPointer<JogoTela> tela(&t);
+      _chat = new PainelChatPartida(t.estado, t.estado.tp, [tela](const Json& m) {
+        if (tela) tela->_enviar(m);
+      }, [tela] {
+        if (!tela) return;
+        tela->_chatAberto = false;
+        tela->_reconstruir();
+      }, [tela](const QString& tipo) {
+        if (tela) tela->_sinal(tipo);
+      }, [tela] {
+        if (tela) tela->_gravarPrefsChat();
+      }, &t);
+      _chat->setGeometry(t.rect());
+      _chat->show();
+      if (QLineEdit* ed = _chat->editor()) ed->setFocus();
+    }
+    _chat->setGeometry(t.rect());
+    _chat->show();
+    _chat->raise();
+  } else if (_chat) {
+    _fecharPainel(_chat);
+    _chat = nullptr;
+  }
   // 12 scoreboard.
   if (tem(CamadaJogo::placar)) {
     if (!_placar) {

@@ -24,6 +24,8 @@
 #include <vector>
 
 class JogoTela;
+class LojaPartida;
+class PainelChatPartida;
 class PlacarCompleto;
 class RemakePartida;
 class TelaFimPartida;
@@ -61,6 +63,8 @@ public:
   void posicionar();
 
   CamadaHud* camada() const { return _camada; }
+  LojaPartida* loja() const;
+  PainelChatPartida* chat() const;
   PlacarCompleto* placar() const;
   TelaFimPartida* telaFim() const;
   RemakePartida* remake() const;
@@ -87,10 +91,13 @@ private:
   void _objetivo(std::vector<ElementoHud>& l, double direita, double y, const TP& tp);
   void _painelAlvo(std::vector<ElementoHud>& l, double centroX, double y, double largura, const TP& tp);
   void _paineis();
+  void _fecharPainel(QWidget* painel);
   void _olharObjetivo(double x, double y);
 
   JogoTela& _tela;
   QPointer<CamadaHud> _camada;
+  QPointer<LojaPartida> _loja;
+  QPointer<PainelChatPartida> _chat;
   QPointer<PlacarCompleto> _placar;
   QPointer<RemakePartida> _remake;
   QPointer<TelaFimPartida> _fim;
