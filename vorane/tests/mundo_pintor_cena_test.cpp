@@ -461,6 +461,32 @@ TEST_F(CenaTest, ArbustosEmCamadaRecortadaOuLadrilhosNoNivelZero) {
   EXPECT_NEAR(d->porTipo(TipoComando::imagem)[0]->tinta.cor.alphaF(), 0.5, 0.01);
 }
 
+TEST_F(CenaTest, LadrilhosSemCosturaForaDaGradeDePixels) {
+  const auto c = cena(arenaPequena());
+  c->_trocarTiles(1);
+  QImage verde(512, 512, QImage::Format_ARGB32_Premultiplied);
+  verde.fill(QColor(40, 200, 90));
+  for (int linha = 0; linha < 2; ++linha)
+    for (int coluna = 0; coluna < 2; ++coluna) CenaArena::_tiles.push_back({chaveTile(coluna, linha), verde});
+  // Zoom 0.8 with the tile corner (1024, 1024) at device (200.4, 150.7): inside a pixel.
+  QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    CanvasRaster canvas(p);
+    canvas.transladar(200.4, 150.7);
+    canvas.escalar(0.8, 0.8);
+    canvas.transladar(-1024, -1024);
+    c->pintarChao(canvas, QRectF(1024 - 200.4 / 0.8, 1024 - 150.7 / 0.8, 400 / 0.8, 300 / 0.8), 1);
+  }
+  int costura = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) costura += img.pixel(x, y) == verde.pixel(0, 0) ? 0 : 1;
+  EXPECT_EQ(costura, 0) << "every pixel wholly covered by one tile";
+  EXPECT_TRUE(fila.empty()) << "all tiles ready, no job";
+}
+
 TEST_F(CenaTest, MiniaturaNadaDepoisAImagemPedidaUmaVez) {
   const auto c = cena(arenaPequena());
   EXPECT_FALSE(c->miniatura());

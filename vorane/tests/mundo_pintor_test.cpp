@@ -603,6 +603,85 @@ TEST(SentinelaIcone, SemArteDesenhaOSimboloDe1512Px) {
   EXPECT_TRUE(mesmaCor(img.pixelColor(9, 9), 0xFFFFDB79));
 }
 
+// ---- Cached scenery ----
+
+// Forwards every command to an immediate canvas without being one: the scenery draws live.
+class CanvasRepasse : public Canvas {
+public:
+  explicit CanvasRepasse(Canvas& alvo) : _alvo(alvo) {}
+  void executar(const Comando& c) override { _alvo.executar(c); }
+  QTransform matriz() const override { return _alvo.matriz(); }
+
+private:
+  Canvas& _alvo;
+};
+
+// How far two frames differ: the share of pixels off by more than 24 in some channel, and the
+// mean channel difference.
+std::pair<double, double> diferenca(const QImage& a, const QImage& b) {
+  qint64 longe = 0, soma = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      int m = 0;
+      for (int sh = 0; sh < 32; sh += 8) m = std::max(m, std::abs(int((la[x] >> sh) & 0xFF) - int((lb[x] >> sh) & 0xFF)));
+      longe += m > 24 ? 1 : 0;
+      soma += m;
+    }
+  }
+  const double n = static_cast<double>(a.width()) * a.height();
+  return {static_cast<double>(longe) / n, static_cast<double>(soma) / n};
+}
+
+TEST(MundoPintorCache, DecorEArbustosDasImagensComoAoVivo) {
+  animacoes::definirDesligadas(true);  // the same clock-free picture each time
+  apoio::CenaLuta cena = apoio::cenaLuta();
+  apoio::aquecerCena(*cena.estado, 2);
+  Notificador<int> n{0};
+  MundoPintor m(*cena.estado, {}, n, QStringLiteral("pt"), 2, true);
+  m.zoom = cena.zoom;
+  // A camera off the pixel grid, so the images land up to half a pixel from the live shapes.
+  m.camX = cena.camX + 0.37;
+  m.camY = cena.camY - 0.61;
+  const auto quadro = [&](bool vivo) {
+    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    CanvasRaster c(p);
+    if (vivo) {
+      CanvasRepasse r(c);
+      m.paint(r, QSizeF(1280, 720));
+    } else {
+      m.paint(c, QSizeF(1280, 720));
+    }
+    return img;
+  };
+  const QImage vivo = quadro(true);
+  EXPECT_EQ(CenaArena::_sprites.tamanho(), 0u);
+  const QImage cache = quadro(false);
+  EXPECT_TRUE(CenaArena::_sprites.ativo());
+  EXPECT_GT(CenaArena::_sprites.tamanho(), 5u) << "decor and bush images";
+  const QImage deNovo = quadro(false);  // drawn from the images made by the frame before
+  EXPECT_EQ(deNovo, cache);
+  const auto [longe, media] = diferenca(vivo, cache);
+  EXPECT_LT(longe, 0.01) << "only edges move, by under a pixel";
+  EXPECT_LT(media, 1.0);
+
+  // A zoom met for one frame only (a pulse) draws live and keeps the images; met twice, the
+  // images are made again at it.
+  const std::size_t antes = CenaArena::_sprites.tamanho();
+  m.zoom = cena.zoom * 1.05;
+  quadro(false);
+  EXPECT_FALSE(CenaArena::_sprites.ativo());
+  EXPECT_EQ(CenaArena::_sprites.tamanho(), antes);
+  quadro(false);
+  EXPECT_TRUE(CenaArena::_sprites.ativo());
+  EXPECT_LE(CenaArena::_sprites.bytes(), SpritesCena::kOrcamento);
+  animacoes::definirDesligadas(std::nullopt);
+}
+
 // ---- Pictures ----
 
 QString pasta(const QString& nome) {

@@ -155,6 +155,7 @@ MundoPintor::MundoPintor(EstadoCliente& estado_, AntesDePintar antesDePintar_, c
 
 void MundoPintor::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  SpritesCena::razaoPixels = devicePixelRatioF();
   p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
   p.setRenderHint(QPainter::Antialiasing);
   pintura::CanvasRaster c(p);
@@ -198,6 +199,7 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
   retanguloVisao = QRectF(camX - vw / 2, camY - vh / 2, vw, vh);
   retanguloAmplo = retanguloVisao.adjusted(-300, -300, 300, 300);
   const std::shared_ptr<CenaArena> cena = CenaArena::de(estado.arena, estado.mapa, estado.tema);
+  cena->comecarQuadro(c);
   cena->pintarChao(c, retanguloVisao, qualidade);
 
   if (estado.arena.id == "ponte_caos") _curasPonte(c);
@@ -342,10 +344,9 @@ void MundoPintor::_intercalar(const std::vector<const UnidadeR*>& ordem, const s
 
 void MundoPintor::_profundidade(Canvas& c, CenaArena& cena, const std::vector<const UnidadeR*>& ordem,
                                 const UnidadeR* meu, double t) {
-  const QString& idTema = cena.tema->id;
   _intercalar(
       ordem, cena.decor, retanguloAmplo,
-      [&](const DecorArena& d) { d.desenhar(c, idTema, {.translucido = _translucido(d, meu)}); },
+      [&](const DecorArena& d) { cena.pintarDecor(c, d, _translucido(d, meu), retanguloVisao); },
       [&](const UnidadeR& u) { _unidade(c, u, &u == meu, t); });
 }
 

@@ -97,6 +97,15 @@ public:
   void pintarChao(pintura::Canvas& c, const QRectF& vista, int qualidade);
   // The bushes that meet the view, with opacity alfa.
   void pintarArbustos(pintura::Canvas& c, const QRectF& vista, int qualidade, double alfa);
+  // Starts a frame of this scenery on c (world units): settles the scale of the cached images of
+  // upright decor and bushes (`SpritesCena`), which only an immediate canvas uses.
+  void comecarQuadro(pintura::Canvas& c);
+  // One entry of `decor` (by reference into it) as `DecorArena::desenhar` draws it, from its
+  // cached image when the frame allows; nothing when its drawing misses the view.
+  void pintarDecor(pintura::Canvas& c, const DecorArena& d, bool translucido, const QRectF& vista);
+  // The bush bounds merged into groups whose rectangles do not meet each other, so each group
+  // can be cached apart and drawn with the group opacity of a shared layer.
+  const std::vector<QRectF>& gruposArbustos();
   // Rasterises every tile whose origin lies in the arena, one after another; ends early when the
   // tile set changes.
   QCoro::Task<> preaquecer(int qualidade);
@@ -130,6 +139,20 @@ public:
   static inline std::optional<QImage> _imagemGeral;
   static inline std::optional<QString> _chaveGeral;
   static inline bool _geralPedida = false;
+  // Ready ground tiles resampled to the device size they are drawn at, while the zoom holds
+  // (a handful: those of one view and its neighbours; not counted in the tile budget).
+  struct TileNaEscala {
+    qint64 fonte = 0;  // cacheKey of the tile image
+    QImage imagem;
+    quint64 uso = 0;
+  };
+  static constexpr std::size_t kTilesNaEscala = 9;
+  static inline std::vector<TileNaEscala> _tilesNaEscala;
+  static inline quint64 _usoNaEscala = 0;
+  static const QImage& _tileNaEscala(const QImage& tile, QSize tamanho);
+  // The cached decor and bush images of the scenery drawn last (one scenery at a time).
+  static inline SpritesCena _sprites;
+  static inline std::optional<QString> _chaveSprites;
   // For tests: every cache empty, the generation kept growing.
   static void _redefinir();
   // The object worker results are delivered to (lives for the whole run).
@@ -147,4 +170,6 @@ private:
   std::optional<Paleta> _paleta;
   std::optional<std::vector<QPainterPath>> _rios;
   std::optional<std::vector<QRectF>> _limitesRios;
+  std::vector<std::shared_ptr<const pintura::Desenho>> _figurasDecor;  // 2 per entry: opaque, see-through
+  std::optional<std::vector<QRectF>> _gruposArbustos;
 };

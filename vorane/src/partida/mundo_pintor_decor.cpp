@@ -1,12 +1,15 @@
 #include "src/partida/mundo_pintor_decor.hpp"
 
 #include "src/partida/arte_partida.hpp"
+#include "ui/pintura/desenho.hpp"
 #include "ui/pintura/geometria.hpp"
 #include "ui/pintura/semente.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include <QPainter>
 
 using pintura::Canvas;
 using pintura::Tinta;
@@ -144,4 +147,94 @@ void MundoPintorDecor::_decorCodigo(Canvas& c, const QString& tipo, const Paleta
   c.circulo({x, y + 20 * s}, 60 * s, Tinta::deCor(Qt::black, 0.35));
   c.circulo({x, y - 30 * s}, 85 * s, Tinta::deCor(misturarCor(argb(0xFF0F3B2E), argb(0xFF1E5A43), v)));
   c.circulo({x - 25 * s, y - 55 * s}, 45 * s, Tinta::deCor(misturarCor(argb(0xFF1E5A43), argb(0xFF2F7A5A), v)));
+}
+
+// ---- Cached scenery pieces ----
+
+std::optional<double> SpritesCena::escalaDe(Canvas& c) {
+  if (!dynamic_cast<pintura::CanvasRaster*>(&c)) return std::nullopt;
+  const QTransform m = c.matriz();
+  if (m.type() > QTransform::TxScale) return std::nullopt;
+  const double s = m.m11();
+  if (!(s > 0) || !std::isfinite(s) || std::abs(m.m22() - s) > 1e-9 * s) return std::nullopt;
+  const double r = razaoPixels > 0 && std::isfinite(razaoPixels) ? razaoPixels : 1;
+  return s * r;
+}
+
+void SpritesCena::comecarQuadro(Canvas& c) {
+  const std::optional<double> s = escalaDe(c);
+  if (!s) {
+    _ativo = false;
+    return;
+  }
+  if (*s == _escala) {
+    _ativo = true;
+  } else if (_imagens.empty() || *s == _anterior) {
+    _imagens.clear();
+    _bytes = 0;
+    _escala = *s;
+    _ativo = true;
+  } else {
+    _ativo = false;  // the zoom is moving: images made now would serve one frame
+  }
+  _anterior = *s;
+}
+
+bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const pintura::Desenho>& desenho,
+                           double opacidade, std::optional<QRectF> recorte) {
+  if (!_ativo || !desenho) return false;
+  const std::optional<double> escala = escalaDe(c);
+  if (!escala || *escala != _escala) return false;
+  const double s = _escala;
+  auto it = _imagens.find(chave);
+  if (it == _imagens.end()) {
+    QRectF limites = desenho->limites();
+    if (recorte) limites = limites.intersected(*recorte);
+    Imagem novo;
+    if (limites.width() > 0 && limites.height() > 0) {
+      const double x0 = std::floor(limites.left() * s), y0 = std::floor(limites.top() * s);
+      const double x1 = std::ceil(limites.right() * s), y1 = std::ceil(limites.bottom() * s);
+      if (!(std::abs(x0) < 1e8 && std::abs(y0) < 1e8 && x1 - x0 < 8192 && y1 - y0 < 8192)) return false;
+      const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+      if (static_cast<qint64>(w) * h * 4 > kOrcamento / 8) return false;  // too large to keep: live
+      novo.origem = QPoint(static_cast<int>(x0), static_cast<int>(y0));
+      novo.imagem = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+      if (novo.imagem.isNull()) return false;
+      novo.imagem.fill(Qt::transparent);
+      QPainter p(&novo.imagem);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+      {
+        pintura::CanvasRaster g(p);
+        g.transladar(-x0, -y0);
+        g.escalar(s, s);
+        if (recorte) g.recortar(*recorte);
+        desenho->reproduzir(g, limites);
+      }
+    }
+    _bytes += novo.imagem.sizeInBytes();
+    it = _imagens.emplace(chave, std::move(novo)).first;
+    while (_bytes > kOrcamento && _imagens.size() > 1) {
+      auto velho = _imagens.end();
+      for (auto k = _imagens.begin(); k != _imagens.end(); ++k)
+        if (k != it && (velho == _imagens.end() || k->second.uso < velho->second.uso)) velho = k;
+      if (velho == _imagens.end()) break;
+      _bytes -= velho->second.imagem.sizeInBytes();
+      _imagens.erase(velho);
+    }
+  }
+  it->second.uso = ++_relogio;
+  const Imagem& img = it->second;
+  if (img.imagem.isNull()) return true;  // nothing visible to draw
+  const double r = razaoPixels > 0 && std::isfinite(razaoPixels) ? razaoPixels : 1;
+  const QTransform m = c.matriz();
+  // The canvas origin in device pixels, rounded: every piece of the frame moves by the same
+  // fraction of a pixel, so pieces keep their places relative to each other.
+  const double ox = std::round(m.dx() * r), oy = std::round(m.dy() * r);
+  c.salvar();
+  c.concatenar(QTransform::fromScale(1 / r, 1 / r) * m.inverted());
+  Tinta t = Tinta::deCor(Qt::white, opacidade);
+  t.amostragem = pintura::Amostragem::baixa;
+  c.imagem(img.imagem, QRectF(ox + img.origem.x(), oy + img.origem.y(), img.imagem.width(), img.imagem.height()), t);
+  c.restaurar();
+  return true;
 }

@@ -20,8 +20,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+namespace pintura {
+class Desenho;
+}
 
 struct OpcoesDesenharDecor {
   bool translucido = false;
@@ -71,4 +77,49 @@ public:
   // variation v.
   static void _decorCodigo(pintura::Canvas& c, const QString& tipo, const Paleta& paleta, double x, double y,
                            double s, double v);
+};
+
+// Static scenery pieces (upright decor, bush groups) rasterised once at the device scale of the
+// frame and then copied onto whole device pixels, so a frame pays one blit per visible piece
+// instead of replaying its shapes. Only a canvas that draws at once (`pintura::CanvasRaster`)
+// under a scale-and-translate transform uses the images; a recording canvas, a rotated one, or
+// the first frame of a zoom that is still changing (the pulse of an ultimate skill) draws the
+// pieces live, so recorded frames keep their vector commands. A piece lands at most half a
+// device pixel from where the live drawing puts it, the same shift for every piece of a frame.
+//
+//   sprites.comecarQuadro(canvas);                      // once per frame, in world units
+//   if (!sprites.desenhar(canvas, chave, desenho, 1)) desenho->reproduzir(canvas);
+class SpritesCena {
+public:
+  // Bytes the images of one scenery may hold; the least recently used go first.
+  static constexpr qint64 kOrcamento = 48LL * 1024 * 1024;
+  // Device pixels per logical pixel of the frame's target (a widget on a high-density screen).
+  static inline double razaoPixels = 1;
+
+  // Settles the scale for this frame from the canvas transform: a scale met for the second frame
+  // in a row (or with no image yet) replaces the images of the old scale.
+  void comecarQuadro(pintura::Canvas& c);
+  // The picture `desenho` (canvas units) drawn from its image with opacity; false when the
+  // caller must draw it live this frame.
+  bool desenhar(pintura::Canvas& c, quint64 chave, const std::shared_ptr<const pintura::Desenho>& desenho,
+                double opacidade, std::optional<QRectF> recorte = std::nullopt);
+  bool ativo() const { return _ativo; }
+  qint64 bytes() const { return _bytes; }
+  std::size_t tamanho() const { return _imagens.size(); }
+
+  // The device scale of a canvas that may use the images, none when it must draw live.
+  static std::optional<double> escalaDe(pintura::Canvas& c);
+
+private:
+  struct Imagem {
+    QImage imagem;
+    QPoint origem;  // device pixel of the image's top-left for a canvas origin at device (0, 0)
+    quint64 uso = 0;
+  };
+  std::unordered_map<quint64, Imagem> _imagens;
+  qint64 _bytes = 0;
+  double _escala = 0;    // the scale of the images held
+  double _anterior = 0;  // the scale asked for by the previous frame
+  bool _ativo = false;
+  quint64 _relogio = 0;
 };

@@ -4,6 +4,7 @@
 #include "src/partida/mundo_pintor_cena.hpp"
 
 #include "src/servicos/resultado_pendente.hpp"
+#include "ui/pintura/desenho.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
 #include <QObject>
@@ -21,6 +22,9 @@ namespace {
 QRectF retanguloTile(int coluna, int linha) {
   return QRectF(coluna * CenaArena::kTile, linha * CenaArena::kTile, CenaArena::kTile, CenaArena::kTile);
 }
+
+// Keys of the bush groups among the cached images (decor entries take 0, 1, 2, ...).
+constexpr quint64 kChaveArbustos = quint64(1) << 40;
 
 qint64 bytesDe(const QImage& img) { return static_cast<qint64>(img.width()) * img.height() * 4; }
 
@@ -58,6 +62,9 @@ void CenaArena::_redefinir() {
   _imagemGeral.reset();
   _chaveGeral.reset();
   _geralPedida = false;
+  _sprites = SpritesCena();
+  _chaveSprites.reset();
+  _tilesNaEscala.clear();
 }
 
 int CenaArena::pixelsTile(int qualidade) {
@@ -81,6 +88,7 @@ void CenaArena::_trocarTiles(int qualidade) {
   ++_geracaoTiles;
   _tiles.clear();
   _tilesArbustos.clear();
+  _tilesNaEscala.clear();
   _pendentes.clear();
   _falhou.clear();
   _bytesTiles = 0;
@@ -185,17 +193,73 @@ void CenaArena::pintarChao(pintura::Canvas& c, const QRectF& vista, int qualidad
   }
   const Tinta tinta = tintaImagem();
   const Tinta plano = Tinta::deCor(paleta().chao);
+  // On an immediate canvas the tile edges go onto whole device pixels: an edge inside a pixel
+  // would leave that pixel partly covered by both tiles, a thin dark seam where they meet. Edge
+  // X lands on device pixel round(origin) + round(s · X), the grid of the cached decor images.
+  const std::optional<double> escala = SpritesCena::escalaDe(c);
+  const QTransform m = escala ? c.matriz() : QTransform();
+  const double s = escala.value_or(1);
+  const double r = escala ? s / m.m11() : 1;
+  const double ox = std::round(m.dx() * r), oy = std::round(m.dy() * r);
+  const auto borda = [&](double v, double origem) { return origem + std::round(v * s); };
+  // While the zoom holds still, ready tiles are copied from images already at the device scale.
+  const bool naEscala = escala && _sprites.ativo() && _chaveSprites == _chaveK && s * kTile <= 2048;
   for (const auto& [img, rect] : lista) {
+    const double x0 = borda(rect.left(), ox), x1 = borda(rect.right(), ox);
+    const double y0 = borda(rect.top(), oy), y1 = borda(rect.bottom(), oy);
+    if (img && naEscala && x1 > x0 && y1 > y0) {
+      const QImage& copia = _tileNaEscala(*img, QSize(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)));
+      c.salvar();
+      c.concatenar(QTransform::fromScale(1 / r, 1 / r) * m.inverted());
+      c.imagem(copia, QRectF(x0, y0, x1 - x0, y1 - y0), tinta);
+      c.restaurar();
+      continue;
+    }
+    QRectF destino = rect;
+    if (escala)
+      destino = QRectF(QPointF((x0 / r - m.dx()) / m.m11(), (y0 / r - m.dy()) / m.m22()),
+                       QPointF((x1 / r - m.dx()) / m.m11(), (y1 / r - m.dy()) / m.m22()));
     if (img) {
-      c.imagem(*img, rect, tinta);
+      c.imagem(*img, destino, tinta);
     } else if (_imagemGeral && arena.largura > 0 && arena.altura > 0) {
       const double sx = _imagemGeral->width() / arena.largura;
       const double sy = _imagemGeral->height() / arena.altura;
-      c.imagem(*_imagemGeral, QRectF(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy), rect, tinta);
+      c.imagem(*_imagemGeral, QRectF(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy), destino,
+               tinta);
     } else {
-      c.retangulo(rect, plano);
+      c.retangulo(destino, plano);
     }
   }
+}
+
+const QImage& CenaArena::_tileNaEscala(const QImage& tile, QSize tamanho) {
+  const qint64 fonte = tile.cacheKey();
+  for (TileNaEscala& t : _tilesNaEscala)
+    if (t.fonte == fonte && t.imagem.size() == tamanho) {
+      t.uso = ++_usoNaEscala;
+      return t.imagem;
+    }
+  // Nearest sampling, as the tile itself is drawn; a tile without transparent pixels becomes
+  // opaque, so the copy onto the frame is a plain one.
+  QImage img = tile.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  bool opaca = true;
+  for (int y = 0; y < img.height() && opaca; ++y) {
+    const auto* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(l[x]) != 255) {
+        opaca = false;
+        break;
+      }
+  }
+  if (opaca) img.reinterpretAsFormat(QImage::Format_RGB32);
+  if (_tilesNaEscala.size() >= kTilesNaEscala) {
+    const auto velho = std::min_element(_tilesNaEscala.begin(), _tilesNaEscala.end(),
+                                        [](const TileNaEscala& a, const TileNaEscala& b) { return a.uso < b.uso; });
+    _tilesNaEscala.erase(velho);
+  }
+  _tilesNaEscala.push_back({fonte, std::move(img), ++_usoNaEscala});
+  return _tilesNaEscala.back().imagem;
 }
 
 void CenaArena::pintarArbustos(pintura::Canvas& c, const QRectF& vista, int qualidade, double alfa) {
@@ -224,9 +288,71 @@ void CenaArena::pintarArbustos(pintura::Canvas& c, const QRectF& vista, int qual
       return;
     }
   }
+  if (_sprites.ativo() && _chaveSprites == _chaveK) {
+    // Each group's image at the layer's opacity: groups do not meet, so this is the shared layer.
+    const std::vector<QRectF>& grupos = gruposArbustos();
+    for (size_t i = 0; i < grupos.size(); ++i) {
+      const QRectF r = grupos[i].intersected(vista);
+      if (!(r.width() > 0 && r.height() > 0)) continue;
+      if (_sprites.desenhar(c, kChaveArbustos + i, arbustos, alfa, grupos[i])) continue;
+      c.abrirCamada(r, {.opacidade = alfa});
+      arbustos->reproduzir(c, r);
+      c.fecharCamada();
+    }
+    return;
+  }
   c.abrirCamada(uniao, {.opacidade = alfa});
   c.desenho(arbustos);
   c.fecharCamada();
+}
+
+void CenaArena::comecarQuadro(pintura::Canvas& c) {
+  if (_chaveSprites != _chaveK) {
+    _sprites = SpritesCena();
+    _chaveSprites = _chaveK;
+  }
+  _sprites.comecarQuadro(c);
+}
+
+void CenaArena::pintarDecor(pintura::Canvas& c, const DecorArena& d, bool translucido, const QRectF& vista) {
+  const std::ptrdiff_t i = &d - decor.data();
+  if (i < 0 || static_cast<size_t>(i) >= decor.size()) {
+    d.desenhar(c, tema->id, {.translucido = translucido});
+    return;
+  }
+  if (_figurasDecor.size() != 2 * decor.size()) _figurasDecor.assign(2 * decor.size(), nullptr);
+  std::shared_ptr<const pintura::Desenho>& figura = _figurasDecor[2 * static_cast<size_t>(i) + (translucido ? 1 : 0)];
+  if (!figura) {
+    pintura::CanvasGravador g;
+    d.desenhar(g, tema->id, {.translucido = translucido});
+    figura = g.terminar();
+  }
+  // A piece whose pixels all fall outside the view changes nothing.
+  if (!figura->limites().intersects(vista)) return;
+  const quint64 chave = 2 * static_cast<quint64>(i) + (translucido ? 1 : 0);
+  if (_chaveSprites == _chaveK && _sprites.desenhar(c, chave, figura, 1)) return;
+  d.desenhar(c, tema->id, {.translucido = translucido});
+}
+
+const std::vector<QRectF>& CenaArena::gruposArbustos() {
+  if (_gruposArbustos) return *_gruposArbustos;
+  std::vector<QRectF> g;
+  for (const QRectF& b : limitesArbustos)
+    if (b.width() > 0 && b.height() > 0) g.push_back(b);
+  // Merge until no two rectangles meet: a merged rectangle may reach a third one.
+  for (bool juntou = true; juntou;) {
+    juntou = false;
+    for (size_t i = 0; i < g.size() && !juntou; ++i)
+      for (size_t j = i + 1; j < g.size(); ++j)
+        if (g[i].intersects(g[j])) {
+          g[i] = g[i].united(g[j]);
+          g.erase(g.begin() + static_cast<std::ptrdiff_t>(j));
+          juntou = true;
+          break;
+        }
+  }
+  _gruposArbustos = std::move(g);
+  return *_gruposArbustos;
 }
 
 QCoro::Task<> CenaArena::preaquecer(int qualidade) {
