@@ -52,8 +52,14 @@ QWidget* cenarioSala(QWidget* conteudo) {
 
 void limpar(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
-    else if (QLayout* sub = item->layout()) limpar(sub);
+    if (QWidget* w = item->widget()) {
+      // Out of the tree at once (a tapped button may still be running), deleted later.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    } else if (QLayout* sub = item->layout()) {
+      limpar(sub);
+    }
     delete item;
   }
 }
@@ -111,7 +117,7 @@ void TelaGrupo::showEvent(QShowEvent* e) {
 
 void TelaGrupo::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  const int colunas = _corpo->contentsRect().width() >= 620 || width() - 32 >= 620 ? 2 : 1;
+  const int colunas = width() - 32 >= 620 ? 2 : 1;
   if (colunas != _colunas) _redesenhar();
 }
 

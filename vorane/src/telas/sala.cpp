@@ -41,8 +41,14 @@ std::string u8(const QString& s) { return s.toStdString(); }
 
 void limpar(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
-    else if (QLayout* sub = item->layout()) limpar(sub);
+    if (QWidget* w = item->widget()) {
+      // Out of the tree at once (a tapped button may still be running), deleted later.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    } else if (QLayout* sub = item->layout()) {
+      limpar(sub);
+    }
     delete item;
   }
 }
@@ -615,7 +621,7 @@ QWidget* TelaSala::_naSala() {
   v->addLayout(linhaModo);
   // 2. Teams.
   const int tamanho = tamanhoTime(modo());
-  const int slot = alturaVaga(height() > 0 ? height() - 56 : 720 - 56);
+  const int slot = alturaVaga(height() > 0 ? height() : 720);
   auto* times = new QHBoxLayout;
   times->setSpacing(12);
   times->addWidget(_time(0, tamanho, slot), 1);

@@ -284,7 +284,8 @@ QCoro::Task<std::pair<QString, QString>> RotasPreferidas::carregar(Jogo& jogo) {
     }
   } catch (...) {
   }
-  co_return atual;
+  const std::pair<QString, QString> resultado = atual;
+  co_return resultado;
 }
 
 QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria) {
@@ -346,7 +347,11 @@ public:
 private:
   void montar() {
     while (QLayoutItem* item = _layout->takeAt(0)) {
-      if (QWidget* w = item->widget()) w->deleteLater();
+      if (QWidget* w = item->widget()) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+      }
       delete item;
     }
     const Textos tx(_lingua);
@@ -452,7 +457,11 @@ public:
 private:
   void montar() {
     while (QLayoutItem* item = _layout->takeAt(0)) {
-      if (QWidget* w = item->widget()) w->deleteLater();
+      if (QWidget* w = item->widget()) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+      }
       delete item;
     }
     const Textos tx(_lingua);
@@ -556,7 +565,11 @@ QCoro::Task<> PainelRotasPerfil::_carregar() {
 
 void PainelRotasPerfil::_montar() {
   while (QLayoutItem* item = _linha->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   _editar = nullptr;
