@@ -228,7 +228,7 @@ TEST(RotasDesenho, IconeApagadoECinzaA45) {
   const QImage a = fundo.grab().toImage(), b = vivo->grab().toImage();
   a.save(apoio::pastaTelas() + QStringLiteral("/rotas_icone_apagado.png"));
   b.save(apoio::pastaTelas() + QStringLiteral("/rotas_icone.png"));
-  const QColor pa = a.pixelColor(32, 50), pb = b.pixelColor(32, 50);
+  const QColor pa = a.pixelColor(20, 30), pb = b.pixelColor(20, 30);
   EXPECT_NEAR(pa.red(), pa.green(), 3);
   EXPECT_NEAR(pa.green(), pa.blue(), 3);
   EXPECT_GT(pb.red(), pb.blue() + 60);
