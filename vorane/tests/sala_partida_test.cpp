@@ -55,7 +55,6 @@ class Sala : public ::testing::Test {
 protected:
   Sala() : relogio(100), amb(&relogio) {
     provisorios::chamadas().clear();
-    rotas::escolhaSimulada.reset();
     RotasPreferidas::atual = {QStringLiteral("qualquer"), QStringLiteral("qualquer")};
     convite_grupo::salasAbertas().definir(0);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);

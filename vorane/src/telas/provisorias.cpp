@@ -71,12 +71,6 @@ TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLi
 TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_)
     : TelaProvisoria(QStringLiteral("Replay")), jogo(jogo_), partidaId(std::move(partidaId_)) {}
 
-TelaSala::TelaSala(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_)
-    : TelaProvisoria(QStringLiteral("Salas")), jogo(jogo_), abrirPartida(std::move(abrirPartida_)) {}
-
-TelaGrupo::TelaGrupo(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_)
-    : TelaProvisoria(QStringLiteral("Grupo")), jogo(jogo_), abrirPartida(std::move(abrirPartida_)) {}
-
 TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")), jogo(jogo_) {}
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
@@ -521,10 +515,6 @@ private:
   QColor _cor;
 };
 
-bool idSimples(const QString& id) {
-  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
-  return re.match(id).hasMatch();
-}
 }  // namespace
 
 QWidget* convite_grupo::bolinhaPresenca(const Json& jogador) {
@@ -620,64 +610,3 @@ QCoro::Task<std::optional<QString>> convite_grupo::convidarParaTime(QWidget* con
   }
 }
 
-IconeRota::IconeRota(QString rota_, double tamanho, bool apagado, QWidget* pai)
-    : QWidget(pai), rota(std::move(rota_)), _tamanho(tamanho), _apagado(apagado) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFixedSize(sizeHint());
-}
-
-QString IconeRota::caminho() const {
-  if (!idSimples(rota)) return {};
-  return QStringLiteral("assets/art/ui/rotas/rota_") + rota + QStringLiteral(".webp");
-}
-
-QSize IconeRota::sizeHint() const {
-  const int l = static_cast<int>(std::ceil(_tamanho));
-  return {l, l};
-}
-
-void IconeRota::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (_apagado) p.setOpacity(0.5);
-  p.setPen(QPen(QColor::fromRgba(tema::cores::acento), 1.5));
-  p.setBrush(QColor(0x0B, 0x17, 0x24));
-  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-  const QString inicial = idSimples(rota) ? rota.left(1).toUpper() : QStringLiteral("?");
-  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(_tamanho * 0.5, {.cor = QColor::fromRgba(tema::cores::acento)}), inicial,
-                      Qt::AlignCenter, 1);
-}
-
-QString rotas::nomeRota(const Textos& textos, const QString& rota) {
-  return textos.t(QStringLiteral("rota_") + (idSimples(rota) ? rota : QStringLiteral("qualquer")));
-}
-
-QCoro::Task<std::optional<std::pair<QString, QString>>> rotas::escolherRotas(QWidget*) {
-  provisorios::chamadas().append(QStringLiteral("rotas::escolherRotas"));
-  co_return escolhaSimulada;
-}
-
-QCoro::Task<> RotasPreferidas::carregar(Jogo& jogo) {
-  if (const std::optional<QString> salvo = jogo.preferencias().texto(QStringLiteral("vq_rotas"))) {
-    const Json lista = Json::parse(salvo->toStdString(), nullptr, false);
-    if (lista.is_array() && lista.size() == 2) atual = {textoServidor(lista[0]), textoServidor(lista[1])};
-  }
-  try {
-    const Json r = co_await jogo.api.get(QStringLiteral("/rotas"));
-    const Json pref = r.is_object() && r.contains("preferidas") ? r["preferidas"] : Json();
-    if (pref.is_object()) {
-      QString a = textoServidor(pref, "principal"), b = textoServidor(pref, "secundaria");
-      atual = {a.isEmpty() ? QStringLiteral("qualquer") : a, b.isEmpty() ? QStringLiteral("qualquer") : b};
-    }
-  } catch (...) {
-  }
-}
-
-QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria) {
-  if (secundaria == principal) secundaria = QStringLiteral("qualquer");
-  atual = {principal, secundaria};
-  jogo.preferencias().gravar(QStringLiteral("vq_rotas"),
-                             QString::fromStdString(Json::array({principal.toStdString(), secundaria.toStdString()}).dump()));
-  const Json corpo = {{"principal", principal.toStdString()}, {"secundaria", secundaria.toStdString()}};
-  co_await jogo.api.post(QStringLiteral("/rotas/preferidas"), corpo);
-}

@@ -120,24 +120,6 @@ public:
   const QString partidaId;
 };
 
-// Stand-in for the custom rooms.
-class TelaSala final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaSala(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida);
-  Jogo& jogo;
-  const partida::AbrirPartidaOnline abrirPartida;
-};
-
-// Stand-in for the party screen.
-class TelaGrupo final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaGrupo(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida);
-  Jogo& jogo;
-  const partida::AbrirPartidaOnline abrirPartida;
-};
-
 // Stand-in for the rankings.
 class TelaRanking final : public TelaProvisoria {
   Q_OBJECT
@@ -429,40 +411,8 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
                                                      std::optional<QString> modo, bool abrirSala);
 }  // namespace convite_grupo
 
-// Stand-in for the lane icon: the lane's art path (only for a plain id) and a painted disc with
-// the lane's initial; greyed at half opacity.
-class IconeRota final : public QWidget {
-  Q_OBJECT
-public:
-  IconeRota(QString rota, double tamanho, bool apagado = false, QWidget* pai = nullptr);
-  const QString rota;
-  // "assets/art/ui/rotas/rota_<id>.webp", empty for an id that cannot be part of a path.
-  QString caminho() const;
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  double _tamanho;
-  bool _apagado;
-};
-
-namespace rotas {
-// Stand-in: the text of "rota_<id>" ("rota_qualquer" for an unusable id).
-QString nomeRota(const Textos& textos, const QString& rota);
-// Stand-in for the lane picker: records the call and gives `escolhaSimulada`.
-QCoro::Task<std::optional<std::pair<QString, QString>>> escolherRotas(QWidget* contexto);
-inline std::optional<std::pair<QString, QString>> escolhaSimulada;
-}  // namespace rotas
-
-// Stand-in for the preferred lanes: "vq_rotas" on the device, then the server's.
-class RotasPreferidas {
-public:
-  static inline std::pair<QString, QString> atual{QStringLiteral("qualquer"), QStringLiteral("qualquer")};
-  static QCoro::Task<> carregar(Jogo& jogo);
-  static QCoro::Task<> salvar(Jogo& jogo, QString principal, QString secundaria);
-};
+// The lanes (once stand-ins here); the match room includes this.
+#include "src/widgets/rotas.hpp"
 
 namespace comunidade_kelmora {
 // Stand-in for the community panel: records the call and opens a placeholder page.
@@ -653,3 +603,8 @@ public:
 
 // The match room (once a stand-in here); the navigation includes this.
 #include "src/telas/sala_partida.hpp"
+
+// The party screen (once a stand-in here); the navigation includes this.
+#include "src/telas/grupo.hpp"
+// The custom room (once a stand-in here); the navigation includes this.
+#include "src/telas/sala.hpp"
