@@ -5,6 +5,7 @@
 #include "src/partida/fim_partida_tela.hpp"
 #include "src/partida/hud_leituras.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/minimapa.hpp"
 #include "src/partida/momentos_combate.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/partida/sentinela_icone.hpp"
