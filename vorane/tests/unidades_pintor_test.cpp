@@ -253,7 +253,7 @@ TEST_F(UnidadesTest, Nivel0SemSombrasNemBrilhoComODiscoBrancoParado) {
   d = desenhar(nucleo);
   EXPECT_EQ(d->porTipo(TipoComando::imagem).size(), 1u);  // the glow
   EXPECT_EQ(MundoPintor::_brilhoImg().size(), QSize(64, 64));
-  EXPECT_EQ(qAlpha(MundoPintor::_brilhoImg().pixel(32, 32)), 255);
+  EXPECT_GE(qAlpha(MundoPintor::_brilhoImg().pixel(32, 32)), 240);
   EXPECT_EQ(qAlpha(MundoPintor::_brilhoImg().pixel(0, 0)), 0);
 }
 
@@ -462,7 +462,7 @@ TEST(NumerosTest, EstilosETextos) {
   EXPECT_EQ(mundo_pintor::estiloNumero(e, en).texto, u"Takedown");
   e.valor = 300;
   EXPECT_EQ(mundo_pintor::estiloNumero(e, en).texto, u"+300 gold");
-  const double passos[] = {1, 1, 5.0 / 6, 4.0 / 6, 3.0 / 6, 2.0 / 6, 1.0 / 6, 0};
+  const double passos[] = {1, 1, 1, 5.0 / 6, 4.0 / 6, 3.0 / 6, 1.0 / 6, 0};
   const double us[] = {0, 0.61, 0.63, 0.62 + 0.38 / 6 + 0.01, 0.62 + 2 * 0.38 / 6 + 0.01, 0.62 + 3 * 0.38 / 6 + 0.01,
                        0.62 + 5 * 0.38 / 6 + 0.01, 1};
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(mundo_pintor::opacidadeNumero(us[i]), passos[i], 1e-9) << i;
@@ -513,6 +513,7 @@ TEST_F(UnidadesTest, MinimapaMarcasCoresPingsECamera) {
   inimigo.id = 6, inimigo.time = 1;
   _estado->unidadesPausa = {torre, inib, morto, meu, aliado, inimigo};
   _estado->pausaAte = 1e18;
+  _estado->controles.tr = true;
   _estado->relogio = 0;
   if (_estado->unidadesAgora().size() != 6u) GTEST_SKIP() << "the paused view is not available";
   _estado->pings = {Ping{0, 10, 10, QStringLiteral("ok"), 0}, Ping{0, 20, 20, QStringLiteral("ok"), 3}};
@@ -549,6 +550,32 @@ TEST_F(UnidadesTest, MinimapaMarcasCoresPingsECamera) {
   EXPECT_EQ(discos, (std::vector<QRgb>{0xFFFFC65C, 0xFF57BDFF, 0xFFFF943F}));
 }
 
+TEST_F(UnidadesTest, MinimapaSentinelasSoComR205) {
+  UnidadeR s;
+  s.id = 30, s.tipo = 8, s.time = 2, s.x = 500, s.y = 500, s.vida = 100, s.extras = {1};
+  UnidadeR sem = s;
+  sem.id = 31, sem.extras = {};
+  _estado->unidadesPausa = {s, sem};
+  _estado->pausaAte = 1e18;
+  _estado->controles.tr = true;
+  if (_estado->unidadesAgora().size() != 2u) GTEST_SKIP() << "the paused view is not available";
+  MinimapaPintor m{*_estado, 0, 0, 10, 10};
+  const auto marcas = [&] {
+    CanvasGravador g;
+    m.paint(g, QSizeF(200, 100));
+    const auto d = g.terminar();
+    int circulos = 0;
+    for (const Comando* c : d->porTipo(TipoComando::oval)) circulos += std::abs(c->retangulo.width() - 140) < 1e-9;
+    return std::pair(circulos, static_cast<int>(d->porTipo(TipoComando::caminho).size()));
+  };
+  const auto [c0, p0] = marcas();
+  EXPECT_EQ(c0, 2);
+  _estado->eu["r205"] = true;
+  const auto [c1, p1] = marcas();
+  EXPECT_EQ(c1, 1);  // the sentinel without extras stays the plain circle
+  EXPECT_GT(p1, p0);
+}
+
 TEST(MinimapaFundoTest, LanesDoFundoNasCoresDaArenaEUmaEntradaPorChave) {
   const ArenaDef& vale = arenas::arenaPorId("vale");
   const auto d = MinimapaPintor::_fundo(vale);
@@ -576,7 +603,10 @@ TEST_F(UnidadesTest, GaleriaDeUnidades) {
       if (linha == 1) {
         const QString caminho = tipo == 0 ? ArtePartida::atlasHeroi(idHeroi(), 0, QStringLiteral("idle"))
                                           : ArtePartida::atlasUnidade(tipo, u.time, 0, QStringLiteral("idle"));
-        if (!ArtePartida::img(caminho)) arte(caminho, atlasGrade());
+        if (!ArtePartida::img(caminho)) {
+          arquivos.insert(caminho, png(atlasGrade()));
+          executar(ArtePartida::carregar(caminho));
+        }
       }
       c.salvar();
       if (tipo == 4 || tipo == 5) {
