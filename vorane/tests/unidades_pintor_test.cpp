@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -369,6 +370,9 @@ TEST(BarrasTest, MarcasA4000E4001) {
   const QImage b = MundoPintor::_gravarMarcas(4001, false);
   EXPECT_EQ(b.size(), QSize(192, 17));
   EXPECT_EQ(colunas(b, 1).size(), 16u);  // 250 .. 4000
+  // A maximum near the int range: no marks, and no endless loop.
+  const QImage c = MundoPintor::_gravarMarcas(std::numeric_limits<int>::max(), true);
+  EXPECT_TRUE(colunas(c, 1).empty());
 }
 
 TEST_F(UnidadesTest, RastroEsperaEncolheESomeNaCura) {

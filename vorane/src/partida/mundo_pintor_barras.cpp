@@ -206,7 +206,11 @@ QImage MundoPintor::_gravarMarcas(int M, bool heroi) {
   g.escalar(3, 3);
   const Tinta longa = Tinta::deCor(Qt::black, 0.85).traco(1.3);
   const Tinta curta = Tinta::deCor(Qt::black, 0.5).traco(0.7);
-  for (int m = s; m < M; m += s) {
+  // A health so large that the marks would lie closer than a pixel apart draws none: they would
+  // only darken the bar, and a maximum from the server near the int range stays bounded work.
+  const long long linhas = (static_cast<long long>(M) - 1) / s;
+  const bool cabem = linhas <= static_cast<long long>(std::ceil(3 * w));
+  for (long long m = s; cabem && m < M; m += s) {
     const double x = static_cast<double>(m) * w / M;
     const bool mil = m % 1000 == 0;
     g.linha({x, 0}, {x, mil ? h : 0.48 * h}, mil ? longa : curta);
