@@ -148,9 +148,9 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
 
   const double W = R.width();
   c.salvar();
-  QPainterPath clip;
-  clip.addRoundedRect(R, raio, raio);
-  c.recortar(clip);
+  // A plain rectangle clip: the frame around the bar already rounds its look, and a path clip
+  // per bar was the costliest part of the bar pass.
+  c.recortar(R);
   if (g > p) c.retangulo(QRectF(R.left() + p * W, R.top(), (g - p) * W, R.height()), Tinta::deCor(cor(0xEEFFF0C0)));
   c.retangulo(QRectF(R.left(), R.top(), p * W, R.height()), Tinta::deCor(corBarra));
   c.retangulo(QRectF(R.left(), R.top(), p * W, 0.38 * R.height()), Tinta::deCor(Qt::white, 0.28));
