@@ -11,11 +11,13 @@
 //   - memory: the tile bytes against the 160 MiB budget, the match art cache after a preload at
 //     each level, and the process's resident size at the end.
 //
-// The layers of units, labels, bars, numbers and effects draw into the same frame once they
-// exist, so the figure keeps measuring the whole frame.
+// Units, labels, bars and numbers draw into the same frame (effects once they exist), so the
+// figure measures the whole frame; `quadroLuta` also reports the bytes held by the three text
+// caches (labels and bar texts, combat numbers, tick marks) after its frames.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/mundo_pintor.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/numeros_combate.hpp"
 
 #include "apoio/cena_luta.hpp"
 
@@ -109,6 +111,13 @@ void quadroLuta(benchmark::State& state) {
   }
   state.counters["herois"] = c.herois;
   state.counters["unidades"] = static_cast<double>(c.estado->unidadesAgora().size());
+  double textos = 0, numeros = 0, marcas = 0;
+  MundoPintor::_textos().paraCada([&](const TextoRasterizado& t) { textos += static_cast<double>(t.bytes()); });
+  NumerosCombate::instancia().cache.paraCada([&](const TextoRasterizado& t) { numeros += static_cast<double>(t.bytes()); });
+  MundoPintor::_marcasVida().paraCada([&](const QImage& i) { marcas += static_cast<double>(i.sizeInBytes()); });
+  state.counters["textos_kib"] = textos / 1024;
+  state.counters["numeros_kib"] = numeros / 1024;
+  state.counters["marcas_kib"] = marcas / 1024;
   if (nivel == 2) state.SetLabel("budget: world frame of a 5 v 5 fight at 1280x720 within 6 ms");
 }
 BENCHMARK(quadroLuta)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

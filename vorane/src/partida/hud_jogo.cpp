@@ -8,6 +8,7 @@
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/loja_partida.hpp"
 #include "src/partida/momentos_combate.hpp"
+#include "src/partida/minimapa.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/partida/sentinela_icone.hpp"
 #include "src/partida/som_partida.hpp"

@@ -22,6 +22,7 @@
 
 #include "dados/herois.hpp"
 #include "src/partida/estado_cliente.hpp"
+#include "src/partida/texto_rasterizado.hpp"
 #include "ui/pintura/canvas.hpp"
 
 #include <QColor>
@@ -35,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <tuple>
 #include <vector>
 
 class CenaArena;
@@ -74,6 +76,8 @@ struct ParticulaClima {
 ParticulaClima particulaClima(int i, int j, double b, bool poeira, double v, double t);
 // v mod b into 0 <= result < b.
 double moduloPositivo(double v, double b);
+// The opacity of a combat number at progress u: 1 until 0.62, then six steps down to 0.
+double opacidadeNumero(double u);
 }  // namespace mundo_pintor
 
 // A vision circle of the fog of war, world units.
@@ -173,6 +177,37 @@ public:
   std::map<int, double> _rotulos(const std::vector<const UnidadeR*>& ordem);
   void _barra(pintura::Canvas& c, const UnidadeR& u, bool meu);
   void _numero(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+
+  // ---- Units (mundo_pintor_unidades.cpp) ----
+  // The procedural body drawn when no art image of the unit is loaded; A = figure height.
+  void _unidadeCodigo(pintura::Canvas& c, const UnidadeR& u, bool morto, double A);
+  // A soft glow disc tinted with the colour (its alpha included); nothing at level 0.
+  void _brilho(pintura::Canvas& c, QPointF centro, const QColor& cor, double raio);
+  // The shared 64 x 64 white glow image.
+  static const QImage& _brilhoImg();
+  // One frame of the 6-frame effect strip `nome` centred on the point, `tamanho` a side; false
+  // when nothing was drawn (level 0 or the strip not loaded).
+  bool _vfx(pintura::Canvas& c, const QString& nome, QPointF centro, double tamanho, int quadro, double alfa = 1);
+
+  // ---- Labels and bars (mundo_pintor_barras.cpp) ----
+  // The bar of a unit in world units (also where its hero label is placed from).
+  QRectF _retanguloBarra(const UnidadeR& u) const;
+  // The bar with an optional hero label drawn over it.
+  void _barra(pintura::Canvas& c, const UnidadeR& u, bool meu, const TextoRasterizado* rotulo);
+  // A new tick-mark image for a maximum health (3x the bar's logical size).
+  static QImage _gravarMarcas(int vidaMax, bool heroi);
+  // A rasterised text from the shared text cache (the shadow follows the zoom in eighths).
+  TextoRasterizado _texto(const QString& texto, const QColor& cor, double tamanho,
+                          std::optional<double> maxLargura = std::nullopt, bool sombra = true);
+  // The name label over a hero, or none when its text is empty.
+  std::optional<TextoRasterizado> _nomeHeroi(const UnidadeR& u);
+
+  // Key of a text of `_textos`: text, size, colour (ARGB), maximum width, shadow step.
+  using ChaveTexto = std::tuple<QString, double, QRgb, std::optional<double>, std::optional<double>>;
+  static CachePartida<ChaveTexto, TextoRasterizado>& _textos();
+  static CachePartida<std::pair<int, bool>, QImage>& _marcasVida();
+  // The labels `_rotulos` made this frame, by unit id (drawn by `_barra`).
+  std::map<int, TextoRasterizado> _rotulosQuadro;
 
   // The client clock of the previous frame, shared by every painter.
   static inline double _relogioAnterior = 0;

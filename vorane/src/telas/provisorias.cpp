@@ -369,22 +369,6 @@ void IconePapel::paintEvent(QPaintEvent*) {
   pintar(p, papel, QRectF(rect()), cor);
 }
 
-void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
-  p.fillRect(QRectF(QPointF(), tamanho), QColor(0x0A, 0x16, 0x22));
-  const double kx = estado.arena.largura > 0 ? tamanho.width() / estado.arena.largura : 0;
-  const double ky = estado.arena.altura > 0 ? tamanho.height() / estado.arena.altura : 0;
-  p.setPen(Qt::NoPen);
-  if (!estado.quadros.empty())
-    for (const UnidadeR& u : estado.quadros.back().unidades) {
-      p.setBrush(u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : u.time == 1 ? QColor(0xFF, 0x4F, 0xA3) : QColor(0xFF, 0xA9, 0x4D));
-      const double r = u.heroi() ? 3 : 1.5;
-      p.drawEllipse(QPointF(u.x * kx, u.y * ky), r, r);
-    }
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(255, 255, 255, 150), 1));
-  p.drawRect(QRectF((camX - larguraVista / 2) * kx, (camY - alturaVista / 2) * ky, larguraVista * kx, alturaVista * ky));
-}
-
 RetratoVivo::RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai)
     : QWidget(pai), heroi(std::move(heroi)), expressao(std::clamp(expressao, 0, 5)), skin(skin) {
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -540,15 +540,6 @@ protected:
 
 // ---- Neighbours of the match HUD ----
 
-// Stand-in for the minimap painter: the arena as a dark box, one dot per unit of the newest
-// snapshot in its team's colour and the rectangle the camera sees.
-struct MinimapaPintor {
-  const EstadoCliente& estado;
-  double camX = 0, camY = 0;
-  double larguraVista = 0, alturaVista = 0;
-  void pintar(QPainter& p, const QSizeF& tamanho) const;
-};
-
 // Stand-in for the animated expression portrait: the plain hero icon from the match art cache.
 class RetratoVivo final : public QWidget {
   Q_OBJECT

@@ -1,0 +1,222 @@
+// Hero name labels and health bars: the label text and its placement, the bar classes and
+// colours, the damage ghost, the shield segment, the tick-mark images, the level badge with the
+// own hero's experience ring, and the structures' health number.
+#include "src/partida/mundo_pintor.hpp"
+
+#include "ui/pintura/desenho.hpp"
+#include "ui/pintura/rasterizar.hpp"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using pintura::Canvas;
+using pintura::Tinta;
+
+namespace {
+
+struct ClasseBarra {
+  double largura, altura, raio;
+  bool heroi, estrutura, monstro;
+};
+
+ClasseBarra classeDe(int tipo) {
+  if (tipo == 0) return {68, 8.5, 2.6, true, false, false};
+  if (tipo == 4 || tipo == 5 || tipo == 11) return {80, 6.5, 1.6, false, true, false};
+  if (tipo == 8 || tipo == 9) return {64, 5.5, 1.6, false, false, true};
+  return {30, 4, 1.6, false, false, false};
+}
+
+QColor cor(QRgb c, double alfa = 1) {
+  QColor k = QColor::fromRgba(c);
+  k.setAlphaF(k.alphaF() * alfa);
+  return k;
+}
+
+}  // namespace
+
+CachePartida<MundoPintor::ChaveTexto, TextoRasterizado>& MundoPintor::_textos() {
+  static CachePartida<ChaveTexto, TextoRasterizado> c([](const TextoRasterizado&) {}, 256);
+  return c;
+}
+
+CachePartida<std::pair<int, bool>, QImage>& MundoPintor::_marcasVida() {
+  static CachePartida<std::pair<int, bool>, QImage> c([](const QImage&) {}, 128);
+  return c;
+}
+
+TextoRasterizado MundoPintor::_texto(const QString& texto, const QColor& k, double tamanho,
+                                     std::optional<double> maxLargura, bool sombra) {
+  std::optional<double> s;
+  if (sombra) s = std::round(zoom * 8) / 8;
+  const ChaveTexto chave{texto, tamanho, k.rgba(), maxLargura, s};
+  return _textos().obter(chave, [&] {
+    TextoDisposto d = TextoDisposto::de(texto, fonteTextoPartida(tamanho, 700), k, maxLargura);
+    if (s) d.sombra = TextoDisposto::Sombra{*s, 3 * *s};
+    return TextoRasterizado::gravar(d, s ? std::max(2.0, 8 * *s) : 2.0);
+  });
+}
+
+std::optional<TextoRasterizado> MundoPintor::_nomeHeroi(const UnidadeR& u) {
+  QString jogador;
+  bool ia = u.bit(0x2000);
+  if (const Json* j = estado.jogadorDoSlot(u.slot()); j && j->is_object()) {
+    if (const auto n = j->find("nome"); n != j->end() && n->is_string()) jogador = QString::fromStdString(n->get<std::string>());
+    if (const auto b = j->find("bot"); b != j->end() && b->is_boolean() && b->get<bool>()) ia = true;
+  }
+  const int i = std::clamp(u.heroiIdx(), 0, static_cast<int>(herois::tabelaHerois.size()) - 1);
+  const std::string_view h = herois::tabelaHerois[static_cast<std::size_t>(i)].nome.em(lingua.toStdString());
+  const QString texto = mundo_pintor::nomeSobreCabeca(ia, QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size())),
+                                                      jogador, lingua, estado.controles.nc);
+  if (texto.isEmpty()) return std::nullopt;
+  return _texto(texto, QColor(255, 255, 255, 242), 10.5, 96.0, qualidade > 0);
+}
+
+std::map<int, double> MundoPintor::_rotulos(const std::vector<const UnidadeR*>& ordem) {
+  _rotulosQuadro.clear();
+  const double dp = _dp();
+  std::vector<std::pair<int, QRectF>> itens;
+  std::map<int, double> topoAntes;
+  for (auto it = ordem.rbegin(); it != ordem.rend(); ++it) {
+    const UnidadeR& u = **it;
+    if (u.tipo != 0 || u.vida <= 0) continue;
+    const std::optional<TextoRasterizado> rotulo = _nomeHeroi(u);
+    const double lw = rotulo ? rotulo->largura : 0, lh = rotulo ? rotulo->altura : 0;
+    const QRectF b = _retanguloBarra(u);
+    const double esq = std::min(b.left() - 18 * dp, b.center().x() - lw * dp / 2);
+    const double dir = std::max(b.right() + 2 * dp, b.center().x() + lw * dp / 2);
+    const double topo = b.top() - lh * dp - 5 * dp;
+    const QRectF R(QPointF(esq, topo), QPointF(dir, b.bottom() + 7 * dp));
+    if (rotulo) _rotulosQuadro.emplace(u.id, *rotulo);
+    if (!R.intersects(retanguloVisao)) continue;
+    itens.emplace_back(u.id, R);
+    topoAntes[u.id] = R.top();
+  }
+  std::map<int, double> r;
+  for (const auto& [id, R] : mundo_pintor::separarRotulosHerois(itens, 3 * dp)) r[id] = R.top() - topoAntes[id];
+  return r;
+}
+
+QRectF MundoPintor::_retanguloBarra(const UnidadeR& u) const {
+  const ClasseBarra k = classeDe(u.tipo);
+  const double dp = _dp();
+  const double A = _alturaDe(u);
+  double esq = u.x - k.largura * dp / 2;
+  if (k.heroi) esq += 6 * dp;
+  const double topo = u.y - 1.06 * A - k.altura * dp - 4 * dp;
+  return QRectF(esq, topo, k.largura * dp, k.altura * dp);
+}
+
+void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu) {
+  const auto it = _rotulosQuadro.find(u.id);
+  _barra(c, u, meu, it == _rotulosQuadro.end() ? nullptr : &it->second);
+}
+
+void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRasterizado* rotulo) {
+  if (u.vida <= 0 || u.tipo == 10) return;
+  const ClasseBarra k = classeDe(u.tipo);
+  const bool outra = !k.heroi && !k.estrutura && !k.monstro;
+  if (outra && u.vida >= u.vidaMax && !estado.controles.bt) return;
+  const double dp = _dp();
+  const QRectF R = _retanguloBarra(u);
+  const double raio = k.raio * dp;
+
+  QColor corBarra;
+  if (meu) corBarra = cor(0xFF46E07A);
+  else if (estado.controles.ct && u.time < 2) corBarra = cor(estado.corTimeAcessivel(u.time));
+  else if (u.time == estado.time) corBarra = cor(k.heroi ? 0xFF3FB7FF : 0xFF4F9DFF);
+  else if (u.time == 2) corBarra = cor(0xFFFFA23F);
+  else corBarra = cor(0xFFFF4F5E);
+
+  const QRectF moldura = R.adjusted(-1.3 * dp, -1.3 * dp, 1.3 * dp, 1.3 * dp);
+  c.retanguloArredondado(moldura, raio, raio, Tinta::deCor(cor(0xE6050A10)));
+
+  const double p = std::clamp(static_cast<double>(u.vida) / std::max(1, u.vidaMax), 0.0, 1.0);
+  // Damage ghost.
+  const double t = estado.relogio;
+  double g = p;
+  if (const auto m = estado.barraAtraso.find(u.id); m != estado.barraAtraso.end()) g = m->second;
+  if (p >= g) {
+    estado.barraAtrasoDesde.erase(u.id);
+    g = p;
+  } else {
+    const double inicio = estado.barraAtrasoDesde.try_emplace(u.id, t).first->second;
+    if (t - inicio > 0.35) g = std::max(p, g - 0.9 * dt);
+  }
+  estado.barraAtraso[u.id] = g;
+
+  const double W = R.width();
+  c.salvar();
+  // A plain rectangle clip: the frame around the bar already rounds its look, and a path clip
+  // per bar was the costliest part of the bar pass.
+  c.recortar(R);
+  if (g > p) c.retangulo(QRectF(R.left() + p * W, R.top(), (g - p) * W, R.height()), Tinta::deCor(cor(0xEEFFF0C0)));
+  c.retangulo(QRectF(R.left(), R.top(), p * W, R.height()), Tinta::deCor(corBarra));
+  c.retangulo(QRectF(R.left(), R.top(), p * W, 0.38 * R.height()), Tinta::deCor(Qt::white, 0.28));
+  if (k.heroi && u.escudo() > 0) {
+    const double e = std::clamp(static_cast<double>(u.escudo()) / std::max(1, u.vidaMax), 0.0, 1.0 - p);
+    c.retangulo(QRectF(R.left() + p * W, R.top(), W * e, R.height()), Tinta::deCor(Qt::white, 0.9));
+  }
+  if (k.heroi || k.monstro) {
+    const QImage& marcas = _marcasVida().obter({u.vidaMax, k.heroi}, [&] { return _gravarMarcas(u.vidaMax, k.heroi); });
+    c.imagem(marcas, QRectF(0, 0, marcas.width(), 3 * k.altura), R, _tintaMarcas());
+  }
+  c.restaurar();
+
+  if (k.heroi || k.estrutura)
+    c.retanguloArredondado(moldura, raio, raio, Tinta::deCor(corBarra, 0.65).traco(0.9 * dp));
+
+  if (k.heroi) {
+    const QPointF centro(R.left() - 7.5 * dp, R.center().y());
+    const double a = 8.4 * dp;
+    c.circulo(centro, a + 1.2 * dp, Tinta::deCor(cor(0xF0050A10)));
+    c.circulo(centro, a, Tinta::deCor(cor(0xFF0D1B28)));
+    c.circulo(centro, a, Tinta::deCor(corBarra, 0.8).traco(1.1 * dp));
+    if (meu) {
+      const double xp = std::clamp(estado.xpPct(), 0.0, 1.0);
+      if (xp > 0) {
+        QPainterPath arco;
+        const QRectF caixa(centro.x() - a, centro.y() - a, 2 * a, 2 * a);
+        arco.arcMoveTo(caixa, 90);
+        arco.arcTo(caixa, 90, -xp * 360);
+        c.caminho(arco, Tinta::deCor(cor(0xFFFFC65C)).traco(1.8 * dp, Qt::RoundCap, Qt::RoundJoin));
+      }
+    }
+    const TextoRasterizado nivel = _texto(QString::number(u.nivel()), Qt::white, 9.5);
+    nivel.paint(c, {centro.x() - nivel.largura * dp / 2, centro.y() - nivel.altura * dp / 2}, dp);
+    if (rotulo)
+      rotulo->paint(c, {R.center().x() - rotulo->largura * dp / 2, R.top() - (rotulo->altura + 5) * dp}, dp);
+  }
+  if (k.estrutura) {
+    const TextoRasterizado n = _texto(QString::number(u.vida), QColor(255, 255, 255, 235), 9.5);
+    n.paint(c, {R.center().x() - n.largura * dp / 2, R.top() - dp - n.altura * dp}, dp);
+    if (u.bit(0x80)) {
+      const TextoRasterizado d = _texto(QStringLiteral("◆"), QColor(255, 255, 255, 178), 9);
+      d.paint(c, {R.right() + 2 * dp, R.top() - 3 * dp}, dp);
+    }
+  }
+}
+
+QImage MundoPintor::_gravarMarcas(int M, bool heroi) {
+  const double w = heroi ? 68 : 64, h = heroi ? 8.5 : 5.5;
+  M = std::max(1, M);
+  const int s = M <= 4000 ? 100 : 250;
+  pintura::CanvasGravador g;
+  g.escalar(3, 3);
+  const Tinta longa = Tinta::deCor(Qt::black, 0.85).traco(1.3);
+  const Tinta curta = Tinta::deCor(Qt::black, 0.5).traco(0.7);
+  // A health so large that the marks would lie closer than a pixel apart draws none: they would
+  // only darken the bar, and a maximum from the server near the int range stays bounded work.
+  const long long linhas = (static_cast<long long>(M) - 1) / s;
+  const bool cabem = linhas <= static_cast<long long>(std::ceil(3 * w));
+  for (long long m = s; cabem && m < M; m += s) {
+    const double x = static_cast<double>(m) * w / M;
+    const bool mil = m % 1000 == 0;
+    g.linha({x, 0}, {x, mil ? h : 0.48 * h}, mil ? longa : curta);
+  }
+  std::shared_ptr<const pintura::Desenho> d = g.terminar();
+  QImage img = pintura::rasterizar(
+      {.desenho = d, .tamanho = QSize(static_cast<int>(std::ceil(3 * w)), static_cast<int>(std::ceil(3 * h)))});
+  return img;
+}

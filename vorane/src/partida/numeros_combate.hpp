@@ -1,0 +1,38 @@
+// The outlined combat-number texts: each (text, size, fill, outline) is laid out and outlined
+// once into an image and kept in a least-recently-used cache of 600; a frame only blits them.
+#pragma once
+
+#include "src/partida/texto_rasterizado.hpp"
+
+#include <optional>
+#include <tuple>
+
+class NumerosCombate {
+public:
+  using Chave = std::tuple<QString, double, QRgb, QRgb>;
+
+  // The process-wide instance.
+  static NumerosCombate& instancia();
+
+  // Draws `texto` centred on `ancora` at `escala` (times dp); when its rectangle overlaps
+  // `evitar` it moves down to 8 dp below it. Returns the rectangle it was drawn in.
+  QRectF pintar(pintura::Canvas& c, QPointF ancora, const QColor& contorno, const QColor& preenchimento,
+                const std::optional<QRectF>& evitar, double escala, double tamanho, double dp, const QString& texto);
+
+  CachePartida<Chave, TextoRasterizado> cache{[](const TextoRasterizado&) {}, 600};
+};
+
+// One number's style: its text, colours, size and pop scale.
+struct EstiloNumero {
+  QString texto;
+  QRgb preenchimento = 0, contorno = 0;
+  double tamanho = 15.5, pop = 1.45;
+};
+
+struct EfeitoVisual;
+class TP;
+
+namespace mundo_pintor {
+// The style of the number of an effect of kind "d", "+", "g" or "abate_meu".
+EstiloNumero estiloNumero(const EfeitoVisual& e, const TP& tp);
+}  // namespace mundo_pintor
