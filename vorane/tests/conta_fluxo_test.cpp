@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <qcoro/qcorotimer.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,7 +308,7 @@ TEST_F(Fluxo, ConvidadoSairMesmoGuardaAVoltaOuFicaLogado) {
   EXPECT_EQ(sair->params().tipo, TipoBotaoConta::perigo);
   apoio::tocar(sair);
   executar(std::move(t));
-  EXPECT_EQ(toast(), en("volta_indisponivel"));
+  EXPECT_EQ(toast(), "erro:volta_indisponivel");
   EXPECT_FALSE(registro());
   EXPECT_EQ(saidas, 0);
 
@@ -340,6 +342,7 @@ TEST_F(Fluxo, UsarContaGuardaOConvidadoAntesDaTroca) {
     executar(cofre->apagar(QStringLiteral("vorane_conta_volta_v1")));
     ponte->posts.clear();
     ponte->ehConvidado = convidado;
+    ponte->local.convidado = convidado;
     std::optional<bool> registroNaTroca;
     ponte->antesDoPost = [&](const QString& c) {
       if (c == QLatin1String("/auth/trocar")) registroNaTroca = registro().has_value();
@@ -389,9 +392,7 @@ TEST_F(Fluxo, PreviaMesmaContaEMudancaDeSessaoComAFolhaAberta) {
     ASSERT_NE(folha, nullptr);
     ++ponte->geracao;  // another session opened meanwhile
     if (usar) {
-      apoio::tocar(folha->principal());
-      ASSERT_TRUE(esperarAte([&] { return folha->confirmando(); }));
-      apoio::tocar(folha->principal());
+      apoio::tocar(folha->principal());  // this device's account is no guest: one step
     } else {
       apoio::tocar(folha->findChild<QWidget*>(QStringLiteral("previa-ficar")));
     }

@@ -171,9 +171,10 @@ TEST(LoginSocialApple, SemManipuladorDaAppleFalhou) {
   }
   // With a handler: the hashed nonce goes to the channel, the raw nonce comes back.
   Json pedido;
-  CanaisPlataforma::registrar(QStringLiteral("zorq/login_social"), [&pedido](QString, Json args) -> QCoro::Task<Json> {
+  const Json resposta{{"identity_token", "it"}, {"authorization_code", 7}};
+  CanaisPlataforma::registrar(QStringLiteral("zorq/login_social"), [&pedido, resposta](QString, Json args) -> QCoro::Task<Json> {
     pedido = args;
-    co_return Json{{"identity_token", "it"}, {"authorization_code", 7}};
+    co_return resposta;
   });
   const auto c = executar(LoginSocial::obter(QStringLiteral("apple")));
   CanaisPlataforma::remover(QStringLiteral("zorq/login_social"));

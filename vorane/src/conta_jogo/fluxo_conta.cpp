@@ -118,7 +118,10 @@ QCoro::Task<Json> PonteContaVorane::post(QString caminho, Json corpo) {
 
 QCoro::Task<std::optional<Json>> PonteContaVorane::credencial(QString provedor, QString purpose) {
   const int g = identidadeAtual();
-  std::optional<Json> c = co_await LoginSocial::obter(provedor, {.purpose = purpose, .relogio = relogioSocial});
+  OpcoesLoginSocial opcoes;
+  opcoes.purpose = purpose;
+  opcoes.relogio = relogioSocial;
+  std::optional<Json> c = co_await LoginSocial::obter(provedor, std::move(opcoes));
   if (identidadeAtual() != g) throw ApiErro(QString::fromLatin1("sessao_alterada"), 409);
   co_return c;
 }
@@ -468,9 +471,12 @@ QCoro::Task<> FluxoContaJogo::sair(QWidget* contexto, AcaoSair acaoSair) {
   const QPointer<QWidget> vivo(contexto);
   const int g = ponte->identidadeAtual();
   const auto mesmaSessao = [&] { return vivo && ponte->identidadeAtual() == g; };
-  const std::optional<QString> valor = co_await componentes::abrirPainel<QString>(
-      contexto, [contexto](std::function<void(QString)> fechar) { return painelSairConvidado(contexto, std::move(fechar)); },
-      {.largura = 500});
+  componentes::OpcoesAbrirPainel opcoes;
+  opcoes.largura = 500;
+  std::function<QWidget*(std::function<void(QString)>)> construir = [contexto](std::function<void(QString)> fechar) {
+    return painelSairConvidado(contexto, std::move(fechar));
+  };
+  const std::optional<QString> valor = co_await componentes::abrirPainel<QString>(contexto, std::move(construir), opcoes);
   if (!valor || valor->isEmpty() || !mesmaSessao()) co_return;
   if (*valor == QLatin1String("vincular")) {
     const std::optional<QString> metodo = co_await _escolherProvedor(contexto);
