@@ -30,7 +30,7 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 9> definicoes{{
+constexpr std::array<Definicao, 10> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
@@ -40,6 +40,7 @@ constexpr std::array<Definicao, 9> definicoes{{
     {Config::Chave::chaveLinguas, "VORANE_CHAVE_LINGUAS"},
     {Config::Chave::chaveConteudo, "VORANE_CHAVE_CONTEUDO"},
     {Config::Chave::loja, "VORANE_LOJA"},
+    {Config::Chave::loginSocial, "VORANE_LOGIN_SOCIAL"},
 }};
 
 std::map<Config::Chave, QString>& sobrescritas() {
@@ -65,6 +66,7 @@ QString padrao(Config::Chave chave) {
     // Pairs with the content server's manifest signing key.
     case Config::Chave::chaveConteudo: return QStringLiteral(VORANE_CHAVE_CONTEUDO_PADRAO);
     case Config::Chave::loja: return QStringLiteral(VORANE_LOJA_PADRAO);
+    case Config::Chave::loginSocial: return QStringLiteral("https://login.zorq.example");
   }
   return {};
 }

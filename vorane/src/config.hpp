@@ -41,6 +41,7 @@ public:
     chaveLinguas,    // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
     chaveConteudo,   // Ed25519 public key (base64) that verifies the content manifest, env VORANE_CHAVE_CONTEUDO
     loja,       // the game's store page put into shared texts, env VORANE_LOJA
+    loginSocial,  // origin of the social login broker, env VORANE_LOGIN_SOCIAL
   };
 
   static constexpr Canal canal = Canal::desktop;
@@ -58,6 +59,7 @@ public:
   static QString chaveListaLinguas() { return valor(Chave::chaveLinguas); }
   static QString chaveConteudo() { return valor(Chave::chaveConteudo); }
   static QString loja() { return valor(Chave::loja); }
+  static QString loginSocial() { return valor(Chave::loginSocial); }
 
   // The current value of a setting: override, else environment, else default.
   static QString valor(Chave chave);

@@ -3,6 +3,7 @@
 // link-account reminder's gate.
 #include "lobby_ambiente.hpp"
 
+#include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/servicos/preferencias.hpp"
 
@@ -327,8 +328,15 @@ TEST_F(LobbyEstado, LembreteComProvedorVinculaEUmaVezPorExecucao) {
   EXPECT_TRUE(provisorios::chamadas().isEmpty());
   delete lobby.data();
   jogo.preferencias().remover(QStringLiteral("vorane_conta_lembrete_v1"));
+  // The chosen provider starts a link through the social login broker.
+  apoio::ServidorFalso broker{QStringLiteral("/v1/zorq/social")};
+  broker.responder("POST", "/iniciar", apoio::Resposta::json(503, {{"codigo", "fora"}}));
+  Config::sobrescrever(Config::Chave::loginSocial, broker.origem());
   abrir(estadoJogador("j1", true, 30));
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("FluxoContaJogo::vincular:google"); }));
+  ASSERT_TRUE(esperarAte([&] { return !broker.pedidosPara("POST", QStringLiteral("/iniciar")).empty(); }));
+  EXPECT_EQ(broker.pedidosPara("POST", QStringLiteral("/iniciar"))[0].json()["purpose"], "link");
+  ASSERT_TRUE(esperarAte([&] { return !estado().lembrando; }));
+  Config::sobrescrever(Config::Chave::loginSocial, std::nullopt);
 }
 
 }  // namespace

@@ -86,21 +86,6 @@ QCoro::Task<bool> provisorios::mostrarSePendente(QWidget* contexto, QString nome
   co_return true;
 }
 
-ResumoConta PonteContaVorane::resumoLocal() const {
-  const Json perfil = _jogo->perfil();
-  ResumoConta resumo;
-  if (auto it = perfil.find("nome"); it != perfil.end() && it->is_string()) resumo.nome = QString::fromStdString(it->get<std::string>());
-  resumo.nivel = _jogo->nivel();
-  resumo.convidado = _jogo->convidado();
-  return resumo;
-}
-
-QCoro::Task<> FluxoContaJogo::vincular(QWidget*, QString provedor) {
-  provisorios::chamadas().append(QStringLiteral("FluxoContaJogo::vincular:") + provedor);
-  co_return;
-}
-
-std::unique_ptr<FluxoContaJogo> conta_ponte::fluxoContaVorane(Jogo& jogo) { return std::make_unique<FluxoContaJogo>(jogo); }
 
 QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
   avisosPedidos.push_back(std::move(entradas));

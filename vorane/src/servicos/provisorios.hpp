@@ -130,28 +130,5 @@ QCoro::Task<bool> mostrarSePendente(QWidget* contexto, QString nome);
 
 class Preferencias;
 
-// Stand-in for the account bridge: the local summary of the signed-in player.
-class PonteContaVorane {
-public:
-  explicit PonteContaVorane(Jogo& jogo) : _jogo(&jogo) {}
-  ResumoConta resumoLocal() const;
-
-private:
-  Jogo* _jogo;
-};
-
-// Stand-in for the account flow wired to the app: its providers and the link (recorded).
-class FluxoContaJogo {
-public:
-  explicit FluxoContaJogo(Jogo& jogo) : ponte(jogo) {}
-  PonteContaVorane ponte;
-  std::vector<QString> provedores{QStringLiteral("google"), QStringLiteral("facebook"), QStringLiteral("email")};
-  QCoro::Task<> vincular(QWidget* contexto, QString provedor);
-};
-
-namespace conta_ponte {
-// Stand-in: the account flow over `jogo`.
-std::unique_ptr<FluxoContaJogo> fluxoContaVorane(Jogo& jogo);
-}  // namespace conta_ponte
 
 

@@ -7,6 +7,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/conta_ponte.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/novidades.hpp"
 #include "src/servicos/som.hpp"
@@ -244,7 +245,7 @@ QCoro::Task<> LobbyState::_lembrarVinculo() {
     if (mostrar && _podeLembrar()) {
       auto registro = lembrete.registrarMostrado(nivel);
       std::unique_ptr<FluxoContaJogo> fluxo = conta_ponte::fluxoContaVorane(j);
-      const ResumoConta resumo = fluxo->ponte.resumoLocal();
+      const ResumoConta resumo = fluxo->ponte->resumoLocal();
       const std::vector<QString> provedores = fluxo->provedores;
       const std::optional<QString> provedor = co_await lembrete_vincular::mostrarLembreteVincular(this, resumo, provedores);
       co_await std::move(registro);
