@@ -170,9 +170,4 @@ QCoro::Task<std::optional<QString>> lembrete_vincular::mostrarLembreteVincular(Q
   co_return resultado;
 }
 
-QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
-  avisosPedidos.push_back(std::move(entradas));
-  const QString nome = QStringLiteral("novidades_tela::mostrarAvisoNovidades");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
 

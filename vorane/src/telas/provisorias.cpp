@@ -10,6 +10,7 @@
 #include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
@@ -115,7 +116,6 @@ TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), 
 TelaConfiguracoes::TelaConfiguracoes(int secao_, Jogo& jogo_)
     : TelaProvisoria(QStringLiteral("Configurações")), secao(secao_), jogo(jogo_) {}
 TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Resgatar código")), jogo(jogo_) {}
-TelaNovidades::TelaNovidades() : TelaProvisoria(QStringLiteral("Novidades")) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
@@ -183,20 +183,7 @@ void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
     if (w) w->move((width() - w->width()) / 2, (height() - w->height()) / 2);
 }
 
-QCoro::Task<> convite_grupo::convidarParaTime(QWidget*, Jogo&, QString id, QString nome, bool abrirSala) {
-  provisorios::chamadas().append(QString::fromLatin1("convite_grupo::convidarParaTime:%1:%2:%3")
-                                     .arg(id, nome, abrirSala ? QString::fromLatin1("sala") : QString::fromLatin1("-")));
-  co_return;
-}
-
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
-
-CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)
-    : QWidget(pai), jogo(jogo_), _contextoDoTopo(std::move(contextoDoTopo)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-// ---- Neighbours of the lobby ----
 
 QCoro::Task<> jogo_limpo::avisoJogoLimpoSePreciso(QWidget* contexto, Jogo&) {
   const QString nome = QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso");
@@ -314,26 +301,25 @@ void SuperficieCenario::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(r, _params.raio, _params.raio);
 }
 
-InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) { setObjectName(QStringLiteral("lobby-inicio")); }
-
-SocialPc::SocialPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) {
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 8, 8, 8);
-  l->addStretch(1);
-  connect(&lobby.jogo.fila(), &Fila::mudou, this, &SocialPc::atualizar);
-  atualizar();
+EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SocialPc::atualizar() {
-  const bool naFila = lobby.jogo.fila().estado != EstadoFila::parada;
-  if (naFila && !_painel) {
-    _painel = new PainelProcurando(lobby.jogo.fila(), lobby.jogo);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, _painel);
-  } else if (!naFila && _painel) {
-    delete _painel;
-    _painel = nullptr;
-  }
+void EntradaChatSocial::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  icones::desenhar(p, Gx::chat, QRectF(8, 8, 20, 20), QColor::fromRgba(tema::cores::textoApagado));
 }
+
+BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
+    : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
+
+DirigivelOferta::DirigivelOferta(Jogo& jogo_, bool grande_, QWidget* pai) : QWidget(pai), jogo(jogo_), grande(grande_) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
+
+FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
 
 MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
                          const NotificadorBase& repintar, QWidget* pai)

@@ -11,6 +11,10 @@
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/arte/arte_elementos.hpp"
+// The party invitations and presence (once stand-ins here); their callers include this.
+#include "src/widgets/convite_grupo.hpp"
+// The release-notes panel and screen (once stand-ins here).
+#include "src/telas/novidades_tela.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -280,13 +284,6 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the news.
-class TelaNovidades final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaNovidades();
-};
-
 // Stand-in for the staff console.
 class TelaAdmin final : public TelaProvisoria {
   Q_OBJECT
@@ -383,19 +380,6 @@ public:
   explicit TavrelCaptura(QWidget* filho);
 };
 
-// Stand-in for the party-invitation card: keeps how to reach the topmost page, shows nothing.
-class CartaoConviteGrupo final : public QWidget {
-  Q_OBJECT
-public:
-  CartaoConviteGrupo(Jogo& jogo, std::function<QWidget*()> contextoDoTopo, QWidget* pai = nullptr);
-  QWidget* contextoDoTopo() const { return _contextoDoTopo ? _contextoDoTopo() : nullptr; }
-  QSize sizeHint() const override { return {320, 0}; }
-  Jogo& jogo;
-
-private:
-  std::function<QWidget*()> _contextoDoTopo;
-};
-
 // ---- Neighbours of the lobby ----
 
 class BotaoVorane;
@@ -432,12 +416,6 @@ namespace aceitar_partida {
 // Stand-in for the accept dialog: records each call, shows nothing.
 QCoro::Task<> mostrarAceitarPartida(QWidget* contexto, Fila& fila);
 }  // namespace aceitar_partida
-
-namespace convite_grupo {
-// Stand-in for inviting a player to the party: records
-// "convite_grupo::convidarParaTime:<id>:<nome>:<sala|->", shows nothing.
-QCoro::Task<> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala);
-}  // namespace convite_grupo
 
 namespace comunidade_kelmora {
 // Stand-in for the community panel: records the call and opens a placeholder page.
@@ -514,26 +492,56 @@ private:
 };
 
 
-// Stand-in for the lobby's home page: empty, so the scenery shows through.
-class InicioPc final : public QWidget {
+// ---- Neighbours of the lobby's home page and social column ----
+
+// Stand-in for the social chat entry: the chat glyph in a 36 square, opening nothing.
+class EntradaChatSocial final : public QWidget {
   Q_OBJECT
 public:
-  explicit InicioPc(LobbyState& lobby, QWidget* pai = nullptr);
-  LobbyState& lobby;
+  explicit EntradaChatSocial(Jogo& jogo, QWidget* pai = nullptr);
+  Jogo& jogo;
+  QSize sizeHint() const override { return {36, 36}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
-// Stand-in for the lobby's social column: only the queue status panel, while queued.
-class SocialPc final : public QWidget {
+// Stand-in for the shop benefits (compact lobby form): keeps its arguments, shows nothing.
+class BeneficiosLoja final : public QWidget {
   Q_OBJECT
 public:
-  explicit SocialPc(LobbyState& lobby, QWidget* pai = nullptr);
-  LobbyState& lobby;
-  // The queue status panel (null while not queued).
-  QWidget* painelProcurando() const { return _painel; }
+  BeneficiosLoja(Jogo& jogo, Json beneficios, bool compacto, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const Json beneficios;
+  const bool compacto;
+  QSize sizeHint() const override { return {0, 0}; }
+};
 
-private:
-  void atualizar();
-  QWidget* _painel = nullptr;
+// Stand-in for the airship offer: keeps its arguments, shows nothing.
+class DirigivelOferta final : public QWidget {
+  Q_OBJECT
+public:
+  DirigivelOferta(Jogo& jogo, bool grande, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const bool grande;
+};
+
+// Stand-in for the update banner: shows nothing while no update is known.
+class TarjaAtualizacao final : public QWidget {
+  Q_OBJECT
+public:
+  explicit TarjaAtualizacao(QWidget* pai = nullptr);
+  QSize sizeHint() const override { return {0, 0}; }
+};
+
+// Stand-in for the store-migration strip (nothing on this platform).
+class FaixaMigrarParaPlay final : public QWidget {
+  Q_OBJECT
+public:
+  FaixaMigrarParaPlay(Jogo& jogo, bool compacta, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const bool compacta;
+  QSize sizeHint() const override { return {0, 0}; }
 };
 
 // ---- Match ----
