@@ -92,7 +92,8 @@ protected:
   void grupo(const Json& g, const Json& convites = Json::array()) {
     amb.servidor.responder("GET", "/grupo", Resposta::json(200, {{"grupo", g}, {"convites", convites}}));
   }
-  bool salaAberta() const { return nav.topo() && qobject_cast<TelaSalaPartida*>(nav.topo()->conteudo()); }
+  TelaSalaPartida* sala() const { return nav.topo() ? nav.topo()->findChild<TelaSalaPartida*>() : nullptr; }
+  bool salaAberta() const { return sala() != nullptr; }
 
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
@@ -109,7 +110,7 @@ TEST_F(ConviteGrupo, LiderNaoCriaEMembroDeOutroSoLeUmaVez) {
   EXPECT_EQ(posts("/grupo/convidar")[0].json(), Json({{"id", "a2"}}));
   EXPECT_EQ(toast(), "Bia is in a match. The invite shows up when it ends.");
   ASSERT_TRUE(esperarAte([&] { return salaAberta(); }));
-  EXPECT_EQ(qobject_cast<TelaSalaPartida*>(nav.topo()->conteudo())->modo, "ranqueada");
+  EXPECT_EQ(sala()->modo, "ranqueada");
 
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   amb.servidor.limparRegistro();
@@ -177,7 +178,7 @@ TEST_F(ConviteGrupo, AceitarDuranteBuscaSaiPrimeiroEAbreASala) {
   EXPECT_EQ(todos[responder].json(), Json({{"id", "7"}, {"aceitar", true}}));
   EXPECT_EQ(toast(), "You joined Bia’s team.");
   ASSERT_TRUE(esperarAte([&] { return salaAberta(); }));
-  EXPECT_EQ(qobject_cast<TelaSalaPartida*>(nav.topo()->conteudo())->modo, "ranqueada");
+  EXPECT_EQ(sala()->modo, "ranqueada");
 }
 
 TEST_F(ConviteGrupo, TrocaDeGrupoConfirmadaECancelada) {

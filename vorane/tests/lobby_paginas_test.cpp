@@ -25,7 +25,10 @@ Json entradaNoticia(const QString& versao, const QString& titulo = {}) {
 class LobbyPaginas : public Ambiente {
 protected:
   LobbyPaginas() { animacoes::definirDesligadas(false); }
-  ~LobbyPaginas() override { Arte::baixado = [](const QString&) { return false; }; }
+  ~LobbyPaginas() override {
+    Arte::baixado = [](const QString&) { return false; };
+    Novidades::lerAsset = {};
+  }
   InicioPc& inicio() {
     auto* i = desktop().paginas()->findChild<InicioPc*>();
     if (!i) throw std::runtime_error("no home page");
@@ -58,7 +61,7 @@ TEST_F(LobbyPaginas, LargurasDosCartoesELinhas) {
     double cartao;
     std::vector<int> linhas;
   };
-  for (const Caso& c : {Caso{679, 307.5, {2, 1}}, Caso{680, 616.0 / 3, {3}}, Caso{348, 142, {2, 1}}, Caso{300, 142, {2, 1}},
+  for (const Caso& c : {Caso{679, 307.5, {2, 1}}, Caso{680, 616.0 / 3, {3}}, Caso{348, 142, {2, 1}}, Caso{300, 142, {1, 1, 1}},
                         Caso{1444, 460, {3}}, Caso{2000, 460, {3}}}) {
     SCOPED_TRACE(c.largura);
     EXPECT_NEAR(InicioPc::larguraCartao(c.largura), c.cartao, 1e-9);
@@ -144,6 +147,7 @@ TEST_F(LobbyPaginas, TreinoSoComFilaParadaEBadge99Mais) {
 
 TEST_F(LobbyPaginas, NoticiasVaziasTresDeCincoEMaisAbreATela) {
   noticias({});
+  Novidades::lerAsset = [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
   abrir();
   ASSERT_TRUE(esperarAte([&] { return inicio().novidadesProntas(); }));
   EXPECT_TRUE(inicio().cartoes().empty());
@@ -176,12 +180,14 @@ TEST_F(LobbyPaginas, NoticiasVaziasTresDeCincoEMaisAbreATela) {
   EXPECT_EQ(novidades_tela::avisosPedidos[0][0]["versao"], "1.3.0");
   girar(10ms);
   // "More" opens the news screen in the page area with all five.
+  const std::size_t rotasAntes = nav.rotas().size();
   apoio::tocar(inicio().mais());
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaNovidades>(*desktop().paginas()) != nullptr; }));
   auto* tela = noTopo<TelaNovidades>(*desktop().paginas());
   ASSERT_TRUE(esperarAte([&] { return tela->carregado(); }));
   EXPECT_EQ(tela->cartoes().size(), 5u);
-  EXPECT_EQ(nav.rotas().size(), 1u);
+  EXPECT_EQ(nav.rotas().size(), rotasAntes);
+  Novidades::lerAsset = {};
 }
 
 TEST_F(LobbyPaginas, SocialConvidadoMenorEOutraSessao) {

@@ -187,19 +187,25 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
   std::optional<QString> resultado;
   bool falhou = false;
   try {
-    const Json grupo = grupoDe(co_await jogo.api.get(caminhoGrupo));
+    const Json lido = co_await jogo.api.get(caminhoGrupo);
+    const Json grupo = grupoDe(lido);
     const bool temGrupo = grupo.is_object();
     if (temGrupo && idLiderDe(grupo) != textoServidor(jogo.perfil(), "id")) {
       if (vivo) avisarSoLider(vivo);
       co_return std::nullopt;
     }
     if (!temGrupo) co_await jogo.api.post(QStringLiteral("/grupo/criar"), corpoCriar(_modoDoGrupo(jogo, modo)));
-    const QString presenca = presencaDaResposta(co_await jogo.api.post(QStringLiteral("/grupo/convidar"), corpoId(id)));
+    const Json resposta = co_await jogo.api.post(QStringLiteral("/grupo/convidar"), corpoId(id));
+    const QString presenca = presencaDaResposta(resposta);
     resultado = presenca;
     if (vivo) {
       avisarConvite(vivo, presenca, nome);
       if (abrirSala && salasAbertas().valor() == 0) {
-        const Json atual = temGrupo ? grupo : grupoDe(co_await jogo.api.get(caminhoGrupo));
+        Json atual = grupo;
+        if (!temGrupo) {
+          const Json relido = co_await jogo.api.get(caminhoGrupo);
+          atual = grupoDe(relido);
+        }
         QString modoSala = textoServidor(atual, "modo");
         if (modoSala.isEmpty()) modoSala = _modoDoGrupo(jogo, modo);
         if (vivo) abrirSalaSemEsperar(vivo, jogo, modoSala);
