@@ -236,6 +236,7 @@ NoticiaPc::NoticiaPc(Json entrada_, QString lingua, QWidget* pai) : QWidget(pai)
   const Json so = entrada;
   _toque = new ToqueVorane(painel, {.aoTocar = [this, so] { semEsperar(novidades_tela::mostrarAvisoNovidades(this, {so})); },
                                     .rotulo = _titulo});
+  _toque->layout()->setAlignment(painel, Qt::Alignment());
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(_toque);
@@ -486,17 +487,17 @@ void InicioPc::construirComandos() {
 
 void InicioPc::construirNoticias() {
   const Textos tx(lobby.jogo.lingua);
-  delete _cabecalhoNoticias->layout();
-  for (QWidget* w : _cabecalhoNoticias->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
-  auto* cab = new QHBoxLayout(_cabecalhoNoticias);
-  cab->setContentsMargins(margem, 0, margem, 0);
-  cab->addWidget(new TextoVorane(tx.t(QStringLiteral("novidades")).toUpper(),
-                                 tema::tituloEstilo(15, {.cor = QColor::fromRgba(tema::cores::ouro), .espaco = 1.5})));
-  cab->addStretch(1);
-  _mais = new ComandoHome({.rotulo = TextoHome::mais(lobby.jogo.lingua), .icone = Gx::avancar,
-                           .aoTocar = [this] { semEsperar(Nav::novidades(this)); }});
-  _mais->setObjectName(QStringLiteral("inicio-mais-novidades"));
-  cab->addWidget(_mais);
+  if (!_tituloNoticias) {
+    auto* cab = new QHBoxLayout(_cabecalhoNoticias);
+    cab->setContentsMargins(margem, 0, margem, 0);
+    _tituloNoticias = new TextoVorane(QString(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(tema::cores::ouro), .espaco = 1.5}));
+    cab->addWidget(_tituloNoticias, 1);
+    _mais = new ComandoHome({.rotulo = TextoHome::mais(lobby.jogo.lingua), .icone = Gx::avancar});
+    _mais->setObjectName(QStringLiteral("inicio-mais-novidades"));
+    cab->addWidget(_mais);
+  }
+  _tituloNoticias->definirTexto(tx.t(QStringLiteral("novidades")).toUpper());
+  _mais->definir({.rotulo = TextoHome::mais(lobby.jogo.lingua), .icone = Gx::avancar, .aoTocar = [this] { semEsperar(Nav::novidades(this)); }});
 
   for (QWidget* w : _noticias->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
   _cartoes.clear();
@@ -551,6 +552,7 @@ void InicioPc::disporNoticias() {
     y += alturaCartao + espacoCartoes;
   }
   _noticias->setFixedHeight(std::max(0, y - espacoCartoes));
+  _coluna->layout()->invalidate();
 }
 
 void InicioPc::resizeEvent(QResizeEvent* e) {

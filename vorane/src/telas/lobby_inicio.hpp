@@ -23,6 +23,7 @@ class ComandoHome;
 class ImagemNovidade;
 class QVBoxLayout;
 class ToqueVorane;
+class TextoVorane;
 
 // The large hero portrait through the faded-edge image, keyed by "<hero>/<skin>".
 class HeroiGrande final : public QWidget {
@@ -144,6 +145,7 @@ private:
   HeroiGrande* _heroi = nullptr;
   ComandoHome* _treino = nullptr;
   ComandoHome* _mais = nullptr;
+  TextoVorane* _tituloNoticias = nullptr;
   std::vector<ComandoHome*> _comandos;
   std::vector<NoticiaPc*> _cartoes;
   std::optional<std::vector<Json>> _novidades;

@@ -105,6 +105,7 @@ public:
       l->addWidget(_convidar);
     }
     definirFilho(corpo);
+    layout()->setAlignment(corpo, Qt::Alignment());
     definir({.aoTocar = [this, &jogo] { semEsperar(Nav::perfilDe(this, jogo, _id)); }, .rotulo = nome, .tamanhoMinimo = 44});
   }
   IconeToque* convidar() const { return _convidar; }
@@ -204,6 +205,7 @@ RecompensaNivel::RecompensaNivel(Jogo& jogo_, Valores valores, QWidget* pai) : Q
   l->addWidget(icones::iconeDe(Gx::presente, QColor::fromRgba(ouro), 20));
   auto* toque = new ToqueVorane(corpo, {.aoTocar = [this] { semEsperar(Nav::perfil(this, jogo)); }, .rotulo = rotuloAcessivel()});
   toque->setObjectName(QStringLiteral("recompensa-nivel-toque"));
+  toque->layout()->setAlignment(corpo, Qt::Alignment());
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(toque);
@@ -258,8 +260,39 @@ std::vector<Json> SocialPc::ordenar(std::vector<Json> amigos) {
 
 void SocialPc::atualizar() {
   Jogo& jogo = lobby.jogo;
+  // The part above the friends is rebuilt only when what it shows changed.
+  const Json doc = jogo.estado.value_or(Json::object());
+  Json chave = Json::array();
+  chave.push_back(jogo.perfil());
+  chave.push_back(jogo.nivel());
+  chave.push_back(jogo.lingua.toStdString());
+  for (const char* b : {"correio", "missoes", "diario", "amigos"}) chave.push_back(jogo.badge(QString::fromLatin1(b)));
+  chave.push_back(membroMapa(membroMapa(doc, "evento"), "valores"));
+  chave.push_back(jogo.convidado());
+  chave.push_back(jogo.socialBloqueado());
+  const auto guia = lobby.chavesGuia.find(AlvoGuia::missoes);
+  chave.push_back(guia != lobby.chavesGuia.end() ? guia->second.toStdString() : std::string());
+  const QString assinatura = QString::fromStdString(chave.dump());
+  if (!_conteudo || assinatura != _assinatura) {
+    _assinatura = assinatura;
+    construir();
+  }
+  atualizarAmigos();
+  const bool naFila = jogo.fila().estado != EstadoFila::parada;
+  if (naFila && !_painel) {
+    _painel = new PainelProcurando(jogo.fila(), jogo);
+    static_cast<QVBoxLayout*>(_conteudo->layout())->addWidget(_painel);
+  } else if (!naFila && _painel) {
+    delete _painel;
+    _painel = nullptr;
+  } else if (auto* p = qobject_cast<PainelProcurando*>(_painel)) {
+    p->atualizar();
+  }
+}
+
+void SocialPc::construir() {
+  Jogo& jogo = lobby.jogo;
   const Textos tx(jogo.lingua);
-  const int rolado = _conteudo ? _conteudo->findChild<QScrollArea*>() ? _conteudo->findChild<QScrollArea*>()->verticalScrollBar()->value() : 0 : 0;
   if (_conteudo) {
     _conteudo->hide();
     _conteudo->deleteLater();
@@ -267,6 +300,8 @@ void SocialPc::atualizar() {
   _painel = nullptr;
   _convites.clear();
   _linhas.clear();
+  _cacheLinhas.clear();
+  _chaveVazia = QStringLiteral("-");
   _recompensa = nullptr;
   _listaConvites = nullptr;
 
@@ -341,42 +376,67 @@ void SocialPc::atualizar() {
                                   .contagem = jogo.badge(QStringLiteral("amigos"))});
   amigos->setObjectName(QStringLiteral("social-amigos"));
   ll->addWidget(amigos, 0, Qt::AlignLeft);
-
-  const std::vector<Json> visiveis = ordenar(lobby._amigosVisiveis());
-  _chaveVazia.clear();
-  if (visiveis.empty()) {
-    if (jogo.socialBloqueado()) _chaveVazia = QStringLiteral("social_bloqueado");
-    else if (jogo.convidado()) _chaveVazia = QStringLiteral("amigos_convidado");
-    else _chaveVazia = QStringLiteral("sem_amigos");
-    auto* msg = new TextoVorane(tx.t(_chaveVazia), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
-    msg->setObjectName(QStringLiteral("social-vazio"));
-    ll->addWidget(msg);
-  } else {
-    for (const Json& a : visiveis) {
-      auto* linha = new LinhaAmigo(jogo, a, tx);
-      _linhas.push_back(linha);
-      ll->addWidget(linha);
-    }
-  }
+  _vazio = new TextoVorane(QString(), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
+  _vazio->setObjectName(QStringLiteral("social-vazio"));
+  ll->addWidget(_vazio);
+  _listaAmigos = new QVBoxLayout;
+  _listaAmigos->setSpacing(6);
+  ll->addLayout(_listaAmigos);
   ll->addStretch(1);
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(lista);
   lista->setAutoFillBackground(false);
   col->addWidget(area, 1);
 
-  if (jogo.fila().estado != EstadoFila::parada) {
-    _painel = new PainelProcurando(jogo.fila(), jogo);
-    col->addWidget(_painel);
-  }
   _layout->addWidget(_conteudo);
   construirConvites();
   _conteudo->show();
-  area->verticalScrollBar()->setValue(rolado);
+}
+
+void SocialPc::atualizarAmigos() {
+  Jogo& jogo = lobby.jogo;
+  const std::vector<Json> visiveis = ordenar(lobby._amigosVisiveis());
+  QString vazia;
+  if (visiveis.empty()) {
+    if (jogo.socialBloqueado()) vazia = QStringLiteral("social_bloqueado");
+    else if (jogo.convidado()) vazia = QStringLiteral("amigos_convidado");
+    else vazia = QStringLiteral("sem_amigos");
+  }
+  if (vazia != _chaveVazia) {
+    _chaveVazia = vazia;
+    _vazio->definirTexto(vazia.isEmpty() ? QString() : Textos(jogo.lingua).t(vazia));
+    _vazio->setVisible(!vazia.isEmpty());
+  }
+  // Rows whose friend did not change are kept; the others are made again.
+  const Textos tx(jogo.lingua);
+  std::map<QString, std::pair<std::string, QWidget*>> antes = std::move(_cacheLinhas);
+  _cacheLinhas.clear();
+  std::vector<QWidget*> ordem;
+  ordem.reserve(visiveis.size());
+  for (const Json& a : visiveis) {
+    const QString id = textoServidor(a, "id");
+    if (_cacheLinhas.count(id)) continue;  // a repeated friend is shown once
+    std::string dados = a.dump();
+    QWidget* linha = nullptr;
+    if (auto it = antes.find(id); it != antes.end() && it->second.first == dados) {
+      linha = it->second.second;
+      antes.erase(it);
+    } else {
+      linha = new LinhaAmigo(jogo, a, tx);
+    }
+    _cacheLinhas.emplace(id, std::pair(std::move(dados), linha));
+    ordem.push_back(linha);
+  }
+  for (auto& [id, par] : antes) delete par.second;
+  if (ordem != _linhas) {
+    while (QLayoutItem* item = _listaAmigos->takeAt(0)) delete item;
+    for (QWidget* w : ordem) _listaAmigos->addWidget(w);
+    _linhas = std::move(ordem);
+  }
 }
 
 void SocialPc::construirConvites() {

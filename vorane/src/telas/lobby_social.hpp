@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QWidget>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Jogo;
@@ -91,6 +93,8 @@ protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
+  void construir();
+  void atualizarAmigos();
   void construirConvites();
 
   QVBoxLayout* _layout;
@@ -103,4 +107,8 @@ private:
   std::vector<ComandoHome*> _convites;
   std::vector<QWidget*> _linhas;
   QString _chaveVazia;
+  QString _assinatura;
+  TextoVorane* _vazio = nullptr;
+  QVBoxLayout* _listaAmigos = nullptr;
+  std::map<QString, std::pair<std::string, QWidget*>> _cacheLinhas;  // id -> (friend map, row)
 };
