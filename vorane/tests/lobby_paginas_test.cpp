@@ -165,6 +165,11 @@ TEST_F(LobbyPaginas, NoticiasVaziasTresDeCincoEMaisAbreATela) {
   EXPECT_EQ(inicio().cartoes()[0]->titulo(), "Cinco");
   EXPECT_EQ(inicio().cartoes()[1]->titulo(), "What's new");  // no title of its own
   girar(10ms);
+  // At 1280 the page area is wide enough for three cards in one row; the picture strip is 2.55:1.
+  NoticiaPc* primeiro = inicio().cartoes()[0];
+  EXPECT_NEAR(primeiro->width(), InicioPc::larguraCartao(inicio().width()), 1);
+  EXPECT_NEAR(primeiro->imagem()->height(), primeiro->width() / 2.55, 1.5);
+  EXPECT_EQ(inicio().cartoes()[2]->y(), primeiro->y());
   for (const char* lingua : {"pt", "en", "ja"}) {
     jogo.lingua = QString::fromLatin1(lingua);
     estado()._redesenhar();

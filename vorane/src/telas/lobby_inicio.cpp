@@ -115,7 +115,10 @@ protected:
 class NomeAjustado final : public QWidget {
 public:
   NomeAjustado(QString texto, QWidget* pai = nullptr) : QWidget(pai), _texto(std::move(texto)) { setMinimumHeight(20); }
-  QSize sizeHint() const override { return {200, static_cast<int>(std::ceil(tamanho(width() > 0 ? width() : 400) * 1.15))}; }
+  QSize sizeHint() const override {
+    const QFontMetricsF m(tema::fonte(tamanho(width() > 0 ? width() : 400), 900));
+    return {200, static_cast<int>(std::ceil(m.height()))};
+  }
   double tamanho(int largura) const {
     double t = 46;
     while (t > 16) {

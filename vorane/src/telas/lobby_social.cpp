@@ -410,6 +410,7 @@ void SocialPc::atualizarAmigos() {
     _chaveVazia = vazia;
     _vazio->definirTexto(vazia.isEmpty() ? QString() : Textos(jogo.lingua).t(vazia));
     _vazio->setVisible(!vazia.isEmpty());
+    _vazio->updateGeometry();
   }
   // Rows whose friend did not change are kept; the others are made again.
   const Textos tx(jogo.lingua);
@@ -434,7 +435,10 @@ void SocialPc::atualizarAmigos() {
   for (auto& [id, par] : antes) delete par.second;
   if (ordem != _linhas) {
     while (QLayoutItem* item = _listaAmigos->takeAt(0)) delete item;
-    for (QWidget* w : ordem) _listaAmigos->addWidget(w);
+    for (QWidget* w : ordem) {
+      _listaAmigos->addWidget(w);
+      w->show();
+    }
     _linhas = std::move(ordem);
   }
 }
@@ -454,6 +458,7 @@ void SocialPc::construirConvites() {
     b->setObjectName(QStringLiteral("social-convite"));
     _convites.push_back(b);
     _listaConvites->addWidget(b, 0, Qt::AlignLeft);
+    b->show();
   }
 }
 
