@@ -138,7 +138,8 @@ QCoro::Task<> ImagemNovidade::_carregar(QPointer<ImagemNovidade> vivo, QUrl url)
       static QNetworkAccessManager* rede = new QNetworkAccessManager;  // lives for the whole run
       QNetworkRequest pedido(url);
       // A plain image request: no session header goes to the news images.
-      pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+      // Redirects are not followed: the image must come from the checked address itself.
+      pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
       pedido.setTransferTimeout(15000);
       QNetworkReply* r = rede->get(pedido);
       co_await r;
