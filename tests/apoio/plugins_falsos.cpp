@@ -169,12 +169,15 @@ void ControleFalso::erro(const QString& texto) {
 
 QCoro::Task<std::vector<plataforma::Monitor>> TelaFalsa::todas() {
   if (falhar) throw ErroPlataforma(QStringLiteral("tela_falhou"));
-  co_return monitores;
+  // An explicit copy: g++ 12 moves from a member named in co_return, which would empty the list.
+  std::vector<plataforma::Monitor> copia = monitores;
+  co_return copia;
 }
 
 QCoro::Task<plataforma::Monitor> TelaFalsa::principal() {
   if (falhar || monitores.empty()) throw ErroPlataforma(QStringLiteral("sem_tela"));
-  co_return monitores.front();
+  plataforma::Monitor copia = monitores.front();
+  co_return copia;
 }
 
 QCoro::Task<> CompartilharFalso::compartilhar(QString texto, std::optional<QRect> origem,

@@ -130,13 +130,28 @@ Resposta Resposta::com(QByteArray nome, QByteArray valor) && {
   return std::move(*this);
 }
 
+Resposta Resposta::semComprimento() && {
+  semTamanho = true;
+  return std::move(*this);
+}
+
+Resposta Resposta::parandoApos(qsizetype bytes) && {
+  modo = Modo::parar;
+  ateParar = bytes;
+  return std::move(*this);
+}
+
 QByteArray montarCabecalho(const Resposta& r) {
   QByteArray s = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + frase(r.status) + "\r\n";
   bool temTipo = false;
   for (const auto& [n, v] : r.cabecalhos) temTipo = temTipo || iguais(n, "content-type");
   if (!temTipo && !r.corpo.isEmpty()) s += "content-type: application/json\r\n";
-  s += "content-length: " + QByteArray::number(r.corpo.size()) + "\r\n";
-  s += "connection: keep-alive\r\n";
+  if (r.semTamanho) {
+    s += "connection: close\r\n";
+  } else {
+    s += "content-length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+    s += "connection: keep-alive\r\n";
+  }
   for (const auto& [n, v] : r.cabecalhos) s += n + ": " + v + "\r\n";
   s += "\r\n";
   return s;
@@ -294,7 +309,16 @@ void ServidorFalso::_atender(QTcpSocket* socket, Resposta resposta) {
   switch (resposta.modo) {
     case Resposta::Modo::normal:
       socket->write(montarResposta(resposta));
+      if (resposta.semTamanho) {
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+      }
       _concluir(socket);
+      return;
+    case Resposta::Modo::parar:
+      socket->write(montarCabecalho(resposta) + resposta.corpo.left(resposta.ateParar));
+      socket->flush();
       return;
     case Resposta::Modo::segurar:
       _segurados.push_back({socket, resposta.marca, std::move(resposta)});
@@ -313,9 +337,13 @@ void ServidorFalso::_atender(QTcpSocket* socket, Resposta resposta) {
       socket->write(montarCabecalho(resposta));
       auto* timer = new QTimer(socket);
       auto enviados = std::make_shared<qsizetype>(0);
-      connect(timer, &QTimer::timeout, socket, [this, socket, timer, enviados, corpo = resposta.corpo] {
+      connect(timer, &QTimer::timeout, socket, [this, socket, timer, enviados, corpo = resposta.corpo, semTamanho = resposta.semTamanho] {
         if (*enviados >= corpo.size()) {
           timer->deleteLater();
+          if (semTamanho) {
+            socket->disconnectFromHost();
+            return;
+          }
           _concluir(socket);
           return;
         }

@@ -66,6 +66,7 @@ struct Resposta {
     travar,   // never answer; the connection stays open
     cortar,   // send the headers and half the body, then close
     gotejar,  // send the body one byte every `intervalo`
+    parar,    // send the headers and the first `ateParar` bytes of the body, then stall (open)
   };
 
   int status = 200;
@@ -75,6 +76,8 @@ struct Resposta {
   Modo modo = Modo::normal;
   QString marca;
   std::chrono::milliseconds intervalo{20};
+  bool semTamanho = false;  // no content-length: the body ends when the server closes
+  qsizetype ateParar = 0;
 
   static Resposta json(int status, const Json& corpo);
   static Resposta texto(int status, QByteArray corpo, QByteArray tipo = "text/html; charset=utf-8");
@@ -87,6 +90,10 @@ struct Resposta {
   Resposta cortada() &&;
   Resposta gotejando(std::chrono::milliseconds cadaByte) &&;
   Resposta com(QByteArray nome, QByteArray valor) &&;
+  // No declared length ("connection: close"); the body ends when the server closes.
+  Resposta semComprimento() &&;
+  // Sends the headers and the first `bytes` of the body, then sends nothing more.
+  Resposta parandoApos(qsizetype bytes) &&;
 };
 
 // Reads one complete HTTP request from the front of `dados`; `usados` gets its length in

@@ -113,6 +113,7 @@ TEST_F(ConviteGrupo, LiderNaoCriaEMembroDeOutroSoLeUmaVez) {
   EXPECT_EQ(sala()->modo, "ranqueada");
 
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
+  girar(60ms);  // what the closed room still asked for
   amb.servidor.limparRegistro();
   grupo({{"lider", {{"id", "outro"}}}});
   EXPECT_EQ(executar(convite_grupo::convidarParaTime(inicio, jogo, "a2", "Bia", true)), std::nullopt);

@@ -55,7 +55,11 @@ struct Raiz : ::testing::Test {
   int perguntasRecursos = 0;
   std::unique_ptr<VoraneApp> raiz;
 
+  // The root's update checks go to the fake server (they find no manifest there).
+  Raiz() { Config::sobrescrever(Config::Chave::manifesto, amb.servidor.origem() + QStringLiteral("/sem-manifesto.json")); }
+
   ~Raiz() override {
+    Config::sobrescrever(Config::Chave::manifesto, std::nullopt);
     raiz.reset();
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
     CanaisPlataforma::remover(QString::fromLatin1(Idade::canal));
@@ -323,23 +327,23 @@ TEST_F(Raiz, CicloDeVidaAvisaVozDesempenhoEAtualizador) {
   CicloDeVida::instancia().definir(EstadoCiclo::oculto);
   EXPECT_FALSE(VozSistema::emPrimeiroPlano());
   EXPECT_EQ(pedidos, pedidosAntes);  // going to the background asks nothing
-  const int antes = Atualizador::conferencias();
+  const int antes = Atualizador::i().conferencias();
   CicloDeVida::instancia().definir(EstadoCiclo::retomado);
   EXPECT_TRUE(VozSistema::emPrimeiroPlano());
   EXPECT_GT(pedidos, pedidosAntes);  // back in the foreground the state is asked again
-  EXPECT_EQ(Atualizador::conferencias(), antes + 1);
-  EXPECT_EQ(Atualizador::ultimoIntervalo(), 600s);
+  EXPECT_EQ(Atualizador::i().conferencias(), antes + 1);
+  EXPECT_EQ(Atualizador::i().ultimoIntervalo(), 600s);
 }
 
 TEST_F(Raiz, VerificacoesDeAtualizacao) {
-  const int verificacoes = Atualizador::verificacoes();
-  const int conferencias = Atualizador::conferencias();
+  const int verificacoes = Atualizador::i().verificacoes();
+  const int conferencias = Atualizador::i().conferencias();
   abrirLogado();
   // 10 s and 1800 s on a clock 100000 times faster: 0.1 ms and 18 ms.
-  ASSERT_TRUE(esperarAte([&] { return Atualizador::verificacoes() == verificacoes + 1; }));
-  ASSERT_TRUE(esperarAte([&] { return Atualizador::conferencias() >= conferencias + 1; }));
-  EXPECT_EQ(Atualizador::ultimoIntervalo(), 1800s);
-  EXPECT_EQ(Atualizador::verificacoes(), verificacoes + 1);
+  ASSERT_TRUE(esperarAte([&] { return Atualizador::i().verificacoes() == verificacoes + 1; }));
+  ASSERT_TRUE(esperarAte([&] { return Atualizador::i().conferencias() >= conferencias + 1; }));
+  EXPECT_EQ(Atualizador::i().ultimoIntervalo(), 1800s);
+  EXPECT_EQ(Atualizador::i().verificacoes(), verificacoes + 1);
 }
 
 TEST_F(Raiz, IdiomaDaRaizTituloELocales) {
@@ -500,8 +504,8 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   ASSERT_TRUE(vorane_pacotes::conteudo());
   EXPECT_EQ(&ConteudoBaixavel::instancia(), vorane_pacotes::conteudo());
   EXPECT_EQ(vorane_pacotes::conteudo()->lingua(), app.jogo->lingua);
-  EXPECT_EQ(ContaJogoEscopo::linguaPadrao(), app.jogo->lingua);
-  EXPECT_EQ(ContaJogoEscopo::temaPadrao->erro, QColor(0xFF, 0x5D, 0x5D));
+  EXPECT_EQ(ContaJogoEscopo::_idiomaPadrao(), app.jogo->lingua);
+  EXPECT_EQ(ContaJogoEscopo::_temaPadrao, TemaConta::app());
   EXPECT_EQ(app.raiz->parentWidget(), &janela);
   // The device service started; the graphics choice and the backgrounds read the app's store.
   EXPECT_TRUE(DesempenhoAparelho::iniciado());

@@ -163,10 +163,10 @@ VoraneApp::VoraneApp(Jogo& jogo, OpcoesRaiz opcoes, QWidget* pai)
   connect(&_jogo, &Jogo::mudou, this, &VoraneApp::_mudou);
   _assinaturaRelatos = connect(&Push::fluxos(), &FluxosPush::avisosDeRelato, this, [this] { _jogo.avisarRetornoRelato(); });
   connect(&Push::fluxos(), &FluxosPush::toques, this, &VoraneApp::tocouAviso);
-  connect(&Push::fluxos(), &FluxosPush::avisosDeVersao, this, [] { Atualizador::verificar(); });
+  connect(&Push::fluxos(), &FluxosPush::avisosDeVersao, this, [] { [[maybe_unused]] auto t = Atualizador::i().verificar(); });
   connect(&CicloDeVida::instancia(), &CicloDeVida::mudou, this, &VoraneApp::didChangeAppLifecycleState);
-  _relogio.depois(esperaPrimeiraVerificacao, this, [] { Atualizador::verificar(); });
-  connect(&_timerAtualizacao, &QTimer::timeout, this, [] { Atualizador::conferirSeVelho(); });
+  _relogio.depois(esperaPrimeiraVerificacao, this, [] { [[maybe_unused]] auto t = Atualizador::i().verificar(); });
+  connect(&_timerAtualizacao, &QTimer::timeout, this, [] { [[maybe_unused]] auto t = Atualizador::i().conferirSeVelho(); });
   _relogio.iniciar(_timerAtualizacao, periodoVerificacao);
 
   construir();
@@ -343,7 +343,9 @@ void VoraneApp::didChangeAppLifecycleState(EstadoCiclo estado) {
   const bool primeiroPlano = estado == EstadoCiclo::retomado;
   VozSistema::primeiroPlano(primeiroPlano);
   DesempenhoAparelho::primeiroPlano(primeiroPlano);
-  if (primeiroPlano) Atualizador::conferirSeVelho(idadeVerificacaoAoVoltar);
+  if (primeiroPlano) {
+    [[maybe_unused]] auto t = Atualizador::i().conferirSeVelho(idadeVerificacaoAoVoltar);
+  }
 }
 
 void VoraneApp::tocouAviso(const Json& toque) {

@@ -1,5 +1,10 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/estado/texto_servidor.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/servicos/fila.hpp"
+#include "src/servicos/som.hpp"
+
 #include "src/servicos/acervo_perfil.hpp"
 
 #include "src/arte/arte.hpp"
@@ -9,6 +14,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
+#include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
@@ -16,6 +22,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPainter>
 #include <QRadialGradient>
@@ -24,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -57,37 +65,6 @@ TelaColecao::TelaColecao(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral(
 TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
     : TelaProvisoria(QStringLiteral("Perfil")), jogo(jogo_), aba(aba_), jogador(std::move(jogador_)) {}
 
-TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
-    : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
-
-
-PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* pai)
-    : QWidget(pai), resultado(std::move(resultado_)), jogo(jogo_), partidaId(std::move(partidaId_)) {
-  setObjectName(QStringLiteral("placar-fim"));
-}
-
-void PlacarFim::honrar(int slot) {
-  honraDada = slot;
-  if (aoHonrar) aoHonrar(slot);
-}
-
-void PlacarFim::voltar() {
-  if (aoVoltar) aoVoltar();
-}
-
-QString PlacarFim::textoDesfecho() const {
-  const auto verdadeiro = [this](const char* chave) {
-    const auto it = resultado.find(chave);
-    return it != resultado.end() && it->is_boolean() && it->get<bool>();
-  };
-  if (verdadeiro("refeita")) return textoFimRefeita(this);
-  return Textos::de(this).t(verdadeiro("vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")).toUpper();
-}
-
-void PlacarFim::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(40), textoDesfecho(), Qt::AlignCenter);
-}
 
 TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}
 
@@ -222,11 +199,6 @@ void guia::pedirReverTutorial(QWidget* contexto) {
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
 }
 
-QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget*, Fila&) {
-  provisorios::chamadas().append(QStringLiteral("aceitar_partida::mostrarAceitarPartida"));
-  co_return;
-}
-
 void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
   provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora"));
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
@@ -321,43 +293,6 @@ TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
 
-MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
-                         const NotificadorBase& repintar, QWidget* pai)
-    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
-  const Mapa& mapa = estado.mapa;
-  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
-  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
-  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
-  for (int l = 0; l < linhas; ++l)
-    for (int c = 0; c < colunas; ++c) {
-      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
-      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
-    }
-}
-
-void MundoPintor::paintEvent(QPaintEvent*) {
-  if (_atualizar) _atualizar(*this);
-  ++pinturas;
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
-  p.setRenderHint(QPainter::Antialiasing);
-  // World -> screen: the camera centre at the middle of the widget.
-  p.translate(width() / 2.0, height() / 2.0);
-  p.scale(escala, escala);
-  p.translate(-camX, -camY);
-  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
-  const std::optional<int> meu = _estado.meuId;
-  for (const UnidadeR& u : _estado.unidadesAgora()) {
-    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
-    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
-    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
-    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
-    p.drawEllipse(QPointF(u.x, u.y), r, r);
-  }
-}
-
 IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
     : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -441,19 +376,6 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
   p.drawRect(QRectF((camX - larguraVista / 2) * kx, (camY - alturaVista / 2) * ky, larguraVista * kx, alturaVista * ky));
 }
 
-void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa) {
-  static const QColor cores[] = {QColor(0xFF, 0x7A, 0x3D), QColor(0x4F, 0xC8, 0xFF), QColor(0x9D, 0xF0, 0xB0),
-                                 QColor(0xC8, 0xA8, 0x80), QColor(0xE0, 0xD0, 0xFF)};
-  const QPointF c = caixa.center();
-  const double h = std::min(caixa.width(), caixa.height()) / 2;
-  const QPointF pontos[] = {{c.x(), c.y() - h}, {c.x() + h * 0.7, c.y()}, {c.x(), c.y() + h}, {c.x() - h * 0.7, c.y()}};
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(cores[std::clamp(tipo, 0, 4)]);
-  p.drawPolygon(pontos, 4);
-  p.restore();
-}
-
 RetratoVivo::RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai)
     : QWidget(pai), heroi(std::move(heroi)), expressao(std::clamp(expressao, 0, 5)), skin(skin) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -476,4 +398,133 @@ ImagemEsfumada::ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai)
     : ImagemArte({.caminho = params.caminho, .reserva = params.reserva, .alinhamento = params.alinhamento}, pai),
       esfumado(params) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+bool CenarioMenu::animado(const QWidget* contexto) {
+  if (animacoes::desligadas()) return false;
+  for (const QWidget* w = contexto; w; w = w->parentWidget()) {
+    if (auto* c = qobject_cast<const CenarioMenu*>(w)) return c->animando();
+    for (QObject* o : w->children())
+      if (auto* c = qobject_cast<const CenarioMenu*>(o)) return c->animando();
+  }
+  return true;
+}
+
+namespace recompensas {
+
+QString nomeRecompensa(const Textos& tx, const Json& r) {
+  const auto texto = [&r](const char* chave) {
+    const auto it = r.find(chave);
+    return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  };
+  double qtd = 1;
+  if (const auto it = r.find("qtd"); it != r.end() && it->is_number() && std::isfinite(it->get<double>())) qtd = it->get<double>();
+  const QString tipo = texto("tipo");
+  static const std::map<QString, QString> unidades{{QStringLiteral("lumens"), QStringLiteral("m_lumens")},
+                                                   {QStringLiteral("prismas"), QStringLiteral("m_prismas")},
+                                                   {QStringLiteral("xp_conta"), QStringLiteral("xp_conta")},
+                                                   {QStringLiteral("xp_passe"), QStringLiteral("xp_passe")}};
+  if (const auto u = unidades.find(tipo); u != unidades.end()) return tx.n(qtd) + u' ' + tx.t(u->second);
+  if (tipo == QLatin1String("heroi")) {
+    const std::string id = texto("id").toStdString();
+    return herois::heroiExiste(id) ? QString::fromUtf8(herois::heroiPorId(id).nome.em(tx.idioma().toStdString()))
+                                   : tx.t(QStringLiteral("heroi"));
+  }
+  if (tipo == QLatin1String("skin") || tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura")) return tx.t(tipo);
+  if (tipo == QLatin1String("passe")) return tx.t(QStringLiteral("passe_premium"));
+  return tipo;
+}
+
+}  // namespace recompensas
+
+IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai)
+    : QWidget(pai), recompensa(std::move(recompensa_)), tamanho(tamanho_) {
+  setFixedSize(qRound(tamanho), qRound(tamanho));
+  const auto it = recompensa.find("tipo");
+  const QString tipo = it != recompensa.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  QWidget* filho = nullptr;
+  if (tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas")) {
+    filho = new IconeMoeda(tipo, tamanho);
+  } else if (tipo == QLatin1String("heroi")) {
+    const auto id = recompensa.find("id");
+    const QString heroi = id != recompensa.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+    filho = new IconeHeroi({.heroi = heroi, .tamanho = tamanho});
+  } else {
+    filho = icones::iconeDe(tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe") ? Gx::passe : Gx::estrela,
+                            QColor::fromRgba(tema::cores::ouro), tamanho);
+  }
+  l->addWidget(filho);
+}
+
+// ---- Neighbours of the match room ----
+
+namespace {
+bool idSimples(const QString& id) {
+  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
+  return re.match(id).hasMatch();
+}
+}  // namespace
+
+IconeRota::IconeRota(QString rota_, double tamanho, bool apagado, QWidget* pai)
+    : QWidget(pai), rota(std::move(rota_)), _tamanho(tamanho), _apagado(apagado) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(sizeHint());
+}
+
+QString IconeRota::caminho() const {
+  if (!idSimples(rota)) return {};
+  return QStringLiteral("assets/art/ui/rotas/rota_") + rota + QStringLiteral(".webp");
+}
+
+QSize IconeRota::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(_tamanho));
+  return {l, l};
+}
+
+void IconeRota::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (_apagado) p.setOpacity(0.5);
+  p.setPen(QPen(QColor::fromRgba(tema::cores::acento), 1.5));
+  p.setBrush(QColor(0x0B, 0x17, 0x24));
+  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+  const QString inicial = idSimples(rota) ? rota.left(1).toUpper() : QStringLiteral("?");
+  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(_tamanho * 0.5, {.cor = QColor::fromRgba(tema::cores::acento)}), inicial,
+                      Qt::AlignCenter, 1);
+}
+
+QString rotas::nomeRota(const Textos& textos, const QString& rota) {
+  return textos.t(QStringLiteral("rota_") + (idSimples(rota) ? rota : QStringLiteral("qualquer")));
+}
+
+QCoro::Task<std::optional<std::pair<QString, QString>>> rotas::escolherRotas(QWidget*) {
+  provisorios::chamadas().append(QStringLiteral("rotas::escolherRotas"));
+  co_return escolhaSimulada;
+}
+
+QCoro::Task<> RotasPreferidas::carregar(Jogo& jogo) {
+  if (const std::optional<QString> salvo = jogo.preferencias().texto(QStringLiteral("vq_rotas"))) {
+    const Json lista = Json::parse(salvo->toStdString(), nullptr, false);
+    if (lista.is_array() && lista.size() == 2) atual = {textoServidor(lista[0]), textoServidor(lista[1])};
+  }
+  try {
+    const Json r = co_await jogo.api.get(QStringLiteral("/rotas"));
+    const Json pref = r.is_object() && r.contains("preferidas") ? r["preferidas"] : Json();
+    if (pref.is_object()) {
+      QString a = textoServidor(pref, "principal"), b = textoServidor(pref, "secundaria");
+      atual = {a.isEmpty() ? QStringLiteral("qualquer") : a, b.isEmpty() ? QStringLiteral("qualquer") : b};
+    }
+  } catch (...) {
+  }
+}
+
+QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria) {
+  if (secundaria == principal) secundaria = QStringLiteral("qualquer");
+  atual = {principal, secundaria};
+  jogo.preferencias().gravar(QStringLiteral("vq_rotas"),
+                             QString::fromStdString(Json::array({principal.toStdString(), secundaria.toStdString()}).dump()));
+  const Json corpo = {{"principal", principal.toStdString()}, {"secundaria", secundaria.toStdString()}};
+  co_await jogo.api.post(QStringLiteral("/rotas/preferidas"), corpo);
 }

@@ -219,6 +219,12 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
   co_return resultado;
 }
 
+QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+                                                     std::optional<QString> modo, bool abrirSala) {
+  std::optional<QString> r = co_await convidarParaTime(contexto, jogo, std::move(id), std::move(nome), abrirSala, std::move(modo));
+  co_return r;
+}
+
 QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala) {
   const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);

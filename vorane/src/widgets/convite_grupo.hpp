@@ -60,6 +60,9 @@ QString _modoDoGrupo(const Jogo& jogo, const std::optional<QString>& modo);
 // presence, or none when nothing was sent.
 QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
                                                      bool abrirSala = false, std::optional<QString> modo = std::nullopt);
+// The same with the party's mode before the room flag (the pre-match room's order).
+QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+                                                     std::optional<QString> modo, bool abrirSala);
 // Joins the invitation's party; true when joined.
 QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
 // Declines the invitation; the list is read again either way.
