@@ -432,7 +432,8 @@ TEST_F(Cartao, ConviteFechaOCartaoAntesDeConvidar) {
   apoio::tocar(botao(c, "convidar_time"));
   EXPECT_FALSE(executar(std::move(t)));
   EXPECT_EQ(nav.rotas().size(), 1u);
-  EXPECT_TRUE(provisorios::chamadas().contains("convite_grupo::convidarParaTime:x:Kaio:sala"));
+  // The party invitation ran once the card had closed: it reads the party first.
+  EXPECT_TRUE(esperarAte([&] { return !amb.servidor.pedidosPara("GET", "/grupo").empty(); }));
 }
 
 TEST_F(Cartao, AdicionarPostaOIdEEscolheOAviso) {

@@ -14,6 +14,7 @@
 #include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
+#include "src/telas/novidades_tela.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -87,6 +88,10 @@ protected:
   explicit Ambiente(double fator = 100) : relogio(fator), amb(&relogio) {
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
+    // The what's-new panel is recorded like the other entry notices and shown only when pending.
+    novidades_tela::abrir = [](QWidget* contexto, std::vector<Json>) -> QCoro::Task<> {
+      co_await provisorios::mostrarSePendente(contexto, QStringLiteral("novidades_tela::mostrarAvisoNovidades"));
+    };
     Loadouts::i()._redefinir();
     // The news service after an update: the server's copy unreachable, the entry on the device.
     Novidades::_redefinir();
@@ -121,6 +126,7 @@ protected:
     Config::limparSobrescritas();
     Novidades::_redefinir();
     Novidades::versaoInstalada = {};
+    novidades_tela::abrir = {};
     Loadouts::i()._redefinir();
   }
 

@@ -3,6 +3,7 @@
 
 #include "src/config.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/telas/novidades_tela.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_api.hpp"

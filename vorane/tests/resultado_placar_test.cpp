@@ -336,7 +336,8 @@ TEST_F(PlacarTeste, AdicionarAmigoEJogarJuntosNoServidor) {
   amb.servidor.responderUmaVez("GET", "/jogadores/a%2Fb", Resposta::json(200, {{"jogador", {{"amizade", "amigos"}}}}));
   executar(resultado::jogarJuntosDoPlacar(p, jogo, "a/b", "Bia"));
   EXPECT_EQ(amb.servidor.pedidosPara("GET", "/jogadores/a%2Fb").size(), 1u) << "the id is one encoded segment";
-  EXPECT_TRUE(provisorios::chamadas().contains("convite_grupo::convidarParaTime:a/b:Bia:sala"));
+  // Friends: the party invitation ran (it reads the party first).
+  EXPECT_FALSE(amb.servidor.pedidosPara("GET", "/grupo").empty());
   EXPECT_EQ(amb.servidor.pedidosPara("POST", "/amigos/adicionar").size(), 2u);
 
   // A failed lookup shows the error and sends nothing else.

@@ -5,6 +5,7 @@
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/telas/novidades_tela.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QCoreApplication>

@@ -87,9 +87,4 @@ QCoro::Task<bool> provisorios::mostrarSePendente(QWidget* contexto, QString nome
 }
 
 
-QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
-  avisosPedidos.push_back(std::move(entradas));
-  const QString nome = QStringLiteral("novidades_tela::mostrarAvisoNovidades");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
 

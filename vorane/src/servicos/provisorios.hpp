@@ -103,13 +103,6 @@ private:
   std::function<void()> _aoTocar;
 };
 
-namespace novidades_tela {
-// Stand-in for the lobby's what's-new panel: records the entries it was given (and the call,
-// showing a placeholder page when it is pending).
-QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas);
-inline std::vector<std::vector<Json>> avisosPedidos;
-}  // namespace novidades_tela
-
 namespace atualizacoes {
 // Stand-in for the updates panel: opens a placeholder page.
 void abrirAtualizacoes(QWidget* contexto);

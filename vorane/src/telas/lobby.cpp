@@ -125,6 +125,7 @@ bool LobbyState::_noTopo() const {
 }
 
 std::vector<Json> LobbyState::_amigosVisiveis() const {
+  if (jogo.convidado() || jogo.socialBloqueado()) return {};
   if (sessaoAmigos != jogo.api.geracaoSessao()) return {};
   return amigos;
 }

@@ -12,6 +12,8 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/lobby.hpp"
+#include "src/telas/lobby_inicio.hpp"
+#include "src/telas/lobby_social.hpp"
 #include "src/telas/abertura/abertura.hpp"
 #include "src/telas/intro/logo_vorane.hpp"
 #include "src/telas/provisorias.hpp"

@@ -87,7 +87,6 @@ TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), 
 TelaConfiguracoes::TelaConfiguracoes(int secao_, Jogo& jogo_)
     : TelaProvisoria(QStringLiteral("Configurações")), secao(secao_), jogo(jogo_) {}
 TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Resgatar código")), jogo(jogo_) {}
-TelaNovidades::TelaNovidades() : TelaProvisoria(QStringLiteral("Novidades")) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
@@ -155,20 +154,7 @@ void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
     if (w) w->move((width() - w->width()) / 2, (height() - w->height()) / 2);
 }
 
-QCoro::Task<> convite_grupo::convidarParaTime(QWidget*, Jogo&, QString id, QString nome, bool abrirSala) {
-  provisorios::chamadas().append(QString::fromLatin1("convite_grupo::convidarParaTime:%1:%2:%3")
-                                     .arg(id, nome, abrirSala ? QString::fromLatin1("sala") : QString::fromLatin1("-")));
-  co_return;
-}
-
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
-
-CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo_, std::function<QWidget*()> contextoDoTopo, QWidget* pai)
-    : QWidget(pai), jogo(jogo_), _contextoDoTopo(std::move(contextoDoTopo)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-// ---- Neighbours of the lobby ----
 
 QCoro::Task<> jogo_limpo::avisoJogoLimpoSePreciso(QWidget* contexto, Jogo&) {
   const QString nome = QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso");
@@ -281,26 +267,25 @@ void SuperficieCenario::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(r, _params.raio, _params.raio);
 }
 
-InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) { setObjectName(QStringLiteral("lobby-inicio")); }
-
-SocialPc::SocialPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby_) {
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 8, 8, 8);
-  l->addStretch(1);
-  connect(&lobby.jogo.fila(), &Fila::mudou, this, &SocialPc::atualizar);
-  atualizar();
+EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SocialPc::atualizar() {
-  const bool naFila = lobby.jogo.fila().estado != EstadoFila::parada;
-  if (naFila && !_painel) {
-    _painel = new PainelProcurando(lobby.jogo.fila(), lobby.jogo);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, _painel);
-  } else if (!naFila && _painel) {
-    delete _painel;
-    _painel = nullptr;
-  }
+void EntradaChatSocial::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  icones::desenhar(p, Gx::chat, QRectF(8, 8, 20, 20), QColor::fromRgba(tema::cores::textoApagado));
 }
+
+BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
+    : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
+
+DirigivelOferta::DirigivelOferta(Jogo& jogo_, bool grande_, QWidget* pai) : QWidget(pai), jogo(jogo_), grande(grande_) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
+
+FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
 
 IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
     : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
@@ -449,148 +434,5 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
                             QColor::fromRgba(tema::cores::ouro), tamanho);
   }
   l->addWidget(filho);
-}
-
-// ---- Neighbours of the match room ----
-
-Notificador<int>& convite_grupo::salasAbertas() {
-  static Notificador<int> salas{0};
-  return salas;
-}
-
-QString convite_grupo::presencaDe(const Json& jogador) {
-  if (!jogador.is_object()) return QStringLiteral("offline");
-  const QString p = textoServidor(jogador, "presenca");
-  static const QStringList conhecidas{QStringLiteral("online"), QStringLiteral("procurando"), QStringLiteral("em_partida"),
-                                      QStringLiteral("ausente"), QStringLiteral("offline")};
-  if (conhecidas.contains(p)) return p;
-  auto verdade = [&](const char* k) { return jogador.contains(k) && jogador[k].is_boolean() && jogador[k].get<bool>(); };
-  if (verdade("em_partida")) return QStringLiteral("em_partida");
-  if (verdade("online")) return QStringLiteral("online");
-  return QStringLiteral("offline");
-}
-
-QColor convite_grupo::corPresenca(const Json& jogador) {
-  const QString p = presencaDe(jogador);
-  if (p == QLatin1String("online")) return QColor::fromRgba(0xFF58E08F);
-  if (p == QLatin1String("procurando") || p == QLatin1String("em_partida")) return QColor::fromRgba(0xFFFFC65C);
-  if (p == QLatin1String("ausente")) return QColor::fromRgba(0xFFD9A441);
-  return QColor::fromRgba(0xFF9DB3C6);
-}
-
-namespace {
-class BolinhaPresenca final : public QWidget {
-public:
-  explicit BolinhaPresenca(QColor cor) : _cor(std::move(cor)) {
-    setFixedSize(10, 10);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x06, 0x0D, 0x16), 1.2));
-    p.setBrush(_cor);
-    p.drawEllipse(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6));
-  }
-
-private:
-  QColor _cor;
-};
-
-}  // namespace
-
-QWidget* convite_grupo::bolinhaPresenca(const Json& jogador) {
-  if (presencaDe(jogador) == QLatin1String("offline")) return nullptr;
-  return new BolinhaPresenca(corPresenca(jogador));
-}
-
-QCoro::Task<bool> convite_grupo::aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala) {
-  const QPointer<QWidget> vivo(contexto);
-  const Textos tx(jogo.lingua);
-  Fila& fila = jogo.fila();
-  if (fila.estado == EstadoFila::procurando || fila.estado == EstadoFila::entrando) {
-    co_await fila.sair();
-    if (vivo) componentes::toast(vivo, tx.t(QStringLiteral("convite_busca_cancelada")));
-  } else if (fila.estado != EstadoFila::parada) {
-    if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_em_partida")), true);
-    co_return false;
-  }
-  Json corpo = {{"id", convite.is_object() && convite.contains("id") ? convite["id"] : Json()}, {"aceitar", true}};
-  for (int tentativa = 0; tentativa < 2; ++tentativa) {
-    bool trocar = false;
-    try {
-      co_await jogo.api.post(QStringLiteral("/grupo/responder"), corpo);
-      break;
-    } catch (const ApiErro& e) {
-      if (e.codigo == QLatin1String("grupo_ja_membro") && tentativa == 0 && vivo) {
-        trocar = true;
-      } else {
-        if (vivo) componentes::mostrarErro(vivo, std::current_exception());
-        co_return false;
-      }
-    }
-    if (trocar) {
-      const QString texto = tx.t(QStringLiteral("convite_trocar_texto_x"));
-      const QString titulo = tx.t(QStringLiteral("convite_trocar_titulo"));
-      const componentes::OpcoesConfirmar opcoes{.sim = tx.t(QStringLiteral("convite_trocar_sim"))};
-      const bool sim = co_await componentes::confirmar(vivo, texto, titulo, opcoes);
-      if (!sim) co_return false;
-      corpo["sair_do_atual"] = true;
-    }
-  }
-  co_await jogo.lerConvitesGrupo();
-  if (!vivo) co_return true;
-  Som::toque();
-  const Json lider = convite.is_object() && convite.contains("lider") ? convite["lider"] : Json::object();
-  componentes::toast(vivo, tx.t(QStringLiteral("convite_aceito_x"), {{QStringLiteral("x"), textoServidor(lider, "nome")}}));
-  if (abrirSala && salasAbertas().valor() == 0) {
-    QString modo = textoServidor(convite, "modo");
-    if (modo.isEmpty()) modo = QStringLiteral("classica");
-    co_await Nav::salaPartida(vivo, jogo, modo);
-  }
-  co_return true;
-}
-
-QCoro::Task<std::optional<QString>> convite_grupo::convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
-                                                                    std::optional<QString> modo, bool abrirSala) {
-  const QPointer<QWidget> vivo(contexto);
-  const Textos tx(jogo.lingua);
-  try {
-    const Json r = co_await jogo.api.get(QStringLiteral("/grupo"));
-    const Json grupo = r.is_object() && r.contains("grupo") ? r["grupo"] : Json();
-    QString modoGrupo;
-    if (grupo.is_object()) {
-      const QString eu = textoServidor(jogo.perfil(), "id");
-      if (textoServidor(grupo, "lider") != eu) {
-        if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_so_lider")), true);
-        co_return std::nullopt;
-      }
-      modoGrupo = textoServidor(grupo, "modo");
-    } else {
-      QString m = modo.value_or(jogo.modo);
-      if (m == QLatin1String("treino")) m = QStringLiteral("classica");
-      const Json criar = {{"modo", m.toStdString()}};
-      co_await jogo.api.post(QStringLiteral("/grupo/criar"), criar);
-      modoGrupo = m;
-    }
-    const Json convite = {{"id", id.toStdString()}};
-    const Json resposta = co_await jogo.api.post(QStringLiteral("/grupo/convidar"), convite);
-    QString presenca = textoServidor(resposta, "presenca");
-    if (presenca.isEmpty()) presenca = QStringLiteral("online");
-    if (!vivo) co_return presenca;
-    Som::toque();
-    const QString chave = presenca == QLatin1String("em_partida") ? QStringLiteral("convite_em_partida_x")
-                          : (presenca == QLatin1String("ausente") || presenca == QLatin1String("offline")) ? QStringLiteral("convite_pendente_x")
-                                                                                                          : QStringLiteral("convite_enviado_x");
-    componentes::toast(vivo, tx.t(chave, {{QStringLiteral("x"), nome}}));
-    const QString modoSala = modoGrupo.isEmpty() ? jogo.modo : modoGrupo;
-    if (abrirSala && salasAbertas().valor() == 0) co_await Nav::salaPartida(vivo, jogo, modoSala);
-    co_return presenca;
-  } catch (const ApiErro&) {
-    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
-    co_return std::nullopt;
-  }
 }
 

@@ -11,6 +11,10 @@
 #include "src/partida/registros.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/arte/arte_elementos.hpp"
+// The party invitations and presence (once stand-ins here); their callers include this.
+#include "src/widgets/convite_grupo.hpp"
+// The release-notes panel and screen (once stand-ins here).
+#include "src/telas/novidades_tela.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -230,13 +234,6 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the news.
-class TelaNovidades final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaNovidades();
-};
-
 // Stand-in for the staff console.
 class TelaAdmin final : public TelaProvisoria {
   Q_OBJECT
@@ -333,19 +330,6 @@ public:
   explicit TavrelCaptura(QWidget* filho);
 };
 
-// Stand-in for the party-invitation card: keeps how to reach the topmost page, shows nothing.
-class CartaoConviteGrupo final : public QWidget {
-  Q_OBJECT
-public:
-  CartaoConviteGrupo(Jogo& jogo, std::function<QWidget*()> contextoDoTopo, QWidget* pai = nullptr);
-  QWidget* contextoDoTopo() const { return _contextoDoTopo ? _contextoDoTopo() : nullptr; }
-  QSize sizeHint() const override { return {320, 0}; }
-  Jogo& jogo;
-
-private:
-  std::function<QWidget*()> _contextoDoTopo;
-};
-
 // ---- Neighbours of the lobby ----
 
 class BotaoVorane;
@@ -380,36 +364,6 @@ void pedirReverTutorial(QWidget* contexto);
 
 // The accept dialog (once a stand-in here); the lobby includes this.
 #include "src/widgets/aceitar_partida.hpp"
-
-namespace convite_grupo {
-// Stand-in for inviting a player to the party: records
-// "convite_grupo::convidarParaTime:<id>:<nome>:<sala|->", shows nothing.
-QCoro::Task<> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala);
-}  // namespace convite_grupo
-
-// ---- Neighbours of the match room ----
-
-namespace convite_grupo {
-// Stand-in for the app-wide count of open match rooms (0 at start).
-Notificador<int>& salasAbertas();
-// Stand-in: "online", "procurando", "em_partida", "ausente" or "offline" from `presenca`, else
-// "em_partida" / "online" flags, else "offline".
-QString presencaDe(const Json& jogador);
-// Stand-in: the colour of `presencaDe`.
-QColor corPresenca(const Json& jogador);
-// Stand-in: a 10 px dot in the presence colour; null for an offline player.
-QWidget* bolinhaPresenca(const Json& jogador);
-// Stand-in for accepting a party invitation: leaves a running search (toast), refuses past
-// searching, posts "/grupo/responder" (confirming a switch of party on "grupo_ja_membro"),
-// re-reads the invitations and toasts the leader's name; with `abrirSala` and no open room,
-// opens a room in the invitation's mode. False when refused.
-QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
-// Stand-in for inviting a friend in a given mode: refuses when another player leads the party,
-// creates a party when there is none, posts "/grupo/convidar" and toasts by the presence the
-// answer gives; the presence text, or none when refused.
-QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
-                                                     std::optional<QString> modo, bool abrirSala);
-}  // namespace convite_grupo
 
 // The lanes (once stand-ins here); the match room includes this.
 #include "src/widgets/rotas.hpp"
@@ -492,26 +446,56 @@ private:
 };
 
 
-// Stand-in for the lobby's home page: empty, so the scenery shows through.
-class InicioPc final : public QWidget {
+// ---- Neighbours of the lobby's home page and social column ----
+
+// Stand-in for the social chat entry: the chat glyph in a 36 square, opening nothing.
+class EntradaChatSocial final : public QWidget {
   Q_OBJECT
 public:
-  explicit InicioPc(LobbyState& lobby, QWidget* pai = nullptr);
-  LobbyState& lobby;
+  explicit EntradaChatSocial(Jogo& jogo, QWidget* pai = nullptr);
+  Jogo& jogo;
+  QSize sizeHint() const override { return {36, 36}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
-// Stand-in for the lobby's social column: only the queue status panel, while queued.
-class SocialPc final : public QWidget {
+// Stand-in for the shop benefits (compact lobby form): keeps its arguments, shows nothing.
+class BeneficiosLoja final : public QWidget {
   Q_OBJECT
 public:
-  explicit SocialPc(LobbyState& lobby, QWidget* pai = nullptr);
-  LobbyState& lobby;
-  // The queue status panel (null while not queued).
-  QWidget* painelProcurando() const { return _painel; }
+  BeneficiosLoja(Jogo& jogo, Json beneficios, bool compacto, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const Json beneficios;
+  const bool compacto;
+  QSize sizeHint() const override { return {0, 0}; }
+};
 
-private:
-  void atualizar();
-  QWidget* _painel = nullptr;
+// Stand-in for the airship offer: keeps its arguments, shows nothing.
+class DirigivelOferta final : public QWidget {
+  Q_OBJECT
+public:
+  DirigivelOferta(Jogo& jogo, bool grande, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const bool grande;
+};
+
+// Stand-in for the update banner: shows nothing while no update is known.
+class TarjaAtualizacao final : public QWidget {
+  Q_OBJECT
+public:
+  explicit TarjaAtualizacao(QWidget* pai = nullptr);
+  QSize sizeHint() const override { return {0, 0}; }
+};
+
+// Stand-in for the store-migration strip (nothing on this platform).
+class FaixaMigrarParaPlay final : public QWidget {
+  Q_OBJECT
+public:
+  FaixaMigrarParaPlay(Jogo& jogo, bool compacta, QWidget* pai = nullptr);
+  Jogo& jogo;
+  const bool compacta;
+  QSize sizeHint() const override { return {0, 0}; }
 };
 
 // ---- Match ----
