@@ -2,6 +2,7 @@
 // currency chips, the more menu for guests and staff, the replay-tutorial action, the command
 // button's looks and the pictures of the lobby in three languages.
 #include "lobby_ambiente.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/telas/selecionar_modo.hpp"
 #include "src/telas/treino_lobby.hpp"
@@ -152,14 +153,14 @@ TEST_F(LobbyDesktopTeste, JogarNaFilaDesligadoEOCenarioAnimaEmQualquerPagina) {
   abrir();
   EXPECT_TRUE(desktop().jogar()->ativo());
   EXPECT_TRUE(desktop().cenario()->animando());
-  EXPECT_TRUE(desktop().superficieJogar()->params().sombra);
+  EXPECT_TRUE(desktop().superficieJogar()->params().pulsar);
   apoio::tocar(desktop().botaoPagina(PaginaPc::temporada));
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaTemporada>(paginas()) != nullptr; }));
   EXPECT_FALSE(desktop().cenario()->animando());
   fila().estado = EstadoFila::procurando;
   emit fila().mudou();
   EXPECT_FALSE(desktop().jogar()->ativo());
-  EXPECT_FALSE(desktop().superficieJogar()->params().sombra);
+  EXPECT_FALSE(desktop().superficieJogar()->params().pulsar);
   EXPECT_TRUE(desktop().cenario()->animando());
   apoio::tocar(desktop().jogar());
   girar(20ms);
