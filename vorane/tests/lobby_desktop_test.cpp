@@ -152,16 +152,16 @@ TEST_F(LobbyDesktopTeste, ReverTutorialVoltaAoInicioEComecaOGuiaDoZero) {
 TEST_F(LobbyDesktopTeste, JogarNaFilaDesligadoEOCenarioAnimaEmQualquerPagina) {
   abrir();
   EXPECT_TRUE(desktop().jogar()->ativo());
-  EXPECT_TRUE(desktop().cenario()->animando());
+  EXPECT_TRUE(desktop().cenario()->params().animar);
   EXPECT_TRUE(desktop().superficieJogar()->params().pulsar);
   apoio::tocar(desktop().botaoPagina(PaginaPc::temporada));
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaTemporada>(paginas()) != nullptr; }));
-  EXPECT_FALSE(desktop().cenario()->animando());
+  EXPECT_FALSE(desktop().cenario()->params().animar);
   fila().estado = EstadoFila::procurando;
   emit fila().mudou();
   EXPECT_FALSE(desktop().jogar()->ativo());
   EXPECT_FALSE(desktop().superficieJogar()->params().pulsar);
-  EXPECT_TRUE(desktop().cenario()->animando());
+  EXPECT_TRUE(desktop().cenario()->params().animar);
   apoio::tocar(desktop().jogar());
   girar(20ms);
   EXPECT_EQ(nav.rotas().size(), 1u);

@@ -225,13 +225,17 @@ QCoro::Task<> CenarioMenu::_lerArte(QString arte, int geracao) {
 void CenarioMenu::resizeEvent(QResizeEvent*) { _cena->setGeometry(rect()); }
 
 void CenarioMenu::showEvent(QShowEvent*) {
-  if (QWindow* janela = window()->windowHandle())
-    connect(janela, &QWindow::screenChanged, this, [this] {
-      QPointer<CenarioMenu> eu(this);
-      QTimer::singleShot(0, this, [eu] {
-        if (eu) eu->_atualizarAparelho();
-      });
-    }, Qt::UniqueConnection);
+  // Display changes: the refresh rate may differ on the new screen; read after this frame.
+  QWindow* janela = window()->windowHandle();
+  if (!janela || janela == _janela) return;
+  if (_telaMudou) disconnect(_telaMudou);
+  _janela = janela;
+  _telaMudou = connect(janela, &QWindow::screenChanged, this, [this] {
+    QPointer<CenarioMenu> eu(this);
+    QTimer::singleShot(0, this, [eu] {
+      if (eu) eu->_atualizarAparelho();
+    });
+  });
 }
 
 void CenarioMenu::changeEvent(QEvent* e) {

@@ -21,10 +21,12 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
 
 class RotaPagina;
 
@@ -124,6 +126,8 @@ private:
   QByteArray _bytesArte;
   QString _arteLida;
   bool _ultimoAnimado = false;
+  QPointer<QWindow> _janela;
+  QMetaObject::Connection _telaMudou;
   std::shared_ptr<bool> _vivo = std::make_shared<bool>(true);
 };
 

@@ -112,7 +112,7 @@ std::pair<QImage, QString> ImagemEsfumada::renderizar(const QByteArray& bytes, Q
   buffer.open(QIODevice::ReadOnly);
   QImageReader leitor(&buffer);
   QImage arte = leitor.read();
-  if (arte.isNull()) return {QImage(), leitor.errorString()};
+  if (arte.isNull()) return {QImage(), leitor.errorString() + QStringLiteral(" (") + QString::number(bytes.size()) + QStringLiteral(" bytes)")};
   if (arte.width() < kMinimoLado || arte.height() < kMinimoLado) return {QImage(), QStringLiteral("picture too small")};
   const int W = px.width(), H = px.height();
   // Cover crop: the largest region with the proportions W : H, placed by the alignment.
