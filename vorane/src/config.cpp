@@ -16,6 +16,9 @@
 #ifndef VORANE_CHAVE_LINGUAS_PADRAO
 #define VORANE_CHAVE_LINGUAS_PADRAO "MV1SWzNMyROmamF6l/eZ3bYPvNX3oJ4OR7LVvQuoPrE="
 #endif
+#ifndef VORANE_LOJA_PADRAO
+#define VORANE_LOJA_PADRAO "https://vorane.example/jogar"
+#endif
 #ifndef VORANE_CHAVE_CONTEUDO_PADRAO
 #define VORANE_CHAVE_CONTEUDO_PADRAO "hZjklJ1F45rtdBqx6c2t9MZXKV19Kxy5iMuPftjcJ9k="
 #endif
@@ -27,7 +30,7 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 8> definicoes{{
+constexpr std::array<Definicao, 9> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
@@ -36,6 +39,7 @@ constexpr std::array<Definicao, 8> definicoes{{
     {Config::Chave::acervoComunidade, "VORANE_ACERVO_COMUNIDADE"},
     {Config::Chave::chaveLinguas, "VORANE_CHAVE_LINGUAS"},
     {Config::Chave::chaveConteudo, "VORANE_CHAVE_CONTEUDO"},
+    {Config::Chave::loja, "VORANE_LOJA"},
 }};
 
 std::map<Config::Chave, QString>& sobrescritas() {
@@ -60,6 +64,7 @@ QString padrao(Config::Chave chave) {
     case Config::Chave::chaveLinguas: return QStringLiteral(VORANE_CHAVE_LINGUAS_PADRAO);
     // Pairs with the content server's manifest signing key.
     case Config::Chave::chaveConteudo: return QStringLiteral(VORANE_CHAVE_CONTEUDO_PADRAO);
+    case Config::Chave::loja: return QStringLiteral(VORANE_LOJA_PADRAO);
   }
   return {};
 }

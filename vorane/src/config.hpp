@@ -40,6 +40,7 @@ public:
     acervoComunidade,  // community origin of the cosmetics catalogue, env VORANE_ACERVO_COMUNIDADE
     chaveLinguas,    // Ed25519 public key (base64) that verifies the language list, env VORANE_CHAVE_LINGUAS
     chaveConteudo,   // Ed25519 public key (base64) that verifies the content manifest, env VORANE_CHAVE_CONTEUDO
+    loja,       // the game's store page put into shared texts, env VORANE_LOJA
   };
 
   static constexpr Canal canal = Canal::desktop;
@@ -56,6 +57,7 @@ public:
   static QString manifestoDesktop() { return valor(Chave::manifesto); }
   static QString chaveListaLinguas() { return valor(Chave::chaveLinguas); }
   static QString chaveConteudo() { return valor(Chave::chaveConteudo); }
+  static QString loja() { return valor(Chave::loja); }
 
   // The current value of a setting: override, else environment, else default.
   static QString valor(Chave chave);

@@ -7,6 +7,7 @@
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/partida/temas_mapa.hpp"
+#include "src/partida/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/provisorios.hpp"
 

@@ -445,10 +445,12 @@ TEST_F(CosmeticosRedeTest, UsaAComunidadeQuandoAColecaoFalha) {
 }
 
 TEST_F(CosmeticosRedeTest, SemRespostaEm10sOuCorpoParadoEsgotaOTempo) {
-  apoio::RelogioAcelerado relogio(1000);
+  // 100x: the 10 s limit is 100 ms of real time, room enough for a loopback connection on a
+  // loaded machine; each byte of the community's body then takes 20 s of clock time.
+  apoio::RelogioAcelerado relogio(100);
   colecao->responder("GET", QStringLiteral("/atual.json"), Resposta::travada());
   comunidade->responder("GET", QStringLiteral("/atual.json"),
-                        Resposta::json(200, indiceJ(5)).gotejando(std::chrono::milliseconds{50}));
+                        Resposta::json(200, indiceJ(5)).gotejando(std::chrono::milliseconds{200}));
   CosmeticoCatalogo catalogo(origemColecao, origemComunidade, prefs, relogio);
   EXPECT_THROW(executar(catalogo.edicao()), ErroTempoAcervo);
   EXPECT_EQ(comunidade->pedidos().size(), 1u);  // the community origin was tried too

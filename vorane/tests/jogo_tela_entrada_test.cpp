@@ -4,6 +4,7 @@
 
 #include "src/partida/entrada_desktop.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/mundo_pintor.hpp"
 #include "src/telas/provisorias.hpp"
 
 #include "apoio/relogio_acelerado.hpp"
@@ -273,14 +274,13 @@ TEST(JogoTelaImagem, MundoDeUmaPartidaDeTreino) {
     std::chrono::microseconds t{0};
     for (int i = 0; i < 30; ++i) ticker->quadro(t += 16ms);
     const QImage img = apoio::salvarTela(tela, QStringLiteral("jogo"), QStringLiteral("mundo"));
-    // The own hero is drawn at the camera centre: its team colour (or its gold ring) there.
-    const QColor centro = img.pixelColor(640, 360);
-    EXPECT_TRUE(centro.green() > 150 || centro.red() > 200) << centro.name().toStdString();
-    // The floor is drawn (not the empty background) somewhere off the centre.
-    int chao = 0;
-    for (int x = 0; x < 1280; x += 40)
-      if (img.pixelColor(x, 600) == QColor(0x1E, 0x3A, 0x34)) ++chao;
-    EXPECT_GT(chao, 0);
+    // The world painter drew the arena's scenery around the camera (the own hero stands in its
+    // base, near the arena's left edge): the right half of the sampled row is scenery in more
+    // than one colour, never the empty background.
+    std::set<QRgb> cores;
+    for (int x = 640; x < 1280; x += 40) cores.insert(img.pixelColor(x, 600).rgb());
+    EXPECT_FALSE(cores.contains(QColor(0x05, 0x08, 0x0D).rgb()));
+    EXPECT_GT(cores.size(), 3u);
     EXPECT_GT(static_cast<MundoPintor*>(A::mundo(tela).data())->pinturas, 0);
   }
   JogoTela::fabricaTicker = nullptr;

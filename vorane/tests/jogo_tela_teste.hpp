@@ -5,6 +5,7 @@
 
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/emotes_partida.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/servicos/canais_plataforma.hpp"
@@ -65,6 +66,9 @@ struct JogoTelaAcesso {
     t._lancar(k, ax, ay);
   }
   static void acao(JogoTela& t, const QString& a) { t._acaoDesktop(a); }
+  static std::vector<SlotDesktop> slotsDesktop(JogoTela& t) { return t._slotsDesktop(); }
+  static BotaoEmotes* botaoEmotes(JogoTela& t) { return t._botaoEmotes; }
+  static void sinal(JogoTela& t, const QString& k) { t._sinal(k); }
   static std::optional<int> alvoValido(JogoTela& t, std::optional<int> id) { return t._alvoValido(id); }
   static void enviar(JogoTela& t, const Json& m) { t._enviar(m); }
   static void moverCamera(JogoTela& t, int n, QPointF d, double e) { t._moverCamera(n, d, e); }

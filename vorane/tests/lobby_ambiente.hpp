@@ -26,7 +26,9 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QDateTime>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,21 @@ struct Rotas final : ObservadorRotas {
   }
 };
 
+// Answers the link reminder sheet as soon as it is pushed: taps the provider button of
+// `escolha`, or "agora_nao" without one; counts the sheets shown.
+struct RespostaLembrete final : ObservadorRotas {
+  std::optional<QString> escolha;
+  int mostrados = 0;
+  void aoEmpurrar(Rota* rota, Rota*) override {
+    if (rota->nome() != QLatin1String("conta:lembrete")) return;
+    ++mostrados;
+    const QString chave = escolha ? QStringLiteral("conta-provedor-") + *escolha : QStringLiteral("lembrete-agora-nao");
+    QTimer::singleShot(0, rota, [rota, chave] {
+      if (auto* b = rota->findChild<ControleVorane*>(chave)) b->tocar();
+    });
+  }
+};
+
 // The first widget of type T shown on the top route of `nav` (null when none).
 template <typename T>
 T* noTopo(Navegador& nav) {
@@ -70,7 +87,6 @@ protected:
   explicit Ambiente(double fator = 100) : relogio(fator), amb(&relogio) {
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
-    lembrete_vincular::escolha.reset();
     Loadouts::i()._redefinir();
     // The news service after an update: the server's copy unreachable, the entry on the device.
     Novidades::_redefinir();
@@ -90,10 +106,12 @@ protected:
     nav.resize(1280, 720);
     rotas.relogio = &relogio;
     nav.adicionarObservador(&rotas);
+    nav.adicionarObservador(&lembretes);
     abridor = [this](QWidget*, PartidaPronta p, bool) -> QCoro::Task<std::optional<FimPartida>> { return abrirGravado(jogo, std::move(p)); };
   }
   ~Ambiente() override {
     nav.removerObservador(&rotas);
+    nav.removerObservador(&lembretes);
     delete lobby.data();
     // Requests started by the lobby (the state refresh after a match, the friends list) end
     // before the app state they answer to goes.
@@ -167,6 +185,7 @@ protected:
   Jogo& jogo = amb.jogo;
   Navegador nav;
   Rotas rotas;
+  RespostaLembrete lembretes;
   QPointer<Lobby> lobby;
   partida::AbrirPartidaOnline abridor;
   std::vector<PartidaPronta> abertas;

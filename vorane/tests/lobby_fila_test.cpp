@@ -78,7 +78,7 @@ TEST_F(LobbyFila, DepoisDoAceiteSemFlashESemAnimacoesNaHora) {
   fila().acompanhar(QStringLiteral("classica"));
   ASSERT_TRUE(esperarAte([&] { return abertas.size() == 1; }));
   EXPECT_FALSE(rotas.empurradas.contains("partida-encontrada"));
-  EXPECT_TRUE(provisorios::chamadas().contains("aceitar_partida::mostrarAceitarPartida"));
+  EXPECT_TRUE(rotas.empurradas.contains("aceitar_partida"));
   ASSERT_TRUE(fecharResultado());
   ASSERT_TRUE(esperarAte([&] { return !estado().abrindoPartida; }));
   EXPECT_FALSE(estado().aceiteVisto);

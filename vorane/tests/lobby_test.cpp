@@ -261,7 +261,10 @@ TEST_F(LobbyAmigos, ConvidadoNaoLeEListaQueNaoELista) {
 TEST_F(LobbyEstado, PortaoDoLembreteDeVincular) {
   const QString chave = QStringLiteral("vorane_conta_lembrete_v1");
   const qint64 agora = relogio.agoraMs();
-  auto guardado = [&](int marco, qint64 haMs) { return QString::fromStdString(Json{{"marco", marco}, {"em", agora - haMs}}.dump()); };
+  auto guardado = [&](int marco, qint64 haMs) {
+    const QString em = QDateTime::fromMSecsSinceEpoch(agora - haMs).toLocalTime().toString(Qt::ISODateWithMs);
+    return QString::fromStdString(Json{{"marco", marco}, {"em", em.toStdString()}}.dump());
+  };
   struct Caso {
     const char* nome;
     bool convidado = true;
@@ -293,16 +296,17 @@ TEST_F(LobbyEstado, PortaoDoLembreteDeVincular) {
     ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
     girar(10ms);
     provisorios::chamadas().clear();
+    lembretes.mostrados = 0;
     if (c.guardado) jogo.preferencias().gravar(chave, *c.guardado);
     else jogo.preferencias().remover(chave);
     if (c.preparar) c.preparar(estado());
     girar(10ms);
     executar(estado()._lembrarVinculo());
-    const bool mostrou = provisorios::chamadas().contains("lembrete_vincular::mostrarLembreteVincular");
+    const bool mostrou = lembretes.mostrados > 0;
     EXPECT_EQ(mostrou, c.mostra) << c.nome;
     if (mostrou) {
       const Json j = Json::parse(jogo.preferencias().texto(chave)->toStdString());
-      EXPECT_EQ(j["marco"], estado().lembrete.marcoDe(c.nivel)) << c.nome;
+      EXPECT_EQ(j["marco"], estado().lembrete.marcoDe(c.nivel).value_or(0)) << c.nome;
     }
     EXPECT_FALSE(estado().lembrando) << c.nome;
   }
@@ -311,12 +315,15 @@ TEST_F(LobbyEstado, PortaoDoLembreteDeVincular) {
 
 TEST_F(LobbyEstado, LembreteComProvedorVinculaEUmaVezPorExecucao) {
   abrir(estadoJogador("j1", true, 30));
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("lembrete_vincular::mostrarLembreteVincular"); }));
+  ASSERT_TRUE(esperarAte([&] { return lembretes.mostrados > 0; }));
+  ASSERT_TRUE(esperarAte([&] { return !estado().lembrando; }));
   provisorios::chamadas().clear();
+  lembretes.mostrados = 0;
   jogo.preferencias().remover(QStringLiteral("vorane_conta_lembrete_v1"));
-  lembrete_vincular::escolha = QStringLiteral("google");
+  lembretes.escolha = QStringLiteral("google");
   executar(estado()._lembrarVinculo());
   // Once per run: the gate already showed it.
+  EXPECT_EQ(lembretes.mostrados, 0);
   EXPECT_TRUE(provisorios::chamadas().isEmpty());
   delete lobby.data();
   jogo.preferencias().remover(QStringLiteral("vorane_conta_lembrete_v1"));

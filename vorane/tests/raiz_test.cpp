@@ -500,8 +500,8 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   ASSERT_TRUE(vorane_pacotes::conteudo());
   EXPECT_EQ(&ConteudoBaixavel::instancia(), vorane_pacotes::conteudo());
   EXPECT_EQ(vorane_pacotes::conteudo()->lingua(), app.jogo->lingua);
-  EXPECT_EQ(ContaJogoEscopo::linguaPadrao(), app.jogo->lingua);
-  EXPECT_EQ(ContaJogoEscopo::temaPadrao->erro, QColor(0xFF, 0x5D, 0x5D));
+  EXPECT_EQ(ContaJogoEscopo::_idiomaPadrao(), app.jogo->lingua);
+  EXPECT_EQ(ContaJogoEscopo::_temaPadrao, TemaConta::app());
   EXPECT_EQ(app.raiz->parentWidget(), &janela);
   // The device service started; the graphics choice and the backgrounds read the app's store.
   EXPECT_TRUE(DesempenhoAparelho::iniciado());

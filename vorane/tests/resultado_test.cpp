@@ -10,6 +10,7 @@
 #include "src/servicos/som.hpp"
 #include "src/telas/resultado.hpp"
 #include "src/telas/resultado_documento.hpp"
+#include "src/telas/resultado_placar.hpp"
 
 namespace {
 
@@ -391,6 +392,9 @@ TEST_F(CaminhoResultado, DoLobbyPelaFilaAteOResultadoEDeVolta) {
   EXPECT_EQ(fila().concluidas, std::vector<QString>{"m7"});
   auto* placar = qobject_cast<PlacarFim*>(tela->conteudo());
   ASSERT_NE(placar, nullptr);
+  // The honour prompt comes 1.8 s of the fast clock after the result; a slow build of the
+  // scoreboard can reach it first. It is modal, so it is answered before going back.
+  if (nav.topo() && nav.topo()->findChild<QWidget*>(QStringLiteral("painel-honra"))) nav.fechar();
   placar->voltar();
   // The match flow's final steps (results closed, queue done, state reloaded); a sanitizer build
   // on a loaded machine can take several seconds.

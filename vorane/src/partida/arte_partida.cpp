@@ -3,6 +3,7 @@
 #include "src/arte/arte.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "src/partida/emotes_partida.hpp"
 #include "src/partida/temas_mapa.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "ui/kit/tema.hpp"

@@ -7,6 +7,7 @@
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/momentos_combate.hpp"
 #include "src/partida/remake_partida.hpp"
+#include "src/partida/sentinela_icone.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/partida/status_heroi.hpp"
 #include "src/servicos/loadouts.hpp"
@@ -160,8 +161,9 @@ void HudJogo::atualizar() {
   const QSizeF t(_tela.width(), _tela.height());
   const QMarginsF seguro;  // the desktop window has no system insets
   std::vector<ElementoHud> l;
-  // 2 ultimate frame, 3 death vignette, 4 action bar: drawn by their own parts of the screen.
+  if (tem(CamadaJogo::molduraUlt)) parte([&] { _tela._molduraUlt(l, t); });
   if (tem(CamadaJogo::vinheta)) l.push_back(VinhetaMorte::elemento(t));
+  if (tem(CamadaJogo::controles)) parte([&] { _tela._hudDesktop(l, t, seguro, tp); });
   if (tem(CamadaJogo::taticas)) parte([&] { _hudTaticas(l, t, seguro, tp); });
   _topo(l, t, seguro, tp);
   // 7 notices, 8 kill banners; 9 the kill frame is its own widget over this layer.
@@ -682,8 +684,10 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   el.pintar = [=](QPainter& p, const QRectF& r) {
     caixa(p, r, QColor(0x0B, 0x17, 0x24, 204), tema::comOpacidade(cor, 0.7), 1.4, 14);
     const QRectF icone(r.left() + 10, r.center().y() - 9, 18, 18);
-    if (sentinelaR205) pintarTipoSentinela(p, tipo, icone);
-    else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
+    if (sentinelaR205) {
+      pintura::CanvasRaster c(p);
+      pintarTipoSentinela(c, icone.center(), tipo, 0.42 * icone.width());
+    } else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
     const double x = icone.right() + 6, wt = r.right() - 8 - x;
     double ty = r.top() + 6;
     hud::pintarTexto(p, QRectF(x, ty, wt, 16), t.status, 12, 800, tema::cor(tema::cores::textoClaro));
@@ -693,7 +697,8 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
       ty += 14;
     }
     if (t.anciaS) {
-      pintarTipoSentinela(p, 4, QRectF(x, ty + 1, 12, 12));
+      pintura::CanvasRaster c(p);
+      pintarTipoSentinela(c, QRectF(x, ty + 1, 12, 12).center(), 4, 0.42 * 12);
       hud::pintarTexto(p, QRectF(x + 15, ty, wt - 15, 14), ancia, 10, 700, kOuro);
     }
   };

@@ -23,6 +23,7 @@
 #include "src/estado/notificador.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/jogo_tela_barra.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/plataforma/controle.hpp"
 #include "src/partida/ticker_quadros.hpp"
@@ -59,6 +60,7 @@ double coordenadaMira(double v);
 std::optional<QString> textoChatDigitado(const QString& texto);
 
 class HudJogo;
+class BotaoEmotes;
 struct ElementoHud;
 class QPainter;
 
@@ -161,6 +163,17 @@ private:
   // ---- World layer (jogo_tela_mundo.cpp) ----
   void _montarMundo();
 
+  // ---- Desktop action bar, quick pings and the ultimate frame (jogo_tela_barra.cpp) ----
+  // The bar's slots now, left to right; refills `_slotsAtivos`.
+  std::vector<SlotDesktop> _slotsDesktop();
+  // The bar and the bottom-left buttons (layer 4).
+  void _hudDesktop(std::vector<ElementoHud>& l, QSizeF tamanho, QMarginsF seguro, const TP& tp);
+  void _slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, QPointF origem, const TP& tp);
+  // The ultimate frame over the whole screen (layer 2), while `_ultK` is above 0.
+  void _molduraUlt(std::vector<ElementoHud>& l, QSizeF tamanho);
+  QCoro::Task<> _mostrarSinais(TP tp);
+  void _sinal(const QString& tipo);
+
   // ---- Notices (jogo_tela_avisos.cpp) ----
   // The positioned notices in drawing order, starting with the online-only ones.
   std::vector<ElementoHud> _avisos(QSizeF tamanho, QMarginsF seguro, const TP& tp);
@@ -231,6 +244,7 @@ private:
   std::vector<QString> _precarregados;  // icon paths asked of the art loader
   int _reconstrucoes = 0;
   double _escalaGesto = 1;             // accumulated scale of the platform's zoom gesture
+  QPointer<BotaoEmotes> _botaoEmotes;  // the action bar's emote button, made on first use
 };
 
 // The darkened screen edges while the own hero is dead (jogo_tela_avisos.cpp): a translucent

@@ -4,7 +4,8 @@
 
 #include "src/partida/hud_jogo.hpp"
 #include "src/partida/momentos_combate.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/partida/mundo_pintor.hpp"
+#include "ui/kit/animacoes.hpp"
 
 #include <QResizeEvent>
 
@@ -17,11 +18,14 @@ void JogoTela::_montarMundo() {
         const V2 tremor = _tremor();
         m.camX = _camX + tremor.x;
         m.camY = _camY + tremor.y;
-        m.escala = _escala * _escalaUltAgora();
+        m.zoom = _escala * _escalaUltAgora();
         m.qualidade = _qualidade;
         m.areaFaixas = FaixasAbate::areaOcupada(estado, QSizeF(width(), height()), QMarginsF());
+        m.semAnimacao = _qualidade <= 0 || animacoes::desligadas();
+        m.alvo = _alvoValido(_alvoSelecionado);
+        m.ambienteReduzido = _qualidadeAuto && _orcamento.desligado;
       },
-      _repintar, this);
+      _repintar, estado.tp.lingua(), _qualidade, _qualidade <= 0 || animacoes::desligadas(), this);
   mundo->setObjectName(QStringLiteral("camera_mundo"));
   _mundo = mundo;
   _mundoDesktop(mundo);

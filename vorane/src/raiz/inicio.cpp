@@ -30,7 +30,8 @@ AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
   if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
-  ContaJogoEscopo::linguaPadrao = {};
+  ContaJogoEscopo::_idiomaPadrao = {};
+  ContaJogoEscopo::_temaPadrao = TemaConta::padrao();
   vorane_pacotes::desligarPacotes();
   // The root and its pages reach the app state; they go first, then the state, then the client.
   delete raiz.data();
@@ -144,8 +145,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   Api* api = app.api.get();
 
   // 8. The account package's defaults.
-  ContaJogoEscopo::temaPadrao = TemaConta{};
-  ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua; };
+  ContaJogoEscopo::_temaPadrao = TemaConta::app();
+  ContaJogoEscopo::_idiomaPadrao = [jogo] { return jogo->lingua; };
 
   // 9. The app version; without package information it stays empty (no version header).
   auto lerVersao = opcoes.versaoDoPacote ? opcoes.versaoDoPacote : std::function<QCoro::Task<QString>()>(&lerVersaoDoPacote);

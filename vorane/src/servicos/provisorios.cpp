@@ -23,14 +23,6 @@ void Atualizador::conferirSeVelho(std::chrono::seconds intervalo) {
   _ultimoIntervalo = intervalo;
 }
 
-std::vector<QString> Emotes::arquivos() {
-  std::vector<QString> r;
-  for (const char* id : {"oi", "gg", "rir", "choro", "bravo", "coracao", "joinha", "susto", "dormindo", "estrela", "pensando",
-                         "vitoria", "pipoca", "desculpa", "fogo", "cristal"})
-    r.push_back(QStringLiteral("assets/art/emotes/emote_") + QLatin1String(id) + QStringLiteral(".webp"));
-  return r;
-}
-
 // ---- Reports assistant ----
 
 QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
@@ -97,55 +89,12 @@ QCoro::Task<bool> provisorios::mostrarSePendente(QWidget* contexto, QString nome
   co_return true;
 }
 
-LembreteVincular::LembreteVincular(QString prefixo, std::vector<int> marcos, std::chrono::seconds intervalo,
-                                   std::function<qint64()> agoraMs, Preferencias& preferencias)
-    : _prefixo(std::move(prefixo)), _marcos(std::move(marcos)), _intervalo(intervalo), _agoraMs(std::move(agoraMs)),
-      _preferencias(preferencias) {}
-
-int LembreteVincular::marcoDe(int nivel) const {
-  int marco = 0;
-  for (int m : _marcos)
-    if (nivel >= m) marco = std::max(marco, m);
-  return marco;
-}
-
-QCoro::Task<bool> LembreteVincular::deveMostrar(int nivel) {
-  if (_mostrado) co_return false;
-  const int marco = marcoDe(nivel);
-  int guardado = 0;
-  std::optional<qint64> em;
-  if (const std::optional<QString> t = _preferencias.texto(chave())) {
-    const Json j = Json::parse(t->toStdString(), nullptr, false);
-    if (j.is_object()) {
-      if (auto m = j.find("marco"); m != j.end() && m->is_number_integer()) guardado = m->get<int>();
-      if (auto e = j.find("em"); e != j.end() && e->is_number_integer()) em = e->get<qint64>();
-    }
-  }
-  if (marco <= guardado) co_return false;
-  const qint64 intervaloMs = std::chrono::duration_cast<std::chrono::milliseconds>(_intervalo).count();
-  co_return !em || _agoraMs() - *em >= intervaloMs;
-}
-
-QCoro::Task<> LembreteVincular::registrarMostrado(int nivel) {
-  _mostrado = true;
-  const Json j = {{"marco", marcoDe(nivel)}, {"em", _agoraMs()}};
-  _preferencias.gravar(chave(), QString::fromStdString(j.dump()));
-  co_return;
-}
-
-QString TextosConta::t(const QString& chave, const QString& lingua) {
-  if (chave != QLatin1String("vincular_conta")) return chave;
-  if (lingua == QLatin1String("en")) return QStringLiteral("Link account");
-  if (lingua == QLatin1String("ja")) return QStringLiteral("アカウント連携");
-  return QStringLiteral("Vincular conta");
-}
-
-Json PonteContaVorane::resumoLocal() const {
+ResumoConta PonteContaVorane::resumoLocal() const {
   const Json perfil = _jogo->perfil();
-  Json resumo = Json::object();
-  for (const char* k : {"id", "nome", "nivel"})
-    if (auto it = perfil.find(k); it != perfil.end()) resumo[k] = *it;
-  resumo["convidado"] = _jogo->convidado();
+  ResumoConta resumo;
+  if (auto it = perfil.find("nome"); it != perfil.end() && it->is_string()) resumo.nome = QString::fromStdString(it->get<std::string>());
+  resumo.nivel = _jogo->nivel();
+  resumo.convidado = _jogo->convidado();
   return resumo;
 }
 
@@ -155,14 +104,6 @@ QCoro::Task<> FluxoContaJogo::vincular(QWidget*, QString provedor) {
 }
 
 std::unique_ptr<FluxoContaJogo> conta_ponte::fluxoContaVorane(Jogo& jogo) { return std::make_unique<FluxoContaJogo>(jogo); }
-
-QCoro::Task<std::optional<QString>> lembrete_vincular::mostrarLembreteVincular(QWidget* contexto, Json, std::vector<QString>) {
-  const QString nome = QStringLiteral("lembrete_vincular::mostrarLembreteVincular");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-  // A copy: the coroutine library moves from a returned lvalue, which would empty the setting.
-  std::optional<QString> resultado = escolha;
-  co_return resultado;
-}
 
 QCoro::Task<> novidades_tela::mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas) {
   avisosPedidos.push_back(std::move(entradas));

@@ -19,6 +19,11 @@
 #include "tavrel/midia_video.hpp"
 #include "tavrel/modelos.hpp"
 #include "tavrel/textos.hpp"
+// The account package's texts, summary, theme and link reminder (once stand-ins here).
+#include "src/conta_jogo/lembrete_vincular.hpp"
+#include "src/conta_jogo/modelos_conta.hpp"
+#include "src/conta_jogo/tema_conta.hpp"
+#include "src/conta_jogo/textos_conta.hpp"
 
 #include <QByteArray>
 #include <QColor>
@@ -35,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 struct ArenaDef;
@@ -65,35 +71,6 @@ private:
   static inline int _verificacoes = 0;
   static inline int _conferencias = 0;
   static inline std::chrono::seconds _ultimoIntervalo{0};
-};
-
-// The look of the account sheets (stand-in: the account package only reads these defaults).
-struct TemaConta {
-  QColor superficie = QColor(0x0F, 0x21, 0x33);
-  QColor borda = QColor(0x2A, 0x4A, 0x68);
-  QColor texto = QColor(0xEA, 0xF6, 0xFF);
-  QColor textoFraco = QColor(0x9D, 0xB3, 0xC6);
-  QColor destaque = QColor(0x27, 0xE8, 0xD2);
-  QColor fundo = QColor(0x06, 0x0D, 0x16);
-  QColor aviso = QColor(0xFF, 0xC6, 0x5C);
-  QColor erro = QColor(0xFF, 0x5D, 0x5D);
-  double raio = 8;
-  double alturaControle = 44;
-  QString familia = QStringLiteral("Inter");
-};
-
-// Stand-in for the account package's scope: only its defaults, which the program start sets.
-class ContaJogoEscopo {
-public:
-  static inline std::optional<TemaConta> temaPadrao;
-  static inline std::function<QString()> linguaPadrao;
-};
-
-// The emote pictures of a match, in emote order ("oi" first); kept here until the match
-// screen's emote module exists, which takes this entry over.
-class Emotes {
-public:
-  static std::vector<QString> arquivos();
 };
 
 
@@ -163,40 +140,11 @@ QCoro::Task<bool> mostrarSePendente(QWidget* contexto, QString nome);
 
 class Preferencias;
 
-// Stand-in for the link-reminder gate: stores {"marco", "em"} as JSON under
-// "<prefixo>_conta_lembrete_v1"; shows at most once per run, when the level reached a milestone
-// above the stored one and the last reminder is absent, unreadable or `intervalo` ago.
-class LembreteVincular {
-public:
-  LembreteVincular(QString prefixo, std::vector<int> marcos, std::chrono::seconds intervalo,
-                   std::function<qint64()> agoraMs, Preferencias& preferencias);
-
-  QCoro::Task<bool> deveMostrar(int nivel);
-  QCoro::Task<> registrarMostrado(int nivel);
-  QString chave() const { return _prefixo + QStringLiteral("_conta_lembrete_v1"); }
-  // The highest milestone `nivel` reached (0 when none).
-  int marcoDe(int nivel) const;
-
-private:
-  QString _prefixo;
-  std::vector<int> _marcos;
-  std::chrono::seconds _intervalo;
-  std::function<qint64()> _agoraMs;
-  Preferencias& _preferencias;
-  bool _mostrado = false;
-};
-
-// Stand-in for the account flow's texts: "vincular_conta" in pt, en and ja; the key otherwise.
-class TextosConta {
-public:
-  static QString t(const QString& chave, const QString& lingua);
-};
-
 // Stand-in for the account bridge: the local summary of the signed-in player.
 class PonteContaVorane {
 public:
   explicit PonteContaVorane(Jogo& jogo) : _jogo(&jogo) {}
-  Json resumoLocal() const;
+  ResumoConta resumoLocal() const;
 
 private:
   Jogo* _jogo;
@@ -216,9 +164,4 @@ namespace conta_ponte {
 std::unique_ptr<FluxoContaJogo> fluxoContaVorane(Jogo& jogo);
 }  // namespace conta_ponte
 
-namespace lembrete_vincular {
-// Stand-in for the reminder sheet: recorded; answers `escolha` (shown first when pending).
-inline std::optional<QString> escolha;
-QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, Json resumo, std::vector<QString> provedores);
-}  // namespace lembrete_vincular
 

@@ -244,7 +244,7 @@ QCoro::Task<> LobbyState::_lembrarVinculo() {
     if (mostrar && _podeLembrar()) {
       auto registro = lembrete.registrarMostrado(nivel);
       std::unique_ptr<FluxoContaJogo> fluxo = conta_ponte::fluxoContaVorane(j);
-      const Json resumo = fluxo->ponte.resumoLocal();
+      const ResumoConta resumo = fluxo->ponte.resumoLocal();
       const std::vector<QString> provedores = fluxo->provedores;
       const std::optional<QString> provedor = co_await lembrete_vincular::mostrarLembreteVincular(this, resumo, provedores);
       co_await std::move(registro);

@@ -1,5 +1,10 @@
 #include "src/telas/provisorias.hpp"
 
+#include "src/estado/texto_servidor.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/servicos/fila.hpp"
+#include "src/servicos/som.hpp"
+
 #include "src/servicos/acervo_perfil.hpp"
 
 #include "src/arte/arte.hpp"
@@ -9,12 +14,15 @@
 #include "src/l10n/textos.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/telas/lobby_interno.hpp"
+#include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPainter>
 #include <QRadialGradient>
@@ -23,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 
 TelaProvisoria::TelaProvisoria(QString titulo, QWidget* pai) : QWidget(pai), _titulo(std::move(titulo)) {
@@ -56,37 +65,6 @@ TelaColecao::TelaColecao(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral(
 TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
     : TelaProvisoria(QStringLiteral("Perfil")), jogo(jogo_), aba(aba_), jogador(std::move(jogador_)) {}
 
-TelaSalaPartida::TelaSalaPartida(Jogo& jogo_, QString modo_, bool navegacao_)
-    : TelaProvisoria(QStringLiteral("Sala")), jogo(jogo_), modo(std::move(modo_)), navegacao(navegacao_) {}
-
-
-PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* pai)
-    : QWidget(pai), resultado(std::move(resultado_)), jogo(jogo_), partidaId(std::move(partidaId_)) {
-  setObjectName(QStringLiteral("placar-fim"));
-}
-
-void PlacarFim::honrar(int slot) {
-  honraDada = slot;
-  if (aoHonrar) aoHonrar(slot);
-}
-
-void PlacarFim::voltar() {
-  if (aoVoltar) aoVoltar();
-}
-
-QString PlacarFim::textoDesfecho() const {
-  const auto verdadeiro = [this](const char* chave) {
-    const auto it = resultado.find(chave);
-    return it != resultado.end() && it->is_boolean() && it->get<bool>();
-  };
-  if (verdadeiro("refeita")) return textoFimRefeita(this);
-  return Textos::de(this).t(verdadeiro("vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")).toUpper();
-}
-
-void PlacarFim::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(40), textoDesfecho(), Qt::AlignCenter);
-}
 
 TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}
 
@@ -235,11 +213,6 @@ void guia::pedirReverTutorial(QWidget* contexto) {
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
 }
 
-QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget*, Fila&) {
-  provisorios::chamadas().append(QStringLiteral("aceitar_partida::mostrarAceitarPartida"));
-  co_return;
-}
-
 void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
   provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora"));
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
@@ -291,43 +264,6 @@ void SocialPc::atualizar() {
   } else if (!naFila && _painel) {
     delete _painel;
     _painel = nullptr;
-  }
-}
-
-MundoPintor::MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar,
-                         const NotificadorBase& repintar, QWidget* pai)
-    : QWidget(pai), _estado(estado), _atualizar(std::move(atualizar)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(&repintar, &NotificadorBase::mudou, this, qOverload<>(&QWidget::update));
-  const Mapa& mapa = estado.mapa;
-  const int colunas = std::max(1, static_cast<int>(std::ceil(mapa.arena.largura / Mapa::kCelula)));
-  const int linhas = std::max(1, static_cast<int>(std::ceil(mapa.arena.altura / Mapa::kCelula)));
-  _chao = QImage(colunas, linhas, QImage::Format_ARGB32_Premultiplied);
-  for (int l = 0; l < linhas; ++l)
-    for (int c = 0; c < colunas; ++c) {
-      const bool livre = mapa.andavel((c + 0.5) * Mapa::kCelula, (l + 0.5) * Mapa::kCelula);
-      _chao.setPixel(c, l, livre ? qRgb(0x1E, 0x3A, 0x34) : qRgb(0x0B, 0x12, 0x1A));
-    }
-}
-
-void MundoPintor::paintEvent(QPaintEvent*) {
-  if (_atualizar) _atualizar(*this);
-  ++pinturas;
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x05, 0x08, 0x0D));
-  p.setRenderHint(QPainter::Antialiasing);
-  // World -> screen: the camera centre at the middle of the widget.
-  p.translate(width() / 2.0, height() / 2.0);
-  p.scale(escala, escala);
-  p.translate(-camX, -camY);
-  p.drawImage(QRectF(0, 0, _estado.arena.largura, _estado.arena.altura), _chao);
-  const std::optional<int> meu = _estado.meuId;
-  for (const UnidadeR& u : _estado.unidadesAgora()) {
-    const QColor cor = u.time == 0 ? QColor(0x27, 0xE8, 0xD2) : QColor(0xFF, 0x4F, 0xA3);
-    const double r = u.heroi() ? 28 : u.tipo == 9 ? 60 : 16;
-    p.setPen(meu && u.id == *meu ? QPen(QColor(0xFF, 0xC6, 0x5C), 6) : Qt::NoPen);
-    p.setBrush(u.vida > 0 ? cor : cor.darker(250));
-    p.drawEllipse(QPointF(u.x, u.y), r, r);
   }
 }
 
@@ -414,16 +350,259 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
   p.drawRect(QRectF((camX - larguraVista / 2) * kx, (camY - alturaVista / 2) * ky, larguraVista * kx, alturaVista * ky));
 }
 
-void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa) {
-  static const QColor cores[] = {QColor(0xFF, 0x7A, 0x3D), QColor(0x4F, 0xC8, 0xFF), QColor(0x9D, 0xF0, 0xB0),
-                                 QColor(0xC8, 0xA8, 0x80), QColor(0xE0, 0xD0, 0xFF)};
-  const QPointF c = caixa.center();
-  const double h = std::min(caixa.width(), caixa.height()) / 2;
-  const QPointF pontos[] = {{c.x(), c.y() - h}, {c.x() + h * 0.7, c.y()}, {c.x(), c.y() + h}, {c.x() - h * 0.7, c.y()}};
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(cores[std::clamp(tipo, 0, 4)]);
-  p.drawPolygon(pontos, 4);
-  p.restore();
+namespace recompensas {
+
+QString nomeRecompensa(const Textos& tx, const Json& r) {
+  const auto texto = [&r](const char* chave) {
+    const auto it = r.find(chave);
+    return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  };
+  double qtd = 1;
+  if (const auto it = r.find("qtd"); it != r.end() && it->is_number() && std::isfinite(it->get<double>())) qtd = it->get<double>();
+  const QString tipo = texto("tipo");
+  static const std::map<QString, QString> unidades{{QStringLiteral("lumens"), QStringLiteral("m_lumens")},
+                                                   {QStringLiteral("prismas"), QStringLiteral("m_prismas")},
+                                                   {QStringLiteral("xp_conta"), QStringLiteral("xp_conta")},
+                                                   {QStringLiteral("xp_passe"), QStringLiteral("xp_passe")}};
+  if (const auto u = unidades.find(tipo); u != unidades.end()) return tx.n(qtd) + u' ' + tx.t(u->second);
+  if (tipo == QLatin1String("heroi")) {
+    const std::string id = texto("id").toStdString();
+    return herois::heroiExiste(id) ? QString::fromUtf8(herois::heroiPorId(id).nome.em(tx.idioma().toStdString()))
+                                   : tx.t(QStringLiteral("heroi"));
+  }
+  if (tipo == QLatin1String("skin") || tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura")) return tx.t(tipo);
+  if (tipo == QLatin1String("passe")) return tx.t(QStringLiteral("passe_premium"));
+  return tipo;
 }
 
+}  // namespace recompensas
+
+IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai)
+    : QWidget(pai), recompensa(std::move(recompensa_)), tamanho(tamanho_) {
+  setFixedSize(qRound(tamanho), qRound(tamanho));
+  const auto it = recompensa.find("tipo");
+  const QString tipo = it != recompensa.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  QWidget* filho = nullptr;
+  if (tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas")) {
+    filho = new IconeMoeda(tipo, tamanho);
+  } else if (tipo == QLatin1String("heroi")) {
+    const auto id = recompensa.find("id");
+    const QString heroi = id != recompensa.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+    filho = new IconeHeroi({.heroi = heroi, .tamanho = tamanho});
+  } else {
+    filho = icones::iconeDe(tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe") ? Gx::passe : Gx::estrela,
+                            QColor::fromRgba(tema::cores::ouro), tamanho);
+  }
+  l->addWidget(filho);
+}
+
+// ---- Neighbours of the match room ----
+
+Notificador<int>& convite_grupo::salasAbertas() {
+  static Notificador<int> salas{0};
+  return salas;
+}
+
+QString convite_grupo::presencaDe(const Json& jogador) {
+  if (!jogador.is_object()) return QStringLiteral("offline");
+  const QString p = textoServidor(jogador, "presenca");
+  static const QStringList conhecidas{QStringLiteral("online"), QStringLiteral("procurando"), QStringLiteral("em_partida"),
+                                      QStringLiteral("ausente"), QStringLiteral("offline")};
+  if (conhecidas.contains(p)) return p;
+  auto verdade = [&](const char* k) { return jogador.contains(k) && jogador[k].is_boolean() && jogador[k].get<bool>(); };
+  if (verdade("em_partida")) return QStringLiteral("em_partida");
+  if (verdade("online")) return QStringLiteral("online");
+  return QStringLiteral("offline");
+}
+
+QColor convite_grupo::corPresenca(const Json& jogador) {
+  const QString p = presencaDe(jogador);
+  if (p == QLatin1String("online")) return QColor::fromRgba(0xFF58E08F);
+  if (p == QLatin1String("procurando") || p == QLatin1String("em_partida")) return QColor::fromRgba(0xFFFFC65C);
+  if (p == QLatin1String("ausente")) return QColor::fromRgba(0xFFD9A441);
+  return QColor::fromRgba(0xFF9DB3C6);
+}
+
+namespace {
+class BolinhaPresenca final : public QWidget {
+public:
+  explicit BolinhaPresenca(QColor cor) : _cor(std::move(cor)) {
+    setFixedSize(10, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x06, 0x0D, 0x16), 1.2));
+    p.setBrush(_cor);
+    p.drawEllipse(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6));
+  }
+
+private:
+  QColor _cor;
+};
+
+bool idSimples(const QString& id) {
+  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
+  return re.match(id).hasMatch();
+}
+}  // namespace
+
+QWidget* convite_grupo::bolinhaPresenca(const Json& jogador) {
+  if (presencaDe(jogador) == QLatin1String("offline")) return nullptr;
+  return new BolinhaPresenca(corPresenca(jogador));
+}
+
+QCoro::Task<bool> convite_grupo::aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala) {
+  const QPointer<QWidget> vivo(contexto);
+  const Textos tx(jogo.lingua);
+  Fila& fila = jogo.fila();
+  if (fila.estado == EstadoFila::procurando || fila.estado == EstadoFila::entrando) {
+    co_await fila.sair();
+    if (vivo) componentes::toast(vivo, tx.t(QStringLiteral("convite_busca_cancelada")));
+  } else if (fila.estado != EstadoFila::parada) {
+    if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_em_partida")), true);
+    co_return false;
+  }
+  Json corpo = {{"id", convite.is_object() && convite.contains("id") ? convite["id"] : Json()}, {"aceitar", true}};
+  for (int tentativa = 0; tentativa < 2; ++tentativa) {
+    bool trocar = false;
+    try {
+      co_await jogo.api.post(QStringLiteral("/grupo/responder"), corpo);
+      break;
+    } catch (const ApiErro& e) {
+      if (e.codigo == QLatin1String("grupo_ja_membro") && tentativa == 0 && vivo) {
+        trocar = true;
+      } else {
+        if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+        co_return false;
+      }
+    }
+    if (trocar) {
+      const QString texto = tx.t(QStringLiteral("convite_trocar_texto_x"));
+      const QString titulo = tx.t(QStringLiteral("convite_trocar_titulo"));
+      const componentes::OpcoesConfirmar opcoes{.sim = tx.t(QStringLiteral("convite_trocar_sim"))};
+      const bool sim = co_await componentes::confirmar(vivo, texto, titulo, opcoes);
+      if (!sim) co_return false;
+      corpo["sair_do_atual"] = true;
+    }
+  }
+  co_await jogo.lerConvitesGrupo();
+  if (!vivo) co_return true;
+  Som::toque();
+  const Json lider = convite.is_object() && convite.contains("lider") ? convite["lider"] : Json::object();
+  componentes::toast(vivo, tx.t(QStringLiteral("convite_aceito_x"), {{QStringLiteral("x"), textoServidor(lider, "nome")}}));
+  if (abrirSala && salasAbertas().valor() == 0) {
+    QString modo = textoServidor(convite, "modo");
+    if (modo.isEmpty()) modo = QStringLiteral("classica");
+    co_await Nav::salaPartida(vivo, jogo, modo);
+  }
+  co_return true;
+}
+
+QCoro::Task<std::optional<QString>> convite_grupo::convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+                                                                    std::optional<QString> modo, bool abrirSala) {
+  const QPointer<QWidget> vivo(contexto);
+  const Textos tx(jogo.lingua);
+  try {
+    const Json r = co_await jogo.api.get(QStringLiteral("/grupo"));
+    const Json grupo = r.is_object() && r.contains("grupo") ? r["grupo"] : Json();
+    QString modoGrupo;
+    if (grupo.is_object()) {
+      const QString eu = textoServidor(jogo.perfil(), "id");
+      if (textoServidor(grupo, "lider") != eu) {
+        if (vivo) componentes::toast(vivo, tx.erro(QStringLiteral("grupo_so_lider")), true);
+        co_return std::nullopt;
+      }
+      modoGrupo = textoServidor(grupo, "modo");
+    } else {
+      QString m = modo.value_or(jogo.modo);
+      if (m == QLatin1String("treino")) m = QStringLiteral("classica");
+      const Json criar = {{"modo", m.toStdString()}};
+      co_await jogo.api.post(QStringLiteral("/grupo/criar"), criar);
+      modoGrupo = m;
+    }
+    const Json convite = {{"id", id.toStdString()}};
+    const Json resposta = co_await jogo.api.post(QStringLiteral("/grupo/convidar"), convite);
+    QString presenca = textoServidor(resposta, "presenca");
+    if (presenca.isEmpty()) presenca = QStringLiteral("online");
+    if (!vivo) co_return presenca;
+    Som::toque();
+    const QString chave = presenca == QLatin1String("em_partida") ? QStringLiteral("convite_em_partida_x")
+                          : (presenca == QLatin1String("ausente") || presenca == QLatin1String("offline")) ? QStringLiteral("convite_pendente_x")
+                                                                                                          : QStringLiteral("convite_enviado_x");
+    componentes::toast(vivo, tx.t(chave, {{QStringLiteral("x"), nome}}));
+    const QString modoSala = modoGrupo.isEmpty() ? jogo.modo : modoGrupo;
+    if (abrirSala && salasAbertas().valor() == 0) co_await Nav::salaPartida(vivo, jogo, modoSala);
+    co_return presenca;
+  } catch (const ApiErro&) {
+    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+    co_return std::nullopt;
+  }
+}
+
+IconeRota::IconeRota(QString rota_, double tamanho, bool apagado, QWidget* pai)
+    : QWidget(pai), rota(std::move(rota_)), _tamanho(tamanho), _apagado(apagado) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(sizeHint());
+}
+
+QString IconeRota::caminho() const {
+  if (!idSimples(rota)) return {};
+  return QStringLiteral("assets/art/ui/rotas/rota_") + rota + QStringLiteral(".webp");
+}
+
+QSize IconeRota::sizeHint() const {
+  const int l = static_cast<int>(std::ceil(_tamanho));
+  return {l, l};
+}
+
+void IconeRota::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (_apagado) p.setOpacity(0.5);
+  p.setPen(QPen(QColor::fromRgba(tema::cores::acento), 1.5));
+  p.setBrush(QColor(0x0B, 0x17, 0x24));
+  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+  const QString inicial = idSimples(rota) ? rota.left(1).toUpper() : QStringLiteral("?");
+  tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(_tamanho * 0.5, {.cor = QColor::fromRgba(tema::cores::acento)}), inicial,
+                      Qt::AlignCenter, 1);
+}
+
+QString rotas::nomeRota(const Textos& textos, const QString& rota) {
+  return textos.t(QStringLiteral("rota_") + (idSimples(rota) ? rota : QStringLiteral("qualquer")));
+}
+
+QCoro::Task<std::optional<std::pair<QString, QString>>> rotas::escolherRotas(QWidget*) {
+  provisorios::chamadas().append(QStringLiteral("rotas::escolherRotas"));
+  co_return escolhaSimulada;
+}
+
+QCoro::Task<> RotasPreferidas::carregar(Jogo& jogo) {
+  if (const std::optional<QString> salvo = jogo.preferencias().texto(QStringLiteral("vq_rotas"))) {
+    const Json lista = Json::parse(salvo->toStdString(), nullptr, false);
+    if (lista.is_array() && lista.size() == 2) atual = {textoServidor(lista[0]), textoServidor(lista[1])};
+  }
+  try {
+    const Json r = co_await jogo.api.get(QStringLiteral("/rotas"));
+    const Json pref = r.is_object() && r.contains("preferidas") ? r["preferidas"] : Json();
+    if (pref.is_object()) {
+      QString a = textoServidor(pref, "principal"), b = textoServidor(pref, "secundaria");
+      atual = {a.isEmpty() ? QStringLiteral("qualquer") : a, b.isEmpty() ? QStringLiteral("qualquer") : b};
+    }
+  } catch (...) {
+  }
+}
+
+QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria) {
+  if (secundaria == principal) secundaria = QStringLiteral("qualquer");
+  atual = {principal, secundaria};
+  jogo.preferencias().gravar(QStringLiteral("vq_rotas"),
+                             QString::fromStdString(Json::array({principal.toStdString(), secundaria.toStdString()}).dump()));
+  const Json corpo = {{"principal", principal.toStdString()}, {"secundaria", secundaria.toStdString()}};
+  co_await jogo.api.post(QStringLiteral("/rotas/preferidas"), corpo);
+}

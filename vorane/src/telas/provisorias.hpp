@@ -103,38 +103,6 @@ public:
   const std::optional<QString> jogador;
 };
 
-// Stand-in for the pre-match room.
-class TelaSalaPartida final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaSalaPartida(Jogo& jogo, QString modo, bool navegacao);
-  Jogo& jogo;
-  const QString modo;
-  const bool navegacao;
-};
-
-// Stand-in for the end scoreboard: the outcome's word ("Victory", "Defeat" or the remake text)
-// over a transparent background. Keeps the honour already given; `honrar` stands for an honour
-// given from the scoreboard (reported through `aoHonrar`), `voltar` for its back control.
-class PlacarFim final : public QWidget {
-  Q_OBJECT
-public:
-  PlacarFim(Json resultado, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
-  void definirHonraDada(std::optional<int> slot) { honraDada = slot; }
-  void honrar(int slot);
-  void voltar();
-  QString textoDesfecho() const;
-  const Json resultado;
-  Jogo& jogo;
-  const QString partidaId;
-  std::optional<int> honraDada;
-  std::function<void(int)> aoHonrar;
-  std::function<void()> aoVoltar;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
 // Stand-in for the spectator screen.
 class TelaEspectador final : public TelaProvisoria {
   Q_OBJECT
@@ -428,16 +396,73 @@ Notificador<int>& pedidoReverGuia();
 void pedirReverTutorial(QWidget* contexto);
 }  // namespace guia
 
-namespace aceitar_partida {
-// Stand-in for the accept dialog: records each call, shows nothing.
-QCoro::Task<> mostrarAceitarPartida(QWidget* contexto, Fila& fila);
-}  // namespace aceitar_partida
+// The accept dialog (once a stand-in here); the lobby includes this.
+#include "src/widgets/aceitar_partida.hpp"
 
 namespace convite_grupo {
 // Stand-in for inviting a player to the party: records
 // "convite_grupo::convidarParaTime:<id>:<nome>:<sala|->", shows nothing.
 QCoro::Task<> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala);
 }  // namespace convite_grupo
+
+// ---- Neighbours of the match room ----
+
+namespace convite_grupo {
+// Stand-in for the app-wide count of open match rooms (0 at start).
+Notificador<int>& salasAbertas();
+// Stand-in: "online", "procurando", "em_partida", "ausente" or "offline" from `presenca`, else
+// "em_partida" / "online" flags, else "offline".
+QString presencaDe(const Json& jogador);
+// Stand-in: the colour of `presencaDe`.
+QColor corPresenca(const Json& jogador);
+// Stand-in: a 10 px dot in the presence colour; null for an offline player.
+QWidget* bolinhaPresenca(const Json& jogador);
+// Stand-in for accepting a party invitation: leaves a running search (toast), refuses past
+// searching, posts "/grupo/responder" (confirming a switch of party on "grupo_ja_membro"),
+// re-reads the invitations and toasts the leader's name; with `abrirSala` and no open room,
+// opens a room in the invitation's mode. False when refused.
+QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
+// Stand-in for inviting a friend in a given mode: refuses when another player leads the party,
+// creates a party when there is none, posts "/grupo/convidar" and toasts by the presence the
+// answer gives; the presence text, or none when refused.
+QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+                                                     std::optional<QString> modo, bool abrirSala);
+}  // namespace convite_grupo
+
+// Stand-in for the lane icon: the lane's art path (only for a plain id) and a painted disc with
+// the lane's initial; greyed at half opacity.
+class IconeRota final : public QWidget {
+  Q_OBJECT
+public:
+  IconeRota(QString rota, double tamanho, bool apagado = false, QWidget* pai = nullptr);
+  const QString rota;
+  // "assets/art/ui/rotas/rota_<id>.webp", empty for an id that cannot be part of a path.
+  QString caminho() const;
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  double _tamanho;
+  bool _apagado;
+};
+
+namespace rotas {
+// Stand-in: the text of "rota_<id>" ("rota_qualquer" for an unusable id).
+QString nomeRota(const Textos& textos, const QString& rota);
+// Stand-in for the lane picker: records the call and gives `escolhaSimulada`.
+QCoro::Task<std::optional<std::pair<QString, QString>>> escolherRotas(QWidget* contexto);
+inline std::optional<std::pair<QString, QString>> escolhaSimulada;
+}  // namespace rotas
+
+// Stand-in for the preferred lanes: "vq_rotas" on the device, then the server's.
+class RotasPreferidas {
+public:
+  static inline std::pair<QString, QString> atual{QStringLiteral("qualquer"), QStringLiteral("qualquer")};
+  static QCoro::Task<> carregar(Jogo& jogo);
+  static QCoro::Task<> salvar(Jogo& jogo, QString principal, QString secundaria);
+};
 
 namespace comunidade_kelmora {
 // Stand-in for the community panel: records the call and opens a placeholder page.
@@ -495,28 +520,6 @@ private:
 class EstadoCliente;
 class NotificadorBase;
 
-// Stand-in for the world painter of a match frame: the arena floor with its walls and one disc
-// per unit in its team's colour (the own hero ringed in gold), at the camera it is given.
-// `atualizar` runs before each paint to set the camera; it repaints on every `repintar` change.
-class MundoPintor final : public QWidget {
-  Q_OBJECT
-public:
-  MundoPintor(EstadoCliente& estado, std::function<void(MundoPintor&)> atualizar, const NotificadorBase& repintar,
-              QWidget* pai = nullptr);
-  double camX = 0, camY = 0, escala = 1;
-  int qualidade = 1;
-  std::optional<QRectF> areaFaixas;  // screen area of the kill banners (none without banners)
-  int pinturas = 0;
-
-protected:
-  void paintEvent(QPaintEvent* evento) override;
-
-private:
-  EstadoCliente& _estado;
-  std::function<void(MundoPintor&)> _atualizar;
-  QImage _chao;  // one pixel per walk-grid cell
-};
-
 // ---- Neighbours of hero select ----
 
 // Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
@@ -547,7 +550,25 @@ struct MinimapaPintor {
   void pintar(QPainter& p, const QSizeF& tamanho) const;
 };
 
-// Stand-in for the sentinel kind symbol: a diamond in the kind's colour (4: the elder).
-void pintarTipoSentinela(QPainter& p, int tipo, const QRectF& caixa);
+// ---- Neighbours of the end scoreboard ----
 
+class Textos;
 
+namespace recompensas {
+// Stand-in for the reward name: the amount and unit for currencies and experience, the hero's
+// name, "skin", "avatar", "moldura", "passe_premium", else the kind itself.
+QString nomeRecompensa(const Textos& textos, const Json& recompensa);
+}  // namespace recompensas
+
+// Stand-in for the reward icon: a coin for lumens and prisms, the hero icon for a hero, the pass
+// glyph for pass rewards, a star otherwise.
+class IconeRecompensa final : public QWidget {
+  Q_OBJECT
+public:
+  IconeRecompensa(Json recompensa, double tamanho, QWidget* pai = nullptr);
+  const Json recompensa;
+  const double tamanho;
+};
+
+// The match room (once a stand-in here); the navigation includes this.
+#include "src/telas/sala_partida.hpp"

@@ -9,6 +9,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
+#include "src/telas/resultado_placar.hpp"
 #include "src/widgets/social_partida.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
@@ -210,6 +211,9 @@ void TelaResultado::_abrirHonraDepois(std::vector<Json> humanos) {
   jogo.relogio().depois(esperaHonra, this, [vivo, humanos = std::move(humanos)] {
     // Not after closing, not while covered, not once an honour was given from the scoreboard.
     if (!vivo || !vivo->_ativo || !vivo->isVisible() || vivo->_honraDada) return;
+    // A screen whose route is closing is still visible while it leaves: only the top route asks.
+    const Navegador* nav = Navegador::de(vivo);
+    if (!nav || !nav->topo() || !nav->topo()->isAncestorOf(vivo)) return;
     Jogo& j = vivo->jogo;
     const QString id = vivo->partidaId;
     auto honrar = [](QPointer<TelaResultado> tela, Jogo& jogo, QString partidaId, std::vector<Json> lista) -> QCoro::Task<> {

@@ -683,9 +683,8 @@ public:
                                                .opacidade = 0.88});
     placa->setAttribute(Qt::WA_TransparentForMouseEvents);
     ToqueVorane::definir({.aoTocar = std::move(aoTocar), .rotulo = rotulo, .selecionado = selecionada, .tamanhoMinimo = 44});
-    auto* lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(placa, 0, Qt::AlignVCenter);
+    // The tap target already has its layout: the plate goes in as its child.
+    definirFilho(placa);
   }
 };
 }  // namespace

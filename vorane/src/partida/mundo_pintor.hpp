@@ -1,0 +1,194 @@
+// The world painter of a match frame (`MundoPintor`): the arena ground from its tiles, the
+// ambient layers, units and upright decor in depth order, the bushes, the theme light, wards,
+// the fog of war, effects, bars, labels, numbers, pings and the vignette, under a camera that
+// the match screen sets before every paint.
+//
+//   auto* mundo = new MundoPintor(estado, [this](MundoPintor& m) { m.camX = ...; }, repintar,
+//                                 tp.lingua, nivel, semAnimacao, pai);
+//   mundo->paint(canvas, QSizeF(1280, 720));   // what paintEvent does on the widget
+//
+// Each frame runs in a fixed order of layers (`paint`); the frame itself draws the bridge heal
+// points, enemy tower and core ranges, sanctuaries, wards, pings and the vignette, and calls the
+// layers of the other sources in their step:
+//
+//   - mundo_pintor_nevoa.cpp: the fog of war (`_nevoa`) and the weather and river shimmer
+//     (`_ambiente`);
+//   - mundo_pintor_camadas.cpp: the unit, label, bar, number and effect layers. Until they are
+//     built there these slots draw nothing; each keeps the signature the frame calls it with.
+//
+// Everything between the world transform's save and restore is in world units; a size in dp is
+// `_dp()` world units (one screen pixel).
+#pragma once
+
+#include "dados/herois.hpp"
+#include "src/partida/estado_cliente.hpp"
+#include "ui/pintura/canvas.hpp"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class CenaArena;
+struct DecorArena;
+class NotificadorBase;
+
+// The aim the player is holding while dragging a skill button.
+struct MiraAtiva {
+  Mira forma = Mira::linha;
+  double dirX = 1, dirY = 0;  // unit direction of the drag
+  double forca = 0;           // 0..1 of the full drag
+  double alcance = 0;         // range, world units
+  double raio = 0;            // area radius, world units
+  double largura = 0;         // strip width, or the cone's full opening angle in degrees
+  bool cancelar = false;      // over the cancel spot
+};
+
+// Size classes shared by the unit, shadow and aim layers.
+class Porte {
+public:
+  Porte() = delete;
+  // clamp(body radius / 36, 0.94, 1.1).
+  static double fatorHeroi(const HeroiDef& heroi);
+  // The contact-shadow radius of a unit kind.
+  static double sombra(int tipo);
+};
+
+namespace mundo_pintor {
+// One weather particle: its position and the cell number e = 157 i + 173 j it comes from.
+struct ParticulaClima {
+  double x = 0, y = 0;
+  int e = 0;
+};
+// The particle of row i, column j of a grid of cell size b at clock t, for a weather speed v
+// (dust drifts sideways and sinks; every other kind moves at v vertically). A pure function of
+// the cell and t; the phases are taken into 0..b also for negative cells.
+ParticulaClima particulaClima(int i, int j, double b, bool poeira, double v, double t);
+// v mod b into 0 <= result < b.
+double moduloPositivo(double v, double b);
+}  // namespace mundo_pintor
+
+// A vision circle of the fog of war, world units.
+struct FonteVisao {
+  double x = 0, y = 0, r = 0;
+  bool operator==(const FonteVisao&) const = default;
+};
+
+using UnidadesPorId = std::unordered_map<int, const UnidadeR*>;
+
+class MundoPintor final : public QWidget {
+  Q_OBJECT
+
+public:
+  using AntesDePintar = std::function<void(MundoPintor&)>;
+
+  // `antesDePintar` runs first in every paint and refreshes the camera and the other live
+  // inputs; the widget repaints whenever `repintar` fires.
+  MundoPintor(EstadoCliente& estado, AntesDePintar antesDePintar, const NotificadorBase& repintar,
+              QString lingua = QStringLiteral("pt"), int qualidade = 1, bool semAnimacao = false,
+              QWidget* pai = nullptr);
+
+  // ---- Inputs (the refresh callback rewrites the live ones) ----
+  EstadoCliente& estado;
+  AntesDePintar antesDePintar;
+  QString lingua;
+  double camX = 0, camY = 0;
+  double zoom = 1;
+  std::optional<QRectF> areaFaixas;  // screen area of the kill banners
+  std::optional<MiraAtiva> mira;
+  std::optional<int> alvo;
+  int qualidade = 1;                 // rendering level 0..3
+  bool semAnimacao = false;          // reduced motion (always in force at level 0)
+
+  // ---- Written by the frame ----
+  std::optional<QRectF> areaFaixasMundo;  // `areaFaixas` in world units
+  double dt = 0;                          // seconds since the previous frame, 0..0.1
+  bool ambienteReduzido = false;          // set by the refresh callback: the ambient budget is spent
+  QRectF retanguloVisao;                  // what the canvas shows, world units
+  QRectF retanguloAmplo;                  // the view with 300 units of margin a side
+  int pinturas = 0;                       // frames that passed the guard
+
+  // One frame over a canvas of `tamanho` logical pixels.
+  void paint(pintura::Canvas& c, QSizeF tamanho);
+  bool shouldRepaint(const MundoPintor&) const { return true; }
+
+  // ---- Helpers shared by the layers ----
+  // One screen pixel in world units.
+  double _dp() const { return 1.0 / zoom; }
+  // Figure height in world units (bars, numbers, glows sit on it).
+  static double _alturaDe(const UnidadeR& u);
+  // Whether an effect (of hero code `codigo`) belongs to the own team.
+  bool _deMeuTime(int codigo, const EfeitoVisual& e) const;
+  // The colour of the hero at index clamp(codigo / 10, 0, 49), opacity included.
+  static QColor _corHeroi(int codigo);
+  // Whether a decor entry hides the own hero (stands close in front of it).
+  static bool _translucido(const DecorArena& d, const UnidadeR* meu);
+  // 0.5 while the own hero stands in a bush, else 0.85 (also without an own hero).
+  static double _opacidadeArbustos(const UnidadeR* meu);
+  // The depth merge: the units of `ordem` (by y) and the decor entries inside `amplo` (by y),
+  // every decor entry at or above a unit's y drawn before that unit.
+  static void _intercalar(const std::vector<const UnidadeR*>& ordem, const std::vector<DecorArena>& decor,
+                          const QRectF& amplo, const std::function<void(const DecorArena&)>& desenharDecor,
+                          const std::function<void(const UnidadeR&)>& desenharUnidade);
+  // Paints shared by every painter, made on first use: the unit body paint (its filter, sampling
+  // and opacity are set on each use), the contact shadow 0x30000000 and its core 0x28000000, and
+  // the bar tick paint with low sampling.
+  static pintura::Tinta& _tintaSprite();
+  static const pintura::Tinta& _sombraContato();
+  static const pintura::Tinta& _sombraMiolo();
+  static const pintura::Tinta& _tintaMarcas();
+  // The reduced-motion flag in force this frame.
+  bool _parado() const { return semAnimacao || qualidade <= 0; }
+
+  // ---- Fog of war and ambient (mundo_pintor_nevoa.cpp) ----
+  void _nevoa(pintura::Canvas& c, const QRectF& q, const std::vector<UnidadeR>& unidades);
+  // The vision circles that keep a hole in the fog over q, largest first; none when the whole
+  // of q lies inside one circle's clear core (no fog at all).
+  std::optional<std::vector<FonteVisao>> _fontesNevoa(const QRectF& q, const std::vector<UnidadeR>& unidades) const;
+  // The fog over q with the holes of the sources, drawn onto an empty layer.
+  void _camadaNevoa(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
+  void _ambiente(pintura::Canvas& c, const QRectF& vista, CenaArena& cena, double t);
+  // Weather cell size and river shimmer copies of the current state.
+  int _celulaClima() const;
+  int _copiasRio() const;
+
+  // ---- Layer slots (mundo_pintor_camadas.cpp) ----
+  void _efeitoChao(pintura::Canvas& c, const EfeitoVisual& e, double t);
+  void _mira(pintura::Canvas& c, const UnidadeR& meu, const MiraAtiva& m, const std::vector<UnidadeR>& unidades);
+  void _alvoNoChao(pintura::Canvas& c, const UnidadeR& u, double t);
+  void _unidade(pintura::Canvas& c, const UnidadeR& u, bool meu, double t);
+  bool _efeitoVisivel(const EfeitoVisual& e, const UnidadesPorId& porId, const QRectF& amplo, double t) const;
+  void _efeito(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  void _efeitoCombate(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  // Hero labels: the vertical shift of each labelled hero (unit id -> shift) for the units of
+  // the depth order, placed apart.
+  std::map<int, double> _rotulos(const std::vector<const UnidadeR*>& ordem);
+  void _barra(pintura::Canvas& c, const UnidadeR& u, bool meu);
+  void _numero(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+
+  // The client clock of the previous frame, shared by every painter.
+  static inline double _relogioAnterior = 0;
+
+protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+private:
+  void _curasPonte(pintura::Canvas& c);
+  void _alcances(pintura::Canvas& c, const UnidadeR& meu, const std::vector<UnidadeR>& unidades, double t);
+  void _santuarios(pintura::Canvas& c, const Json& captura, double t);
+  void _profundidade(pintura::Canvas& c, CenaArena& cena, const std::vector<const UnidadeR*>& ordem,
+                     const UnidadeR* meu, double t);
+  void _vigias(pintura::Canvas& c, double t);
+  void _pings(pintura::Canvas& c, double t);
+  void _vinheta(pintura::Canvas& c, QSizeF tamanho);
+
+  QImage _imagemNevoa;  // the fog layer, reused from frame to frame
+};
