@@ -127,11 +127,15 @@ CenarioMenu::CenarioMenu(ParamsCenarioMenu params, QWidget* pai)
   // The content manager is a change notifier with the signal `mudou()`; any such object serves.
   if (Arte::mudancas) connect(Arte::mudancas, SIGNAL(mudou()), this, SLOT(_arteMudouSlot()));
   _relerPreferencias();
-  QPointer<CenarioMenu> eu(this);
-  semEsperar([](QPointer<CenarioMenu> eu) -> QCoro::Task<> {
-    const int n = co_await PackHd::carregar();
-    if (eu && n > 0) eu->_arteMudou();
-  }(eu));
+  // The HD pack check starts from the event loop, once the scenery is really in use, so a
+  // scenery made and dropped at once starts no background work.
+  QTimer::singleShot(0, this, [this] {
+    QPointer<CenarioMenu> eu(this);
+    semEsperar([](QPointer<CenarioMenu> eu) -> QCoro::Task<> {
+      const int n = co_await PackHd::carregar();
+      if (eu && n > 0) eu->_arteMudou();
+    }(eu));
+  });
   _atualizarAparelho();
   _construir();
   _ultimoAnimado = animado();
