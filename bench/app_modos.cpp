@@ -2,6 +2,7 @@
 // software raster: every card's mode facts worked out again, the strip rebuilt and the screen
 // painted. Budget: 8 ms. Prints "ms_por_redesenho=<n>".
 #include "src/api.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"

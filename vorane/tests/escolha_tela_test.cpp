@@ -4,6 +4,7 @@
 // button of each turn, the grid's geometry, search, filters and scroll-to-focus, the team
 // columns and balloons, the phrase picker, the in-place 250 ms update and the pictures.
 #include "src/partida/escolha_tela.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/guia_heroi.hpp"
 

@@ -2,6 +2,7 @@
 // currency chips, the more menu for guests and staff, the replay-tutorial action, the command
 // button's looks and the pictures of the lobby in three languages.
 #include "lobby_ambiente.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/telas/selecionar_modo.hpp"
 #include "src/telas/treino_lobby.hpp"
@@ -151,16 +152,16 @@ TEST_F(LobbyDesktopTeste, ReverTutorialVoltaAoInicioEComecaOGuiaDoZero) {
 TEST_F(LobbyDesktopTeste, JogarNaFilaDesligadoEOCenarioAnimaEmQualquerPagina) {
   abrir();
   EXPECT_TRUE(desktop().jogar()->ativo());
-  EXPECT_TRUE(desktop().cenario()->animando());
-  EXPECT_TRUE(desktop().superficieJogar()->params().sombra);
+  EXPECT_TRUE(desktop().cenario()->params().animar);
+  EXPECT_TRUE(desktop().superficieJogar()->params().pulsar);
   apoio::tocar(desktop().botaoPagina(PaginaPc::temporada));
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaTemporada>(paginas()) != nullptr; }));
-  EXPECT_FALSE(desktop().cenario()->animando());
+  EXPECT_FALSE(desktop().cenario()->params().animar);
   fila().estado = EstadoFila::procurando;
   emit fila().mudou();
   EXPECT_FALSE(desktop().jogar()->ativo());
-  EXPECT_FALSE(desktop().superficieJogar()->params().sombra);
-  EXPECT_TRUE(desktop().cenario()->animando());
+  EXPECT_FALSE(desktop().superficieJogar()->params().pulsar);
+  EXPECT_TRUE(desktop().cenario()->params().animar);
   apoio::tocar(desktop().jogar());
   girar(20ms);
   EXPECT_EQ(nav.rotas().size(), 1u);

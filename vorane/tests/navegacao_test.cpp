@@ -8,6 +8,9 @@
 #include "src/casa/avaliacao_loja.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/contexto_sonoro.hpp"
+#include "src/servicos/preferencias.hpp"
+#include "src/servicos/preferencias_graficos.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado.hpp"
@@ -31,12 +34,14 @@ using Abrir = std::function<QCoro::Task<>(QWidget*, Jogo&)>;
 struct Navegacao : ::testing::Test {
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
+  PreferenciasMemoria prefs;
   Navegador nav;
   QWidget* inicio = new QWidget;
 
   Navegacao() {
     animacoes::definirDesligadas(false);
-    cenario_menu::animarGraficos = true;
+    PreferenciasGraficos::esquecerParaTestes();
+    Preferencias::definirDoProcesso(&prefs);
     nav.resize(800, 600);
     nav.adicionarObservador(&ObservadorSom::instancia());
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
@@ -44,7 +49,8 @@ struct Navegacao : ::testing::Test {
   ~Navegacao() override {
     nav.removerObservador(&ObservadorSom::instancia());
     animacoes::definirDesligadas(std::nullopt);
-    cenario_menu::animarGraficos = true;
+    PreferenciasGraficos::esquecerParaTestes();
+    Preferencias::definirDoProcesso(nullptr);
   }
 
   ContextoSonoro* pagina() const { return nav.topo() ? qobject_cast<ContextoSonoro*>(nav.topo()->conteudo()) : nullptr; }
@@ -114,7 +120,9 @@ const std::vector<Destino>& destinos() {
 
 TEST_F(Navegacao, CadaDestinoComSuaTelaContextoSonoroERota) {
   for (const bool graficosAnimam : {true, false}) {
-    cenario_menu::animarGraficos = graficosAnimam;
+    // The stored graphics choice decides whether the scenery (and its routes) animate.
+    apoio::executar(PreferenciasGraficos::local().salvar(
+        EscolhaGraficos{}.alterar({.preset = graficosAnimam ? GraphicsPreset::high : GraphicsPreset::low})));
     for (const Destino& d : destinos()) {
       SCOPED_TRACE(std::string(d.nome) + (graficosAnimam ? " (cenário animado)" : " (cenário parado)"));
       auto tarefa = d.abrir(inicio, jogo);

@@ -3,6 +3,7 @@
 // honour prompt, glow), the account reset, the sound context on close, the pictures of its
 // states, and the whole road from the lobby's queue to the results and back.
 #include "lobby_ambiente.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/l10n/textos.hpp"

@@ -1,4 +1,5 @@
 #include "src/navegacao/nav.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"

@@ -1,4 +1,5 @@
 #include "src/partida/carregamento_tela.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"

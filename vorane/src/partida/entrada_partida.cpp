@@ -1,4 +1,5 @@
 #include "src/partida/entrada_partida.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/pacotes/conteudo_baixavel.hpp"
 #include "src/pacotes/conteudo_vorane.hpp"

@@ -1,4 +1,5 @@
 #include "src/partida/escolha_tela.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/guia_heroi.hpp"
 #include "src/arte/arte.hpp"

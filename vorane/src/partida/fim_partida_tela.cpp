@@ -1,4 +1,5 @@
 #include "src/partida/fim_partida_tela.hpp"
+#include "src/partida/retrato_vivo.hpp"
 
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/arte_partida.hpp"

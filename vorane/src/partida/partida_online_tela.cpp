@@ -1,4 +1,5 @@
 #include "src/partida/partida_online_tela.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/estado/texto_servidor.hpp"

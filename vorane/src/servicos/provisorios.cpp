@@ -14,12 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-bool cenario_menu::animarTransicaoCenario(QWidget*) { return !animacoes::desligadas() && animarGraficos; }
-
-std::unique_ptr<RotaPagina> cenario_menu::rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog) {
-  return componentes::rota(tela, {.animar = animarTransicaoCenario(contexto), .fullscreenDialog = fullscreenDialog});
-}
-
 // ---- Reports assistant ----
 
 QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,

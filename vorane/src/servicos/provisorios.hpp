@@ -56,14 +56,6 @@ class QIODevice;
 #include "src/servicos/janela_desktop.hpp"
 
 
-namespace cenario_menu {
-// Stand-in for the graphics choice's "animate the menu scenery" flag.
-inline bool animarGraficos = true;
-// The scenery transition is allowed: system animations on and the graphics choice animates.
-bool animarTransicaoCenario(QWidget* contexto);
-// The kit's page route over the menu scenery, animated only when the transition is allowed.
-std::unique_ptr<RotaPagina> rotaCenario(QWidget* contexto, QWidget* tela, bool fullscreenDialog = false);
-}  // namespace cenario_menu
 
 // ---- Stand-ins for the reports assistant's own parts (its chat screens) ----
 

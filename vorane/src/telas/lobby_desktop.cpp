@@ -2,6 +2,7 @@
 // buttons, currency chips, settings, the more menu), the page area with its own navigator and
 // the social column; and the lobby's command button, training shortcut and currency chip.
 #include "src/arte/arte.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
@@ -539,7 +540,7 @@ LobbyDesktop::LobbyDesktop(LobbyState& estado_, QWidget* pai) : QWidget(pai), es
   _marca = new MarcaZelvancia(35, true, _barra);
   _jogar = new ComandoHome({.rotulo = tx.t(QStringLiteral("jogar")), .icone = Gx::espada, .destaque = true});
   _jogar->setObjectName(estado.chavesGuia[AlvoGuia::jogar]);
-  _superficieJogar = new SuperficieCenario(_jogar, {.cor = QColor::fromRgba(tema::cores::ouro), .raio = 12, .sombra = true}, _barra);
+  _superficieJogar = new SuperficieCenario(_jogar, {.cor = QColor::fromRgba(tema::cores::ouro), .raio = 12, .pulsar = true}, _barra);
   for (const DefPagina& d : paginasPc) {
     auto* b = new ComandoHome({}, _barra);
     b->setObjectName(QStringLiteral("lobby-pagina-") + QString::fromLatin1(d.nome));
@@ -581,7 +582,7 @@ void LobbyDesktop::atualizar() {
   _jogar->definir({.rotulo = tx.t(QStringLiteral("jogar")), .icone = Gx::espada,
                    .aoTocar = parada ? std::function<void()>([e] { semEsperar(e->_jogar()); }) : std::function<void()>(),
                    .destaque = true});
-  _superficieJogar->definir({.cor = QColor::fromRgba(tema::cores::ouro), .raio = 12, .sombra = parada});
+  _superficieJogar->definir({.cor = QColor::fromRgba(tema::cores::ouro), .raio = 12, .pulsar = parada});
   for (const DefPagina& d : paginasPc) {
     const PaginaPc pagina = d.pagina;
     const QString rotulo = d.chave ? tx.t(QString::fromLatin1(d.chave)) : TextoHome::inicio(j.lingua);

@@ -2,6 +2,7 @@
 // dialog, the match-found flow up to the results, the explanations of a queue failure, and the
 // queue status panel.
 #include "src/estado/texto_servidor.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
@@ -233,7 +234,7 @@ PainelProcurando::PainelProcurando(Fila& fila, Jogo& jogo, QWidget* pai) : QWidg
   auto* painel = new PainelVorane(conteudo, {.recuo = {12, 10, 6, 10}, .borda = QColor::fromRgba(tema::cores::ouro)});
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new SuperficieCenario(painel, {.cor = QColor::fromRgba(tema::cores::acento), .raio = 12, .sombra = true}));
+  l->addWidget(new SuperficieCenario(painel, {.cor = QColor::fromRgba(tema::cores::acento), .raio = 12, .pulsar = true}));
   connect(&_fila, &Fila::mudou, this, &PainelProcurando::atualizar);
   atualizar();
 }

@@ -17,6 +17,7 @@
 #include "src/telas/abertura/abertura.hpp"
 #include "src/telas/intro/logo_vorane.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 #include "ui/kit/navegador.hpp"

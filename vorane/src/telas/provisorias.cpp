@@ -226,47 +226,6 @@ void MarcaZelvancia::paintEvent(QPaintEvent*) {
                       QStringLiteral("ZELVÂNCIA"), Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
-CenarioMenu::CenarioMenu(ParamsCenarioMenu params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  _fundo = new FundoArena({.arte = _params.arte, .escurecer = 1.0 - _params.profundidade * 0.5, .animar = _params.animar, .particulas = 14});
-  l->addWidget(_fundo);
-}
-
-void CenarioMenu::definir(ParamsCenarioMenu params) {
-  const bool mudou = params.arte != _params.arte || params.animar != _params.animar || params.profundidade != _params.profundidade;
-  _params = std::move(params);
-  if (mudou) _fundo->definir({.arte = _params.arte, .escurecer = 1.0 - _params.profundidade * 0.5, .animar = _params.animar, .particulas = 14});
-}
-
-bool CenarioMenu::animando() const { return _params.animar; }
-
-SuperficieCenario::SuperficieCenario(QWidget* filho, ParamsSuperficie params, QWidget* pai)
-    : QWidget(pai), _filho(filho), _params(std::move(params)) {
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(2, 2, 2, 2);
-  l->addWidget(_filho);
-}
-
-void SuperficieCenario::definir(ParamsSuperficie params) {
-  _params = std::move(params);
-  update();
-}
-
-void SuperficieCenario::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  if (_params.sombra) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 90));
-    p.drawRoundedRect(r.translated(0, 3), _params.raio, _params.raio);
-  }
-  p.setBrush(tema::comOpacidade(_params.cor, 0.16));
-  p.setPen(QPen(tema::comOpacidade(_params.cor, 0.55), 1));
-  p.drawRoundedRect(r, _params.raio, _params.raio);
-}
-
 EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -352,40 +311,6 @@ void IconePapel::pintar(QPainter& p, std::optional<Papel> papel, const QRectF& c
 void IconePapel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   pintar(p, papel, QRectF(rect()), cor);
-}
-
-RetratoVivo::RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai)
-    : QWidget(pai), heroi(std::move(heroi)), expressao(std::clamp(expressao, 0, 5)), skin(skin) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void RetratoVivo::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath disco;
-  disco.addEllipse(QRectF(rect()));
-  p.fillPath(disco, QColor(0xFF, 0xC6, 0x5C));
-  QPainterPath dentro;
-  dentro.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-  p.setClipPath(dentro);
-  if (std::optional<QImage> img = ArtePartida::img(ArtePartida::iconeHeroi(heroi))) p.drawImage(QRectF(rect()), *img);
-  else p.fillPath(dentro, QColor(0x16, 0x30, 0x4A));
-}
-
-ImagemEsfumada::ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai)
-    : ImagemArte({.caminho = params.caminho, .reserva = params.reserva, .alinhamento = params.alinhamento}, pai),
-      esfumado(params) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-bool CenarioMenu::animado(const QWidget* contexto) {
-  if (animacoes::desligadas()) return false;
-  for (const QWidget* w = contexto; w; w = w->parentWidget()) {
-    if (auto* c = qobject_cast<const CenarioMenu*>(w)) return c->animando();
-    for (QObject* o : w->children())
-      if (auto* c = qobject_cast<const CenarioMenu*>(o)) return c->animando();
-  }
-  return true;
 }
 
 namespace recompensas {

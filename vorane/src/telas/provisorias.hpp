@@ -397,55 +397,6 @@ private:
   bool _mostrarNome;
 };
 
-struct ParamsCenarioMenu {
-  QString arte;               // asset path of the scenery picture
-  double profundidade = 0.84;  // layer depth
-  bool animar = true;
-};
-
-// Stand-in for the living menu scenery: the kit's arena background over the picture, drifting
-// while `animar` (and only while its page is the top one).
-class CenarioMenu final : public QWidget {
-  Q_OBJECT
-public:
-  explicit CenarioMenu(ParamsCenarioMenu params, QWidget* pai = nullptr);
-  void definir(ParamsCenarioMenu params);
-  const ParamsCenarioMenu& params() const { return _params; }
-  bool animando() const;
-  // Stand-in for the scenery's motion check: false when the nearest scenery in or above
-  // `contexto` does not animate or animations are off, else true.
-  static bool animado(const QWidget* contexto);
-
-private:
-  ParamsCenarioMenu _params;
-  FundoArena* _fundo;
-};
-
-struct ParamsSuperficie {
-  QColor cor;
-  double raio = 12;
-  bool sombra = true;
-};
-
-// Stand-in for the scenery's glass surface: a translucent plate in `cor` with an optional
-// shadow, behind its child.
-class SuperficieCenario final : public QWidget {
-  Q_OBJECT
-public:
-  SuperficieCenario(QWidget* filho, ParamsSuperficie params, QWidget* pai = nullptr);
-  void definir(ParamsSuperficie params);
-  const ParamsSuperficie& params() const { return _params; }
-  QWidget* filho() const { return _filho; }
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  QWidget* _filho;
-  ParamsSuperficie _params;
-};
-
-
 // ---- Neighbours of the lobby's home page and social column ----
 
 // Stand-in for the social chat entry: the chat glyph in a 36 square, opening nothing.
@@ -520,40 +471,6 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
-};
-
-// ---- Neighbours of the match HUD ----
-
-// Stand-in for the animated expression portrait: the plain hero icon from the match art cache.
-class RetratoVivo final : public QWidget {
-  Q_OBJECT
-public:
-  RetratoVivo(QString heroi, int expressao, int skin, QWidget* pai = nullptr);
-  const QString heroi;
-  const int expressao, skin;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
-// ---- Neighbours of the loadout phase ----
-
-// Stand-in for the edge-faded art image: the art covering its box at the alignment, without the
-// faded edges; `reserva` when the art is absent.
-struct ParamsImagemEsfumada {
-  QString caminho;
-  QWidget* reserva = nullptr;  // owned by the element
-  Qt::Alignment alinhamento = Qt::AlignTop | Qt::AlignHCenter;
-  std::optional<std::pair<double, double>> esmaecerDireita;
-  std::pair<double, double> esmaecerBaixo{0.7, 1.0};
-  std::optional<std::pair<double, double>> esmaecerEsquerda;
-  std::optional<std::pair<double, double>> esmaecerTopo;
-};
-class ImagemEsfumada final : public ImagemArte {
-  Q_OBJECT
-public:
-  explicit ImagemEsfumada(const ParamsImagemEsfumada& params, QWidget* pai = nullptr);
-  const ParamsImagemEsfumada esfumado;
 };
 
 // ---- Neighbours of the end scoreboard ----

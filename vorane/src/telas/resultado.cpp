@@ -1,4 +1,5 @@
 #include "src/telas/resultado.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"

@@ -1,4 +1,5 @@
 #include "src/telas/resultado_placar.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
@@ -655,7 +656,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   _numDir->setObjectName(QStringLiteral("placar-outro"));
   _faixa = new _Faixa(textoDesfecho(), corDesfecho());
   _faixa->setAccessibleDescription(QStringLiteral("heading live"));
-  auto* vidro = new SuperficieCenario(_faixa, {.cor = corDesfecho(), .raio = 12, .sombra = true});
+  auto* vidro = new SuperficieCenario(_faixa, {.cor = corDesfecho(), .raio = 12, .pulsar = true});
   lp->addWidget(_numEsq);
   lp->addWidget(vidro, 0);
   lp->addWidget(_numDir);

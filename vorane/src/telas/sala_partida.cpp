@@ -1,4 +1,5 @@
 #include "src/telas/sala_partida.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
@@ -1362,7 +1363,7 @@ void TelaSalaPartida::_construir() {
   _cancelarBtn->setObjectName(QStringLiteral("sala-cancelar"));
   bh->addWidget(_cancelarBtn);
   auto* painel = new PainelVorane(busca, {.recuo = {12, 10, 6, 10}, .borda = QColor::fromRgba(ouro)});
-  _buscaPainel = new SuperficieCenario(painel, {.cor = QColor::fromRgba(teal), .raio = 12, .sombra = true});
+  _buscaPainel = new SuperficieCenario(painel, {.cor = QColor::fromRgba(teal), .raio = 12, .pulsar = true});
   _buscaPainel->setObjectName(QStringLiteral("sala-busca"));
   arl->addWidget(_buscaPainel);
   lv->addWidget(_area);

@@ -1,4 +1,5 @@
 #include "src/telas/selecionar_modo.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "src/api.hpp"
@@ -430,7 +431,7 @@ public:
       : PainelVorane(nullptr, {.recuo = {0, 0, 0, 0}, .cor = QColor::fromRgba(0xFF0F2133), .chanfro = 12, .opacidade = 0.88}) {
     _face = new FaceCard(InfoModo{.id = id}, QString(), QString(), false, QSize(tamanho.width() - 4, tamanho.height() - 4));
     _toque = new ToqueVorane(_face, {.aoTocar = aoTocar});
-    _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(teal), .raio = 12, .sombra = true});
+    _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(teal), .raio = 12, .pulsar = true});
     definirFilho(_superficie);
     setObjectName(QStringLiteral("modo_") + id);
     setFixedSize(tamanho);
@@ -440,7 +441,7 @@ public:
     ParamsPainel p = params();
     p.borda = QColor::fromRgba(selecionado ? ouro : 0xFF2A4A68);
     definir(p);
-    _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : teal), .raio = 12, .sombra = true});
+    _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : teal), .raio = 12, .pulsar = true});
     _toque->definir({.aoTocar = _aoTocar, .rotulo = nome.toUpper(), .selecionado = selecionado});
     _face->definir(info, nome, liga, selecionado);
   }

@@ -1,4 +1,5 @@
 #include "src/telas/treino_lobby.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"

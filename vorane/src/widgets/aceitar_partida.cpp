@@ -1,4 +1,5 @@
 #include "src/widgets/aceitar_partida.hpp"
+#include "src/widgets/cenario_menu.hpp"
 
 #include "dados/arenas.hpp"
 #include "src/arte/arte.hpp"

@@ -1,4 +1,5 @@
 #include "src/partida/escolha/fase_loadout.hpp"
+#include "src/widgets/imagem_esfumada.hpp"
 
 #include "dados/itens.hpp"
 #include "dados/taticas.hpp"
