@@ -12,6 +12,7 @@
 #include "src/telas/modos.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

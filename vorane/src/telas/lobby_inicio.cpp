@@ -13,6 +13,8 @@
 #include "src/telas/lobby_interno.hpp"
 #include "src/telas/novidades_tela.hpp"
 #include "src/telas/provisorias.hpp"
+#include "src/widgets/cenario_menu.hpp"
+#include "src/widgets/imagem_esfumada.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"

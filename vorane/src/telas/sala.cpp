@@ -11,6 +11,7 @@
 #include "src/telas/jogar_junto.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
