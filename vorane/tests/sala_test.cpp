@@ -201,6 +201,9 @@ TEST_F(SalaPersonalizada, LeiturasNoFundoPulamERetomarLeUmaVez) {
   doc = sala({jogador("j1", "Ana", 0)});
   abrirSala();
   CicloDeVida::instancia().definir(EstadoCiclo::oculto);
+  // A read sent before the app went to the background may still be on its way.
+  ASSERT_TRUE(esperarAte([&] { return !tela->carregando; }));
+  girar(20ms);
   const size_t antes = leituras();
   girar(TelaSala::periodoMs * 3ms / 100 + 20ms);
   EXPECT_EQ(leituras(), antes);
