@@ -1,11 +1,13 @@
 // The main of every app test program: GoogleTest over one QApplication (offscreen unless the
 // environment says otherwise), with Qt's test mode so standard paths point at test folders.
 //
-// After every test the events it left queued are delivered (deferred deletions and the queued
-// resumptions of tasks whose routes or replies ended), so no task of a finished test stays
-// suspended for ever and the leak checker of the sanitizer build sees only real leaks.
+// After every test the background jobs it started are let finish (pictures rasterised on the
+// thread pool) and the events it left queued are delivered (their results, deferred deletions
+// and the queued resumptions of tasks whose routes or replies ended), so no task of a finished
+// test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 class Esvaziar final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     for (int i = 0; i < 4; ++i) {
+      QThreadPool::globalInstance()->waitForDone();
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents();
