@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -498,13 +500,14 @@ TEST(FolhaPrevia, NaoConvidadoUmToque) {
   Janela j(TemaConta::app(), "pt");
   Corrida<std::optional<EscolhaPrevia>> c(mostrarPreviaConta(j.pagina, {}, resumoDe("Outra", false), resumoDe("Local", false), "google"));
   ASSERT_TRUE(j.folhaAberta("conta:previa"));
-  auto* folha = j.noTopo<folha_previa::FolhaPreviaConta>();
+  QPointer<folha_previa::FolhaPreviaConta> folha = j.noTopo<folha_previa::FolhaPreviaConta>();
   ASSERT_TRUE(folha);
   EXPECT_LE(folha->width(), 620);
   ASSERT_TRUE(j.noTopo<BotaoConta>("previa-usar-conta"));
   j.noTopo<BotaoConta>("previa-usar-conta")->tocar();
   EXPECT_EQ(c.valor(), EscolhaPrevia::usarConta);
-  EXPECT_FALSE(folha->confirmando());
+  // One tap answers at once: the sheet closes (and may already be gone) without asking again.
+  EXPECT_TRUE(!folha || !folha->confirmando());
 }
 
 TEST(FolhaPrevia, ConvidadoConfirmaEmDoisToques) {

@@ -192,7 +192,8 @@ TEST_F(MundoPintorTest, AlcanceDaTorreInimigaPorDistancia) {
                     {{"r191", true}}));
   pintor(2000, 1000, 0);
   std::set<int> raios;
-  for (const Comando* c : ovais(*quadro(), 0xFFFF5D5D)) raios.insert(static_cast<int>(std::lround(raio(c))));
+  const std::shared_ptr<const Desenho> d = quadro();
+  for (const Comando* c : ovais(*d, 0xFFFF5D5D)) raios.insert(static_cast<int>(std::lround(raio(c))));
   EXPECT_EQ(raios, (std::set<int>{630, 610}));
 }
 

@@ -165,15 +165,22 @@ TelaGrupo::Estado TelaGrupo::estado() const {
 // ---- Server work ----
 
 QCoro::Task<> TelaGrupo::_carregar() {
+  if (carregando) _lerDeNovo = true;
   if (carregando || ocupado) co_return;
   const QPointer<TelaGrupo> vivo(this);
   carregando = true;
+  _lerDeNovo = false;
+  const int geracao = _geracaoAcoes;
   Api& api = jogo.api;
   try {
     const QString caminho = QStringLiteral("/grupo");
     const Json r = co_await api.get(caminho);
     if (!vivo) co_return;
     carregando = false;
+    if (geracao != _geracaoAcoes || _lerDeNovo) {
+      co_await _carregar();
+      co_return;
+    }
     dados = r.is_object() ? r : Json::object();
     erro.reset();
     // Follow the party's queue.
@@ -200,6 +207,7 @@ QCoro::Task<> TelaGrupo::_acao(QString acao, Json corpo) {
   if (ocupado || partidaAberta) co_return;
   const QPointer<TelaGrupo> vivo(this);
   ocupado = true;
+  ++_geracaoAcoes;
   _redesenhar();
   Api& api = jogo.api;
   try {
@@ -213,6 +221,7 @@ QCoro::Task<> TelaGrupo::_acao(QString acao, Json corpo) {
   }
   if (!vivo) co_return;
   ocupado = false;
+  ++_geracaoAcoes;  // reads sent while the action ran are stale too
   _redesenhar();
   co_await _carregar();
 }
@@ -474,9 +483,12 @@ QWidget* TelaGrupo::_rodape() {
                                         if (!vivo) return;
                                         semEsperar([](QPointer<TelaGrupo> v) -> QCoro::Task<> {
                                           if (!v) co_return;
+                                          ++v->_geracaoAcoes;
                                           Fila& f = v->jogo.fila();
                                           co_await f.sair();
-                                          if (v) co_await v->_carregar();
+                                          if (!v) co_return;
+                                          ++v->_geracaoAcoes;  // reads sent while leaving are stale too
+                                          co_await v->_carregar();
                                         }(vivo));
                                       },
                                       .estilo = EstiloBotao::secundario});

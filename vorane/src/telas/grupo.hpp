@@ -64,7 +64,12 @@ public:
   bool procurando() const;       // the shared queue runs and no match from here runs
 
   // ---- Work ----
+  // Reads the party. A read answered after a party or queue action started (`_geracaoAcoes`
+  // moved) is dropped and read again, and a read asked for while one is out runs when it ends,
+  // so an answer from before a cancel never makes the screen follow the queue again.
   QCoro::Task<> _carregar();
+  int _geracaoAcoes = 0;
+  bool _lerDeNovo = false;
   QCoro::Task<> _acao(QString acao, Json corpo = Json::object());
   QCoro::Task<> _convidar();
   QCoro::Task<> _modo();
