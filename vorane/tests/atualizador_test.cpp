@@ -279,7 +279,7 @@ TEST_F(Atualizacao, ProgressoNoMaximoACada100ms) {
   verificar();
   ASSERT_EQ(a.etapa(), EtapaUpdate::pronto);
   ASSERT_GE(avisos.size(), 3u);
-  for (size_t i = 1; i < avisos.size(); ++i) EXPECT_GT(avisos[i] - avisos[i - 1], 100) << i;
+  for (size_t i = 1; i < avisos.size(); ++i) EXPECT_GE(avisos[i] - avisos[i - 1], 100) << i;
 }
 
 TEST_F(Atualizacao, ConferirSeVelhoRespeitaOIntervaloEOPronto) {
