@@ -87,6 +87,7 @@ TEST_F(Rotas, EscolhedorNaTelaDevolveOPar) {
   ASSERT_TRUE(esperarAte([&] { auto* t = tile(QStringLiteral("rotas-secundaria-meio")); return t && !t->ativo(); }));
   EXPECT_TRUE(tile(QStringLiteral("rotas-secundaria-qualquer"))->ativo());
   EXPECT_EQ(tile(QStringLiteral("rotas-secundaria-qualquer"))->params().selecionado, true);
+  girar(600ms);  // the picture after the panel's opening transition
   apoio::salvarTela(nav, "rotas", "escolher", "en");
   tile(QStringLiteral("rotas-secundaria-selva"))->tocar();
   girar(20ms);
