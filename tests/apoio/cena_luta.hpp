@@ -7,6 +7,8 @@
 //   apoio::aquecerCena(*cena.estado, 2);                      // the level-2 tiles of the view
 //   MundoPintor m(*cena.estado, {}, repintar);
 //   m.camX = cena.camX; m.camY = cena.camY; m.zoom = cena.zoom;
+//   for (EfeitoVisual& e : apoio::rajadaEfeitos(cena, cena.estado->relogio))  // effects in view
+//     cena.estado->efeitos.push_back(std::move(e));
 #pragma once
 
 #include "partida.hpp"
