@@ -671,7 +671,8 @@ TEST_F(EfeitosTest, FormasDaMira) {
   m.forca = 0.5;
   d = mira(m);
   for (const Comando& c : d->comandos()) {
-    if (desenha(c.tipo)) EXPECT_TRUE(mesmaCor(c.tinta.cor, 0xFFFF5D5D));
+    if (!desenha(c.tipo)) continue;
+    EXPECT_TRUE(mesmaCor(c.tinta.cor, 0xFFFF5D5D));
   }
 
   // Cone: a sector of the range.
