@@ -139,6 +139,25 @@ TEST_F(NovidadesTela, AvisoDepoisDaAtualizacaoEPrimeiraVezERegressao) {
   executar(std::move(aviso));
   EXPECT_EQ(painel(), nullptr);
 
+  // The same panel in the other languages, for the pictures.
+  for (const char* lingua : {"pt", "ja"}) {
+    usarLingua(QString::fromLatin1(lingua));
+    auto outro = novidades_tela::mostrarAvisoNovidades(inicio, {entrada("1.4.0"), entrada("1.3.1", "")});
+    ASSERT_TRUE(esperarAte([&] { return painel() != nullptr; }));
+    const auto seus = painel()->findChildren<CartaoNovidade*>();
+    ASSERT_EQ(seus.size(), 2);
+    ASSERT_TRUE(esperarAte([&] { return !seus[0]->imagem()->mostraArteChave(); }));
+    girar(20ms);
+    apoio::salvarTela(nav, "novidades", "painel", QString::fromLatin1(lingua));
+    auto* botao = painel()->findChild<BotaoVorane*>(QStringLiteral("novidades-continuar"));
+    ASSERT_NE(botao, nullptr);
+    botao->tocar();
+    executar(std::move(outro));
+    EXPECT_EQ(painel(), nullptr);
+    novidades_tela::avisosPedidos.pop_back();
+  }
+  usarLingua(QStringLiteral("en"));
+
   // Going back from 1.4.0 to 1.3.0: nothing, 1.3.0 stored.
   instalada = QStringLiteral("1.3.0");
   preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.4.0"));
