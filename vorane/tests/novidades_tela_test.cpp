@@ -128,6 +128,10 @@ TEST_F(NovidadesTela, AvisoDepoisDaAtualizacaoEPrimeiraVezERegressao) {
   for (CartaoNovidade* c : cartoes) versoes << QString::fromStdString(c->entrada["versao"].get<std::string>());
   EXPECT_EQ(versoes, QStringList({"1.4.0", "1.3.1", "1.3.0"}));
   EXPECT_TRUE(cartoes[0]->noPainel);
+  QWidget* placa = painel();  // the kit's panel around the content takes the panel's width
+  while (placa && !qobject_cast<PainelVorane*>(placa)) placa = placa->parentWidget();
+  ASSERT_NE(placa, nullptr);
+  EXPECT_EQ(placa->width(), novidades_tela::larguraPainel);
   EXPECT_EQ(cartoes[0]->textos(), QStringList({"1.4.0 · 2026-11-30", "Version 1.4.0", "News", "One", "2", "Three"}));
   ASSERT_TRUE(esperarAte([&] { return !cartoes[0]->imagem()->mostraArteChave(); }));
   girar(20ms);
