@@ -10,6 +10,7 @@
 #include "src/servicos/atualizador.hpp"
 #include "src/servicos/conta_ponte.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
+#include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/pack_hd.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/componentes.hpp"

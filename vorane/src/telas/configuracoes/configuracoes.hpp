@@ -86,6 +86,18 @@ private:
   AlternadorVorane* _alternador = nullptr;
 };
 
+// The named parts of a settings row (`TelaConfiguracoes::_linha`, `_chave`).
+struct OpcoesLinhaConfiguracoes {
+  IconeLinha icone;
+  QString sub;
+  QWidget* direita = nullptr;
+  std::function<void()> aoTocar;
+};
+struct OpcoesChaveConfiguracoes {
+  IconeLinha icone;
+  QString sub;
+};
+
 class TelaConfiguracoes final : public QWidget {
   Q_OBJECT
 public:
@@ -147,17 +159,9 @@ public:
   FluxoContaJogo& fluxoConta();
 
   // ---- Rows shared by the sections ----
-  struct OpcoesLinha {
-    IconeLinha icone;
-    QString sub;
-    QWidget* direita = nullptr;
-    std::function<void()> aoTocar;
-  };
+  using OpcoesLinha = OpcoesLinhaConfiguracoes;
   LinhaConfiguracoes* _linha(const QString& titulo, OpcoesLinha opcoes = {});
-  struct OpcoesChave {
-    IconeLinha icone;
-    QString sub;
-  };
+  using OpcoesChave = OpcoesChaveConfiguracoes;
   // A row with a toggle on the right; flipping the toggle or tapping the row calls `aoMudar`
   // with the negated value.
   LinhaConfiguracoes* _chave(const QString& titulo, bool valor, std::function<void(bool)> aoMudar, OpcoesChave opcoes = {});
