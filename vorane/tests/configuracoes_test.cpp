@@ -38,6 +38,12 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
+// A copy of a control's callback to call: the call may replace the control's own parameters.
+template <typename F>
+F chamar(const F& f) {
+  return f;
+}
+
 const Json contaAdulta = {{"convidado", false}, {"emailMascarado", "a***@exemplo.com"}, {"faixaEtaria", "adulto"}};
 
 class Configuracoes : public ::testing::Test {
@@ -126,7 +132,6 @@ public:
     const QPoint inicio = d->centroPolegar().toPoint();
     QTest::mousePress(d, Qt::LeftButton, Qt::NoModifier, inicio);
     const int x = qRound(20 + ate * (d->width() - 40));
-    QTest::mouseMove(d, QPoint(x, inicio.y()));
     QMouseEvent mover(QEvent::MouseMove, QPointF(x, inicio.y()), d->mapToGlobal(QPointF(x, inicio.y())), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d, &mover);
     QTest::mouseRelease(d, Qt::LeftButton, Qt::NoModifier, QPoint(x, inicio.y()));
@@ -222,7 +227,7 @@ TEST_F(Configuracoes, ConvidadoVeOAvisoDoFluxoSemConfirmacao) {
   EXPECT_TRUE(pedidos("POST", "/session/logout").empty());
 }
 
-TEST_F(Configuracoes, CancelarConfirmacaoRecarregaESairFechaTudo) {
+TEST_F(Configuracoes, CancelarConfirmacaoRecarrega) {
   logar();
   abrir(0);
   ASSERT_TRUE(esperarAte([&] { return tela->_jogosV1.has_value(); }));
@@ -234,10 +239,14 @@ TEST_F(Configuracoes, CancelarConfirmacaoRecarregaESairFechaTudo) {
   ASSERT_TRUE(esperarAte([&] { return pedidos("GET", "/conta").size() == contas + 1; }));
   EXPECT_EQ(nav.topo()->conteudo(), tela);
   EXPECT_TRUE(pedidos("POST", "/session/logout").empty());
+  ASSERT_TRUE(esperarAte([&] { return !tela->_ocupado; }));
+}
 
+TEST_F(Configuracoes, SairComSucessoFechaTudoAcimaDaRaiz) {
+  logar();
+  abrir(0);
   // Another page above the settings closes too.
   [[maybe_unused]] auto acima = nav.empurrar(componentes::rota(new QWidget, {.animar = false}));
-  ASSERT_TRUE(esperarAte([&] { return !tela->_ocupado; }));
   [[maybe_unused]] auto s = tela->_sair();
   ASSERT_TRUE(esperarAte([&] { return botaoNoTopo("Sign out") != nullptr; }));
   apoio::tocar(botaoNoTopo("Sign out"));
@@ -364,7 +373,7 @@ TEST_F(Configuracoes, AutomaticoMostraOPerfilEmUso) {
   ASSERT_NE(linha, nullptr);
   EXPECT_EQ(linha->texto(), "Active: " + Textos("en").perfilGrafico(emUso));
   EXPECT_EQ(achar("cfg-particulas"), nullptr) << "custom controls only for the custom preset";
-  achar<SeletorVorane<GraphicsPreset>>("cfg-preset")->params().aoMudar(emUso);
+  chamar(achar<SeletorVorane<GraphicsPreset>>("cfg-preset")->params().aoMudar)(emUso);
   girar(10ms);
   EXPECT_EQ(achar("cfg-efetivo"), nullptr);
   EXPECT_EQ(graficosGuardados()->value("preset", ""), std::string(nameOf(emUso)));
@@ -384,10 +393,10 @@ TEST_F(Configuracoes, DeslizantesDePassosERotulosEUmaGravacaoNoFim) {
   EXPECT_EQ(particulas->params().rotulo, "50%");
   EXPECT_EQ(escala->params().rotulo, "100%");
   for (const auto& [v, rotulo] : {std::pair{0.0, "0%"}, std::pair{0.05, "5%"}, std::pair{1.0, "100%"}}) {
-    particulas->params().aoMudar(v);
+    chamar(particulas->params().aoMudar)(v);
     EXPECT_EQ(particulas->params().rotulo, rotulo);
   }
-  escala->params().aoMudar(0.5);
+  chamar(escala->params().aoMudar)(0.5);
   EXPECT_EQ(escala->params().rotulo, "50%");
   ASSERT_TRUE(tela->_customPendente.has_value());
   EXPECT_EQ(tela->_geracaoGraficos, 0) << "movements only mark the pending options";
@@ -414,7 +423,7 @@ TEST_F(Configuracoes, LimiteDaTelaGuardaZeroEAjustavelPassaTextoVazio) {
   for (const auto& [v, r] : fps->params().opcoes) limites.push_back(v);
   EXPECT_EQ(limites, (std::vector<int>{60, 120, 144, 0}));
   EXPECT_EQ(fps->params().opcoes.back().second, "Display");
-  fps->params().aoMudar(0);
+  chamar(fps->params().aoMudar)(0);
   ASSERT_TRUE(esperarAte([&] { return graficosGuardados() && graficosGuardados()->contains("fps"); }));
   EXPECT_EQ(graficosGuardados()->at("fps"), 0);
   girar(5ms);
@@ -424,7 +433,7 @@ TEST_F(Configuracoes, LimiteDaTelaGuardaZeroEAjustavelPassaTextoVazio) {
   ASSERT_NE(janela, nullptr);
   EXPECT_EQ(janela->params().opcoes.front(), (std::pair<QString, QString>{QString(), "Resizable"}));
   EXPECT_EQ(janela->params().opcoes[1].first, "1280×720");
-  janela->params().aoMudar(QString());
+  chamar(janela->params().aoMudar)(QString());
   ASSERT_TRUE(esperarAte([&] { return tela->_resolucao.isEmpty(); }));
   EXPECT_EQ(amb.preferencias.texto("vq_desktop_resolucao"), QString());
 }
@@ -432,21 +441,29 @@ TEST_F(Configuracoes, LimiteDaTelaGuardaZeroEAjustavelPassaTextoVazio) {
 TEST_F(Configuracoes, GravacaoFalhaSoDesfazQuandoEhAUltima) {
   guardarGraficos(customCom(TextureQuality::optimized));
   abrir(2);
+  const auto escolher = [this](GraphicsPreset p) { chamar(achar<SeletorVorane<GraphicsPreset>>("cfg-preset")->params().aoMudar)(p); };
+  // The first write is refused, and a newer choice is made while that save is still running.
   int escritas = 0;
-  amb.preferencias.recusar = [&](const QString& chave) { return chave == "vq_graficos_v1" && ++escritas == 1; };
-  auto* preset = achar<SeletorVorane<GraphicsPreset>>("cfg-preset");
-  preset->params().aoMudar(GraphicsPreset::low);
-  preset->params().aoMudar(GraphicsPreset::high);
+  amb.preferencias.recusar = [&](const QString& chave) {
+    if (chave != "vq_graficos_v1" || ++escritas != 1) return false;
+    escolher(GraphicsPreset::high);
+    return true;
+  };
+  escolher(GraphicsPreset::low);
   girar(50ms);
+  EXPECT_EQ(escritas, 2);
   EXPECT_EQ(tela->_graficos->preset, GraphicsPreset::high);
   EXPECT_EQ(toast(), QString()) << "an older failure stays silent";
   EXPECT_EQ(graficosGuardados()->value("preset", ""), "high");
 
+  // The last save fails: back to what the store holds, with the toast.
   amb.preferencias.recusar = [](const QString& chave) { return chave == "vq_graficos_v1"; };
-  achar<SeletorVorane<GraphicsPreset>>("cfg-preset")->params().aoMudar(GraphicsPreset::ultra);
-  EXPECT_EQ(tela->_graficos->preset, GraphicsPreset::ultra);
-  ASSERT_TRUE(esperarAte([&] { return tela->_graficos->preset == GraphicsPreset::high; }));
+  escolher(GraphicsPreset::ultra);
+  ASSERT_TRUE(esperarAte([&] { return !toast().isEmpty(); }));
   EXPECT_EQ(toast(), "Could not save graphics settings.");
+  EXPECT_EQ(tela->_graficos->preset, GraphicsPreset::high);
+  girar(5ms);
+  EXPECT_EQ(achar<SeletorVorane<GraphicsPreset>>("cfg-preset")->params().valor, GraphicsPreset::high);
 }
 
 // ---- Sound ----
@@ -514,7 +531,7 @@ TEST_F(Configuracoes, CadaControleDeSomChegaAoDono) {
   // Music volume: written at every movement.
   girar(5ms);
   auto* musica = achar<DeslizanteVorane>("cfg-volume-musica");
-  musica->params().aoMudar(0.8);
+  chamar(musica->params().aoMudar)(0.8);
   EXPECT_EQ(jogo.volume, 0.8);
   EXPECT_EQ(amb.preferencias.real("vq_volume"), 0.8);
   EXPECT_TRUE(esperarAte([&] { return Som::volumeMusica == 0.8; }));
@@ -642,8 +659,9 @@ TEST_F(Configuracoes, Imagens) {
         amb.servidor.responder("GET", "/conta", Resposta::json(200, contaAdulta));
       nav.resize(e.largura, 720);
       abrir(e.secao);
-      if (e.secao == 7 && std::string_view(e.nome) != "notificacoes_carregando")
+      if (e.secao == 7 && std::string_view(e.nome) != "notificacoes_carregando") {
         ASSERT_TRUE(esperarAte([&] { return tela->_conta || tela->_erro; }));
+      }
       girar(10ms);
       if (e.depois) e.depois(*this);
       girar(10ms);

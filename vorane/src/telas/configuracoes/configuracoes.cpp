@@ -470,13 +470,16 @@ DeslizanteVorane* TelaConfiguracoes::_deslizante(const QString& nome, double val
               .minimo = minimo,
               .maximo = 1,
               .aoMudar = [pd, rotulo, aoMudar](double v) {
-                if (pd) pd->definir([&] {
-                  ParamsDeslizante p = pd->params();
+                // Copies first: the slider's new parameters replace this very function.
+                const auto mudar = aoMudar;
+                const QPointer<DeslizanteVorane> deslizante = pd;
+                if (deslizante) {
+                  ParamsDeslizante p = deslizante->params();
                   p.valor = v;
                   p.rotulo = rotulo(v);
-                  return p;
-                }());
-                if (aoMudar) aoMudar(v);
+                  deslizante->definir(std::move(p));
+                }
+                if (mudar) mudar(v);
               },
               .aoFinalizar = [vivo, aoFinalizar](double v) {
                 if (aoFinalizar) aoFinalizar(v);
@@ -504,10 +507,17 @@ QCoro::Task<> TelaConfiguracoes::_sair() {
   try {
     bool seguir = true;
     if (!j.convidado()) {
-      seguir = co_await componentes::confirmar(this, tx.t(QStringLiteral("sair_texto")), tx.t(QStringLiteral("sair")),
-                                              {.sim = tx.t(QStringLiteral("sair"))});
+      // Named values, not temporaries, go into the awaited calls.
+      const QString texto = tx.t(QStringLiteral("sair_texto"));
+      const QString titulo = tx.t(QStringLiteral("sair"));
+      componentes::OpcoesConfirmar opcoes;
+      opcoes.sim = titulo;
+      seguir = co_await componentes::confirmar(this, texto, titulo, opcoes);
     }
-    if (seguir && vivo) co_await fluxoConta().sair(this, [&j]() { return j.sair(); });
+    if (seguir && vivo) {
+      const FluxoContaJogo::AcaoSair acao = [&j]() { return j.sair(); };
+      co_await fluxoConta().sair(this, acao);
+    }
   } catch (...) {
     if (vivo) componentes::mostrarErro(this, std::current_exception());
   }
