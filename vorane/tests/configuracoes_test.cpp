@@ -665,6 +665,7 @@ TEST_F(Configuracoes, Imagens) {
       girar(10ms);
       if (e.depois) e.depois(*this);
       girar(10ms);
+      EXPECT_TRUE(tela->conteudo()->isVisible());
       const QImage img = apoio::salvarTela(nav, QStringLiteral("configuracoes"), QString::fromLatin1(e.nome), lin);
       EXPECT_EQ(tela->moldura()->tituloMostrado().toUpper(), tx.t("configuracoes").toUpper());
       // The selected tab's accent bar is painted.
@@ -676,7 +677,7 @@ TEST_F(Configuracoes, Imagens) {
       nav.fecharAte([](const Rota&) { return false; });
       girar(5ms);
       PreferenciasGraficos::esquecerParaTestes();
-      amb.preferencias.remover("vq_graficos_v1");
+      for (const QString& chave : amb.preferencias.chaves()) amb.preferencias.remover(chave);
     }
   }
 }

@@ -58,6 +58,17 @@ void limpar(QLayout* l) {
   }
 }
 
+// A slider of a fixed width: the row places its right element by the element's size hint.
+class DeslizanteLinha final : public DeslizanteVorane {
+public:
+  explicit DeslizanteLinha(int largura) : _largura(largura) { setFixedWidth(largura); }
+  QSize sizeHint() const override { return {_largura, 44}; }
+  QSize minimumSizeHint() const override { return {_largura, 44}; }
+
+private:
+  int _largura;
+};
+
 QScrollArea* primeiraRolagem(QWidget* w) {
   if (!w) return nullptr;
   if (auto* a = qobject_cast<QScrollArea*>(w)) return a;
@@ -319,7 +330,12 @@ void TelaConfiguracoes::_montarMoldura() {
     rolagem->setWidgetResizable(true);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    rolagem->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:horizontal { background: transparent; height: 4px; margin: 0; }"
+        "QScrollBar::handle:horizontal { background: #2A4A68; min-width: 28px; }"
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
     rolagem->setWidget(faixa);
     rolagem->setFixedHeight(48);
     _faixaAbas = rolagem;
@@ -382,6 +398,7 @@ void TelaConfiguracoes::_reconstruirAgora() {
   _conteudo = _construirSecao(tx);
   _conteudo->setProperty("secao", _secao);
   _areaSecao->addWidget(_conteudo);
+  _conteudo->show();
   if (QScrollArea* a = mesma ? primeiraRolagem(_conteudo) : nullptr; a && rolagem > 0) {
     a->widget()->adjustSize();
     a->verticalScrollBar()->setValue(rolagem);
@@ -432,7 +449,12 @@ QWidget* TelaConfiguracoes::_lista(const std::vector<QWidget*>& linhas) {
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setWidgetResizable(true);
   rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  rolagem->setStyleSheet(QStringLiteral(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #2A4A68; min-height: 28px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   rolagem->setWidget(dentro);
   return rolagem;
 }
@@ -461,9 +483,8 @@ DeslizanteVorane* TelaConfiguracoes::_deslizante(const QString& nome, double val
                                                 int largura, std::function<void(double)> aoMudar,
                                                 std::function<void(double)> aoFinalizar) {
   const auto rotulo = [](double v) { return QString::number(std::lround(v * 100)) + QStringLiteral("%"); };
-  auto* d = new DeslizanteVorane;
+  auto* d = new DeslizanteLinha(largura);
   d->setObjectName(nome);
-  d->setFixedWidth(largura);
   const QPointer<TelaConfiguracoes> vivo(this);
   const QPointer<DeslizanteVorane> pd(d);
   d->definir({.valor = valor,
