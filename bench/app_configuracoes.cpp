@@ -1,7 +1,8 @@
-// The settings screen's music-volume slider: the handling of one movement on the UI thread (the
-// sound service's volume, the preference write and the section's rebuild) at 1280x720, and the
-// preference writes of a 5 s drag at 60 movements per second. Prints "ms_por_movimento=<n>" and
-// "gravacoes_arrasto_5s=<n>"; the budget is 1 ms per movement.
+// The settings screen's music-volume slider at 1280x720: the handling of one drag movement on the
+// UI thread (the slider's own update, the sound service's volume, the preference write and the
+// rebuild request, which waits for the end of the drag), the preference writes of a 5 s drag at
+// 60 movements per second, and the section rebuild that follows the drag. Prints
+// "ms_por_movimento=<n>" and "gravacoes_arrasto_5s=<n>"; the budget is 1 ms per movement.
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
@@ -18,12 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-// A copy of a control's callback to call: the call may replace the control's own parameters.
-template <typename F>
-F chamar(const F& f) {
-  return f;
-}
 
 void aplicacao() {
   static int argc = 1;
@@ -79,10 +74,23 @@ struct Tela {
     Som::usarPreferencias(nullptr);
   }
   DeslizanteVorane* musica() const { return tela->findChild<DeslizanteVorane*>(QStringLiteral("cfg-volume-musica")); }
-  // One movement as the slider reports it, and the rebuild it asks for.
+  // One movement of a drag, as the slider receives it, and the events it posts.
   void mover(double v) {
     DeslizanteVorane* d = musica();
-    chamar(d->params().aoMudar)(v);
+    const double x = 20 + v * (d->width() - 40);
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, 22), d->mapToGlobal(QPointF(x, 22)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d, &e);
+    QCoreApplication::processEvents();
+  }
+  void pressionar() {
+    DeslizanteVorane* d = musica();
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(20, 22), d->mapToGlobal(QPointF(20, 22)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d, &e);
+  }
+  void soltar() {
+    DeslizanteVorane* d = musica();
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(20, 22), d->mapToGlobal(QPointF(20, 22)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(d, &e);
     QCoreApplication::processEvents();
   }
 };
@@ -94,6 +102,7 @@ void BM_MovimentoVolumeMusica(benchmark::State& estado) {
     estado.SkipWithError("no music-volume slider");
     return;
   }
+  t.pressionar();
   int i = 0;
   QElapsedTimer relogio;
   qint64 ns = 0;
@@ -102,16 +111,27 @@ void BM_MovimentoVolumeMusica(benchmark::State& estado) {
     t.mover((i++ % 100) / 100.0);
     ns += relogio.nsecsElapsed();
   }
+  t.soltar();
   const double ms = estado.iterations() ? ns / 1e6 / static_cast<double>(estado.iterations()) : 0;
   estado.counters["ms_por_movimento"] = ms;
   std::printf("ms_por_movimento=%.4f\n", ms);
 
   // A 5 s drag at 60 movements per second writes the preference at every movement.
   t.prefs.gravacoesVolume = 0;
-  for (int k = 0; k < 300; ++k) t.mover((k % 100) / 100.0 + 0.001);
+  t.pressionar();
+  for (int k = 1; k <= 300; ++k) t.mover((k % 100) / 100.0 + 0.001);
+  t.soltar();
   estado.counters["gravacoes_arrasto_5s"] = t.prefs.gravacoesVolume;
   std::printf("gravacoes_arrasto_5s=%d\n", t.prefs.gravacoesVolume);
 }
 BENCHMARK(BM_MovimentoVolumeMusica)->Unit(benchmark::kMillisecond);
+
+// The rebuild of the sound section that follows the end of a drag.
+void BM_ReconstrucaoSom(benchmark::State& estado) {
+  aplicacao();
+  Tela t;
+  for (auto _ : estado) t.tela->_reconstruirAgora();
+}
+BENCHMARK(BM_ReconstrucaoSom)->Unit(benchmark::kMillisecond);
 
 }  // namespace
