@@ -84,8 +84,6 @@ TelaMissoes::TelaMissoes(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral(
 TelaCorreio::TelaCorreio(Jogo& jogo_, std::optional<int> mailId_)
     : TelaProvisoria(QStringLiteral("Correio")), jogo(jogo_), mailId(mailId_) {}
 TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), jogo(jogo_) {}
-TelaConfiguracoes::TelaConfiguracoes(int secao_, Jogo& jogo_)
-    : TelaProvisoria(QStringLiteral("Configurações")), secao(secao_), jogo(jogo_) {}
 TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Resgatar código")), jogo(jogo_) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
@@ -361,3 +359,19 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
   l->addWidget(filho);
 }
 
+
+// ---- Sections of the settings screen built by later work ----
+
+// Stand-ins for the settings' account, protections and help sections: the section's name.
+namespace {
+QWidget* secaoProvisoria(const QString& titulo) {
+  auto* w = new TextoVorane(titulo, tema::tituloEstilo(18));
+  w->setObjectName(QStringLiteral("cfg-secao-provisoria"));
+  w->definirAlinhamento(Qt::AlignCenter);
+  return w;
+}
+}  // namespace
+
+QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("conta"))); }
+QWidget* TelaConfiguracoes::_secaoProtecoes(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("protecoes"))); }
+QWidget* TelaConfiguracoes::_secaoAjuda(const Textos& tx) { return secaoProvisoria(tx.t(QStringLiteral("ajuda"))); }

@@ -217,14 +217,8 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the settings.
-class TelaConfiguracoes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaConfiguracoes(int secao, Jogo& jogo);
-  const int secao;
-  Jogo& jogo;
-};
+// The settings screen (once a stand-in here); the navigation includes this.
+#include "src/telas/configuracoes/configuracoes.hpp"
 
 // Stand-in for the redeem-code screen.
 class TelaResgatarCodigo final : public TelaProvisoria {
