@@ -163,6 +163,9 @@ public:
   // cannot take it (a recording, a rotation).
   bool _nevoaDispositivo(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
   void _ambiente(pintura::Canvas& c, const QRectF& vista, CenaArena& cena, double t);
+  // The vignette t over the whole target from cached tiles of device pixels (the clear middle
+  // skipped); false when the canvas cannot take them.
+  static bool _vinhetaEmLadrilhos(pintura::Canvas& c, QSizeF tamanho, const pintura::Tinta& t);
   struct BrilhoRio;
   static BrilhoRio& brilhoRio();
   static constexpr double kPedacoRio = 256;

@@ -403,3 +403,57 @@ bool MundoPintor::_rioEmPedacos(Canvas& c, BrilhoRio& b, std::size_t i, const QR
     }
   return true;
 }
+
+bool MundoPintor::_vinhetaEmLadrilhos(Canvas& c, QSizeF tamanho, const Tinta& t) {
+  // The vignette only changes with the target size: it is rasterised once into tiles of device
+  // pixels, the clear ones dropped, and each frame copies the rest onto whole pixels.
+  struct Ladrilho {
+    QImage imagem;
+    QPoint em;
+  };
+  struct Vinheta {
+    QSize tamanho;
+    double escala = 0;
+    std::vector<Ladrilho> ladrilhos;
+  };
+  static Vinheta v;
+  const std::optional<double> escala = SpritesCena::escalaDe(c);
+  if (!escala) return false;
+  const QTransform m = c.matriz();
+  if (std::abs(m.dx()) > 1e-9 || std::abs(m.dy()) > 1e-9) return false;  // drawn at the target's origin only
+  const double s = *escala;
+  const QSize tam(static_cast<int>(std::ceil(tamanho.width() * s)), static_cast<int>(std::ceil(tamanho.height() * s)));
+  if (tam.isEmpty() || tam.width() > 8192 || tam.height() > 8192) return false;
+  if (v.tamanho != tam || v.escala != s) {
+    v = Vinheta{tam, s, {}};
+    QImage tudo(tam, QImage::Format_ARGB32_Premultiplied);
+    if (tudo.isNull()) return false;
+    tudo.fill(Qt::transparent);
+    {
+      QPainter p(&tudo);
+      p.setRenderHint(QPainter::Antialiasing);
+      pintura::CanvasRaster g(p);
+      g.escalar(s, s);
+      g.retangulo(QRectF(QPointF(0, 0), tamanho), t);
+    }
+    for (int y = 0; y < tam.height(); y += kLadoTile)
+      for (int x = 0; x < tam.width(); x += kLadoTile) {
+        const QRect r = QRect(x, y, kLadoTile, kLadoTile) & tudo.rect();
+        bool vazio = true;
+        for (int j = r.top(); j <= r.bottom() && vazio; ++j) {
+          const auto* l = reinterpret_cast<const QRgb*>(tudo.constScanLine(j));
+          for (int i = r.left(); i <= r.right() && vazio; ++i) vazio = qAlpha(l[i]) == 0;
+        }
+        if (!vazio) v.ladrilhos.push_back({tudo.copy(r), r.topLeft()});
+      }
+  }
+  const double rz = s / m.m11();
+  Tinta copia = Tinta::deCor(Qt::white);
+  copia.amostragem = pintura::Amostragem::baixa;
+  c.salvar();
+  c.concatenar(QTransform::fromScale(1 / rz, 1 / rz) * m.inverted());
+  for (const Ladrilho& l : v.ladrilhos)
+    c.imagem(l.imagem, QRectF(l.em, l.imagem.size()), copia);
+  c.restaurar();
+  return true;
+}
