@@ -794,6 +794,8 @@ TEST(MundoPintorCenarios, QuadroDaLuta5v5) {
   EXPECT_GE(cena.herois, 4);
   ASSERT_TRUE(cena.estado->meuId);
   ASSERT_FALSE(cena.estado->unidadesAgora().empty());
+  // The fight's own effects lie outside the view at this step: a burst around the heroes.
+  for (EfeitoVisual& e : apoio::rajadaEfeitos(cena, cena.estado->relogio)) cena.estado->efeitos.push_back(std::move(e));
   for (int nivel : {0, 2}) {
     apoio::aquecerCena(*cena.estado, nivel);
     Notificador<int> n{0};

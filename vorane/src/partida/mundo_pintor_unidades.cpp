@@ -393,7 +393,7 @@ void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double rai
 
 bool MundoPintor::_vfx(Canvas& c, const QString& nome, QPointF centro, double tamanho, int quadro, double alfa) {
   // The effects level: the player's setting capped by the graphics choice.
-  if (qualidade <= 0 || std::min(estado.controles.ef, estado.controles.limiteEfeitos) <= 0) return false;
+  if (qualidade <= 0 || _nivelEfeitos() <= 0) return false;
   const std::optional<QImage> img = ArtePartida::img(ArtePartida::vfx(nome));
   if (!img || img->isNull()) return false;
   const double lado = img->width() / 6.0;
