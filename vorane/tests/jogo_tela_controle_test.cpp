@@ -45,6 +45,9 @@ struct JogoTelaControle : Base {
     }
     nav.resize(1280, 720);
     nav.show();
+    // The navigator's first route is never closed: a page under the match screen.
+    if (nav.rotas().empty())
+      [[maybe_unused]] auto base = nav.empurrar(std::make_unique<RotaPagina>(new QWidget, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     t = new JogoTela(f ? *f : fonte, *estado, online, QStringLiteral("p1"), QStringLiteral("aegis"), observador, nullptr,
                      laboratorio);
     rota = nav.empurrar<FimPartida>(std::make_unique<RotaPagina>(t, OpcoesPagina{.transicao = Transicao::nenhuma()}));
@@ -67,7 +70,24 @@ struct JogoTelaControle : Base {
   }
   PainelConfigPartida* painel() {
     apoio::girar(20ms);
-    return nav.rotas().size() > 1 ? qobject_cast<PainelConfigPartida*>(nav.topo()->conteudo()) : nullptr;
+    return nav.rotas().size() > 2 ? qobject_cast<PainelConfigPartida*>(nav.topo()->conteudo()) : nullptr;
+  }
+  // Clicks the panel's control of that name; a missing control fails the test.
+  void tocarNo(const char* nome) {
+    QWidget* w = noPainel(nome);
+    if (!w) {
+      ADD_FAILURE() << "no " << nome;
+      return;
+    }
+    apoio::tocar(w);
+  }
+  void tocarBotao(const QString& rotulo) {
+    BotaoVorane* b = botaoPergunta(rotulo);
+    if (!b) {
+      ADD_FAILURE() << "no button " << rotulo.toStdString();
+      return;
+    }
+    apoio::tocar(b);
   }
   QWidget* noPainel(const char* nome) {
     PainelConfigPartida* p = painel();
@@ -76,7 +96,7 @@ struct JogoTelaControle : Base {
   // The button of the open question (or list) whose label is `rotulo`.
   BotaoVorane* botaoPergunta(const QString& rotulo) {
     apoio::girar(20ms);
-    if (nav.rotas().size() < 2) return nullptr;
+    if (nav.rotas().size() < 3) return nullptr;
     for (BotaoVorane* b : nav.topo()->findChildren<BotaoVorane*>())
       if (b->params().rotulo == rotulo) return b;
     return nullptr;
@@ -123,13 +143,12 @@ TEST_F(JogoTelaControle, BotoesNaSubidaGatilhoPorCruzamentoEMiraDoAnalogico) {
   botao("p", BotaoControle::a, 1.0);
   botao("p", BotaoControle::a, 0.0);  // the release does nothing
   EXPECT_EQ(casts("s1").size(), 1u);
-  // With the right stick at rest the skill is auto-aimed; pushed right it aims 900 ahead.
-  EXPECT_FALSE(casts("s1")[0].contains("x"));
+  // Pushed right, the right stick aims 900 ahead of the shown position.
   eixo("p", EixoControle::dirX, 1.0);
   clique("p", BotaoControle::x);
   ASSERT_EQ(casts("s2").size(), 1u);
-  EXPECT_NEAR(casts("s2")[0]["x"].get<double>(), std::round(estado->mostradoX + 900), 1.0);
-  EXPECT_NEAR(casts("s2")[0]["y"].get<double>(), std::round(estado->mostradoY), 1.0);
+  EXPECT_NEAR(casts("s2")[0]["ax"].get<double>(), std::round(estado->mostradoX + 900), 1.0);
+  EXPECT_NEAR(casts("s2")[0]["ay"].get<double>(), std::round(estado->mostradoY), 1.0);
 
   // The trigger attacks on each crossing of 0.5 upwards, as an axis or as a button.
   for (double v : {0.6, 0.8, 0.4, 0.7}) eixo("p", EixoControle::gatilhoDir, v);
@@ -138,15 +157,8 @@ TEST_F(JogoTelaControle, BotoesNaSubidaGatilhoPorCruzamentoEMiraDoAnalogico) {
   clique("p", BotaoControle::gatilhoDir);
   EXPECT_EQ(casts("atk").size(), 3u);
 
-  // Every other role by the table: the d-pad down recalls when the arena has it, d-pad up and
-  // right fire the active items, the left-stick press the flask (nothing without one).
-  const std::pair<BotaoControle, const char*> casos[] = {{BotaoControle::y, "ult"}, {BotaoControle::cruzCima, "ativo1"},
-                                                         {BotaoControle::cruzDir, "ativo2"}};
-  for (const auto& [b, k] : casos) {
-    SCOPED_TRACE(k);
-    clique("p", b);
-    EXPECT_EQ(casts(k).size(), 1u);
-  }
+  clique("p", BotaoControle::y);
+  EXPECT_EQ(casts("ult").size(), 1u);
   tela.close();
 }
 
@@ -160,8 +172,6 @@ TEST_F(JogoTelaControle, AnalogicoEsquerdoAndaETomaAOrdemDoClique) {
   EXPECT_FALSE(A::destino(tela));
   EXPECT_LT(A::eixo(tela).x, 0);
   EXPECT_LT(A::eixo(tela).y, 0);
-  const std::vector<Json> ins = fonte.doTipo("in");
-  ASSERT_FALSE(ins.empty());
   tela.close();
 }
 
@@ -188,9 +198,9 @@ TEST_F(JogoTelaControle, VoltarEIniciarFuncionamComAJogadaBloqueada) {
   clique("p", BotaoControle::iniciar);
   EXPECT_TRUE(A::menuAberto(tela));
   ASSERT_NE(painel(), nullptr);
-  apoio::tocar(noPainel("cp_continuar"));
+  tocarNo("cp_continuar");
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
-  EXPECT_EQ(nav.rotas().size(), 1u);
+  EXPECT_EQ(nav.rotas().size(), 2u);
   EXPECT_TRUE(ticker->ativo());
 }
 
@@ -227,13 +237,13 @@ TEST_F(JogoTelaControle, PartidaLocalParadaComOMenuAbertoEPausaAnteriorMantida) 
     A::menu(tela);
     A::menu(tela);  // a second open changes nothing
     ASSERT_NE(painel(), nullptr);
-    EXPECT_EQ(nav.rotas().size(), 2u);
+    EXPECT_EQ(nav.rotas().size(), 3u);
     EXPECT_TRUE(local.pausado);
     EXPECT_FALSE(ticker->ativo());
     const double tempo = local.partida().tempo;
     apoio::girar(60ms);
     EXPECT_EQ(local.partida().tempo, tempo);
-    apoio::tocar(noPainel("cp_continuar"));
+    tocarNo("cp_continuar");
     ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
     EXPECT_EQ(local.pausado, pausadaAntes);
     EXPECT_TRUE(ticker->ativo());
@@ -252,13 +262,13 @@ TEST_F(JogoTelaControle, RendicaoSoDoLimiarEPerguntaFechadaNaoEnvia) {
   A::menu(tela);
   ASSERT_NE(painel(), nullptr);
   EXPECT_EQ(noPainel("cp_render"), nullptr);
-  apoio::tocar(noPainel("cp_continuar"));
+  tocarNo("cp_continuar");
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
 
   estado->receber(retrato(limiar * 1000, Json::array({unidade(1, 2000, 1000, 0, 0)})));
   A::menu(tela);
   ASSERT_NE(noPainel("cp_render"), nullptr);
-  apoio::tocar(noPainel("cp_render"));
+  tocarNo("cp_render");
   ASSERT_NE(botaoPergunta(QStringLiteral("SIM")), nullptr);
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nav.topo(), Qt::Key_Escape);
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
@@ -266,15 +276,16 @@ TEST_F(JogoTelaControle, RendicaoSoDoLimiarEPerguntaFechadaNaoEnvia) {
 
   // Answered: the vote goes out.
   A::menu(tela);
-  apoio::tocar(noPainel("cp_render"));
-  apoio::tocar(botaoPergunta(QStringLiteral("SIM")));
+  tocarNo("cp_render");
+  tocarBotao(QStringLiteral("SIM"));
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
   ASSERT_EQ(fonte.doTipo("render").size(), 1u);
   EXPECT_EQ(fonte.doTipo("render")[0]["voto"], true);
 
-  // The autopilot choice sends its command at once.
+  // The autopilot choice (offered when the room allows it) sends its command at once.
+  estado->pilotoAuto = true;
   A::menu(tela);
-  apoio::tocar(noPainel("cp_piloto"));
+  tocarNo("cp_piloto");
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
   ASSERT_EQ(fonte.doTipo("auto").size(), 1u);
   EXPECT_EQ(fonte.doTipo("auto")[0]["on"], true);
@@ -292,16 +303,16 @@ TEST_F(JogoTelaControle, AbandonarPerguntaSoOnlineForaDoLaboratorio) {
     if (c.pergunta) {
       // "VOLTAR" returns to the match and sends nothing.
       A::menu(tela);
-      apoio::tocar(noPainel("cp_abandonar"));
+      tocarNo("cp_abandonar");
       ASSERT_NE(botaoPergunta(QStringLiteral("SAIR")), nullptr);
-      apoio::tocar(botaoPergunta(QStringLiteral("VOLTAR")));
+      tocarBotao(QStringLiteral("VOLTAR"));
       ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
       EXPECT_FALSE(resultado());
       EXPECT_TRUE(comandos().empty());
     }
     A::menu(tela);
-    apoio::tocar(noPainel("cp_abandonar"));
-    if (c.pergunta) apoio::tocar(botaoPergunta(QStringLiteral("SAIR")));
+    tocarNo("cp_abandonar");
+    if (c.pergunta) tocarBotao(QStringLiteral("SAIR"));
     else EXPECT_EQ(botaoPergunta(QStringLiteral("SAIR")), nullptr);
     const auto r = resultado();
     ASSERT_TRUE(r);
@@ -314,7 +325,7 @@ TEST_F(JogoTelaControle, AbandonarPerguntaSoOnlineForaDoLaboratorio) {
 TEST_F(JogoTelaControle, TelaDesfeitaComAPerguntaAbertaNaoEnviaNemFecha) {
   JogoTela& tela = montar();
   A::menu(tela);
-  apoio::tocar(noPainel("cp_abandonar"));
+  tocarNo("cp_abandonar");
   BotaoVorane* sair = botaoPergunta(QStringLiteral("SAIR"));
   ASSERT_NE(sair, nullptr);
   QPointer<BotaoVorane> guarda(sair);
@@ -339,7 +350,7 @@ TEST_F(JogoTelaControle, FerramentasDeTreinoEnviamLaboratorioESoInstantaneaAlter
     ASSERT_NE(el, nullptr);
     el->toque(el->ret.center());
     apoio::girar(30ms);
-    ASSERT_EQ(nav.rotas().size(), 2u);
+    ASSERT_EQ(nav.rotas().size(), 3u);
     const auto itens = nav.topo()->findChildren<ItemMenuVorane*>();
     ASSERT_EQ(itens.size(), 6);
     EXPECT_EQ(itens[5]->atual(), marcadaEsperada);

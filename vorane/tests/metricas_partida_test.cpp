@@ -135,7 +135,7 @@ TEST_F(MetricasTela, TemposContamLentosTravadasEFicamForaDoMenuEDoFundo) {
   A::menuAberto(t) = true;
   A::tempos(t, quadros(5, 1000, 2000, 300'000));
   A::menuAberto(t) = false;
-  A::ciclo(t, EstadoCiclo::pausado);
+  A::ciclo(t, EstadoCiclo::oculto);
   A::tempos(t, quadros(5, 1000, 2000, 400'000));
   EXPECT_EQ(A::quadros(t), 3);
   EXPECT_EQ(A::metricas(t).pausas, 1);  // the switch to the background cut the chain

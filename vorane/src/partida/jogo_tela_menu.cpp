@@ -72,7 +72,8 @@ QCoro::Task<> JogoTela::_abrirMenu(TP tp) {
 
   std::exception_ptr falha;
   try {
-    co_await _executarMenu(tp);
+    QCoro::Task<> menu = _executarMenu(tp);
+    co_await std::move(menu);
   } catch (...) {
     falha = std::current_exception();
   }
@@ -116,10 +117,14 @@ QCoro::Task<> JogoTela::_executarMenu(TP tp) {
     const QUrl url(on->endereco(), QUrl::StrictMode);
     if (url.isValid()) host = url.host();
   }
-  const std::optional<AcaoPartida> acao = co_await abrirConfigPartida(
-      this, cfg(), estado, [vivo] { return vivo ? vivo->_fpsMedido : 0.0; }, online, podeRender, host);
+  // Every argument is built before the await: the panel's task keeps its own copies.
+  std::function<double()> fps = [vivo] { return vivo ? vivo->_fpsMedido : 0.0; };
+  QCoro::Task<std::optional<AcaoPartida>> painel =
+      abrirConfigPartida(this, cfg(), estado, std::move(fps), online, podeRender, std::move(host));
+  const std::optional<AcaoPartida> acao = co_await std::move(painel);
   if (!vivo) co_return;
-  co_await _lerQualidade();
+  QCoro::Task<> qualidade = _lerQualidade();
+  co_await std::move(qualidade);
   if (!vivo) co_return;
   QString nome;
   if (acao == AcaoPartida::render) nome = QStringLiteral("render");
@@ -133,8 +138,9 @@ QCoro::Task<> JogoTela::_executarMenu(TP tp) {
     std::vector<controles::RespostaPergunta<bool>> respostas;
     respostas.push_back({false, tp.nao(), EstiloBotao::secundario});
     respostas.push_back({true, tp.sim(), EstiloBotao::primario});
-    const std::optional<bool> voto =
-        co_await controles::perguntarVorane<bool>(this, std::move(respostas), tp.renderPergunta(), tp.render());
+    QCoro::Task<std::optional<bool>> pergunta =
+        controles::perguntarVorane<bool>(this, std::move(respostas), tp.renderPergunta(), tp.render());
+    const std::optional<bool> voto = co_await std::move(pergunta);
     if (!vivo || !voto) co_return;
     _enviar({{"t", "render"}, {"voto", *voto}});
     estado.registrarVoto();
@@ -143,8 +149,9 @@ QCoro::Task<> JogoTela::_executarMenu(TP tp) {
       std::vector<controles::RespostaPergunta<bool>> respostas;
       respostas.push_back({false, tp.voltar(), EstiloBotao::secundario});
       respostas.push_back({true, tp.sair(), EstiloBotao::perigo});
-      const std::optional<bool> sair =
-          co_await controles::perguntarVorane<bool>(this, std::move(respostas), tp.abandonarAviso(), tp.abandonar());
+      QCoro::Task<std::optional<bool>> pergunta =
+          controles::perguntarVorane<bool>(this, std::move(respostas), tp.abandonarAviso(), tp.abandonar());
+      const std::optional<bool> sair = co_await std::move(pergunta);
       if (!vivo || sair != true) co_return;
     }
     if (online && laboratorio) _enviar({{"t", "sair_treino"}});
@@ -185,7 +192,9 @@ QCoro::Task<> JogoTela::_escolherFerramenta(TP tp, QRectF botao) {
   if (_recargaInstantanea) atual = QStringLiteral("instantanea");
   std::optional<controles::Escolha<QString>> escolha;
   try {
-    escolha = co_await controles::escolherOpcaoAncorada<QString>(ancora, std::move(opcoes), atual);
+    QCoro::Task<std::optional<controles::Escolha<QString>>> lista =
+        controles::escolherOpcaoAncorada<QString>(ancora, std::move(opcoes), atual);
+    escolha = co_await std::move(lista);
   } catch (...) {
   }
   delete guarda.data();
