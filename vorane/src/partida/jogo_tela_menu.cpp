@@ -14,6 +14,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -22,6 +23,7 @@ namespace {
 // Surrender from 8 minutes under the newer rule set on arenas whose matches may run past 18.
 constexpr double kRenderR200S = 480;
 constexpr double kTempoLongoS = 1080;
+constexpr int kLarguraLista = 260;  // the training tools list
 
 void semEsperar(QCoro::Task<> tarefa) {
   [](QCoro::Task<> t) -> QCoro::Task<> {
@@ -181,10 +183,13 @@ QCoro::Task<> JogoTela::_escolherFerramenta(TP tp, QRectF botao) {
   QPointer<JogoTela> vivo(this);
   _limparEntradaDesktop();
   std::vector<std::pair<QString, QString>> opcoes = opcoesTreino(tp);
-  // The list opens under the painted button: an empty widget over it is its anchor.
+  // The list opens under the painted button: an empty widget over it is its anchor, as wide as
+  // the labels need and aligned to the button's right edge (the button sits near the right side).
   auto* ancora = new QWidget(this);
   ancora->setAttribute(Qt::WA_TransparentForMouseEvents);
-  ancora->setGeometry(botao.toAlignedRect());
+  const QRect r = botao.toAlignedRect();
+  const int largura = std::min(kLarguraLista, std::max(r.width(), width()));
+  ancora->setGeometry(std::max(0, r.right() + 1 - largura), r.top(), largura, r.height());
   ancora->show();
   _ancoraTreino = ancora;
   const QPointer<QWidget> guarda(ancora);
