@@ -267,8 +267,12 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   foto("morte");
 
   // The rest of the match on the fast clock, to its end.
+  // Long stretches of the match between frames: the world is painted about 40 times a second.
   ASSERT_TRUE(apoio::esperarAte([&] {
-    jogar(4);
+    fonte.pausado = false;
+    apoio::girar(25ms);
+    fonte.pausado = true;
+    ticker->quadro(t += 16ms);
     return tela.estado.fim.has_value();
   }, 120s));
   jogar(30);
