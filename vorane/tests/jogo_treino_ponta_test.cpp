@@ -158,6 +158,10 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   tela.activateWindow();
   tela.setFocus();
 
+  ASSERT_FALSE(tela.estado.fim.has_value());
+  ASSERT_TRUE(A::primeiroPlano(tela));
+  ASSERT_FALSE(A::menuAberto(tela)) << "menu";
+  ASSERT_GT(tela.width(), 100);
   // Every heads-up layer of a played training match is present.
   const std::vector<CamadaJogo> camadas = A::hud(tela)->camadas();
   for (CamadaJogo c : {CamadaJogo::mundo, CamadaJogo::controles, CamadaJogo::topo, CamadaJogo::avisos, CamadaJogo::molduraAbate})
