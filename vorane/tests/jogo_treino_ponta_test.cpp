@@ -124,7 +124,9 @@ protected:
 
   apoio::SemAnimacoes semMovimento;
   apoio::PluginsFalsos plugins;
-  apoio::RelogioAcelerado relogio{400};
+  // A hundred times faster: the source runs from the loading screen on, so a busy machine must
+  // not carry the match far before the first input.
+  apoio::RelogioAcelerado relogio{100};
   PreferenciasMemoria prefs;
   apoio::TickerManual* ticker = nullptr;
   std::chrono::microseconds t{0};
@@ -141,13 +143,18 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   config.dificuldade = 1;
   [[maybe_unused]] auto g = guardar(partida::abrirTreinoLocal(nav.topo()->conteudo(), config), resultado);
 
-  // Hero select: lock the pick and confirm the loadout; the loading screen leads to the match.
+  // Hero select: lock the pick and confirm the loadout; the loading screen leads to the match,
+  // which stands still until the test plays it.
   ASSERT_TRUE(apoio::esperarAte([&] { return mostrado<EscolhaTela>() != nullptr; }));
   mostrado<EscolhaTela>()->enviar({{"t", "travar"}});
   mostrado<EscolhaTela>()->enviar({{"t", "pronto_loadout"}});
-  ASSERT_TRUE(apoio::esperarAte([&] { return mostrado<JogoTela>() != nullptr; }, 20s));
+  ASSERT_TRUE(apoio::esperarAte([&] {
+    if (FonteLocal* f = treino() ? treino()->fonte() : nullptr) f->pausado = true;
+    return mostrado<JogoTela>() != nullptr;
+  }, 20s));
   JogoTela& tela = *mostrado<JogoTela>();
   FonteLocal& fonte = *treino()->fonte();
+  fonte.pausado = true;
   EXPECT_FALSE(tela.online);
   EXPECT_TRUE(tela.laboratorio);
   A::fpsOpcao(tela) = 0;
@@ -158,7 +165,7 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   tela.activateWindow();
   tela.setFocus();
 
-  ASSERT_FALSE(tela.estado.fim.has_value());
+  ASSERT_FALSE(tela.estado.fim.has_value()) << tela.estado.fim->dump() << " at " << fonte.partida().tempo;
   ASSERT_TRUE(A::primeiroPlano(tela));
   ASSERT_FALSE(A::menuAberto(tela)) << "menu";
   ASSERT_GT(tela.width(), 100);
