@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +94,8 @@ void quadroCompleto(benchmark::State& state) {
   }
   JogoTela::fabricaTicker = nullptr;
   Preferencias::definirDoProcesso(nullptr);
+  // The paints start art jobs on the global pool; they end before the program does.
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 void vsyncMetricas(benchmark::State& state) {
