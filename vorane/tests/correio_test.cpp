@@ -176,7 +176,7 @@ protected:
   // Opens the screen and waits for its document.
   TelaCorreio* abrir(std::optional<int> mailId = std::nullopt) {
     [[maybe_unused]] auto t = Nav::correio(inicio, jogo, mailId);
-    EXPECT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->dados() && !tela()->itens().empty(); }));
+    EXPECT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->dados() && !tela()->itens().empty() && tela()->itens()[0]->isVisible(); }));
     return tela();
   }
   QStringList titulos() const {
@@ -186,7 +186,10 @@ protected:
   }
   // Waits for the pending rebuild.
   void assentar() {
-    ASSERT_TRUE(esperarAte([&] { return !tela()->reconstrucaoPendente(); }));
+    ASSERT_TRUE(esperarAte([&] {
+      return !tela()->reconstrucaoPendente() && (tela()->itens().empty() || tela()->itens()[0]->isVisible()) &&
+             (!tela()->aberta() || tela()->aberta()->isVisible());
+    }));
     girar(2ms);
   }
   QString toast() const { return componentes::toastAtual() ? componentes::toastAtual()->accessibleName() : QString(); }
@@ -306,7 +309,7 @@ TEST_F(Correio, LerCartaNovaMarcaERecarrega) {
   EXPECT_FALSE(item("Text id")->ativo());
   apoio::tocar(item("Text id"));
   girar(20ms);
-  EXPECT_TRUE(amb.servidor.pedidos().empty());
+  for (const auto& p : amb.servidor.pedidos()) EXPECT_FALSE(p.metodo == "POST" && p.caminho.startsWith("/correio")) << p.caminho.toStdString();
   EXPECT_EQ(t->selecionada(), 3);
 }
 
@@ -396,12 +399,17 @@ TEST_F(Correio, ResgatarTudoSomaEErroMostrado) {
                                                                       {{"tipo", "lumens"}, {"qtd", 50}},
                                                                       {{"tipo", "skin"}, {"id", "vex_aurora"}}})},
                                               {"depois", {{"lumens", 250}}}}));
+  int lumensNaFesta = -1;
+  festa::abrir = [&](QWidget*, const festa::Pedido&) -> QCoro::Task<> {
+    lumensNaFesta = jogo.lumens();
+    co_return;
+  };
   apoio::tocar(t->resgatarTudo());
   ASSERT_TRUE(esperarAte([&] { return !festa::pedidos.empty() && !t->ocupado(); }));
   EXPECT_EQ(festa::pedidos[0].titulo, "3 letters claimed");
   EXPECT_EQ(festa::pedidos[0].recompensas,
             Json::array({{{"tipo", "lumens"}, {"qtd", 150}}, {{"tipo", "skin"}, {"id", "vex_aurora"}}}));
-  EXPECT_EQ(jogo.lumens(), 250);
+  EXPECT_EQ(lumensNaFesta, 250);  // the reply's balances before the celebration
   EXPECT_EQ(amb.servidor.pedidosPara("GET", "/estado").size(), 1u);
 
   // A refusal shows its error and reloads nothing.

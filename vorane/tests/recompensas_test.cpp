@@ -175,7 +175,8 @@ TEST(ListaRecompensas, SoMapasEmOrdemComRotuloEAcessibilidade) {
   }
   EXPECT_GT(l->heightForWidth(300), c[0]->height());
   QImage img = apoio::salvarTela(pai, "recompensas", "lista", "en");
-  EXPECT_NE(img.pixelColor(c[0]->geometry().center().x(), c[0]->geometry().top() + 1), img.pixelColor(299, 199));
+  const QPoint dentro = c[0]->mapTo(&pai, QPoint(c[0]->width() / 2, 2));
+  EXPECT_NE(img.pixelColor(dentro), img.pixelColor(299, 199));
 
   // A too-narrow chip cuts its label with an ellipsis.
   c[0]->resize(c[0]->minimumSizeHint().width(), c[0]->height());

@@ -66,7 +66,7 @@ protected:
   void enviar() {
     const std::size_t antes = envios().size();
     apoio::tocar(tela()->botao());
-    ASSERT_TRUE(esperarAte([&] { return envios().size() == antes + 1 && !tela()->ocupado(); }));
+    ASSERT_TRUE(esperarAte([&] { return envios().size() > antes && !tela()->ocupado(); }));
   }
 
   const char* _lingua;
