@@ -3,6 +3,7 @@
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
+#include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
@@ -339,6 +340,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
 
 TelaCorreio::TelaCorreio(Jogo& jogo_, std::optional<int> mailId_) : jogo(jogo_), mailId(mailId_), _selecionada(mailId_) {
   setObjectName(QStringLiteral("tela-correio"));
+  setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx = Textos::de(this);
   Jogo* j = &jogo;
   _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/correio")); },

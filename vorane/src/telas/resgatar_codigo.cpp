@@ -2,6 +2,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/telas/entrada/paineis_comuns.hpp"
@@ -27,6 +28,7 @@ constexpr QRgb claro = 0xFFEAF6FF;
 
 TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Api::novoRequestId()) {
   setObjectName(QStringLiteral("tela-resgatar-codigo"));
+  setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx = Textos::de(this);
 
   auto* coluna = new QWidget;

@@ -188,6 +188,10 @@ void ContagemMoeda::_mostrar(double valor) {
   const Textos tx = Textos::de(this);
   _antigo->definirTexto(tx.n(mudanca.de));
   _novo->definirTexto(tx.n(valor));
+  // Wide enough for every value the count passes through, so the row never cuts the number.
+  const auto estilo = _novo->estilo();
+  const double largura = std::max(tema::larguraTexto(estilo, tx.n(mudanca.de)), tema::larguraTexto(estilo, tx.n(mudanca.para)));
+  _novo->setMinimumWidth(static_cast<int>(std::ceil(largura)) + 2);
 }
 
 void ContagemMoeda::changeEvent(QEvent* e) {
