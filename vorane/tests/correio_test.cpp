@@ -484,6 +484,8 @@ TEST_P(CorreioIdiomas, Retratos) {
   apoio::salvarTela(nav, "correio", "caixa_carta", QString::fromLatin1(GetParam()));
   t->escolherAba(1);
   assentar();
+  // Rows are made before they are placed: their dates still follow the screen's language.
+  EXPECT_EQ(item("Claimed gift")->data(), correio::dataCurta(tx, Json("2025-03-01T10:00:00Z")));
   apoio::salvarTela(nav, "correio", "historico", QString::fromLatin1(GetParam()));
 }
 

@@ -183,7 +183,6 @@ Json somar(const Json& recompensas) {
 ItemCarta::ItemCarta(Json carta_, bool selecionada_, std::function<void()> aoTocar, QWidget* pai)
     : ControleVorane(pai), carta(std::move(carta_)), selecionada(selecionada_), _aoTocar(std::move(aoTocar)) {
   setObjectName(QStringLiteral("item-carta"));
-  _data = dataCurta(Textos::de(this), carta.is_object() && carta.contains("criadaEm") ? carta["criadaEm"] : Json());
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   atualizarAtivo();
 }
@@ -208,6 +207,11 @@ QColor ItemCarta::corBarra() const {
   return QColor::fromRgba(linha);
 }
 
+QString ItemCarta::data() const {
+  // In the language of the row's locale as it is now (a row is made before it is placed).
+  return dataCurta(Textos::de(this), carta.is_object() && carta.contains("criadaEm") ? carta["criadaEm"] : Json());
+}
+
 QColor ItemCarta::corGlifo() const { return QColor::fromRgba(presenteAberto(carta) ? ouro : cinza); }
 
 QSize ItemCarta::sizeHint() const { return {240, 56}; }
@@ -229,12 +233,13 @@ void ItemCarta::paintEvent(QPaintEvent*) {
   const double direita = nova(carta) ? 26 : 10;
   const auto titulo = tema::corpoEstilo(14, {.peso = nova(carta) ? 800 : 500});
   const auto data = tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)});
-  const double altura = titulo.alturaLinha() + (_data.isEmpty() ? 0 : data.alturaLinha());
+  const QString quando = this->data();
+  const double altura = titulo.alturaLinha() + (quando.isEmpty() ? 0 : data.alturaLinha());
   const double y = (r.height() - altura) / 2;
   tema::desenharTexto(p, QRectF(x, y, r.width() - x - direita, titulo.alturaLinha()), titulo, textoServidor(carta, "titulo"),
                       Qt::AlignLeft | Qt::AlignTop, 1);
-  if (!_data.isEmpty())
-    tema::desenharTexto(p, QRectF(x, y + titulo.alturaLinha(), r.width() - x - direita, data.alturaLinha()), data, _data,
+  if (!quando.isEmpty())
+    tema::desenharTexto(p, QRectF(x, y + titulo.alturaLinha(), r.width() - x - direita, data.alturaLinha()), data, quando,
                         Qt::AlignLeft | Qt::AlignTop, 1);
   if (nova(carta)) {
     p.setPen(Qt::NoPen);

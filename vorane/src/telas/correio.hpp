@@ -75,7 +75,7 @@ public:
   void estadoAcessivel(QAccessible::State& estado) const override;
   QColor corBarra() const;
   QColor corGlifo() const;
-  QString data() const { return _data; }
+  QString data() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -85,7 +85,6 @@ protected:
 
 private:
   std::function<void()> _aoTocar;
-  QString _data;
 };
 
 // The open letter: glyph and title, date, the body, the gift, and a bottom row with the validity,
