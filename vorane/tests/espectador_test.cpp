@@ -33,6 +33,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using apoio::esperarAte;
+
+// The header of the page shown (a replaced page waits hidden for its deletion).
+CabecalhoPainel* cabecalhoMostrado(QWidget& tela) {
+  for (CabecalhoPainel* c : tela.findChildren<CabecalhoPainel*>())
+    if (c->isVisibleTo(&tela)) return c;
+  return nullptr;
+}
 using apoio::ServidorWsFalso;
 
 // The heroes of the watched match, slot i playing hero 2i+3 of the table.
@@ -320,6 +327,7 @@ TEST_F(Espectador, ImagensDeErroEEspera) {
     nav.setLocale(QLocale(QString::fromLatin1(lingua)));
     abrir(++n);
     apoio::salvarTela(*tela(), "espectador", "espera", lingua);
+    EXPECT_EQ(cabecalhoMostrado(*tela())->titulo()->texto(), Textos(lingua).t("sala_espectador").toUpper());
     ws.enviarJson(ws.quantas() - 1, {{"t", "ola"}, {"observador", false}});
     ASSERT_TRUE(esperarAte([&] { return tela()->vista() == "erro"; }));
     const QImage img = apoio::salvarTela(*tela(), "espectador", "erro", lingua);

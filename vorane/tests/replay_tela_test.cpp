@@ -20,6 +20,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
 #include <QLocale>
@@ -34,6 +35,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using apoio::esperarAte;
+
+// The header of the page shown (a replaced page waits hidden for its deletion).
+CabecalhoPainel* cabecalhoMostrado(QWidget& tela) {
+  for (CabecalhoPainel* c : tela.findChildren<CabecalhoPainel*>())
+    if (c->isVisibleTo(&tela)) return c;
+  return nullptr;
+}
 using apoio::Resposta;
 
 // A 3 v 3 match on the vale as the server records it: the human in slot 0 moves and casts, the
@@ -341,7 +349,7 @@ TEST_F(Replay, Erros) {
     const int antes = TelaReplay::fontesCriadas;
     abrir();
     ASSERT_TRUE(esperarAte([&] { return tela()->vista() == "erro"; }));
-    const Textos tx(tela()->lingua());
+    const Textos tx = Textos::de(tela());
     EXPECT_EQ(textoErro(), tx.t(c.chave));
     EXPECT_EQ(TelaReplay::fontesCriadas, antes);
     if (std::string_view(c.nome) == "versao") {
@@ -400,7 +408,11 @@ TEST_F(Replay, Imagens) {
     abrir();
     ASSERT_TRUE(esperarAte([&] { return !lidos.empty(); }));
     QImage img = apoio::salvarTela(*tela(), "replay", "carregando", lingua);
-    EXPECT_NE(img.pixelColor(640, 40), img.pixelColor(5, 700));  // the header
+    EXPECT_EQ(img.pixelColor(5, 700), QColor::fromRgba(tema::cores::fundo));
+    const auto* cabecalho = cabecalhoMostrado(*tela());
+    ASSERT_NE(cabecalho, nullptr);
+    EXPECT_EQ(cabecalho->titulo()->texto(), Textos(lingua).t("replay_titulo").toUpper());
+    EXPECT_NE(tela()->findChild<Carregando*>(), nullptr);
     segurarArte = false;
     // Playing.
     ASSERT_TRUE(esperarAte([&] { return tela()->vista() == "jogo"; }));

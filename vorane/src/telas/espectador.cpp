@@ -22,6 +22,7 @@
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
@@ -331,6 +332,15 @@ void TelaEspectador::_mostrar() {
   l->addStretch(1);
   _pagina = pagina;
   _layout->addWidget(pagina);
+}
+
+void TelaEspectador::changeEvent(QEvent* evento) {
+  QWidget::changeEvent(evento);
+  // The plain page is worded in the screen's language, known once it sits in its route.
+  if (evento->type() == QEvent::LocaleChange && _layout && !_estado) {
+    _textoEspera = nullptr;
+    _mostrar();
+  }
 }
 
 void TelaEspectador::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor::fromRgba(kFundo)); }

@@ -78,6 +78,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* evento) override;
 
 private:
   void _mensagem(const Json& m);

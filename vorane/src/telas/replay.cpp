@@ -20,6 +20,7 @@
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
@@ -95,6 +96,14 @@ TelaReplay::~TelaReplay() {
   delete _pagina.data();
   _estado.reset();
   if (_fonte) semEsperar(fecharEDescartar(std::move(_fonte)));
+}
+
+void TelaReplay::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor::fromRgba(tema::cores::fundo)); }
+
+void TelaReplay::changeEvent(QEvent* evento) {
+  QWidget::changeEvent(evento);
+  // The plain page is worded in the screen's language, known once it sits in its route.
+  if (evento->type() == QEvent::LocaleChange && _layout && !(_fonte && _estado)) _mostrar();
 }
 
 QString TelaReplay::vista() const {
@@ -388,7 +397,7 @@ PainelReplay::PainelReplay(TelaReplay& tela, QWidget* pai) : QWidget(pai), _tela
   _deslizante = new DeslizanteVorane(ParamsDeslizante{});
   linha1->addWidget(_deslizante, 1);
   _tempo = new TextoVorane(QString(), tema::corpoEstilo(11));
-  linha1->addWidget(_tempo);
+  linha1->addWidget(_tempo, 0, Qt::AlignVCenter);
   linha1->addSpacing(8);
   std::vector<std::pair<double, QString>> velocidades;
   for (double v : FonteReplay::velocidades) velocidades.emplace_back(v, rotuloVelocidade(v));

@@ -119,6 +119,10 @@ public:
   // Downloads and prepares the replay (on opening and from the error state's retry).
   QCoro::Task<> _carregar();
 
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* evento) override;
+
 private:
   friend class PainelReplay;
 
