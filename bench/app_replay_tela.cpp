@@ -2,10 +2,10 @@
 // vale: the viewer calls `pular`, the source re-simulates from the start in chunks of 250 steps
 // with a return to the event loop after each, and when the view generation moves on the viewer
 // builds a fresh client state (arena, controls, the followed player's team, the roster) before
-// the first snapshot of the new view reaches it. The match is recorded once: two human players
-// moving, casting, buying and signalling, eight bots; the first seed from 7301 on whose match
-// lasts 18 minutes is taken (the longest of 12 otherwise), and the seeks go to minute 10 and to
-// 90 % of the recording in turn.
+// the first snapshot of the new view reaches it. The match is recorded once: ten human players,
+// two of them moving, casting, buying and signalling, the others idle (bots would end the match
+// before 18 minutes); the first seed from 7301 on whose match lasts 18 minutes is taken (the
+// longest of 4 otherwise), and the seeks go to minute 10 and to 90 % of the recording in turn.
 //
 // Reports per seek: "ms_ate_estado" (from `pular` to the rebuilt client state holding its first
 // snapshot), "ms_reconstrucao" (the client-state rebuild alone, budget 16 ms) and
@@ -57,7 +57,7 @@ Gravacao gravar(int64_t semente) {
                  .nome = "jogador" + std::to_string(i),
                  .heroi = std::string(herois::tabelaHerois[static_cast<size_t>(i * 5 + 2) % herois::kTotalHerois].id),
                  .rota = std::array<const char*, 3>{"top", "meio", "bot"}[i % 3],
-                 .bot = i != 0 && i != 5};
+                 .bot = false};
     roster.push_back(j);
     jogadores.push_back({{"slot", j.slot}, {"time", j.time}, {"heroi", j.heroi}, {"bot", j.bot}, {"rota", j.rota}, {"nome", j.nome}});
   }
@@ -99,7 +99,7 @@ Gravacao gravar(int64_t semente) {
 const Gravacao& gravacao() {
   static const Gravacao g = [] {
     Gravacao maisLonga;
-    for (int64_t semente = 7301; semente < 7301 + 12; ++semente) {
+    for (int64_t semente = 7301; semente < 7301 + 4; ++semente) {
       Gravacao g = gravar(semente);
       if (g.passos >= kPassos18Min) {
         std::printf("partida gravada: semente %lld, %d passos (18 min)\n", static_cast<long long>(semente), g.passos);
