@@ -110,22 +110,9 @@ public:
   const std::optional<QString> jogador;
 };
 
-// Stand-in for the spectator screen.
-class TelaEspectador final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaEspectador(PartidaPronta pronta);
-  const PartidaPronta pronta;
-};
-
-// Stand-in for the replay screen.
-class TelaReplay final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaReplay(Jogo& jogo, QString partidaId);
-  Jogo& jogo;
-  const QString partidaId;
-};
+// The spectator screen and the replay viewer (once stand-ins here); the navigation includes this.
+#include "src/telas/espectador.hpp"
+#include "src/telas/replay.hpp"
 
 // Stand-in for the rankings.
 class TelaRanking final : public TelaProvisoria {
