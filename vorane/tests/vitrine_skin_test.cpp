@@ -1,6 +1,7 @@
 // The skin showcase panel against the fake game server: load, chroma swatches, the action area,
 // purchases and their failure handling, and the two layouts.
 #include "src/telas/vitrine_skin.hpp"
+#include "src/widgets/previa_skin.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/impressao.hpp"
@@ -298,6 +299,8 @@ TEST(VitrineSkin, Imagens) {
       auto* p = v.abrir();
       EXPECT_TRUE(p->largo());
       EXPECT_EQ(p->legenda()->texto(), vitrine_skin::legendaPrevia(v.tx, "walk"));
+      EXPECT_TRUE(apoio::esperarAte([&] { return p->previaSkin()->pronto(); }, 3s));
+      QApplication::processEvents();
       const QImage img = apoio::salvarTela(v.nav, "vitrine_skin", "largo_a_venda", lingua);
       // The preview's border in the rarity colour is painted somewhere in the panel.
       const QRect r(p->previa()->mapTo(&v.nav, QPoint(0, 0)), p->previa()->size());
@@ -308,8 +311,12 @@ TEST(VitrineSkin, Imagens) {
       v.cosmeticos({skinComprada()});
       auto* p = v.abrir();
       p->selecionar(esmeralda);
+      EXPECT_TRUE(apoio::esperarAte([&] { return p->previaSkin()->pronto(); }, 3s));
+      QApplication::processEvents();
+      EXPECT_EQ(p->findChild<TextoVorane*>("croma-nome")->texto(), Cosmeticos::nomeEm(Cosmeticos::cromas().buscar(esmeralda)->nomes, lingua, esmeralda));
       apoio::salvarTela(v.nav, "vitrine_skin", "largo_possui_croma", lingua);
       v.nav.resize(500, 720);
+      QApplication::processEvents();
       QApplication::processEvents();
       EXPECT_FALSE(p->largo());
       apoio::salvarTela(v.nav, "vitrine_skin", "estreito", lingua);
