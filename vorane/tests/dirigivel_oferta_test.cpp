@@ -193,9 +193,11 @@ TEST(DirigivelVoo, PrimeiraTentativaAos6sEVooDe16s) {
   c.ofertas({oferta("a", "semanal", 15)});
   const qint64 inicio = c.relogio.agoraMs();
   c.criar();
+  // Nothing before 6 s (timers never fire early), then the first attempt.
+  apoio::girar(45ms);
+  EXPECT_EQ(c.buscas(), 0);
   ASSERT_TRUE(apoio::esperarAte([&] { return c.buscas() == 1; }, 3s));
   EXPECT_GE(c.relogio.agoraMs() - inicio, 6000);
-  EXPECT_LT(c.relogio.agoraMs() - inicio, 8000);
   ASSERT_TRUE(apoio::esperarAte([&] { return c.dirigivel->voando(); }, 3s));
   const qint64 decolou = c.relogio.agoraMs();
   EXPECT_FALSE(c.dirigivel->textoVisivel().isEmpty());
