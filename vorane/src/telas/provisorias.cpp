@@ -228,10 +228,6 @@ void EntradaChatSocial::paintEvent(QPaintEvent*) {
 BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
 
-DirigivelOferta::DirigivelOferta(Jogo& jogo_, bool grande_, QWidget* pai) : QWidget(pai), jogo(jogo_), grande(grande_) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
 TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}

@@ -389,14 +389,8 @@ public:
   QSize sizeHint() const override { return {0, 0}; }
 };
 
-// Stand-in for the airship offer: keeps its arguments, shows nothing.
-class DirigivelOferta final : public QWidget {
-  Q_OBJECT
-public:
-  DirigivelOferta(Jogo& jogo, bool grande, QWidget* pai = nullptr);
-  Jogo& jogo;
-  const bool grande;
-};
+// The airship offer (once a stand-in here); the lobby's home page includes this.
+#include "src/widgets/dirigivel_oferta.hpp"
 
 // Stand-in for the update banner: shows nothing while no update is known.
 class TarjaAtualizacao final : public QWidget {
