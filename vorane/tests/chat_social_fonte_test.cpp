@@ -1,5 +1,7 @@
 #include "src/chat_social/fonte_chat_vorane.hpp"
 
+#include "src/widgets/avatar_jogador.hpp"
+
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/impressao.hpp"
 #include "apoio/tarefas.hpp"
@@ -76,7 +78,7 @@ TEST(ChatSocialFonte, BuscaCodificaCanalTiraBloqueadosERefresca) {
                            Resposta::json(200, falas(R"({"falas": [
       {"id": 1, "autor": {"id": 5, "nome": "Ana", "avatar": "a1"}, "texto": "oi"},
       {"id": 2, "autor": {"id": "9", "nome": "Chato", "moldura": "m"}, "texto": "spam"}, "x",
-      {"id": 3, "autor": {"id": 5, "nome": "Ana"}, "texto": "tudo bem?"}]})")));
+      {"id": 3, "autor": {"id": 5, "nome": "Ana", "avatar": "a2"}, "texto": "tudo bem?"}]})")));
   FonteChatVorane fonte(a.amb.jogo);
   EXPECT_EQ(fonte.meuId(), QStringLiteral("77"));
   fonte.bloquearAutor(QStringLiteral("9"));
@@ -86,6 +88,12 @@ TEST(ChatSocialFonte, BuscaCodificaCanalTiraBloqueadosERefresca) {
   EXPECT_EQ(r[1]->id, 3);
   EXPECT_EQ(r[1]->canal, QStringLiteral("sala & bar"));
   EXPECT_EQ(fonte.autores.value(QStringLiteral("9"))["moldura"], "m");  // still remembered
+  QWidget pai;
+  auto* retrato = qobject_cast<AvatarVorane*>(fonte.retrato(&pai, r[0]->autor, 32));
+  ASSERT_NE(retrato, nullptr);
+  EXPECT_EQ(retrato->params().avatar, QStringLiteral("a2"));  // the last author object seen
+  EXPECT_EQ(retrato->params().nome, QStringLiteral("Ana"));
+  EXPECT_EQ(retrato->params().tamanho, 32);
   const auto pedidos = a.amb.servidor.pedidosPara("GET", QStringLiteral("/chat-social/mensagens"));
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0].consulta.queryItemValue(QStringLiteral("canal"), QUrl::FullyDecoded), QStringLiteral("sala & bar"));

@@ -3,6 +3,7 @@
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/widgets/avatar_jogador.hpp"
 
 #include <QUrlQuery>
 
@@ -258,6 +259,24 @@ std::vector<CanalRef> FonteChatVorane::canaisChat() {
     r.push_back(std::move(canal));
   }
   return r;
+}
+
+QWidget* FonteChatVorane::retrato(QWidget* contexto, const AutorChat& autor, double tamanho) const {
+  const Json info = autores.value(autor.id, Json::object());
+  const auto texto = [&](const char* chave) {
+    const auto it = info.find(chave);
+    return it != info.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+  };
+  return new AvatarVorane({.id = autor.id,
+                           .nome = autor.nome,
+                           .avatar = texto("avatar"),
+                           .moldura = texto("moldura"),
+                           .fotoUrl = autor.fotoUrl.value_or(QString()),
+                           .cabecalhos = jogo.api.cabecalhosFoto(),
+                           .base = jogo.api.base,
+                           .tamanho = tamanho,
+                           .acervo = true},
+                          contexto);
 }
 
 void FonteChatVorane::dispose() {

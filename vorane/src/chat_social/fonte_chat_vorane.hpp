@@ -32,6 +32,7 @@
 #include <vector>
 
 class Jogo;
+class QWidget;
 
 namespace chat_social {
 // The game's chat theme, made once.
@@ -77,6 +78,8 @@ public:
   std::shared_ptr<Notificador<int>> contador(const QString& canal);
   // The channel list as tabs (label: "nome", else the id), sharing the counters.
   std::vector<CanalRef> canaisChat();
+  // The author's portrait (avatar and frame from the author object last seen), `tamanho` wide.
+  QWidget* retrato(QWidget* contexto, const AutorChat& autor, double tamanho) const;
   // Ends the source: every operation stops early from now on.
   void dispose();
 
