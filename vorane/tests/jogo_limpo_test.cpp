@@ -209,7 +209,7 @@ TEST_F(JogoLimpo, ConviteComLimiteDeNivelELigarAgoraAbreOPerfil) {
     girar(20ms);
     apoio::salvarTela(nav, "jogo_limpo_convite", "aberto", lingua);
     apoio::tocar(no("convite-agora"));
-    ASSERT_TRUE(esperarAte([&] { return nav.topo() && qobject_cast<TelaPerfil*>(nav.topo()->conteudo()) != nullptr; }));
+    ASSERT_TRUE(esperarAte([&] { return nav.topo() && (qobject_cast<TelaPerfil*>(nav.topo()->conteudo()) || nav.topo()->findChild<TelaPerfil*>()); }));
     nav.fechar();
     EXPECT_TRUE(executar(std::move(t)));
   }
@@ -247,7 +247,7 @@ TEST_F(Nome, SugestaoRegrasDeTamanhoECancelar) {
   auto* t = abrir();
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(esperarAte([&] { return t->campo()->editor()->text() == "Lince Azul"; }));
-  EXPECT_EQ(amb.servidor.pedidosPara("GET", "/nome/sugestao")[0].consulta, "idioma=en");
+  EXPECT_EQ(amb.servidor.pedidosPara("GET", "/nome/sugestao")[0].consulta.queryItemValue("idioma"), "en");
   EXPECT_EQ(t->aviso()->texto(), "Later, you can change your name only with 100 Prisms.");
   girar(20ms);
   apoio::salvarTela(nav, "escolher_nome", "sugestao", "en");

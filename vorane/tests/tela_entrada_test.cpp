@@ -37,9 +37,9 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-class Entrada : public ::testing::Test {
+class TelaEntradaTeste : public ::testing::Test {
 protected:
-  Entrada() {
+  TelaEntradaTeste() {
     animacoes::definirDesligadas(true);
     Config::sobrescrever(Config::Chave::loginSocial, broker.origem());
     jogo_limpo::desvio = [this](QWidget*, QString nome) -> QCoro::Task<bool> {
@@ -50,7 +50,7 @@ protected:
     nav.setLocale(I18nCentral::localeDe(jogo.lingua));
     nav.resize(1280, 720);
   }
-  ~Entrada() override {
+  ~TelaEntradaTeste() override {
     nav.fecharAte([](const Rota&) { return false; });
     amb.servidor.liberarTodos();
     girar(30ms);
@@ -91,7 +91,7 @@ protected:
   QStringList avisos;
 };
 
-TEST_F(Entrada, SegundoToqueOcupadoNadaFazEAvisoDepoisDoPrimeiroQuadro) {
+TEST_F(TelaEntradaTeste, SegundoToqueOcupadoNadaFazEAvisoDepoisDoPrimeiroQuadro) {
   amb.servidor.responder("POST", "/auth/convidado", Resposta::json(401, {{"codigo", "conta_inativa"}}).segura("g"));
   abrir();
   EXPECT_EQ(avisos, QStringList{"jogo_limpo::avisoJogoLimpoSePreciso"});
@@ -113,7 +113,7 @@ TEST_F(Entrada, SegundoToqueOcupadoNadaFazEAvisoDepoisDoPrimeiroQuadro) {
   EXPECT_FALSE(jogar()->params().carregando);
 }
 
-TEST_F(Entrada, RecusasDoServidorPelaPrimeiraRegra) {
+TEST_F(TelaEntradaTeste, RecusasDoServidorPelaPrimeiraRegra) {
   struct Caso {
     const char* nome;
     Resposta resposta;
@@ -139,7 +139,7 @@ TEST_F(Entrada, RecusasDoServidorPelaPrimeiraRegra) {
   }
 }
 
-TEST_F(Entrada, ServidorCheioComTicketAbreAFilaEMantemOGiro) {
+TEST_F(TelaEntradaTeste, ServidorCheioComTicketAbreAFilaEMantemOGiro) {
   amb.servidor.responder("POST", "/auth/convidado",
                          Resposta::json(503, {{"codigo", "servidor_cheio"}, {"fila", {{"ticket", "tq-1"}, {"posicao", 4}, {"tentar_em_s", 60}}}}));
   amb.servidor.responder("POST", "/fila-servidor/sair", Resposta::json(200, {{"ok", true}}));
@@ -155,7 +155,7 @@ TEST_F(Entrada, ServidorCheioComTicketAbreAFilaEMantemOGiro) {
   EXPECT_TRUE(toast().isEmpty());
 }
 
-TEST_F(Entrada, ConvidadoGuardadoOuNenhumEOutrasOpcoes) {
+TEST_F(TelaEntradaTeste, ConvidadoGuardadoOuNenhumEOutrasOpcoes) {
   abrir();
   EXPECT_TRUE(visivel("entrada-jogar-agora"));
   EXPECT_FALSE(visivel("conta-continuar-convidado"));
@@ -184,11 +184,11 @@ TEST_F(Entrada, ConvidadoGuardadoOuNenhumEOutrasOpcoes) {
   EXPECT_TRUE(tela->convidadoGuardado().has_value());
 }
 
-TEST_F(Entrada, EntrarPorEmailMandaEmailAparadoESenhaComoDigitada) {
+TEST_F(TelaEntradaTeste, EntrarPorEmailMandaEmailAparadoESenhaComoDigitada) {
   amb.servidor.responder("POST", "/auth/login", Resposta::json(401, {{"codigo", "credenciais_invalidas"}}));
   abrir();
   apoio::tocar(em("entrada-entrar"));
-  auto* email = noTopo<CampoVorane>("email");
+  auto* email = noTopo<CampoVorane>("campo-email");
   auto* senha = noTopo<CampoVorane>("senha");
   ASSERT_TRUE(email && senha);
   QTest::keyClicks(email->editor(), "  ana@ex.com ");
@@ -200,20 +200,20 @@ TEST_F(Entrada, EntrarPorEmailMandaEmailAparadoESenhaComoDigitada) {
   EXPECT_EQ(toast(), "Wrong e-mail or password.");
   // "Forgot password" opens the recovery panel with the trimmed e-mail.
   apoio::tocar(em("entrada-entrar"));
-  QTest::keyClicks(noTopo<CampoVorane>("email")->editor(), " bia@ex.com");
+  QTest::keyClicks(noTopo<CampoVorane>("campo-email")->editor(), " bia@ex.com");
   apoio::tocar(noTopo("entrar-esqueci"));
   ASSERT_TRUE(esperarAte([&] { return nav.topo() && nav.topo()->findChild<PainelRecuperarSenha*>() != nullptr; }));
   EXPECT_EQ(nav.topo()->findChild<PainelRecuperarSenha*>()->email()->editor()->text(), "bia@ex.com");
 }
 
-class EntradaSocial : public Entrada {
+class TelaEntradaSocial : public TelaEntradaTeste {
 protected:
   void iniciarBroker() {
     broker.responder("POST", "/iniciar", Resposta::json(200, {{"url", "https://contas.provedor.example/x"}, {"state", "E"}, {"poll_key", "K"}}));
   }
 };
 
-TEST_F(EntradaSocial, SessaoQueMudouDuranteOBrokerNaoMandaNada) {
+TEST_F(TelaEntradaSocial, SessaoQueMudouDuranteOBrokerNaoMandaNada) {
   iniciarBroker();
   broker.responder("POST", "/estado", Resposta::json(200, {{"status", "done"}}).segura("b"));
   abrir();
@@ -230,7 +230,7 @@ TEST_F(EntradaSocial, SessaoQueMudouDuranteOBrokerNaoMandaNada) {
   EXPECT_TRUE(toast().isEmpty());
 }
 
-TEST_F(EntradaSocial, VinculadaSoRecarregaOEstado) {
+TEST_F(TelaEntradaSocial, VinculadaSoRecarregaOEstado) {
   amb.logar({{"perfil", {{"id", "j1"}}}}, QStringLiteral("tk-1"));
   iniciarBroker();
   broker.responder("POST", "/estado", Resposta::json(200, {{"status", "done"}}));
@@ -245,7 +245,7 @@ TEST_F(EntradaSocial, VinculadaSoRecarregaOEstado) {
   EXPECT_EQ(amb.api.token(), std::optional<QString>(QStringLiteral("tk-1")));
 }
 
-TEST_F(EntradaSocial, AbandonadaNoNavegadorTerminaCalada) {
+TEST_F(TelaEntradaSocial, AbandonadaNoNavegadorTerminaCalada) {
   iniciarBroker();
   broker.responder("POST", "/estado", Resposta::json(200, {{"status", "pending"}}));
   abrir();
@@ -258,7 +258,7 @@ TEST_F(EntradaSocial, AbandonadaNoNavegadorTerminaCalada) {
   EXPECT_TRUE(toast().isEmpty());
 }
 
-TEST_F(Entrada, Imagens) {
+TEST_F(TelaEntradaTeste, Imagens) {
   for (const QSize tamanho : {QSize(1280, 720), QSize(960, 600)}) {
     const QString sufixo = tamanho.width() == 1280 ? QString() : QStringLiteral("_960");
     for (const char* lingua : {"pt", "en", "ja"}) {

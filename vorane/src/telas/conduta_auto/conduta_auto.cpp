@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <utility>
 
 namespace conduta_auto {
 
@@ -186,7 +187,9 @@ QCoro::Task<> TelaCondutaAuto::_atualizar() {
   if (_carrega) co_await _carrega->recarregar();
 }
 
-QCoro::Task<> TelaCondutaAuto::_recorrer(Json caso) {
+QCoro::Task<> TelaCondutaAuto::_recorrer(Json casoRecebido) {
+  // Moved out of the parameter before the first wait (see the sign-in screen's runner).
+  const Json caso = std::exchange(casoRecebido, Json());
   const QPointer<TelaCondutaAuto> vivo(this);
   const Textos tx = _tx;
   std::function<QWidget*(std::function<void(QString)>)> construtor = [tx](std::function<void(QString)> fechar) {

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace entrada {
 
@@ -48,8 +49,27 @@ QString nomeProvedor(const QString& provedor) {
 namespace {
 
 // The task of an action whose answer the screen does not need.
-QCoro::Task<> semResposta(QCoro::Task<Json> tarefa) { co_await std::move(tarefa); }
+// The coroutines below move their by-value parameters into locals before the first wait: a
+// parameter may be destroyed a second time when the frame is released from inside its own
+// final suspension, which is harmless only for an emptied value.
+QCoro::Task<> semResposta(QCoro::Task<Json> tarefa) {
+  QCoro::Task<Json> t = std::move(tarefa);
+  co_await std::move(t);
+}
 QCoro::Task<> nada() { co_return; }
+// Each holds its own copies of the entries for as long as the request runs.
+QCoro::Task<> entrarComEmail(Jogo* j, QString email, QString senha) {
+  QString e = std::exchange(email, QString());
+  QString s = std::exchange(senha, QString());
+  co_await j->entrar(e, s);
+}
+QCoro::Task<> cadastrarConta(Jogo* j, QString email, QString senha, QString nome, std::optional<Json> aceite) {
+  QString e = std::exchange(email, QString());
+  QString s = std::exchange(senha, QString());
+  QString n = std::exchange(nome, QString());
+  std::optional<Json> a = std::exchange(aceite, std::nullopt);
+  co_await j->cadastrar(e, s, n, a);
+}
 
 // What the e-mail panel hands back.
 struct PedidoEntrar {
@@ -326,7 +346,8 @@ void TelaEntrada::atualizar() {
 
 // ---- The runner ----
 
-QCoro::Task<> TelaEntrada::_fazer(Acao acao) {
+QCoro::Task<> TelaEntrada::_fazer(Acao acaoRecebida) {
+  Acao acao = std::exchange(acaoRecebida, Acao());
   if (_ocupado || !acao) co_return;
   const QPointer<TelaEntrada> vivo(this);
   _ocupado = true;
@@ -370,7 +391,10 @@ QCoro::Task<> TelaEntrada::_fazer(Acao acao) {
   atualizar();
 }
 
-QCoro::Task<> TelaEntrada::_esperarOutroAparelho(Json handoff) { co_await entrada::esperarOutroAparelho(this, jogo, std::move(handoff)); }
+QCoro::Task<> TelaEntrada::_esperarOutroAparelho(Json handoff) {
+  Json h = std::exchange(handoff, Json());
+  co_await entrada::esperarOutroAparelho(this, jogo, h);
+}
 
 // ---- Actions ----
 
@@ -398,12 +422,14 @@ QCoro::Task<> TelaEntrada::_lerConvidado() {
   atualizar();
 }
 
-QCoro::Task<> TelaEntrada::_social(QString provedor) {
+QCoro::Task<> TelaEntrada::_social(QString provedorRecebido) {
+  const QString provedor = std::exchange(provedorRecebido, QString());
   const QPointer<TelaEntrada> vivo(this);
   co_await _fazer([vivo, provedor]() { return vivo ? vivo->_entradaSocial(provedor) : nada(); });
 }
 
-QCoro::Task<> TelaEntrada::_entradaSocial(QString provedor) {
+QCoro::Task<> TelaEntrada::_entradaSocial(QString provedorRecebido) {
+  const QString provedor = std::exchange(provedorRecebido, QString());
   const QPointer<TelaEntrada> vivo(this);
   Jogo& j = jogo;
   const int geracao = j.api.geracaoSessao();
@@ -472,9 +498,12 @@ QCoro::Task<> TelaEntrada::_formEntrar() {
     entrada::abrirRecuperarSenha(vivo, *j, pedido->email);
     co_return;
   }
-  const QString email = pedido->email;
-  const QString senha = pedido->senha;
-  co_await vivo->_fazer([j, email, senha]() { return semResposta(j->entrar(email, senha)); });
+  // The sign-in runs as its own task once this one has ended, so nothing of this panel's
+  // frame is still waiting on it.
+  QTimer::singleShot(0, vivo, [vivo, j, email = pedido->email, senha = pedido->senha] {
+    if (!vivo) return;
+    [[maybe_unused]] auto t = vivo->_fazer([j, email, senha]() { return entrarComEmail(j, email, senha); });
+  });
 }
 
 QCoro::Task<> TelaEntrada::_formCadastro() {
@@ -483,7 +512,7 @@ QCoro::Task<> TelaEntrada::_formCadastro() {
   Jogo* j = &jogo;
   entrada::AoEnviarCadastro aoEnviar = [vivo, j](QString email, QString senha, QString nome, std::optional<Json> aceite) -> QCoro::Task<> {
     if (!vivo) return nada();
-    return vivo->_fazer([j, email, senha, nome, aceite]() { return semResposta(j->cadastrar(email, senha, nome, aceite)); });
+    return vivo->_fazer([j, email, senha, nome, aceite]() { return cadastrarConta(j, QString(email), QString(senha), QString(nome), std::optional<Json>(aceite)); });
   };
   co_await entrada::abrirCadastro(this, jogo, std::move(aoEnviar));
 }
