@@ -66,6 +66,11 @@ protected:
     girar(20ms);
     return tela;
   }
+  void fechar() {
+    nav.fecharAte([](const Rota&) { return false; });
+    girar(30ms);
+    ASSERT_TRUE(esperarAte([&] { return tela.isNull(); }));
+  }
   template <typename W = QWidget>
   W* em(const char* nome) const {
     return tela ? tela->findChild<W*>(QString::fromLatin1(nome)) : nullptr;
@@ -165,9 +170,7 @@ TEST_F(TelaEntradaTeste, ConvidadoGuardadoOuNenhumEOutrasOpcoes) {
   EXPECT_TRUE(visivel("entrada-criar-conta"));
   apoio::tocar(em("entrada-outras-opcoes"));
   EXPECT_FALSE(visivel("entrada-criar-conta"));
-  delete tela.data();
-  nav.fecharAte([](const Rota&) { return false; });
-  girar(20ms);
+  fechar();
 
   executar(plugins.cofre->gravar(QStringLiteral("vorane_conta_volta_v1"), QStringLiteral(R"({"volta":"v-1","nome":"Ana <b>","nivel":7})")));
   abrir();
@@ -277,9 +280,7 @@ TEST_F(TelaEntradaTeste, Imagens) {
       girar(10ms);
       EXPECT_TRUE(visivel("entrada-criar-conta"));
       apoio::salvarTela(nav, "entrada", "outras_opcoes" + sufixo, lingua);
-      delete tela.data();
-      nav.fecharAte([](const Rota&) { return false; });
-      girar(10ms);
+      fechar();
 
       jogo.motivoSaida = QStringLiteral("sessao_substituida");
       executar(plugins.cofre->gravar(QStringLiteral("vorane_conta_volta_v1"), QStringLiteral(R"({"volta":"v","nome":"Ana","nivel":12})")));
@@ -295,9 +296,7 @@ TEST_F(TelaEntradaTeste, Imagens) {
       apoio::salvarTela(nav, "entrada", "ocupado" + sufixo, lingua);
       amb.servidor.liberarTodos();
       girar(20ms);
-      delete tela.data();
-      nav.fecharAte([](const Rota&) { return false; });
-      girar(10ms);
+      fechar();
     }
   }
 }

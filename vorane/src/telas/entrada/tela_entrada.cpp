@@ -115,7 +115,7 @@ TelaEntrada::TelaEntrada(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_),
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   montar();
-  [[maybe_unused]] auto leitura = _lerConvidado();
+  _lerConvidado();
 }
 
 TelaEntrada::~TelaEntrada() = default;
@@ -406,20 +406,21 @@ QCoro::Task<> TelaEntrada::_jogarAgora() {
 QCoro::Task<> TelaEntrada::_continuarConvidado() {
   const QPointer<TelaEntrada> vivo(this);
   co_await _fazer([vivo]() -> QCoro::Task<> { return vivo ? vivo->conta().voltarConvidado(vivo) : nada(); });
-  if (aceite_documentos::aindaMostrado(vivo)) co_await vivo->_lerConvidado();
+  if (aceite_documentos::aindaMostrado(vivo)) vivo->_lerConvidado();
 }
 
-QCoro::Task<> TelaEntrada::_lerConvidado() {
+void TelaEntrada::_lerConvidado() {
+  // A plain continuation rather than a coroutine frame: the read often completes at once.
   const QPointer<TelaEntrada> vivo(this);
-  std::optional<ResumoConta> resumo;
-  try {
-    resumo = co_await conta().convidadoGuardado();
-  } catch (...) {
-    // An unreadable record reads as no saved guest.
-  }
-  if (!vivo) co_return;
-  _convidadoGuardado = std::move(resumo);
-  atualizar();
+  conta().convidadoGuardado().then(
+      [vivo](std::optional<ResumoConta> resumo) {
+        if (!vivo) return;
+        vivo->_convidadoGuardado = std::move(resumo);
+        vivo->atualizar();
+      },
+      [](const std::exception&) {
+        // An unreadable record reads as no saved guest.
+      });
 }
 
 QCoro::Task<> TelaEntrada::_social(QString provedorRecebido) {

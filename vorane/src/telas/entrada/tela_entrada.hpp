@@ -75,7 +75,7 @@ public:
   QCoro::Task<> _social(QString provedor);
   QCoro::Task<> _formEntrar();
   QCoro::Task<> _formCadastro();
-  QCoro::Task<> _lerConvidado();
+  void _lerConvidado();
   QCoro::Task<> _esperarOutroAparelho(Json handoff);
   QCoro::Task<> _jogarAgora();
   QCoro::Task<> _continuarConvidado();

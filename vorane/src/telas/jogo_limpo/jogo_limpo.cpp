@@ -74,7 +74,8 @@ QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo) {
     return new _CartaoJogoLimpo(tx, [fechar] { fechar(true); });
   };
   co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraAviso});
-  prefs.gravar(chave, QStringLiteral("true"));
+  // A notice torn down with its screen (sign-out, shutdown) counts as not shown.
+  if (vivo) prefs.gravar(chave, QStringLiteral("true"));
 }
 
 // ---- Justification ----
@@ -153,7 +154,9 @@ QCoro::Task<bool> abrirConviteLigarConta(QWidget* contexto, Jogo& jogo) {
   };
   const std::optional<bool> escolha =
       co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraConvite});
-  // Stored however the panel closed, so the invitation is offered only once.
+  // Stored however the panel closed, so the invitation is offered only once (unless its
+  // screen was torn down under it).
+  if (!vivo) co_return false;
   jogo.preferencias().gravar(QString::fromLatin1(chaveConvite), QStringLiteral("true"));
   const bool ligar = escolha.value_or(false);
   if (ligar && aceite_documentos::aindaMostrado(vivo)) co_await Nav::perfil(vivo, jogo);
