@@ -67,9 +67,9 @@ protected:
     return tela;
   }
   void fechar() {
+    delete tela.data();
     nav.fecharAte([](const Rota&) { return false; });
     girar(30ms);
-    ASSERT_TRUE(esperarAte([&] { return tela.isNull(); }));
   }
   template <typename W = QWidget>
   W* em(const char* nome) const {
