@@ -11,9 +11,15 @@
 //   - memory: the tile bytes against the 160 MiB budget, the match art cache after a preload at
 //     each level, and the process's resident size at the end.
 //
-// Units, labels, bars and numbers draw into the same frame (effects once they exist), so the
-// figure measures the whole frame; `quadroLuta` also reports the bytes held by the three text
-// caches (labels and bar texts, combat numbers, tick marks) after its frames.
+// Units, labels, bars, numbers and effects draw into the same frame, so the figure measures the
+// whole frame; `quadroLuta` also reports the bytes held by the three text caches (labels and bar
+// texts, combat numbers, tick marks) after its frames.
+//
+//   - `efeitosLuta/<level>/<load>`: the effect layers alone (ground effects and the effect pass)
+//     of the fight frame under its world transform, with the fight's own effect records (load 0)
+//     or with a burst of about 40 more around the heroes in view (load 1: hits, bolts, blasts,
+//     projectiles, a zone, an area, a kill, a level up, an aura, a recall); the share of the
+//     effects in the whole frame is this figure over `quadroLuta`'s.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/mundo_pintor.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
@@ -29,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -121,6 +128,48 @@ void quadroLuta(benchmark::State& state) {
   if (nivel == 2) state.SetLabel("budget: world frame of a 5 v 5 fight at 1280x720 within 6 ms");
 }
 BENCHMARK(quadroLuta)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void efeitosLuta(benchmark::State& state) {
+  const int nivel = static_cast<int>(state.range(0));
+  apoio::CenaLuta& c = luta();
+  apoio::aquecerCena(*c.estado, nivel);
+  auto m = pintorLuta(nivel);
+  QImage alvo(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  pintarQuadro(*m, alvo);  // the frame's cull rectangles and caches
+  const std::vector<EfeitoVisual> antes = c.estado->efeitos;
+  if (state.range(1) == 1)
+    for (EfeitoVisual& e : apoio::rajadaEfeitos(c, c.estado->relogio)) c.estado->efeitos.push_back(std::move(e));
+  UnidadesPorId porId;
+  for (const UnidadeR& u : c.estado->unidadesAgora()) porId.emplace(u.id, &u);
+  std::vector<double> ms;
+  const double t0 = c.estado->relogio;
+  int i = 0;
+  for (auto _ : state) {
+    // The clock swings over a tenth of a second, so the records stay mid-life.
+    const double t = t0 + 0.1 * std::sin(0.3 * i++);
+    QPainter p(&alvo);
+    p.setRenderHint(QPainter::Antialiasing);
+    pintura::CanvasRaster canvas(p);
+    const auto a = std::chrono::steady_clock::now();
+    canvas.salvar();
+    canvas.transladar(alvo.width() / 2.0, alvo.height() / 2.0);
+    canvas.escalar(m->zoom, m->zoom);
+    canvas.transladar(-m->camX, -m->camY);
+    m->_camadaChao(canvas, t);
+    m->_camadaEfeitos(canvas, porId, t);
+    canvas.restaurar();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+  }
+  state.counters["efeitos"] = static_cast<double>(c.estado->efeitos.size());
+  c.estado->efeitos = antes;
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["mediana_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  }
+  state.SetLabel(state.range(1) == 0 ? "effects of the fight frame" : "fight effects + a burst around the heroes");
+}
+BENCHMARK(efeitosLuta)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void gravarArena(benchmark::State& state) {
   app();

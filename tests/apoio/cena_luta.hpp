@@ -7,6 +7,8 @@
 //   apoio::aquecerCena(*cena.estado, 2);                      // the level-2 tiles of the view
 //   MundoPintor m(*cena.estado, {}, repintar);
 //   m.camX = cena.camX; m.camY = cena.camY; m.zoom = cena.zoom;
+//   for (EfeitoVisual& e : apoio::rajadaEfeitos(cena, cena.estado->relogio))  // effects in view
+//     cena.estado->efeitos.push_back(std::move(e));
 #pragma once
 
 #include "partida.hpp"
@@ -154,6 +156,55 @@ inline void aquecerCena(EstadoCliente& estado, int nivel) {
     laco.quit();
   }(cena, nivel, fim, laco);
   if (!fim) laco.exec();
+}
+
+// A burst of effect records around the living heroes of the view, part way through their lives
+// at `agora` (the fight's own records mostly lie outside the view at the scene's step): per hero
+// a hit, a bolt to the next hero, a projectile and a cast, every other hero a blast and a
+// critical hit; by the first hero a zone, an enemy area, a kill, a level up, an aura and a recall.
+inline std::vector<EfeitoVisual> rajadaEfeitos(CenaLuta& c, double agora) {
+  std::vector<EfeitoVisual> r;
+  std::vector<const UnidadeR*> herois;
+  for (const UnidadeR& u : c.estado->unidadesAgora())
+    if (u.heroi() && u.vida > 0 && std::abs(u.x - c.camX) < 800 && std::abs(u.y - c.camY) < 450) herois.push_back(&u);
+  const auto novo = [&](const char* tipo, double duracao, double idade) -> EfeitoVisual& {
+    EfeitoVisual& e = r.emplace_back();
+    e.tipo = QString::fromLatin1(tipo);
+    e.inicio = agora - idade;
+    e.duracao = duracao;
+    return e;
+  };
+  for (std::size_t i = 0; i < herois.size(); ++i) {
+    const UnidadeR& a = *herois[i];
+    const UnidadeR& b = *herois[(i + 1) % herois.size()];
+    const int codigo = a.heroiIdx() * 10 + 1;
+    novo("h", 0.3, 0.1).alvo = b.id;
+    EfeitoVisual& bolt = novo("b", 0.22, 0.1);
+    bolt.origem = a.id, bolt.alvo = b.id, bolt.codigo = a.heroiIdx();
+    EfeitoVisual& p = novo("p", 1, 0.3);
+    p.x = a.x, p.y = a.y, p.dx = 0.8, p.dy = 0.6, p.velocidade = 900, p.alcance = 800, p.largura = 60, p.codigo = codigo;
+    EfeitoVisual& s = novo("s", 0.25, 0.1);
+    s.objeto = a.id;
+    if (i % 2 == 0) {
+      EfeitoVisual& o = novo("o", 0.45, 0.15);
+      o.x = b.x, o.y = b.y, o.raio = 160, o.codigo = codigo;
+      novo("h", 0.375, 0.1).alvo = a.id, r.back().variante = 1;
+    }
+  }
+  if (!herois.empty()) {
+    const UnidadeR& a = *herois[0];
+    EfeitoVisual& z = novo("z", 4, 1);
+    z.x = a.x + 120, z.y = a.y, z.raio = 220, z.codigo = a.heroiIdx() * 10 + 3;
+    EfeitoVisual& ar = novo("a", 1, 0.4);
+    ar.x = a.x - 150, ar.y = a.y + 80, ar.raio = 180, ar.codigo = a.heroiIdx() * 10 + 2, ar.time = 1;
+    EfeitoVisual& k = novo("abate", 1.1, 0.3);
+    k.x = a.x, k.y = a.y + 40, k.relacao = 1;
+    novo("nv", 1.2, 0.5).alvo = a.id;
+    EfeitoVisual& u = novo("u", 3, 1);
+    u.objeto = a.id, u.codigo = a.heroiIdx() * 10 + 4;
+    novo("R", 8, 2).alvo = herois.back()->id;
+  }
+  return r;
 }
 
 }  // namespace apoio

@@ -238,6 +238,16 @@ TEST_F(ConviteGrupo, CartaoRegrasDepoisEOcupado) {
   cartao->show();
   pai->show();
   apoio::salvarTela(*cartao, "convite_grupo", "cartao", "en");
+  for (const char* lingua : {"pt", "ja"}) {
+    jogo.lingua = QString::fromLatin1(lingua);
+    auto* outro = new CartaoConviteGrupo(jogo, [this] { return nav.topo() ? nav.topo()->conteudo() : nullptr; }, pai);
+    ASSERT_TRUE(outro->conviteAtual());
+    outro->setGeometry(0, 0, 380, outro->sizeHint().height());
+    outro->show();
+    apoio::salvarTela(*outro, "convite_grupo", "cartao", QString::fromLatin1(lingua));
+    delete outro;
+  }
+  jogo.lingua = QStringLiteral("en");
 
   struct Regra {
     const char* nome;

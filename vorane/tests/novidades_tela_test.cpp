@@ -128,6 +128,10 @@ TEST_F(NovidadesTela, AvisoDepoisDaAtualizacaoEPrimeiraVezERegressao) {
   for (CartaoNovidade* c : cartoes) versoes << QString::fromStdString(c->entrada["versao"].get<std::string>());
   EXPECT_EQ(versoes, QStringList({"1.4.0", "1.3.1", "1.3.0"}));
   EXPECT_TRUE(cartoes[0]->noPainel);
+  QWidget* placa = painel();  // the kit's panel around the content takes the panel's width
+  while (placa && !qobject_cast<PainelVorane*>(placa)) placa = placa->parentWidget();
+  ASSERT_NE(placa, nullptr);
+  EXPECT_EQ(placa->width(), novidades_tela::larguraPainel);
   EXPECT_EQ(cartoes[0]->textos(), QStringList({"1.4.0 · 2026-11-30", "Version 1.4.0", "News", "One", "2", "Three"}));
   ASSERT_TRUE(esperarAte([&] { return !cartoes[0]->imagem()->mostraArteChave(); }));
   girar(20ms);
@@ -138,6 +142,25 @@ TEST_F(NovidadesTela, AvisoDepoisDaAtualizacaoEPrimeiraVezERegressao) {
   oba->tocar();
   executar(std::move(aviso));
   EXPECT_EQ(painel(), nullptr);
+
+  // The same panel in the other languages, for the pictures.
+  for (const char* lingua : {"pt", "ja"}) {
+    usarLingua(QString::fromLatin1(lingua));
+    auto outro = novidades_tela::mostrarAvisoNovidades(inicio, {entrada("1.4.0"), entrada("1.3.1", "")});
+    ASSERT_TRUE(esperarAte([&] { return painel() != nullptr; }));
+    const auto seus = painel()->findChildren<CartaoNovidade*>();
+    ASSERT_EQ(seus.size(), 2);
+    ASSERT_TRUE(esperarAte([&] { return !seus[0]->imagem()->mostraArteChave(); }));
+    girar(20ms);
+    apoio::salvarTela(nav, "novidades", "painel", QString::fromLatin1(lingua));
+    auto* botao = painel()->findChild<BotaoVorane*>(QStringLiteral("novidades-continuar"));
+    ASSERT_NE(botao, nullptr);
+    botao->tocar();
+    executar(std::move(outro));
+    EXPECT_EQ(painel(), nullptr);
+    novidades_tela::avisosPedidos.pop_back();
+  }
+  usarLingua(QStringLiteral("en"));
 
   // Going back from 1.4.0 to 1.3.0: nothing, 1.3.0 stored.
   instalada = QStringLiteral("1.3.0");

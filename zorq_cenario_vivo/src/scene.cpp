@@ -272,6 +272,7 @@ void LivingScene::setLayers(std::vector<LivingImageLayer> layers) {
   _params.layers = std::move(layers);
   _images.clear();
   for (const LivingImageLayer& l : _params.layers) _images.emplace_back(l);
+  ++_imagesVersion;
   _prepareImages();
   update();
 }
@@ -355,7 +356,12 @@ void LivingScene::showEvent(QShowEvent*) {
   _syncTicker();
 }
 
-void LivingScene::hideEvent(QHideEvent*) { _syncTicker(); }
+void LivingScene::hideEvent(QHideEvent*) {
+  _syncTicker();
+  // A hidden scene keeps no frame in memory; it paints a new one when shown again.
+  _frameKey.reset();
+  _framePicture = QImage();
+}
 
 void LivingScene::resizeEvent(QResizeEvent*) {
   if (_child) _child->setGeometry(rect());
@@ -366,6 +372,7 @@ void LivingScene::_prepareImages() {
   const int n = std::min<int>(std::max(0, effective().layers), static_cast<int>(_images.size()));
   const GraphicsDevice device = _params.controller ? _params.controller->device() : GraphicsDevice{};
   for (int i = 0; i < n; ++i) _images[i].prepare(size(), devicePixelRatioF(), device, effective());
+  ++_imagesVersion;
 }
 
 void LivingScene::_paintBackdrop(QPainter& p, QSizeF tamanho) const {
@@ -376,16 +383,60 @@ void LivingScene::_paintBackdrop(QPainter& p, QSizeF tamanho) const {
   for (int i = 0; i < n; ++i) _images[i].paint(p, tamanho, *_signal, a);
 }
 
+const QImage& LivingScene::_frame(double dpr) const {
+  FrameKey chave{.size = size(), .devicePixelRatio = dpr, .time = _signal->time, .pointer = _signal->pointer,
+                 .animate = animate(), .effective = effective(), .images = _imagesVersion};
+  if (_frameKey && *_frameKey == chave && !_framePicture.isNull()) return _framePicture;
+  const QSize pixels = (QSizeF(size()) * dpr).toSize();
+  // An opaque sky covers the whole frame, so the frame needs no alpha channel and is copied
+  // rather than blended where it is shown.
+  const bool opaco = _params.palette.skyTop.alpha() == 255 && _params.palette.ridgeFar.alpha() == 255;
+  const QImage::Format formato = opaco ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (_framePicture.size() != pixels || _framePicture.format() != formato) _framePicture = QImage(pixels, formato);
+  if (_framePicture.isNull()) {
+    _frameKey.reset();
+    return _framePicture;
+  }
+  _framePicture.setDevicePixelRatio(dpr);
+  _framePicture.fill(opaco ? QColor(Qt::black) : QColor(Qt::transparent));
+  {
+    QPainter p(&_framePicture);
+    p.setClipRect(rect());
+    _paintBackdrop(p, size());
+  }
+  _frameKey = chave;
+  ++_frameSerial;
+  return _framePicture;
+}
+
 void LivingScene::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   QPainter p(this);
-  p.setClipRect(rect());
-  _paintBackdrop(p, size());
+  double dpr = devicePixelRatioF();
+  if (!std::isfinite(dpr) || dpr <= 0) dpr = 1.0;
+  const QImage& quadro = _frame(dpr);
+  if (quadro.isNull()) {
+    p.setClipRect(rect());
+    _paintBackdrop(p, size());
+    return;
+  }
+  p.drawImage(QPointF(0, 0), quadro);
 }
 
 QImage LivingScene::backdrop(const QRect& area, double dpr) const {
   if (area.isEmpty()) return {};
   dpr = std::isfinite(dpr) && dpr > 0 ? dpr : 1.0;
+  if (rect().contains(area)) {
+    // A part of the frame on screen: cut from it instead of painting the scene again.
+    const QImage& quadro = _frame(dpr);
+    if (!quadro.isNull()) {
+      const QRect px(QPoint(static_cast<int>(std::lround(area.x() * dpr)), static_cast<int>(std::lround(area.y() * dpr))),
+                     (QSizeF(area.size()) * dpr).toSize());
+      QImage parte = quadro.copy(px).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      parte.setDevicePixelRatio(dpr);
+      return parte;
+    }
+  }
   QImage img((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(dpr);
   img.fill(Qt::transparent);
@@ -474,12 +525,22 @@ void LivingSurface::paintEvent(QPaintEvent*) {
   if (blursBackdrop()) {
     const double dpr = devicePixelRatioF();
     const QRect area(mapTo(_scene, QPoint(0, 0)), size());
-    QImage fundo = _scene->backdrop(area.adjusted(-8, -8, 8, 8), dpr);
-    if (!fundo.isNull()) {
-      pintura::desfocar(fundo, fundo.rect(), 3 * dpr);
+    const QRect fonte = area.adjusted(-8, -8, 8, 8);
+    QImage fundo = _scene->backdrop(fonte, dpr);
+    // For an area inside the scene the backdrop call above brings the scene's frame up to date,
+    // so its serial tells whether the blur made last time still shows the same thing.
+    if (_blur.isNull() || !_scene->rect().contains(fonte) || _blurSerial != _scene->frameSerial() || _blurArea != fonte ||
+        _blurRatio != dpr) {
+      if (!fundo.isNull()) pintura::desfocar(fundo, fundo.rect(), 3 * dpr);
+      _blur = fundo;
+      _blurSerial = _scene->frameSerial();
+      _blurArea = fonte;
+      _blurRatio = dpr;
+    }
+    if (!_blur.isNull()) {
       p.save();
       p.setClipPath(forma);
-      p.drawImage(QRectF(-8, -8, area.width() + 16, area.height() + 16), fundo);
+      p.drawImage(QRectF(-8, -8, area.width() + 16, area.height() + 16), _blur);
       p.restore();
     }
   }

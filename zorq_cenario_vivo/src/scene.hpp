@@ -152,6 +152,9 @@ public:
   // The painted backdrop with its image layers, for the rectangle `area` of the scene (a glass
   // panel blurs it).
   QImage backdrop(const QRect& area, double devicePixelRatio) const;
+  // Counts the backdrop frames painted so far: while it stays the same, so does the backdrop of
+  // any area inside the scene.
+  quint64 frameSerial() const { return _frameSerial; }
 
   // Tests: the app's foreground state as the scene sees it.
   void _setForeground(bool foreground);
@@ -177,6 +180,8 @@ private:
   void _watchRoute();
   bool _routeCurrent() const;
   void _paintBackdrop(QPainter& p, QSizeF size) const;
+  // The whole backdrop as last painted, painted again only when something it shows changed.
+  const QImage& _frame(double devicePixelRatio) const;
   void _prepareImages();
   void _trackPointer(QPointF pos);
 
@@ -192,6 +197,22 @@ private:
   std::vector<_ParallaxImage> _images;
   std::unique_ptr<RouteWatch> _routeWatch;
   QMetaObject::Connection _controllerLink;
+
+  // What the painted frame shows; any difference paints it again.
+  struct FrameKey {
+    QSize size;
+    double devicePixelRatio = 0;
+    double time = 0;
+    QPointF pointer;
+    bool animate = false;
+    EffectiveGraphics effective;
+    int images = 0;  // bumped whenever the image layers change
+    bool operator==(const FrameKey&) const = default;
+  };
+  int _imagesVersion = 0;
+  mutable std::optional<FrameKey> _frameKey;
+  mutable QImage _framePicture;
+  mutable quint64 _frameSerial = 0;
 };
 
 // A glass panel for content in front of a scene: its border pulses with the scene clock, and it
@@ -234,4 +255,9 @@ private:
   LivingSurfaceParams _params;
   QPointer<LivingScene> _scene;
   QMetaObject::Connection _link;
+  // The blurred backdrop behind the panel, kept while the scene frame, place and size are the same.
+  QImage _blur;
+  quint64 _blurSerial = 0;
+  QRect _blurArea;
+  double _blurRatio = 0;
 };

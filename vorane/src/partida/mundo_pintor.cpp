@@ -219,11 +219,7 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
     if (const auto it = porId.find(*estado.meuId); it != porId.end()) meu = it->second;
   if (meu) _alcances(c, *meu, unidades, t);
 
-  for (const EfeitoVisual& e : estado.efeitos) {
-    if (e.tipo != u"a" && e.tipo != u"z") continue;
-    const QRectF caixa(e.x - e.raio, e.y - e.raio, 2 * e.raio, 2 * e.raio);
-    if (caixa.intersects(retanguloAmplo)) _efeitoChao(c, e, t);
-  }
+  _camadaChao(c, t);
   if (mira && meu) _mira(c, *meu, *mira, unidades);
   if (alvo)
     for (const UnidadeR& u : unidades)
@@ -242,12 +238,7 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
   _vigias(c, t);
   if (estado.regras200()) _nevoa(c, retanguloVisao.adjusted(-dp, -dp, dp, dp), unidades);
 
-  for (const EfeitoVisual& e : estado.efeitos) {
-    if (e.tipo == u"a" || e.tipo == u"z") continue;
-    if (!_efeitoVisivel(e, porId, retanguloAmplo, t)) continue;
-    if (e.tipo == u"vfx" || e.tipo == u"cura" || e.tipo == u"eq" || e.tipo == u"it") _efeitoCombate(c, e, porId, t);
-    else _efeito(c, e, porId, t);
-  }
+  _camadaEfeitos(c, porId, t);
 
   const std::map<int, double> deslocamentos = _rotulos(ordem);
   for (const UnidadeR* u : ordem) {
@@ -266,6 +257,28 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
   c.restaurar();
 
   if (qualidade > 0) _vinheta(c, tamanho);
+}
+
+void MundoPintor::_camadaChao(Canvas& c, double t) {
+  for (const EfeitoVisual& e : estado.efeitos) {
+    if (e.tipo != u"a" && e.tipo != u"z") continue;
+    if (!(e.raio >= 0)) continue;  // also NaN
+    // Strict overlap, so a zone of radius 0 inside the view still counts.
+    const QRectF caixa(e.x - e.raio, e.y - e.raio, 2 * e.raio, 2 * e.raio);
+    if (retanguloAmplo.right() > caixa.left() && caixa.right() > retanguloAmplo.left() &&
+        retanguloAmplo.bottom() > caixa.top() && caixa.bottom() > retanguloAmplo.top())
+      _efeitoChao(c, e, t);
+  }
+}
+
+void MundoPintor::_camadaEfeitos(Canvas& c, const UnidadesPorId& porId, double t) {
+  // In list order, so later effects cover earlier ones.
+  for (const EfeitoVisual& e : estado.efeitos) {
+    if (e.tipo == u"a" || e.tipo == u"z") continue;
+    if (!_efeitoVisivel(e, porId, retanguloAmplo, t)) continue;
+    if (e.tipo == u"vfx" || e.tipo == u"cura" || e.tipo == u"eq" || e.tipo == u"it") _efeitoCombate(c, e, porId, t);
+    else _efeito(c, e, porId, t);
+  }
 }
 
 void MundoPintor::_curasPonte(Canvas& c) {
@@ -393,6 +406,7 @@ void MundoPintor::_vinheta(Canvas& c, QSizeF tamanho) {
   const double w = tamanho.width(), h = tamanho.height();
   QColor escuro(Qt::black);
   escuro.setAlphaF(0.34);
-  c.retangulo(QRectF(0, 0, w, h), Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h),
-                                                {{0.55, QColor(0, 0, 0, 0)}, {1.0, escuro}}));
+  const Tinta tinta =
+      Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h), {{0.55, QColor(0, 0, 0, 0)}, {1.0, escuro}});
+  if (!_vinhetaEmLadrilhos(c, tamanho, tinta)) c.retangulo(QRectF(0, 0, w, h), tinta);
 }

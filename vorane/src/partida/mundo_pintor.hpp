@@ -13,8 +13,12 @@
 //
 //   - mundo_pintor_nevoa.cpp: the fog of war (`_nevoa`) and the weather and river shimmer
 //     (`_ambiente`);
-//   - mundo_pintor_camadas.cpp: the unit, label, bar, number and effect layers. Until they are
-//     built there these slots draw nothing; each keeps the signature the frame calls it with.
+//   - mundo_pintor_mira.cpp: the ground effects (`_efeitoChao`), the aim (`_mira`) and the
+//     locked-target ring (`_alvoNoChao`);
+//   - mundo_pintor_efeitos*.cpp: the effect layer (`_efeitoVisivel`, `_efeito`, `_efeitoCombate`)
+//     with its world-space and unit-anchored drawings;
+//   - mundo_pintor_unidades.cpp, mundo_pintor_barras.cpp, mundo_pintor_numeros.cpp: units,
+//     labels and bars, combat numbers.
 //
 // Everything between the world transform's save and restore is in world units; a size in dp is
 // `_dp()` world units (one screen pixel).
@@ -27,6 +31,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -159,19 +164,64 @@ public:
   std::optional<std::vector<FonteVisao>> _fontesNevoa(const QRectF& q, const std::vector<UnidadeR>& unidades) const;
   // The fog over q with the holes of the sources, drawn onto an empty layer.
   void _camadaNevoa(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
+  // The fog straight onto an immediate canvas on a grid of device pixels; false when the canvas
+  // cannot take it (a recording, a rotation).
+  bool _nevoaDispositivo(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
   void _ambiente(pintura::Canvas& c, const QRectF& vista, CenaArena& cena, double t);
+  // The vignette t over the whole target from cached tiles of device pixels (the clear middle
+  // skipped); false when the canvas cannot take them.
+  static bool _vinhetaEmLadrilhos(pintura::Canvas& c, QSizeF tamanho, const pintura::Tinta& t);
+  struct BrilhoRio;
+  static BrilhoRio& brilhoRio();
+  static constexpr double kPedacoRio = 256;
+  // One shimmer copy of river i over the view from cached pieces; false when a piece must be
+  // drawn live this frame.
+  static bool _rioEmPedacos(pintura::Canvas& c, BrilhoRio& b, std::size_t i, const QRectF& limites,
+                            const QRectF& vista);
   // Weather cell size and river shimmer copies of the current state.
   int _celulaClima() const;
   int _copiasRio() const;
 
-  // ---- Layer slots (mundo_pintor_camadas.cpp) ----
+  // The frame's ground-effect layer ("a" and "z" reaching `retanguloAmplo`) and its effect layer
+  // (every other visible record in list order), under the world transform of the frame.
+  void _camadaChao(pintura::Canvas& c, double t);
+  void _camadaEfeitos(pintura::Canvas& c, const UnidadesPorId& porId, double t);
+
+  // ---- Ground effects, aim and target ring (mundo_pintor_mira.cpp) ----
+  // A telegraphed area "a" or a lasting zone "z" flat on the ground.
   void _efeitoChao(pintura::Canvas& c, const EfeitoVisual& e, double t);
+  // The aim of the own hero `meu`: range ring and shape, and for a target aim the enemy it picks.
   void _mira(pintura::Canvas& c, const UnidadeR& meu, const MiraAtiva& m, const std::vector<UnidadeR>& unidades);
+  // The enemy a target aim at point `p` would pick (heroes first), or null.
+  const UnidadeR* _alvoDaMira(const UnidadeR& meu, const MiraAtiva& m, QPointF p,
+                              const std::vector<UnidadeR>& unidades) const;
+  // The turning ring with four chevrons under the locked target.
   void _alvoNoChao(pintura::Canvas& c, const UnidadeR& u, double t);
-  void _unidade(pintura::Canvas& c, const UnidadeR& u, bool meu, double t);
+
+  // ---- Effect layer (mundo_pintor_efeitos*.cpp) ----
+  // Whether a record is worth drawing this frame: a view cull against `amplo`, by its anchor
+  // unit when that is in the frame, else by the area the kind covers. Records with values no
+  // drawing can use (not finite, a negative size) are never worth it.
   bool _efeitoVisivel(const EfeitoVisual& e, const UnidadesPorId& porId, const QRectF& amplo, double t) const;
+  // A procedural kind: unit-anchored kinds under the 48/95 scale about their anchor.
   void _efeito(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  void _efeitoCorpo(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  // "vfx", "cura", "eq" and "it" on their unit.
   void _efeitoCombate(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  void _efeitoItem(pintura::Canvas& c, const EfeitoVisual& e, const UnidadeR& u, double p, double h);
+  // The bodies of the world-space kinds ("p", "b", "o", "c", "i", "sl", "g") and of the
+  // unit-anchored kinds (anchor unit `u`; "abate" has none) at progress p.
+  void _efeitoMundo(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t, double p);
+  void _efeitoUnidade(pintura::Canvas& c, const EfeitoVisual& e, const UnidadeR* u, double t, double p);
+  // One frame of a 6-frame effect strip: frame `quadro`, else floor(6 k) clamped to 0..5, in the
+  // square of side `tamanho` whose top lies `pivoY` x side above `centro`. False when nothing
+  // was drawn (level 0, effects level 0, strip not loaded): the caller draws its fallback.
+  bool _faixa(pintura::Canvas& c, const QString& nome, QPointF centro, double tamanho, double k, double alfa = 1,
+              double pivoY = 0.5, std::optional<int> quadro = std::nullopt);
+  // The effects level: the smaller of the controls' "ef" and the graphics cap, 0..2.
+  int _nivelEfeitos() const;
+
+  void _unidade(pintura::Canvas& c, const UnidadeR& u, bool meu, double t);
   // Hero labels: the vertical shift of each labelled hero (unit id -> shift) for the units of
   // the depth order, placed apart.
   std::map<int, double> _rotulos(const std::vector<const UnidadeR*>& ordem);
@@ -208,6 +258,8 @@ public:
   static CachePartida<std::pair<int, bool>, QImage>& _marcasVida();
   // The labels `_rotulos` made this frame, by unit id (drawn by `_barra`).
   std::map<int, TextoRasterizado> _rotulosQuadro;
+  // A path the effect drawings build their arcs and shapes in, cleared and reused.
+  QPainterPath _trilha;
 
   // The client clock of the previous frame, shared by every painter.
   static inline double _relogioAnterior = 0;

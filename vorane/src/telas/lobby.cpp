@@ -146,8 +146,11 @@ void LobbyState::_redesenhar() {
 }
 
 void LobbyState::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor::fromRgba(Lobby::corPagina));
+  // The desktop's scenery paints every pixel of the lobby; the page colour shows only without it.
+  if (!_desktop || _desktop->isHidden() || _desktop->geometry() != rect()) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgba(Lobby::corPagina));
+  }
   _agendarAbertura();
 }
 

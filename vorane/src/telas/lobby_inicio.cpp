@@ -84,7 +84,8 @@ private:
   std::vector<QWidget*> _itens;
 };
 
-// The banner's two shades: navy from the left, the background navy from the bottom.
+// The banner's two shades: navy from the left, the background navy from the bottom; painted
+// once per size.
 class Sombras final : public QWidget {
 public:
   explicit Sombras(QWidget* pai) : QWidget(pai) { setAttribute(Qt::WA_TransparentForMouseEvents); }
@@ -92,25 +93,31 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QLinearGradient h(0, 0, width(), 0);
-    const auto escuro = [](double a) {
-      QColor c = QColor::fromRgba(navyEscuro);
-      c.setAlphaF(a);
-      return c;
-    };
-    h.setColorAt(0, escuro(0.95));
-    h.setColorAt(0.24, escuro(0.87));
-    h.setColorAt(0.67, escuro(0.19));
-    h.setColorAt(1, escuro(0));
-    p.fillRect(rect(), h);
-    QLinearGradient v(0, 0, 0, height());
-    QColor claro = QColor::fromRgba(navy);
-    claro.setAlphaF(0);
-    v.setColorAt(0, claro);
-    v.setColorAt(0.65, claro);
-    v.setColorAt(1, QColor::fromRgba(navy));
-    p.fillRect(rect(), v);
+    _camada.desenhar(p, *this, QString(), [](QPainter& q, QSize s) {
+      const QRect r(QPoint(0, 0), s);
+      QLinearGradient h(0, 0, s.width(), 0);
+      const auto escuro = [](double a) {
+        QColor c = QColor::fromRgba(navyEscuro);
+        c.setAlphaF(a);
+        return c;
+      };
+      h.setColorAt(0, escuro(0.95));
+      h.setColorAt(0.24, escuro(0.87));
+      h.setColorAt(0.67, escuro(0.19));
+      h.setColorAt(1, escuro(0));
+      q.fillRect(r, h);
+      QLinearGradient v(0, 0, 0, s.height());
+      QColor claro = QColor::fromRgba(navy);
+      claro.setAlphaF(0);
+      v.setColorAt(0, claro);
+      v.setColorAt(0.65, claro);
+      v.setColorAt(1, QColor::fromRgba(navy));
+      q.fillRect(r, v);
+    });
   }
+
+private:
+  lobby_detalhe::CamadaGuardada _camada;
 };
 
 // The hero name in the large title style, shrunk until it fits one line.
@@ -277,7 +284,7 @@ InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->setVerticalScrollBar(new lobby_detalhe::BarraRolagemGuardada(Qt::Vertical));
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(_coluna);
   _coluna->setAutoFillBackground(false);
@@ -568,11 +575,13 @@ void InicioPc::resizeEvent(QResizeEvent* e) {
 
 void InicioPc::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
-  QColor claro = QColor::fromRgba(navy);
-  claro.setAlphaF(0);
-  g.setColorAt(0, claro);
-  g.setColorAt(0.5, claro);
-  g.setColorAt(1, QColor::fromRgba(navy));
-  p.fillRect(rect(), g);
+  _fundo.desenhar(p, *this, QString(), [](QPainter& q, QSize s) {
+    QLinearGradient g(0, 0, 0, s.height());
+    QColor claro = QColor::fromRgba(navy);
+    claro.setAlphaF(0);
+    g.setColorAt(0, claro);
+    g.setColorAt(0.5, claro);
+    g.setColorAt(1, QColor::fromRgba(navy));
+    q.fillRect(QRect(QPoint(0, 0), s), g);
+  }, QRect(0, height() / 2, width(), height() - height() / 2));  // clear above half the height
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/telas/lobby_camada.hpp"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -154,4 +155,5 @@ private:
   QString _chaveArte;
   QString _papel, _nome, _titulo;
   QString _lingua;
+  lobby_detalhe::CamadaGuardada _fundo;
 };

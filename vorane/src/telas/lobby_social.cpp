@@ -387,6 +387,7 @@ void SocialPc::construir() {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBar(new lobby_detalhe::BarraRolagemGuardada(Qt::Vertical));
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(lista);
   lista->setAutoFillBackground(false);
@@ -399,7 +400,7 @@ void SocialPc::construir() {
 
 void SocialPc::atualizarAmigos() {
   Jogo& jogo = lobby.jogo;
-  const std::vector<Json> visiveis = ordenar(lobby._amigosVisiveis());
+  std::vector<Json> visiveis = ordenar(lobby._amigosVisiveis());
   QString vazia;
   if (visiveis.empty()) {
     if (jogo.socialBloqueado()) vazia = QStringLiteral("social_bloqueado");
@@ -414,29 +415,36 @@ void SocialPc::atualizarAmigos() {
   }
   // Rows whose friend did not change are kept; the others are made again.
   const Textos tx(jogo.lingua);
-  std::map<QString, std::pair<std::string, QWidget*>> antes = std::move(_cacheLinhas);
+  std::map<QString, std::pair<Json, QWidget*>> antes = std::move(_cacheLinhas);
   _cacheLinhas.clear();
   std::vector<QWidget*> ordem;
   ordem.reserve(visiveis.size());
-  for (const Json& a : visiveis) {
+  for (Json& a : visiveis) {
     const QString id = textoServidor(a, "id");
     if (_cacheLinhas.count(id)) continue;  // a repeated friend is shown once
-    std::string dados = a.dump();
     QWidget* linha = nullptr;
-    if (auto it = antes.find(id); it != antes.end() && it->second.first == dados) {
+    if (auto it = antes.find(id); it != antes.end() && it->second.first == a) {
       linha = it->second.second;
       antes.erase(it);
     } else {
       linha = new LinhaAmigo(jogo, a, tx);
     }
-    _cacheLinhas.emplace(id, std::pair(std::move(dados), linha));
+    _cacheLinhas.emplace(id, std::pair(std::move(a), linha));
     ordem.push_back(linha);
   }
-  for (auto& [id, par] : antes) delete par.second;
+  for (auto& [id, par] : antes) {
+    _listaAmigos->removeWidget(par.second);
+    delete par.second;
+  }
   if (ordem != _linhas) {
-    while (QLayoutItem* item = _listaAmigos->takeAt(0)) delete item;
-    for (QWidget* w : ordem) {
-      _listaAmigos->addWidget(w);
+    // Only rows out of place are moved: the rows kept keep their measured sizes, so laying the
+    // list out again does not measure every row again.
+    for (int i = 0; i < static_cast<int>(ordem.size()); ++i) {
+      QWidget* w = ordem[static_cast<std::size_t>(i)];
+      QLayoutItem* item = _listaAmigos->itemAt(i);
+      if (item && item->widget() == w) continue;
+      _listaAmigos->removeWidget(w);
+      _listaAmigos->insertWidget(i, w);
       w->show();
     }
     _linhas = std::move(ordem);
@@ -464,9 +472,11 @@ void SocialPc::construirConvites() {
 
 void SocialPc::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, QColor::fromRgba(0xE60B1724));
-  g.setColorAt(1, QColor::fromRgba(0xF0060D16));
-  p.fillRect(rect(), g);
-  p.fillRect(QRectF(0, 0, 1, height()), QColor::fromRgba(0x662A4A68));
+  _fundo.desenhar(p, *this, QString(), [](QPainter& q, QSize s) {
+    QLinearGradient g(0, 0, 0, s.height());
+    g.setColorAt(0, QColor::fromRgba(0xE60B1724));
+    g.setColorAt(1, QColor::fromRgba(0xF0060D16));
+    q.fillRect(QRect(QPoint(0, 0), s), g);
+    q.fillRect(QRectF(0, 0, 1, s.height()), QColor::fromRgba(0x662A4A68));
+  });
 }

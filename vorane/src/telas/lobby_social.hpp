@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/telas/lobby_camada.hpp"
 
 #include <QColor>
 #include <QWidget>
@@ -110,5 +111,6 @@ private:
   QString _assinatura;
   TextoVorane* _vazio = nullptr;
   QVBoxLayout* _listaAmigos = nullptr;
-  std::map<QString, std::pair<std::string, QWidget*>> _cacheLinhas;  // id -> (friend map, row)
+  std::map<QString, std::pair<Json, QWidget*>> _cacheLinhas;  // id -> (friend map, row)
+  lobby_detalhe::CamadaGuardada _fundo;
 };

@@ -58,10 +58,20 @@ protected:
   }
 };
 
+// The panel's root asks for the panel's whole width (the kit's panel keeps 16 of padding on each
+// side and narrows it to the window when needed): the cards alone would ask for less.
+class RaizPainel final : public QWidget {
+public:
+  QSize sizeHint() const override {
+    const QSize s = QWidget::sizeHint();
+    return {std::max(s.width(), larguraPainel - 2 * 16), s.height()};
+  }
+};
+
 // The panel's content: header, the cards and the "Awesome!" button.
 QWidget* conteudoPainel(const std::vector<Json>& entradas, const QString& lingua, std::function<void(bool)> fechar) {
   const Textos tx(lingua);
-  auto* raiz = new QWidget;
+  auto* raiz = new RaizPainel;
   raiz->setObjectName(QStringLiteral("painel-novidades"));
   raiz->setAccessibleName(tx.t(QStringLiteral("o_que_ha_de_novo")));
   auto* l = new QVBoxLayout(raiz);

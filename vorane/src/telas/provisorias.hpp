@@ -15,6 +15,9 @@
 #include "src/widgets/convite_grupo.hpp"
 // The release-notes panel and screen (once stand-ins here).
 #include "src/telas/novidades_tela.hpp"
+// The mail and redeem-code screens (once stand-ins here); the navigation includes this.
+#include "src/telas/correio.hpp"
+#include "src/telas/resgatar_codigo.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -85,22 +88,9 @@ public:
   const std::optional<QString> jogador;
 };
 
-// Stand-in for the spectator screen.
-class TelaEspectador final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaEspectador(PartidaPronta pronta);
-  const PartidaPronta pronta;
-};
-
-// Stand-in for the replay screen.
-class TelaReplay final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaReplay(Jogo& jogo, QString partidaId);
-  Jogo& jogo;
-  const QString partidaId;
-};
+// The spectator screen and the replay viewer (once stand-ins here); the navigation includes this.
+#include "src/telas/espectador.hpp"
+#include "src/telas/replay.hpp"
 
 // Stand-in for the rankings.
 class TelaRanking final : public TelaProvisoria {
@@ -178,15 +168,6 @@ public:
   const int aba;
 };
 
-// Stand-in for the mail.
-class TelaCorreio final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaCorreio(Jogo& jogo, std::optional<int> mailId);
-  Jogo& jogo;
-  const std::optional<int> mailId;
-};
-
 // Stand-in for the friends screen.
 class TelaAmigos final : public TelaProvisoria {
   Q_OBJECT
@@ -195,22 +176,8 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the settings.
-class TelaConfiguracoes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaConfiguracoes(int secao, Jogo& jogo);
-  const int secao;
-  Jogo& jogo;
-};
-
-// Stand-in for the redeem-code screen.
-class TelaResgatarCodigo final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaResgatarCodigo(Jogo& jogo);
-  Jogo& jogo;
-};
+// The settings screen (once a stand-in here); the navigation includes this.
+#include "src/telas/configuracoes/configuracoes.hpp"
 
 // Stand-in for the staff console.
 class TelaAdmin final : public TelaProvisoria {
@@ -447,22 +414,9 @@ protected:
 // ---- Neighbours of the end scoreboard ----
 
 class Textos;
+// The reward names and icons (once stand-ins here).
+#include "src/widgets/recompensas.hpp"
 
-namespace recompensas {
-// Stand-in for the reward name: the amount and unit for currencies and experience, the hero's
-// name, "skin", "avatar", "moldura", "passe_premium", else the kind itself.
-QString nomeRecompensa(const Textos& textos, const Json& recompensa);
-}  // namespace recompensas
-
-// Stand-in for the reward icon: a coin for lumens and prisms, the hero icon for a hero, the pass
-// glyph for pass rewards, a star otherwise.
-class IconeRecompensa final : public QWidget {
-  Q_OBJECT
-public:
-  IconeRecompensa(Json recompensa, double tamanho, QWidget* pai = nullptr);
-  const Json recompensa;
-  const double tamanho;
-};
 
 // The match room (once a stand-in here); the navigation includes this.
 #include "src/telas/sala_partida.hpp"

@@ -16,6 +16,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace avatar_jogador {
@@ -282,15 +283,29 @@ QCoro::Task<> AvatarJogador::_lerAsset(QPointer<AvatarJogador> vivo, QString cam
 }
 
 void AvatarJogador::paintEvent(QPaintEvent*) {
+  // The clipped circle and the letter cost far more than copying a small picture, so the
+  // picture is made again only when what it shows changed.
+  const double dpr = std::clamp(std::isfinite(devicePixelRatioF()) ? devicePixelRatioF() : 1.0, 1.0, 4.0);
+  const QString chave = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr) + u'|' +
+                        (_imagem.isNull() ? QStringLiteral("r|") + _params.nome + u'|' + _params.id
+                                          : QStringLiteral("i|") + QString::number(_imagem.cacheKey()));
+  if (_pintado.isNull() || chave != _chavePintado) {
+    _chavePintado = chave;
+    _pintado = QImage((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    _pintado.setDevicePixelRatio(dpr);
+    _pintado.fill(Qt::transparent);
+    QPainter q(&_pintado);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r(0, 0, width(), height());
+    QPainterPath circulo;
+    circulo.addEllipse(r);
+    q.setClipPath(circulo);
+    if (_imagem.isNull()) pintarReservaAvatar(q, r, _params.nome, corDoJogador(_params.id));
+    else q.drawImage(r, _imagem);
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF r(0, 0, width(), height());
-  QPainterPath circulo;
-  circulo.addEllipse(r);
-  p.setClipPath(circulo);
-  if (_imagem.isNull()) pintarReservaAvatar(p, r, _params.nome, corDoJogador(_params.id));
-  else p.drawImage(r, _imagem);
+  p.drawImage(QPointF(0, 0), _pintado);
 }
 
 // ---- AroAvatar ----

@@ -129,6 +129,9 @@ private:
   Mostra _mostra = Mostra::reserva;
   QImage _imagem;
   int _geracao = 0;
+  // The round picture as last painted, and what it showed.
+  QImage _pintado;
+  QString _chavePintado;
 };
 
 // The letter fallback: a diagonal gradient from the colour to 35 % toward black, the initial in

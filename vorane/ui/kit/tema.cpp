@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
@@ -15,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace tema {
 
@@ -61,6 +64,9 @@ QString faceJaponesa(const QStringList& familias) {
   return {};
 }
 
+// Counts the registrations of the packaged fonts: text measured before one is measured again.
+std::atomic<int> geracaoFontes{0};
+
 FontesRegistradas registrarAgora() {
   FontesRegistradas r;
   const QDir pasta(pastaAssets() + QStringLiteral("/fontes"));
@@ -81,6 +87,7 @@ FontesRegistradas registrarAgora() {
     QFont::removeSubstitutions(QLatin1String(familiaJaponesa));
     QFont::insertSubstitution(QLatin1String(familiaJaponesa), r.familiaJaponesaReal);
   }
+  geracaoFontes.fetch_add(1);
   return r;
 }
 
@@ -122,11 +129,9 @@ EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& o) {
   return e;
 }
 
-double larguraTexto(const EstiloTexto& estilo, const QString& texto) {
-  return QFontMetricsF(estilo.fonte).horizontalAdvance(texto);
-}
+namespace {
 
-std::vector<QString> diagramar(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
   std::vector<QString> linhas;
   if (texto.isEmpty()) return linhas;
   largura = std::max(1.0, largura);
@@ -167,34 +172,107 @@ std::vector<QString> diagramar(const EstiloTexto& estilo, const QString& texto, 
   return linhas;
 }
 
-QSizeF medirTexto(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
-  const auto linhas = diagramar(estilo, texto, largura, maxLinhas);
+// Text measures are asked for again on every paint and layout pass of the same texts, so
+// each thread keeps the last ones it made (shaping is the costly part).
+struct ChaveTexto {
+  QFont fonte;
+  QString texto;
+  double largura;  // negative: the width of the text on one line
+  int maxLinhas;
+  bool operator==(const ChaveTexto& o) const {
+    return largura == o.largura && maxLinhas == o.maxLinhas && texto == o.texto && fonte == o.fonte;
+  }
+};
+
+size_t qHash(const ChaveTexto& c, size_t semente = 0) { return qHashMulti(semente, c.texto, c.largura, c.maxLinhas, c.fonte); }
+
+struct Medida {
+  std::vector<QString> linhas;
+  std::vector<double> larguras;  // of each line; the one-line width for a width query
+  double ascendente = 0, descendente = 0;
+  // The shaped glyphs of each line with the line's ascent, made on the first draw.
+  mutable std::optional<std::vector<std::pair<QList<QGlyphRun>, double>>> corridas;
+};
+
+constexpr qsizetype limiteMedidas = 4096;
+
+const Medida& medida(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+  thread_local QHash<ChaveTexto, Medida> medidas;
+  thread_local int geracao = -1;
+  if (geracao != geracaoFontes.load(std::memory_order_relaxed)) {
+    medidas.clear();
+    geracao = geracaoFontes.load(std::memory_order_relaxed);
+  }
+  ChaveTexto chave{estilo.fonte, texto, largura, maxLinhas};
+  if (const auto it = medidas.constFind(chave); it != medidas.constEnd()) return *it;
+  if (medidas.size() >= limiteMedidas) medidas.clear();
+  Medida m;
   const QFontMetricsF fm(estilo.fonte);
+  m.ascendente = fm.ascent();
+  m.descendente = fm.descent();
+  if (largura < 0) {
+    m.larguras.push_back(fm.horizontalAdvance(texto));
+  } else {
+    m.linhas = diagramarAgora(estilo, texto, largura, maxLinhas);
+    m.larguras.reserve(m.linhas.size());
+    for (const QString& l : m.linhas) m.larguras.push_back(fm.horizontalAdvance(l));
+  }
+  return *medidas.insert(std::move(chave), std::move(m));
+}
+
+}  // namespace
+
+double larguraTexto(const EstiloTexto& estilo, const QString& texto) { return medida(estilo, texto, -1, 0).larguras.front(); }
+
+std::vector<QString> diagramar(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+  return medida(estilo, texto, std::max(0.0, largura), maxLinhas).linhas;
+}
+
+QSizeF medirTexto(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
+  const Medida& m = medida(estilo, texto, std::max(0.0, largura), maxLinhas);
   double w = 0;
-  for (const QString& l : linhas) w = std::max(w, fm.horizontalAdvance(l));
-  return {std::ceil(w), std::ceil(static_cast<double>(linhas.size()) * estilo.alturaLinha())};
+  for (double l : m.larguras) w = std::max(w, l);
+  return {std::ceil(w), std::ceil(static_cast<double>(m.linhas.size()) * estilo.alturaLinha())};
 }
 
 void desenharTexto(QPainter& p, const QRectF& caixa, const EstiloTexto& estilo, const QString& texto,
                    Qt::Alignment alinhamento, int maxLinhas) {
-  const auto linhas = diagramar(estilo, texto, caixa.width(), maxLinhas);
+  const Medida& m = medida(estilo, texto, std::max(0.0, caixa.width()), maxLinhas);
+  const std::vector<QString>& linhas = m.linhas;
   if (linhas.empty()) return;
-  const QFontMetricsF fm(estilo.fonte);
+  if (!m.corridas) {
+    // Shaped once: later draws of the same lines only place the glyphs.
+    std::vector<std::pair<QList<QGlyphRun>, double>> corridas;
+    corridas.reserve(linhas.size());
+    for (const QString& l : linhas) {
+      QTextLayout layout(l, estilo.fonte);
+      QTextOption opcao;
+      opcao.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(opcao);
+      layout.beginLayout();
+      QTextLine linha = layout.createLine();
+      layout.endLayout();
+      corridas.emplace_back(layout.glyphRuns(), linha.isValid() ? linha.ascent() : m.ascendente);
+    }
+    m.corridas = std::move(corridas);
+  }
   const double lh = estilo.alturaLinha();
   const double bloco = lh * static_cast<double>(linhas.size());
   double topo = caixa.top();
   if (alinhamento & Qt::AlignVCenter) topo += (caixa.height() - bloco) / 2;
   else if (alinhamento & Qt::AlignBottom) topo += caixa.height() - bloco;
-  const double base = (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+  const double base = (lh - (m.ascendente + m.descendente)) / 2 + m.ascendente;
   p.save();
   p.setFont(estilo.fonte);
   p.setPen(estilo.cor);
   for (std::size_t i = 0; i < linhas.size(); ++i) {
-    const double w = fm.horizontalAdvance(linhas[i]);
+    const double w = m.larguras[i];
     double x = caixa.left();
     if (alinhamento & Qt::AlignHCenter) x += (caixa.width() - w) / 2;
     else if (alinhamento & Qt::AlignRight) x += caixa.width() - w;
-    p.drawText(QPointF(x, topo + lh * static_cast<double>(i) + base), linhas[i]);
+    const auto& [corridas, ascendente] = (*m.corridas)[i];
+    const QPointF origem(x, topo + lh * static_cast<double>(i) + base - ascendente);
+    for (const QGlyphRun& c : corridas) p.drawGlyphRun(origem, c);
   }
   p.restore();
 }
@@ -379,9 +457,62 @@ void PainelVorane::definirFilho(QWidget* filho) {
 
 QColor PainelVorane::corPintada() const { return tema::comOpacidade(_params.cor, _params.opacidade); }
 
+namespace {
+
+// Panel plates as painted, by size, pixel ratio, colours and chamfer: screens show many panels of
+// the same few looks, and copying a plate costs less than filling and stroking its outline again.
+// Only the UI thread paints widgets; the plates stay within a small memory budget.
+struct ChavePlaca {
+  QSize pixels;
+  double dpr;
+  QRgb fundo, borda;
+  double chanfro;
+  bool operator==(const ChavePlaca&) const = default;
+};
+
+size_t qHash(const ChavePlaca& c, size_t semente = 0) {
+  return qHashMulti(semente, c.pixels.width(), c.pixels.height(), c.dpr, c.fundo, c.borda, c.chanfro);
+}
+
+constexpr qsizetype orcamentoPlacas = 16 * 1024 * 1024;  // bytes
+
+const QImage* placa(const ChavePlaca& chave, QSizeF tamanho, const QColor& fundo, const QColor& borda) {
+  static QHash<ChavePlaca, QImage> placas;
+  static qsizetype bytes = 0;
+  if (const auto it = placas.constFind(chave); it != placas.constEnd()) return &*it;
+  const qsizetype custo = static_cast<qsizetype>(chave.pixels.width()) * chave.pixels.height() * 4;
+  if (custo <= 0 || custo > orcamentoPlacas / 4) return nullptr;
+  if (bytes + custo > orcamentoPlacas) {
+    placas.clear();
+    bytes = 0;
+  }
+  QImage img(chave.pixels, QImage::Format_ARGB32_Premultiplied);
+  if (img.isNull()) return nullptr;
+  img.setDevicePixelRatio(chave.dpr);
+  img.fill(Qt::transparent);
+  {
+    QPainter q(&img);
+    tema::pintarPainel(q, QRectF(QPointF(0, 0), tamanho), fundo, borda, chave.chanfro);
+  }
+  bytes += custo;
+  return &*placas.insert(chave, std::move(img));
+}
+
+}  // namespace
+
 void PainelVorane::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  tema::pintarPainel(p, QRectF(rect()), corPintada(), _params.borda, _params.chanfro);
+  const QColor fundo = corPintada();
+  double dpr = devicePixelRatioF();
+  if (!std::isfinite(dpr) || dpr <= 0) dpr = 1;
+  const QSize pixels = (QSizeF(size()) * dpr).toSize();
+  if (!pixels.isEmpty() && std::isfinite(_params.chanfro)) {
+    if (const QImage* img = placa({pixels, dpr, fundo.rgba(), _params.borda.rgba(), _params.chanfro}, QSizeF(size()), fundo, _params.borda)) {
+      p.drawImage(QPointF(0, 0), *img);
+      return;
+    }
+  }
+  tema::pintarPainel(p, QRectF(rect()), fundo, _params.borda, _params.chanfro);
 }
 
 // ---- RecorteChanfro ----

@@ -1,0 +1,86 @@
+// Small pieces shared by the effect drawings of the world painter (mundo_pintor_efeitos*.cpp and
+// mundo_pintor_mira.cpp): colours, paints, arcs in the painter's angle convention, the record's
+// fields under the names the drawings use, progress and the strict rectangle overlap.
+//
+// Angles are radians on the y-down world, so a growing angle turns clockwise on screen; an arc
+// of sweep s from angle a covers the points (cos, sin) of a .. a + s.
+#pragma once
+
+#include "src/partida/estado_cliente.hpp"
+#include "ui/pintura/tinta.hpp"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace mundo_pintor::efeitos {
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kEscalaAncorada = 48.0 / 95.0;
+
+inline constexpr QRgb kTime0 = 0xFF27E8D2;
+inline constexpr QRgb kTime1 = 0xFFFF4FA3;
+inline constexpr QRgb kOuro = 0xFFFFC65C;
+inline constexpr QRgb kVermelho = 0xFFFF5D5D;
+
+// The colour with the opacity multiplied into its alpha.
+inline QColor cor(QRgb c, double opacidade = 1) {
+  QColor k = QColor::fromRgba(c);
+  k.setAlphaF(static_cast<float>(std::clamp(k.alphaF() * opacidade, 0.0, 1.0)));
+  return k;
+}
+inline QColor cor(const QColor& c, double opacidade) {
+  QColor k = c;
+  k.setAlphaF(static_cast<float>(std::clamp(c.alphaF() * opacidade, 0.0, 1.0)));
+  return k;
+}
+// The colour mixed the fraction x toward opaque white.
+inline QColor paraBranco(const QColor& c, double x) { return pintura::misturarCor(c, QColor(255, 255, 255), x); }
+
+inline pintura::Tinta cheio(const QColor& c, double opacidade = 1) { return pintura::Tinta::deCor(c, opacidade); }
+// A stroke with round caps.
+inline pintura::Tinta traco(const QColor& c, double opacidade, double largura) {
+  return pintura::Tinta::deCor(c, opacidade).traco(largura, Qt::RoundCap, Qt::RoundJoin);
+}
+
+inline QRectF caixa(QPointF centro, double rx, double ry) {
+  return QRectF(centro.x() - rx, centro.y() - ry, 2 * rx, 2 * ry);
+}
+
+inline double graus(double radianos) { return radianos * 180.0 / kPi; }
+
+// Appends to `p` an arc of the ellipse with half-axes (rx, ry) about the centre, from angle `a`
+// sweeping `s`, as its own subpath.
+inline void arco(QPainterPath& p, QPointF centro, double rx, double ry, double a, double s) {
+  const QRectF r = caixa(centro, rx, ry);
+  p.arcMoveTo(r, -graus(a));
+  p.arcTo(r, -graus(a), -graus(s));
+}
+
+// Progress of a record at `t`: age over max(duration, 0.01), clamped to 0..`teto`.
+inline double progresso(const EfeitoVisual& e, double t, double teto = 1) {
+  const double p = (t - e.inicio) / std::max(e.duracao, 0.01);
+  return std::isfinite(p) ? std::clamp(p, 0.0, teto) : 0.0;
+}
+
+// Strict overlap of two rectangles (a point or a line of zero size still overlaps when inside).
+inline bool sobrepoe(const QRectF& a, const QRectF& r) {
+  return a.right() > r.left() && r.right() > a.left() && a.bottom() > r.top() && r.bottom() > a.top();
+}
+
+// The record's fields under the names of the effect drawings.
+inline int idAlvo(const EfeitoVisual& e) { return e.alvo; }
+// The unit an aura or a skill cast starts from.
+inline int idOrigem(const EfeitoVisual& e) { return e.objeto; }
+// The shooter of a basic-attack bolt.
+inline int idAutor(const EfeitoVisual& e) { return e.origem; }
+inline int chaveCor(const EfeitoVisual& e) { return e.codigo; }
+inline int sub(const EfeitoVisual& e) { return e.variante; }
+// For "abate": the killer's team.
+inline int lado(const EfeitoVisual& e) { return e.relacao; }
+
+}  // namespace mundo_pintor::efeitos
