@@ -174,7 +174,8 @@ QCoro::Task<> TelaCondutaAuto::_atualizar() {
   Jogo& j = jogo;
   std::exception_ptr falha;
   try {
-    co_await j.reverConduta();
+    QCoro::Task<> revisao = j.reverConduta();
+    co_await std::move(revisao);
   } catch (...) {
     falha = std::current_exception();
   }
@@ -184,7 +185,10 @@ QCoro::Task<> TelaCondutaAuto::_atualizar() {
     componentes::mostrarErro(this, falha);
     co_return;
   }
-  if (_carrega) co_await _carrega->recarregar();
+  if (_carrega) {
+    QCoro::Task<> recarga = _carrega->recarregar();
+    co_await std::move(recarga);
+  }
 }
 
 QCoro::Task<> TelaCondutaAuto::_recorrer(Json casoRecebido) {
@@ -210,15 +214,21 @@ QCoro::Task<> TelaCondutaAuto::_recorrer(Json casoRecebido) {
     l->addLayout(linha);
     return coluna;
   };
-  const std::optional<QString> texto = co_await componentes::abrirPainel<QString>(this, std::move(construtor));
+  QCoro::Task<std::optional<QString>> painel = componentes::abrirPainel<QString>(this, std::move(construtor));
+  const std::optional<QString> texto = co_await std::move(painel);
   if (!vivo || !texto || texto->size() < conduta_auto::minimoRecurso) co_return;
   Jogo& j = jogo;
   try {
     const auto id = caso.find("id");
     const Json corpo{{"caso", id != caso.end() ? *id : Json()}, {"texto", texto->toStdString()}};
-    co_await j.api.post(QStringLiteral("/conduta/recurso"), corpo);
-    if (vivo && vivo->_carrega) co_await vivo->_carrega->recarregar();
-    co_await j.reverConduta();
+    QCoro::Task<Json> envio = j.api.post(QStringLiteral("/conduta/recurso"), corpo);
+    co_await std::move(envio);
+    if (vivo && vivo->_carrega) {
+      QCoro::Task<> recarga = vivo->_carrega->recarregar();
+      co_await std::move(recarga);
+    }
+    QCoro::Task<> revisao = j.reverConduta();
+    co_await std::move(revisao);
   } catch (...) {
     if (vivo && aceite_documentos::aindaMostrado(vivo)) componentes::mostrarErro(vivo, std::current_exception());
   }

@@ -57,18 +57,27 @@ QCoro::Task<> semResposta(QCoro::Task<Json> tarefa) {
   co_await std::move(t);
 }
 QCoro::Task<> nada() { co_return; }
+// The return to the saved guest, holding the account flow until it ends.
+QCoro::Task<> voltarConvidado(std::shared_ptr<FluxoContaJogo> fluxoRecebido, QPointer<QWidget> contextoRecebido) {
+  std::shared_ptr<FluxoContaJogo> fluxo = std::exchange(fluxoRecebido, nullptr);
+  const QPointer<QWidget> contexto = std::exchange(contextoRecebido, nullptr);
+  QCoro::Task<> volta = fluxo->voltarConvidado(contexto);
+  co_await std::move(volta);
+}
 // Each holds its own copies of the entries for as long as the request runs.
 QCoro::Task<> entrarComEmail(Jogo* j, QString email, QString senha) {
   QString e = std::exchange(email, QString());
   QString s = std::exchange(senha, QString());
-  co_await j->entrar(e, s);
+  QCoro::Task<Json> envio = j->entrar(std::move(e), std::move(s));
+  co_await std::move(envio);
 }
 QCoro::Task<> cadastrarConta(Jogo* j, QString email, QString senha, QString nome, std::optional<Json> aceite) {
   QString e = std::exchange(email, QString());
   QString s = std::exchange(senha, QString());
   QString n = std::exchange(nome, QString());
   std::optional<Json> a = std::exchange(aceite, std::nullopt);
-  co_await j->cadastrar(e, s, n, a);
+  QCoro::Task<Json> envio = j->cadastrar(std::move(e), std::move(s), std::move(n), std::move(a));
+  co_await std::move(envio);
 }
 
 // What the e-mail panel hands back.
@@ -120,9 +129,9 @@ TelaEntrada::TelaEntrada(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_),
 
 TelaEntrada::~TelaEntrada() = default;
 
-FluxoContaJogo& TelaEntrada::conta() {
+std::shared_ptr<FluxoContaJogo> TelaEntrada::conta() {
   if (!_conta) _conta = conta_ponte::fluxoContaVorane(jogo);
-  return *_conta;
+  return _conta;
 }
 
 void TelaEntrada::showEvent(QShowEvent* e) {
@@ -354,7 +363,8 @@ QCoro::Task<> TelaEntrada::_fazer(Acao acaoRecebida) {
   atualizar();
   std::exception_ptr falha;
   try {
-    co_await acao();
+    QCoro::Task<> tarefa = acao();
+    co_await std::move(tarefa);
   } catch (...) {
     falha = std::current_exception();
   }
@@ -375,13 +385,19 @@ QCoro::Task<> TelaEntrada::_fazer(Acao acaoRecebida) {
     if (!erro) {
       componentes::mostrarErro(vivo, falha);
     } else if (erro->codigo == QLatin1String("session_busy") && membro("handoff").is_object()) {
-      co_await vivo->_esperarOutroAparelho(membro("handoff"));
+      Json handoff = membro("handoff");
+      QCoro::Task<> espera = vivo->_esperarOutroAparelho(std::move(handoff));
+      co_await std::move(espera);
     } else if (erro->codigo == QLatin1String("vincular_com_prova")) {
-      co_await entrada::abrirProvarDono(vivo, j, erro->corpo);
+      Json corpo = erro->corpo;
+      QCoro::Task<> prova = entrada::abrirProvarDono(vivo, j, std::move(corpo));
+      co_await std::move(prova);
     } else if (erro->status == 423) {
       // The block hook of the API client has already switched the app.
     } else if (std::optional<FilaInfo> fila = erro->codigo == QLatin1String("servidor_cheio") ? FilaInfo::doJson(membro("fila")) : std::nullopt) {
-      co_await fila_servidor::abrirFilaServidor(vivo, j, *fila, acao);
+      Acao repetir = acao;
+      QCoro::Task<> espera = fila_servidor::abrirFilaServidor(vivo, j, *fila, std::move(repetir));
+      co_await std::move(espera);
     } else {
       componentes::mostrarErro(vivo, falha);
     }
@@ -393,27 +409,33 @@ QCoro::Task<> TelaEntrada::_fazer(Acao acaoRecebida) {
 
 QCoro::Task<> TelaEntrada::_esperarOutroAparelho(Json handoff) {
   Json h = std::exchange(handoff, Json());
-  co_await entrada::esperarOutroAparelho(this, jogo, h);
+  QCoro::Task<> espera = entrada::esperarOutroAparelho(this, jogo, std::move(h));
+  co_await std::move(espera);
 }
 
 // ---- Actions ----
 
 QCoro::Task<> TelaEntrada::_jogarAgora() {
   Jogo* j = &jogo;
-  co_await _fazer([j]() { return semResposta(j->entrarConvidado()); });
+  Acao acao = [j]() { return semResposta(j->entrarConvidado()); };
+  QCoro::Task<> tarefa = _fazer(std::move(acao));
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<> TelaEntrada::_continuarConvidado() {
   const QPointer<TelaEntrada> vivo(this);
-  co_await _fazer([vivo]() -> QCoro::Task<> { return vivo ? vivo->conta().voltarConvidado(vivo) : nada(); });
+  Acao acao = [vivo]() -> QCoro::Task<> { return vivo ? voltarConvidado(vivo->conta(), QPointer<QWidget>(vivo.data())) : nada(); };
+  QCoro::Task<> tarefa = _fazer(std::move(acao));
+  co_await std::move(tarefa);
   if (aceite_documentos::aindaMostrado(vivo)) vivo->_lerConvidado();
 }
 
 void TelaEntrada::_lerConvidado() {
   // A plain continuation rather than a coroutine frame: the read often completes at once.
   const QPointer<TelaEntrada> vivo(this);
-  conta().convidadoGuardado().then(
-      [vivo](std::optional<ResumoConta> resumo) {
+  std::shared_ptr<FluxoContaJogo> fluxo = conta();
+  fluxo->convidadoGuardado().then(
+      [vivo, fluxo](std::optional<ResumoConta> resumo) {
         if (!vivo) return;
         vivo->_convidadoGuardado = std::move(resumo);
         vivo->atualizar();
@@ -426,7 +448,9 @@ void TelaEntrada::_lerConvidado() {
 QCoro::Task<> TelaEntrada::_social(QString provedorRecebido) {
   const QString provedor = std::exchange(provedorRecebido, QString());
   const QPointer<TelaEntrada> vivo(this);
-  co_await _fazer([vivo, provedor]() { return vivo ? vivo->_entradaSocial(provedor) : nada(); });
+  Acao acao = [vivo, provedor]() { return vivo ? vivo->_entradaSocial(provedor) : nada(); };
+  QCoro::Task<> tarefa = _fazer(std::move(acao));
+  co_await std::move(tarefa);
 }
 
 QCoro::Task<> TelaEntrada::_entradaSocial(QString provedorRecebido) {
@@ -434,25 +458,30 @@ QCoro::Task<> TelaEntrada::_entradaSocial(QString provedorRecebido) {
   const QPointer<TelaEntrada> vivo(this);
   Jogo& j = jogo;
   const int geracao = j.api.geracaoSessao();
-  const std::optional<Json> credencial = co_await LoginSocial::obter(provedor, {.purpose = QStringLiteral("login"), .relogio = &j.relogio()});
+  OpcoesLoginSocial opcoes{.purpose = QStringLiteral("login"), .relogio = &j.relogio()};
+  QCoro::Task<std::optional<Json>> obtencao = LoginSocial::obter(provedor, std::move(opcoes));
+  const std::optional<Json> credencial = co_await std::move(obtencao);
   // No credential: the player gave up, or it expired; nothing to say.
   if (!credencial) co_return;
   if (!aceite_documentos::aindaMostrado(vivo) || j.api.geracaoSessao() != geracao) co_return;
   std::optional<Json> resposta;
   std::optional<ApiErro> erro;
   try {
-    resposta = co_await j.api.post(QStringLiteral("/auth/social"), *credencial);
+    QCoro::Task<Json> envio = j.api.post(QStringLiteral("/auth/social"), *credencial);
+    resposta = co_await std::move(envio);
   } catch (const ApiErro& e) {
     erro = e;
   }
   if (erro) {
     if (!aceite_documentos::aindaMostrado(vivo)) co_return;
     // Only a documents acceptance is resolved here; every other refusal comes back out.
-    resposta = co_await aceite_documentos::concluirAceiteSocial(vivo, j.api, *erro, geracao);
+    QCoro::Task<std::optional<Json>> aceite = aceite_documentos::concluirAceiteSocial(vivo, j.api, *erro, geracao);
+    resposta = co_await std::move(aceite);
     if (!resposta) co_return;
   }
   if (!aceite_documentos::aindaMostrado(vivo) || j.api.geracaoSessao() != geracao) co_return;
-  co_await j.concluirEntradaSocial(*resposta);
+  QCoro::Task<Json> conclusao = j.concluirEntradaSocial(*resposta);
+  co_await std::move(conclusao);
 }
 
 QCoro::Task<> TelaEntrada::_formEntrar() {
@@ -491,8 +520,9 @@ QCoro::Task<> TelaEntrada::_formEntrar() {
     QObject::connect(senha->editor(), &QLineEdit::returnPressed, coluna, enviar);
     return coluna;
   };
-  const std::optional<PedidoEntrar> pedido =
-      co_await componentes::abrirPainel<PedidoEntrar>(this, std::move(construtor), {.largura = entrada::larguraEntrar});
+  QCoro::Task<std::optional<PedidoEntrar>> painel =
+      componentes::abrirPainel<PedidoEntrar>(this, std::move(construtor), {.largura = entrada::larguraEntrar});
+  const std::optional<PedidoEntrar> pedido = co_await std::move(painel);
   if (!pedido || !aceite_documentos::aindaMostrado(vivo)) co_return;
   Jogo* j = &jogo;
   if (pedido->esqueci) {
@@ -515,5 +545,6 @@ QCoro::Task<> TelaEntrada::_formCadastro() {
     if (!vivo) return nada();
     return vivo->_fazer([j, email, senha, nome, aceite]() { return cadastrarConta(j, QString(email), QString(senha), QString(nome), std::optional<Json>(aceite)); });
   };
-  co_await entrada::abrirCadastro(this, jogo, std::move(aoEnviar));
+  QCoro::Task<> cadastro = entrada::abrirCadastro(this, jogo, std::move(aoEnviar));
+  co_await std::move(cadastro);
 }

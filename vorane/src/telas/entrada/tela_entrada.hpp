@@ -80,7 +80,9 @@ public:
   QCoro::Task<> _jogarAgora();
   QCoro::Task<> _continuarConvidado();
 
-  FluxoContaJogo& conta();
+  // The account flow; a task of it holds its own reference, so the flow outlives a screen
+  // closed while the task still runs.
+  std::shared_ptr<FluxoContaJogo> conta();
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -98,7 +100,7 @@ private:
   bool _maisOpcoes = false;
   bool _avisoPedido = false;
   std::optional<ResumoConta> _convidadoGuardado;
-  std::unique_ptr<FluxoContaJogo> _conta;
+  std::shared_ptr<FluxoContaJogo> _conta;
 
   QWidget* _raiz = nullptr;
   QWidget* _colunaEsquerda = nullptr;

@@ -28,7 +28,8 @@ namespace {
 // Reloads the state in the background; a failure changes nothing on screen.
 QCoro::Task<> atualizarSemFalha(Jogo& jogo) {
   try {
-    co_await jogo.atualizar();
+    QCoro::Task<> recarga = jogo.atualizar();
+    co_await std::move(recarga);
   } catch (...) {
   }
 }
@@ -51,7 +52,8 @@ QString caminhoSugestao(const QString& lingua) {
 
 QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo) {
   if (desvio) {
-    co_await desvio(contexto, QStringLiteral("jogo_limpo::nomeObrigatorioSePreciso"));
+    QCoro::Task<bool> desviado = desvio(contexto, QStringLiteral("jogo_limpo::nomeObrigatorioSePreciso"));
+    co_await std::move(desviado);
     co_return;
   }
   if (!jogo.precisaEscolherNome() || !aceite_documentos::aindaMostrado(contexto)) co_return;
@@ -65,7 +67,8 @@ QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo) {
   auto rota = std::make_unique<RotaPagina>(tela, OpcoesPagina{.nome = QStringLiteral("escolher-nome"), .transicao = esmaecer});
   // Escape, back and the barrier never close it: only an accepted name does.
   rota->aoPedirFechar(nullptr, [] { return false; });
-  co_await nav->empurrar<bool>(std::move(rota));
+  QCoro::Task<std::optional<bool>> pagina = nav->empurrar<bool>(std::move(rota));
+  co_await std::move(pagina);
 }
 
 }  // namespace jogo_limpo
@@ -158,7 +161,8 @@ QCoro::Task<> TelaEscolherNome::_sugerirNome() {
   Jogo& jogo = _jogo;
   QString nome;
   try {
-    const Json r = co_await jogo.api.get(caminho);
+    QCoro::Task<Json> leitura = jogo.api.get(caminho);
+    const Json r = co_await std::move(leitura);
     const auto it = r.find("nome");
     if (it != r.end() && it->is_string()) nome = QString::fromStdString(it->get<std::string>());
   } catch (...) {
@@ -188,7 +192,8 @@ QCoro::Task<> TelaEscolherNome::_confirmarNome() {
   const QString titulo = jogo_limpo::tituloConfirmacao(tx, nome);
   componentes::OpcoesConfirmar opcoes;
   opcoes.sim = tx.t(QString::fromLatin1("jl_nome_confirmar"));
-  const bool sim = co_await componentes::confirmar(this, pergunta, titulo, opcoes);
+  QCoro::Task<bool> confirmacao = componentes::confirmar(this, pergunta, titulo, opcoes);
+  const bool sim = co_await std::move(confirmacao);
   if (!sim || !vivo || !aceite_documentos::aindaMostrado(vivo) || _ocupado) co_return;
   _ocupado = true;
   definirErro(QString());
@@ -197,7 +202,8 @@ QCoro::Task<> TelaEscolherNome::_confirmarNome() {
   try {
     Json corpo = Json::object();
     corpo["nome"] = nome.toStdString();
-    co_await jogo.api.post(QStringLiteral("/nome"), corpo);
+    QCoro::Task<Json> envio = jogo.api.post(QStringLiteral("/nome"), corpo);
+    co_await std::move(envio);
   } catch (const ApiErro& e) {
     const QString codigo = textoServidor(e.corpo, "codigo");
     erro = tx.erro(codigo.isEmpty() ? e.codigo : codigo);

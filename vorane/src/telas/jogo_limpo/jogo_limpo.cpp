@@ -60,7 +60,8 @@ QString cortarPontos(const QString& texto, int maximo) {
 
 QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo) {
   if (desvio) {
-    co_await desvio(contexto, QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso"));
+    QCoro::Task<bool> desviado = desvio(contexto, QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso"));
+    co_await std::move(desviado);
     co_return;
   }
   const QPointer<QWidget> vivo(contexto);
@@ -73,7 +74,8 @@ QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo) {
   std::function<QWidget*(std::function<void(bool)>)> construtor = [tx](std::function<void(bool)> fechar) {
     return new _CartaoJogoLimpo(tx, [fechar] { fechar(true); });
   };
-  co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraAviso});
+  QCoro::Task<std::optional<bool>> painel = componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraAviso});
+  co_await std::move(painel);
   // A notice torn down with its screen (sign-out, shutdown) counts as not shown.
   if (vivo) prefs.gravar(chave, QStringLiteral("true"));
 }
@@ -82,12 +84,14 @@ QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo) {
 
 QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo) {
   if (desvio) {
-    co_await desvio(contexto, QStringLiteral("jogo_limpo::justificativaSePendente"));
+    QCoro::Task<bool> desviado = desvio(contexto, QStringLiteral("jogo_limpo::justificativaSePendente"));
+    co_await std::move(desviado);
     co_return;
   }
   const std::optional<int> ocorrencia = jogo.justificativaPendente();
   if (!ocorrencia || !aceite_documentos::aindaMostrado(contexto)) co_return;
-  co_await abrirJustificativa(contexto, jogo, *ocorrencia);
+  QCoro::Task<> justificativa = abrirJustificativa(contexto, jogo, *ocorrencia);
+  co_await std::move(justificativa);
 }
 
 QCoro::Task<> abrirJustificativa(QWidget* contexto, Jogo& jogo, int ocorrencia) {
@@ -95,19 +99,23 @@ QCoro::Task<> abrirJustificativa(QWidget* contexto, Jogo& jogo, int ocorrencia) 
   std::function<QWidget*(std::function<void(bool)>)> construtor = [tx, &jogo, ocorrencia](std::function<void(bool)> fechar) {
     return new PainelJustificativa(tx, jogo, ocorrencia, [fechar] { fechar(true); });
   };
-  co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraJustificativa});
+  QCoro::Task<std::optional<bool>> painel =
+      componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraJustificativa});
+  co_await std::move(painel);
 }
 
 // ---- Link invitation ----
 
 QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto, Jogo& jogo) {
   if (desvio) {
-    const bool r = co_await desvio(contexto, QStringLiteral("jogo_limpo::conviteLigarContaSePreciso"));
+    QCoro::Task<bool> desviado = desvio(contexto, QStringLiteral("jogo_limpo::conviteLigarContaSePreciso"));
+    const bool r = co_await std::move(desviado);
     co_return r;
   }
   if (!jogo.convidado() || jogo.bonusLigarConta() <= 0 || !aceite_documentos::aindaMostrado(contexto)) co_return false;
   if (jogo.preferencias().logico(QString::fromLatin1(chaveConvite)) == true) co_return false;
-  co_await abrirConviteLigarConta(contexto, jogo);
+  QCoro::Task<bool> convite = abrirConviteLigarConta(contexto, jogo);
+  co_await std::move(convite);
   co_return true;
 }
 
@@ -152,14 +160,17 @@ QCoro::Task<bool> abrirConviteLigarConta(QWidget* contexto, Jogo& jogo) {
     l->addLayout(linha);
     return coluna;
   };
-  const std::optional<bool> escolha =
-      co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraConvite});
+  QCoro::Task<std::optional<bool>> painel = componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = larguraConvite});
+  const std::optional<bool> escolha = co_await std::move(painel);
   // Stored however the panel closed, so the invitation is offered only once (unless its
   // screen was torn down under it).
   if (!vivo) co_return false;
   jogo.preferencias().gravar(QString::fromLatin1(chaveConvite), QStringLiteral("true"));
   const bool ligar = escolha.value_or(false);
-  if (ligar && aceite_documentos::aindaMostrado(vivo)) co_await Nav::perfil(vivo, jogo);
+  if (ligar && aceite_documentos::aindaMostrado(vivo)) {
+    QCoro::Task<> perfil = Nav::perfil(vivo, jogo);
+    co_await std::move(perfil);
+  }
   co_return ligar;
 }
 
@@ -312,7 +323,8 @@ QCoro::Task<> PainelJustificativa::_enviarTexto() {
   std::optional<QString> erro;
   try {
     const Json corpo{{"ocorrencia", _ocorrencia}, {"texto", texto.toStdString()}};
-    co_await jogo.api.post(QStringLiteral("/jogo-limpo/justificativa"), corpo);
+    QCoro::Task<Json> envio = jogo.api.post(QStringLiteral("/jogo-limpo/justificativa"), corpo);
+    co_await std::move(envio);
   } catch (const ApiErro& e) {
     erro = tx.erro(e.codigo);
   }
