@@ -44,16 +44,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
   tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(22), _titulo, Qt::AlignCenter);
 }
 
-// ---- Homes of the root ----
-
-TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
-    : TelaProvisoria(QStringLiteral("Conduta")), jogo(jogo_), raiz(raiz_) {}
-
-TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo_, RespostaJogoLimpo decisao_)
-    : TelaProvisoria(QStringLiteral("Conta bloqueada")), jogo(jogo_), decisao(std::move(decisao_)) {}
-
-TelaEntrada::TelaEntrada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Entrar")), jogo(jogo_) {}
-
 // ---- Destinations ----
 
 TelaTemporada::TelaTemporada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Temporada")), jogo(jogo_) {}
@@ -145,27 +135,6 @@ void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
 }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
-
-QCoro::Task<> jogo_limpo::avisoJogoLimpoSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<> jogo_limpo::justificativaSePendente(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::justificativaSePendente");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<> jogo_limpo::nomeObrigatorioSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::nomeObrigatorioSePreciso");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<bool> jogo_limpo::conviteLigarContaSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::conviteLigarContaSePreciso");
-  const bool mostrado = co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return mostrado;
-}
 
 QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo&, AcaoGuia, std::map<AlvoGuia, QString>, bool doZero) {
   const QString nome = doZero ? QStringLiteral("guia::rodarGuia:zero") : QStringLiteral("guia::rodarGuia");

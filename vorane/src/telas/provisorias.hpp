@@ -46,31 +46,9 @@ private:
 
 // ---- Homes of the root ----
 
-// Stand-in for the automatic-conduct block screen.
-class TelaCondutaAuto final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaCondutaAuto(Jogo& jogo, bool raiz);
-  Jogo& jogo;
-  const bool raiz;
-};
-
-// Stand-in for the blocked-account screen.
-class TelaContaBloqueada final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo decisao);
-  Jogo& jogo;
-  const RespostaJogoLimpo decisao;
-};
-
-// Stand-in for the sign-in screen.
-class TelaEntrada final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaEntrada(Jogo& jogo);
-  Jogo& jogo;
-};
+// The sign-in, conduct and blocked-account screens (once stand-ins here); the root includes this.
+#include "src/telas/conduta_auto/conduta_auto.hpp"
+#include "src/telas/entrada/tela_entrada.hpp"
 
 // ---- Destinations of the navigation ----
 
@@ -305,15 +283,8 @@ class FundoArena;
 class LobbyState;
 class TextoVorane;
 
-namespace jogo_limpo {
-// Stand-ins for the fair-play notices: each records its call and shows its placeholder page
-// only while it is pending (`provisorios::pendentes`).
-QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo);
-QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo);
-QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo);
-// True when the invitation was shown now.
-QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto, Jogo& jogo);
-}  // namespace jogo_limpo
+// The fair-play notices and the name screen (once stand-ins here); the lobby includes this.
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
 
 // The lobby guide's targets, in order.
 enum class AlvoGuia { herois, preparar, missoes, jogar };
