@@ -341,7 +341,7 @@ TEST_F(Secoes, ExclusaoPorModoCorpoEFalhaMantemEntradas) {
   };
   const std::vector<Caso> casos = {
       {"senha", {{"temSenha", true}, {"emailMascarado", "a***"}}, "excluir-senha", QStringLiteral("  s3nha "), {{"senha", "  s3nha "}}},
-      {"código", {{"emailMascarado", "a***"}}, "excluir-codigo", QStringLiteral(" 123456 "), {{"codigo", "123456"}}},
+      {"código", {{"emailMascarado", "a***"}}, "excluir-codigo", QStringLiteral(" 1234 "), {{"codigo", "1234"}}},
       {"frase", {{"convidado", true}}, "excluir-frase", QStringLiteral("  EXCLUIR "), {{"frase", "EXCLUIR"}}},
   };
   for (const Caso& c : casos) {
@@ -478,8 +478,15 @@ TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
   EXPECT_EQ(achar<TituloSecao>("cfg-ajuda-sobre")->titulo()->texto().toUpper(), "ABOUT");
 
   // The community row and the footer's entry open the same panel; only the footer passes an address.
-  apoio::tocar(achar<QWidget>("cfg-ajuda-comunidade"));
-  apoio::tocar(achar<QWidget>("rodape-convite-kelmora"));
+  // The rows under the pushed placeholder pages are tapped through their own action.
+  const auto tocarControle = [&](const char* nome) {
+    auto* c = achar<ControleVorane>(QString::fromLatin1(nome));
+    ASSERT_NE(c, nullptr) << nome;
+    c->tocar();
+    girar(5ms);
+  };
+  tocarControle("cfg-ajuda-comunidade");
+  tocarControle("rodape-convite-kelmora");
   girar(10ms);
   EXPECT_EQ(provisorios::chamadas(),
             (QStringList{"comunidade_kelmora::abrirComunidadeKelmora",
@@ -487,8 +494,8 @@ TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
 
   // The legal pages go to the game server's host over https.
   plugins.url->abertos.clear();
-  apoio::tocar(achar<QWidget>("cfg-ajuda-termos"));
-  apoio::tocar(achar<QWidget>("cfg-ajuda-privacidade"));
+  tocarControle("cfg-ajuda-termos");
+  tocarControle("cfg-ajuda-privacidade");
   girar(10ms);
   ASSERT_EQ(plugins.url->abertos.size(), 2u);
   EXPECT_EQ(plugins.url->abertos[0].scheme(), "https");
@@ -498,7 +505,7 @@ TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
 
   // Replaying the tutorial closes the settings together with every route above the root.
   const int pedido = guia::pedidoReverGuia().valor();
-  apoio::tocar(achar<QWidget>("cfg-ajuda-rever-tutorial"));
+  tocarControle("cfg-ajuda-rever-tutorial");
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
   EXPECT_EQ(guia::pedidoReverGuia().valor(), pedido + 1);
 }

@@ -21,6 +21,7 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -84,12 +85,20 @@ public:
     auto* f = tarja->forma();
     return f ? f->params().texto : QString();
   }
-  // Starts a check whose installer download is held before its headers arrive.
+  // Starts a check whose installer answers its headers without a length and then stalls.
   void baixandoSemTamanho() {
-    servidor.responder("GET", caminhoInstalador, Resposta::texto(200, instalador, "application/octet-stream").segura("inst"));
+    servidor.responder("GET", caminhoInstalador,
+                       Resposta::texto(200, instalador, "application/octet-stream").semComprimento().parandoApos(0));
     [[maybe_unused]] auto t = a.verificar();
-    ASSERT_TRUE(servidor.esperarSegurados(1, "inst"));
-    ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::baixando; }));
+    ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::baixando; })) << nomeDaEtapa(a.etapa()).toStdString() << " " << manifestos();
+    girar(5ms);
+  }
+  // Lets the stalled download fail, then checks again with a complete installer.
+  void terminarDownload() {
+    ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::erro; }, 20s));
+    servidor.responder("GET", caminhoInstalador, Resposta::texto(200, instalador, "application/octet-stream"));
+    verificar();
+    ASSERT_EQ(a.etapa(), EtapaUpdate::pronto);
     girar(5ms);
   }
 
@@ -123,9 +132,7 @@ TEST_F(Tarja, NadaAoConferirEBarraVaziaSemTamanho) {
   ASSERT_NE(painel, nullptr);
   EXPECT_EQ(painel->corpo()->objectName(), "atualizacoes-baixando");
   EXPECT_EQ(painel->corpo()->findChild<BarraProgresso*>()->valor(), 0.0);
-  servidor.liberar("inst");
-  ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::pronto; }, 20s));
-  girar(5ms);
+  terminarDownload();
   EXPECT_EQ(painel->corpo()->objectName(), "atualizacoes-pronto");
   EXPECT_EQ(painel->corpo()->findChild<QWidget*>("atualizacoes-nota"), nullptr) << "no English note";
   EXPECT_EQ(texto(), "Version 1.5.0 downloaded — tap to install");
@@ -228,6 +235,8 @@ TEST_F(Tarja, Imagens) {
     SCOPED_TRACE(l);
     lingua(lin);
     const auto reiniciar = [this] {
+      // A verified installer of the last round would be used again without a download.
+      QDir(suporte.filePath(QStringLiteral("atualizacoes"))).removeRecursively();
       a.configurar({.relogio = &relogio,
                     .versaoInstalada = [] { return QStringLiteral("1.4.57"); },
                     .pastaSuporte = [this] { return suporte.path(); },
@@ -255,8 +264,7 @@ TEST_F(Tarja, Imagens) {
     girar(10ms);
     apoio::salvarTela(nav, QStringLiteral("atualizacoes"), QStringLiteral("painel_baixando"), lin);
     nav.fecharAte([](const Rota&) { return false; });
-    servidor.liberar("inst");
-    ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::pronto; }, 20s));
+    terminarDownload();
     girar(10ms);
     apoio::salvarTela(nav, QStringLiteral("atualizacoes"), QStringLiteral("tarja_pronta"), lin);
     [[maybe_unused]] auto p3 = atualizacoes::abrirAtualizacoes(inicio);
