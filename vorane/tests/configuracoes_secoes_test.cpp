@@ -30,6 +30,8 @@
 #include "apoio/telas.hpp"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -147,6 +149,13 @@ public:
   Json ultimoCorpo(const char* metodo, const char* caminho) const {
     const auto p = pedidos(metodo, caminho);
     return p.empty() ? Json() : Json::parse(p.back().corpo.toStdString(), nullptr, false);
+  }
+  void rolarAteOFim() {
+    auto* a = qobject_cast<QScrollArea*>(tela->conteudo());
+    if (!a) a = tela->conteudo()->findChild<QScrollArea*>();
+    ASSERT_NE(a, nullptr);
+    girar(10ms);
+    a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
   }
   QString toast() const { return componentes::toastAtual() ? componentes::toastAtual()->accessibleName() : QString(); }
   PonteDeTeste* ponteDeTeste() {
@@ -572,7 +581,7 @@ TEST_F(Secoes, Imagens) {
         {"conta_convidado", 4, {{"convidado", true}}, Json::object(), {}},
         {"conta_completa", 4, contaCompleta, Json::object(), {}},
         {"conta_servidores", 4, contaCompleta, servidores, [](Secoes& f) {
-           if (QScrollArea* a = f.tela->conteudo()->findChild<QScrollArea*>()) a->ensureWidgetVisible(f.achar("cfg-excluir"));
+           f.rolarAteOFim();
          }},
         {"excluir_senha", 4, contaCompleta, Json::object(), excluir},
         {"excluir_codigo", 4, {{"emailMascarado", "a***@exemplo.com"}}, Json::object(), [excluir](Secoes& f) {
@@ -588,7 +597,7 @@ TEST_F(Secoes, Imagens) {
          }},
         {"ajuda", 6, contaCompleta, Json::object(), {}},
         {"ajuda_rodape", 6, contaCompleta, Json::object(), [](Secoes& f) {
-           if (QScrollArea* a = f.tela->conteudo()->findChild<QScrollArea*>()) a->ensureWidgetVisible(f.achar("rodape-convite-kelmora"));
+           f.rolarAteOFim();
          }},
     };
     for (const Estado& e : estados) {

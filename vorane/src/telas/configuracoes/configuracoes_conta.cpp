@@ -181,6 +181,8 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
       acao = new LinkVorane(tx.t(QStringLiteral("vincular")), {.aoTocar = vincular(p)});
     }
     acao->setObjectName(QStringLiteral("cfg-login-acao-") + p);
+    // The row gives its right element no more than asked: the link keeps its whole text.
+    acao->setMinimumWidth(acao->sizeHint().width());
     auto* linha = _linha(nomeProvedor(p), {.icone = static_cast<QWidget*>(new MarcaProvedor(p, 22)),
                                            .sub = ligado ? tx.t(QStringLiteral("vinculado")) : QString(),
                                            .direita = acao});
@@ -219,6 +221,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
                                                                           },
                                                                           .cor = c(tema::cores::erro)});
   excluir->setObjectName(QStringLiteral("cfg-excluir"));
+  excluir->setMinimumWidth(excluir->sizeHint().width());
   auto* linhaExcluir = new QWidget;
   auto* h = new QHBoxLayout(linhaExcluir);
   h->setContentsMargins(12, 0, 12, 8);
