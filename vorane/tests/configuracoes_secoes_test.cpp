@@ -48,9 +48,10 @@ using namespace std::chrono_literals;
 // A bridge whose e-mail linking waits a little and may switch the session meanwhile.
 class PonteDeTeste final : public PonteContaJogo {
 public:
-  explicit PonteDeTeste(Api& api) : _api(api) {}
-  int vinculos = 0;
-  bool trocarSessao = false;
+  // `vinculos` counts the e-mail links started; it outlives the screen that owns this bridge.
+  PonteDeTeste(Api& api, int& vinculos, bool& trocarSessao) : vinculos(vinculos), trocarSessao(trocarSessao), _api(api) {}
+  int& vinculos;
+  bool& trocarSessao;
 
   QCoro::Task<Json> post(QString, Json) override { co_return Json::object(); }
   QCoro::Task<std::optional<Json>> credencial(QString, QString) override { co_return std::nullopt; }
@@ -151,15 +152,17 @@ public:
     return p.empty() ? Json() : Json::parse(p.back().corpo.toStdString(), nullptr, false);
   }
   void rolarAteOFim() {
+    // Late loads may rebuild the section first: the list is looked up afterwards.
+    girar(10ms);
     auto* a = qobject_cast<QScrollArea*>(tela->conteudo());
     if (!a) a = tela->conteudo()->findChild<QScrollArea*>();
     ASSERT_NE(a, nullptr);
-    girar(10ms);
+    a->widget()->adjustSize();
     a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
   }
   QString toast() const { return componentes::toastAtual() ? componentes::toastAtual()->accessibleName() : QString(); }
   PonteDeTeste* ponteDeTeste() {
-    auto ponte = std::make_unique<PonteDeTeste>(amb.jogo.api);
+    auto ponte = std::make_unique<PonteDeTeste>(amb.jogo.api, vinculos, trocarSessao);
     PonteDeTeste* p = ponte.get();
     tela->_fluxoConta = std::make_unique<FluxoContaJogo>(std::move(ponte), QStringLiteral("vorane"),
                                                          std::vector<QString>{QStringLiteral("google")}, nullptr);
@@ -173,6 +176,8 @@ public:
 
   apoio::AmbienteJogo amb;
   apoio::PluginsFalsos plugins;
+  int vinculos = 0;
+  bool trocarSessao = false;
   Navegador nav;
   QWidget* inicio = new QWidget;
   TelaConfiguracoes* tela = nullptr;
@@ -266,7 +271,7 @@ TEST_F(Secoes, ServidoresSoComSeletorEAoMenosUm) {
 TEST_F(Secoes, DuploToqueEmVincularAbreUmFluxoETrocaDeSessaoFecha) {
   conta({{"convidado", true}});
   abrir(TelaConfiguracoes::secaoConta);
-  PonteDeTeste* ponte = ponteDeTeste();
+  ponteDeTeste();
   const auto antes = pedidos("GET", "/conta").size();
   auto* email = achar<BotaoVorane>("cfg-convidado-email");
   ASSERT_NE(email, nullptr);
@@ -275,14 +280,14 @@ TEST_F(Secoes, DuploToqueEmVincularAbreUmFluxoETrocaDeSessaoFecha) {
   f();
   EXPECT_TRUE(tela->_ocupado);
   ASSERT_TRUE(esperarAte([&] { return !tela->_ocupado; }));
-  EXPECT_EQ(ponte->vinculos, 1);
+  EXPECT_EQ(vinculos, 1);
   ASSERT_TRUE(esperarAte([&] { return pedidos("GET", "/conta").size() > antes; })) << "same session: reloads";
   // A link that switched sessions closes every route above the first.
   girar(20ms);
-  ponte->trocarSessao = true;
+  trocarSessao = true;
   apoio::tocar(achar<QWidget>("cfg-convidado-email"));
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
-  EXPECT_EQ(ponte->vinculos, 2);
+  EXPECT_EQ(vinculos, 2);
 }
 
 TEST_F(Secoes, DesvincularEnviaOProvedorSemConfirmar) {

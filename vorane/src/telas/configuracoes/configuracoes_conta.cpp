@@ -353,7 +353,9 @@ void PainelExcluirConta::_montarEntrada() {
         _botaoEnviar->definirCarregando(_enviando);
       } else {
         if (_botaoEnviar) {
+          // Out of the panel at once; deleted from the event loop (its tap may still be running).
           _botaoEnviar->hide();
+          _botaoEnviar->setParent(nullptr);
           _botaoEnviar->deleteLater();
           _botaoEnviar = nullptr;
         }
