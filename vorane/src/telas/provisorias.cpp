@@ -69,7 +69,6 @@ TelaMissoes::TelaMissoes(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral(
 TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), jogo(jogo_) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
-PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
 
 MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
     : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
@@ -152,8 +151,9 @@ void guia::pedirReverTutorial(QWidget* contexto) {
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
 }
 
-void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
-  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora"));
+void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&, std::optional<QString> conviteOficial) {
+  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora") +
+                                 (conviteOficial ? QStringLiteral(":") + *conviteOficial : QString()));
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   if (!nav) return;
   [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Kelmora"))));
@@ -197,7 +197,6 @@ void EntradaChatSocial::paintEvent(QPaintEvent*) {
 BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
 
-TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
 
@@ -270,18 +269,3 @@ void IconePapel::paintEvent(QPaintEvent*) {
 
 
 
-// ---- Sections of the settings screen built by later work ----
-
-// Stand-ins for the settings' account, protections and help sections: the section's name.
-namespace {
-QWidget* secaoProvisoria(const QString& titulo) {
-  auto* w = new TextoVorane(titulo, tema::tituloEstilo(18));
-  w->setObjectName(QStringLiteral("cfg-secao-provisoria"));
-  w->definirAlinhamento(Qt::AlignCenter);
-  return w;
-}
-}  // namespace
-
-QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("conta"))); }
-QWidget* TelaConfiguracoes::_secaoProtecoes(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("protecoes"))); }
-QWidget* TelaConfiguracoes::_secaoAjuda(const Textos& tx) { return secaoProvisoria(tx.t(QStringLiteral("ajuda"))); }

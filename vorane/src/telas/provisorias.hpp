@@ -196,12 +196,6 @@ public:
   const bool historico;
 };
 
-// Stand-in for the updates panel.
-class PainelAtualizacoes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  PainelAtualizacoes();
-};
 
 // Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
 // knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
@@ -307,8 +301,9 @@ void pedirReverTutorial(QWidget* contexto);
 #include "src/widgets/rotas.hpp"
 
 namespace comunidade_kelmora {
-// Stand-in for the community panel: records the call and opens a placeholder page.
-void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo);
+// Stand-in for the community panel: records the call (with ":" and the invite when one is given)
+// and opens a placeholder page.
+void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo, std::optional<QString> conviteOficial = std::nullopt);
 }  // namespace comunidade_kelmora
 
 // Stand-in for the tactical arena screen.
@@ -363,13 +358,8 @@ public:
 // The airship offer (once a stand-in here); the lobby's home page includes this.
 #include "src/widgets/dirigivel_oferta.hpp"
 
-// Stand-in for the update banner: shows nothing while no update is known.
-class TarjaAtualizacao final : public QWidget {
-  Q_OBJECT
-public:
-  explicit TarjaAtualizacao(QWidget* pai = nullptr);
-  QSize sizeHint() const override { return {0, 0}; }
-};
+// The update banner (once a stand-in here); the lobby includes this.
+#include "src/widgets/tarja_atualizacao.hpp"
 
 // Stand-in for the store-migration strip (nothing on this platform).
 class FaixaMigrarParaPlay final : public QWidget {
