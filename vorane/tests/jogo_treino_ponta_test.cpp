@@ -201,7 +201,7 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   // P opens the shop (its picture in the three languages), Escape closes it.
   QTest::keyClick(&tela, Qt::Key_P);
   ASSERT_TRUE(A::lojaAberta(tela));
-  for (const QString l : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& l : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     lingua(tela, l);
     A::lojaAberta(tela) = false;
     A::hud(tela)->atualizar();
@@ -294,7 +294,7 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   jogar(30);
   TelaFimPartida* fim = A::hud(tela)->telaFim();
   ASSERT_NE(fim, nullptr);
-  for (const QString l : {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("pt")}) {
+  for (const QString& l : {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("pt")}) {
     lingua(tela, l);
     foto("fim", l);
   }
