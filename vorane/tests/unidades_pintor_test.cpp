@@ -280,7 +280,8 @@ TEST_F(UnidadesTest, FitaDeEfeitoSoComNivelDeEfeitosAcimaDeZero) {
   _estado->controles.ef = 0;
   _pintor->qualidade = 2;
   int discos = 0;
-  for (const Comando* c : desenhar(heroi(0, 0, 0x20))->porTipo(TipoComando::oval))
+  const auto d = desenhar(heroi(0, 0, 0x20));  // kept alive: the commands point into it
+  for (const Comando* c : d->porTipo(TipoComando::oval))
     if (!c->tinta.contorno && c->tinta.cor.red() == 255 && std::abs(c->tinta.cor.alphaF() - 0.12) < 0.01) ++discos;
   EXPECT_EQ(discos, 1);
 }

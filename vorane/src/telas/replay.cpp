@@ -323,7 +323,7 @@ void TelaReplay::_mostrar() {
     _chaveJogo = chave;
     _pagina = tela;
     if (antigo) {
-      _layout->replaceWidget(antigo, tela);
+      delete _layout->replaceWidget(antigo, tela);  // the layout hands back the old item
       descartarJogo(antigo);
     } else {
       _layout->addWidget(tela);
