@@ -88,6 +88,20 @@ TEST(KitTema, TextoEmNoMaximoDuasLinhasComReticencias) {
   EXPECT_TRUE(tema::diagramar(e, QString(), 100).empty());
 }
 
+TEST(KitTema, TextoNaLarguraQueMedeCabeInteiro) {
+  // A box sized from the text's own measure holds the whole text: the layout engine counts a
+  // little more than the advance for some last glyphs, and once cut "Link" to "Li…".
+  for (const auto& e : {tema::corpoEstilo(13.5, {.peso = 700}), tema::corpoEstilo(14), tema::tituloEstilo(18)}) {
+    for (const QString& t : {QStringLiteral("Link"), QStringLiteral("Unlink"), QStringLiteral("Delete account"),
+                             QStringLiteral("Continue with Google"), QString::fromUtf8("アカウントを削除")}) {
+      SCOPED_TRACE(t.toStdString());
+      const double w = std::ceil(tema::larguraTexto(e, t));
+      EXPECT_EQ(tema::diagramar(e, t, w, 1), (std::vector<QString>{t}));
+      EXPECT_EQ(tema::medirTexto(e, t, w, 2).height(), std::ceil(e.alturaLinha()));
+    }
+  }
+}
+
 TEST(KitTema, ChanfroCortaOsCantosSuperiorEsquerdoEInferiorDireito) {
   EXPECT_EQ(pontos(RecorteChanfro::caminho(QSizeF(100, 8), 0.5)),
             (std::vector<QPointF>{{4, 0}, {100, 0}, {100, 4}, {96, 8}, {0, 8}, {0, 4}}));

@@ -543,7 +543,7 @@ constexpr LinhaTexto kLinhas[] = {
     {"status_online", "Online", "Online", "オンライン"},
     {"subiu_liga", "Subiu de liga!", "League up!", "リーグ昇格！"},
     {"subiu_nivel_x", "Chegou ao nível {n}! Seu presente está no correio.", "Reached level {n}! Your gift is in the mail.", "レベル{n}に到達！プレゼントがメールに届いています。"},
-    {"subtitulo", "Subtítulo", "Subtitle", "サブタイトル"},
+    {"subtitulo", "Arena de heróis online", "Online hero arena", "オンラインヒーローアリーナ"},
     {"subtitulo_logo", "Zelvância", "Zelvance", "ゼルヴァンス"},
     {"sugestoes", "Sugestões", "Suggestions", "おすすめ"},
     {"super205", "Super tropas", "Super troops", "スーパー部隊"},

@@ -135,6 +135,14 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
   std::vector<QString> linhas;
   if (texto.isEmpty()) return linhas;
   largura = std::max(1.0, largura);
+  const QFontMetricsF fm(estilo.fonte);
+  // Widths in this kit are font-metric advances. A text whose advance fits is one line, even
+  // where the layout engine below would count a fraction of a pixel more (the last glyph's
+  // bearing) and break a word that was sized to fit exactly.
+  if (!texto.contains(QLatin1Char('\n')) && !texto.contains(QChar::LineSeparator) && fm.horizontalAdvance(texto) <= largura + 0.5) {
+    linhas.push_back(texto);
+    return linhas;
+  }
   QString t = texto;
   t.replace(QLatin1Char('\n'), QChar::LineSeparator);
   QTextLayout layout(t, estilo.fonte);
@@ -144,11 +152,11 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
   std::vector<std::pair<int, int>> trechos;
   layout.beginLayout();
   for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-    l.setLineWidth(largura);
+    // The same allowance for each line of a wrapped text.
+    l.setLineWidth(largura + 1);
     trechos.emplace_back(l.textStart(), l.textLength());
   }
   layout.endLayout();
-  const QFontMetricsF fm(estilo.fonte);
   const auto limpar = [](QString s) {
     s.replace(QChar::LineSeparator, QLatin1Char(' '));
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);

@@ -48,6 +48,23 @@ QString nomeProvedor(const QString& provedor) {
 
 namespace {
 
+// The panel's scroll area asks for its content's whole height, so the column shows the panel
+// uncut and scrolls only when the window is shorter than the panel.
+class RolagemPainel final : public QScrollArea {
+public:
+  QSize sizeHint() const override {
+    const QWidget* w = widget();
+    return w ? w->sizeHint() : QScrollArea::sizeHint();
+  }
+
+protected:
+  // The content's layout asks again when rows appear or go ("other options"): so does the area.
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::viewportEvent(e);
+  }
+};
+
 // The task of an action whose answer the screen does not need.
 // The coroutines below move their by-value parameters into locals before the first wait: a
 // parameter may be destroyed a second time when the frame is released from inside its own
@@ -296,7 +313,7 @@ void TelaEntrada::montar() {
   d->addStretch(1);
 
   auto* placa = new PainelVorane(conteudo, {.recuo = {18, 18, 18, 18}, .opacidade = 0.9});
-  auto* rolagem = new QScrollArea;
+  auto* rolagem = new RolagemPainel;
   rolagem->setWidget(placa);
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
