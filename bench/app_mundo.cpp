@@ -21,7 +21,9 @@
 //     of the fight frame under its world transform, with the fight's own effect records (load 0)
 //     or with a burst of about 40 more around the heroes in view (load 1: hits, bolts, blasts,
 //     projectiles, a zone, an area, a kill, a level up, an aura, a recall); the share of the
-//     effects in the whole frame is this figure over `quadroLuta`'s.
+//     effects in the whole frame is this figure over `quadroLuta`'s;
+//   - `efeitoPorTipo/<level>`: each record of that burst drawn alone, summed per kind
+//     (counters "us_<kind>", microseconds per burst): which kinds the burst's cost comes from.
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/mundo_pintor.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -205,6 +208,45 @@ void efeitosLuta(benchmark::State& state) {
   state.SetLabel(state.range(1) == 0 ? "effects of the fight frame" : "fight effects + a burst around the heroes");
 }
 BENCHMARK(efeitosLuta)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Each effect record of the burst alone (ground and effect layers, over the fight's own
+// records removed), one row per kind with its draw time: where the burst's cost lies.
+void efeitoPorTipo(benchmark::State& state) {
+  const int nivel = static_cast<int>(state.range(0));
+  apoio::CenaLuta& c = luta();
+  apoio::aquecerCena(*c.estado, nivel);
+  auto m = pintorLuta(nivel);
+  QImage alvo(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  pintarQuadro(*m, alvo);
+  const std::vector<EfeitoVisual> antes = c.estado->efeitos;
+  const std::vector<EfeitoVisual> rajada = apoio::rajadaEfeitos(c, c.estado->relogio);
+  UnidadesPorId porId;
+  for (const UnidadeR& u : c.estado->unidadesAgora()) porId.emplace(u.id, &u);
+  std::map<QString, double> porTipo;
+  const double t0 = c.estado->relogio;
+  int rodadas = 0;
+  for (auto _ : state) {
+    for (const EfeitoVisual& e : rajada) {
+      c.estado->efeitos.assign(1, e);
+      QPainter p(&alvo);
+      p.setRenderHint(QPainter::Antialiasing);
+      pintura::CanvasRaster canvas(p);
+      const auto a = std::chrono::steady_clock::now();
+      canvas.salvar();
+      canvas.transladar(alvo.width() / 2.0, alvo.height() / 2.0);
+      canvas.escalar(m->zoom, m->zoom);
+      canvas.transladar(-m->camX, -m->camY);
+      m->_camadaChao(canvas, t0);
+      m->_camadaEfeitos(canvas, porId, t0);
+      canvas.restaurar();
+      porTipo[e.tipo] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count();
+    }
+    ++rodadas;
+  }
+  c.estado->efeitos = antes;
+  for (const auto& [tipo, us] : porTipo) state.counters[("us_" + tipo).toStdString()] = us / std::max(1, rodadas);
+}
+BENCHMARK(efeitoPorTipo)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void gravarArena(benchmark::State& state) {
   app();

@@ -59,10 +59,18 @@ inline double graus(double radianos) { return radianos * 180.0 / kPi; }
 
 // Appends to `p` an arc of the ellipse with half-axes (rx, ry) about the centre, from angle `a`
 // sweeping `s`, as its own subpath.
+// As a polyline of short chords (at most 10 units and a quarter radian each, a fraction of a
+// pixel from the true curve at any zoom the match uses): stroking curve segments costs the
+// raster engine many times more, and effects stroke dozens of arcs every frame.
 inline void arco(QPainterPath& p, QPointF centro, double rx, double ry, double a, double s) {
-  const QRectF r = caixa(centro, rx, ry);
-  p.arcMoveTo(r, -graus(a));
-  p.arcTo(r, -graus(a), -graus(s));
+  if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a) || !std::isfinite(s)) return;
+  const double comprimento = std::abs(s) * std::max(std::abs(rx), std::abs(ry));
+  const int n = static_cast<int>(std::clamp(std::ceil(std::max(comprimento / 10, std::abs(s) / 0.25)), 1.0, 256.0));
+  p.moveTo(centro.x() + rx * std::cos(a), centro.y() + ry * std::sin(a));
+  for (int i = 1; i <= n; ++i) {
+    const double ang = a + s * i / n;
+    p.lineTo(centro.x() + rx * std::cos(ang), centro.y() + ry * std::sin(ang));
+  }
 }
 
 // Progress of a record at `t`: age over max(duration, 0.01), clamped to 0..`teto`.
