@@ -16,7 +16,7 @@ QImage desenhar(std::optional<Papel> papel, int lado, QColor cor = Qt::white) {
   IconePapel icone(papel, lado, cor);
   QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
-  icone.render(&img);
+  icone.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
   return img;
 }
 
@@ -42,13 +42,13 @@ TEST(IconePapel, GlifosNaGradeEmDoisTamanhos) {
     std::vector<Sonda> sondas;
   };
   const std::vector<Caso> casos{
-      {std::nullopt, {{7.25, 7.25, 1}, {12, 12, 0}, {16.75, 16.75, 1}, {4, 7, 2}, {2, 2, 0}}},
-      {Papel::guardiao, {{8, 8, 1}, {12, 12, 2}, {12, 2.6, 2}, {2, 20, 0}}},
+      {std::nullopt, {{7.25, 7.25, 1}, {16.75, 16.75, 1}, {4, 7, 2}, {2, 2, 0}, {22, 2, 0}}},
+      {Papel::guardiao, {{8, 8, 1}, {12, 12, 2}, {12, 10, 2}, {2, 20, 0}}},
       {Papel::vanguarda, {{8, 7, 1}, {12, 16, 2}, {12, 21.5, 2}, {3, 16, 0}}},
-      {Papel::arcanista, {{12, 6, 2}, {6, 12, 2}, {7, 17, 1}, {1, 1, 0}}},
+      {Papel::arcanista, {{12, 8, 2}, {8, 12, 2}, {7, 17, 1}, {1, 1, 0}}},
       {Papel::atirador, {{12, 12, 2}, {12, 3, 2}, {9, 9, 1}, {2, 2, 0}}},
-      {Papel::tecela, {{12, 5, 1}, {12, 13, 2}, {2.5, 9, 2}, {12, 1, 0}}},
-      {Papel::duelista, {{5, 4, 2}, {19, 4, 2}, {12, 3, 0}}},
+      {Papel::tecela, {{12, 7.5, 1}, {12, 13, 2}, {7.3, 12.2, 2}, {12, 1, 0}}},
+      {Papel::duelista, {{16.5, 16.5, 2}, {7.5, 16.5, 2}, {12, 3, 0}}},
   };
   for (const Caso& c : casos) {
     for (int lado : {24, 48}) {

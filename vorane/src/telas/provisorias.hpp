@@ -157,11 +157,7 @@ public:
   const QString secao;
 };
 
-// The hero list (once a stand-in here); the navigation includes this.
-#include "src/telas/herois/herois.hpp"
 
-// The hero sheet (once a stand-in here); the navigation includes this.
-#include "src/telas/herois/heroi.hpp"
 
 // Stand-in for the loadouts editor.
 class TelaLoadouts final : public TelaProvisoria {

@@ -128,7 +128,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
   for (std::size_t i = 0; i < g.combo.size(); ++i) {
     const SkillDef* s = skillDe(g.combo[i]);
     if (!s || s->id.empty()) continue;  // a key without a skill of the hero
-    if (i > 0) {
+    if (!_combo.empty()) {
       fluxo->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(cinza)}));
       ++_setas;
     }

@@ -99,6 +99,20 @@ private:
   std::function<void(QPainter&, QSizeF)> _f;
 };
 
+// A body that tells its owner when its size changes (the sheet places its layers by hand).
+class CorpoFicha final : public QWidget {
+public:
+  explicit CorpoFicha(std::function<void()> aoRedimensionar) : _f(std::move(aoRedimensionar)) {}
+
+protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (_f) _f();
+  }
+
+private:
+  std::function<void()> _f;
+};
+
 QString masculino(const QString& r) {
   if (r == QLatin1String("rara")) return QStringLiteral("raro");
   if (r == QLatin1String("epica")) return QStringLiteral("epico");
@@ -304,10 +318,8 @@ std::vector<QString> _Acoes::textos() const {
 TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_, QWidget* pai) : QWidget(pai), jogo(jogo_), heroi(std::move(heroi_)), _id(heroi) {
   const Textos tx(jogo.lingua);
   QPointer<TelaHeroi> eu(this);
-  _carrega = new CarregaApi({.carregar = [eu]() -> QCoro::Task<Json> {
-                               if (!eu) throw ApiErro(QStringLiteral("generico"), 0);
-                               co_return co_await eu->jogo.api.get(QStringLiteral("/herois"));
-                             },
+  Api* api = &jogo.api;
+  _carrega = new CarregaApi({.carregar = [api] { return api->get(QStringLiteral("/herois")); },
                              .construir = [eu](QWidget*, const Json& dados, std::function<void()>) -> QWidget* {
                                return eu ? eu->_construir(dados) : new QWidget;
                              }});
@@ -374,7 +386,10 @@ std::vector<_MiniSkin*> TelaHeroi::miniSkins() const {
 
 QWidget* TelaHeroi::_construir(const Json& dados) {
   _dados = dados;
-  auto* corpo = new QWidget;
+  QPointer<TelaHeroi> eu(this);
+  auto* corpo = new CorpoFicha([eu] {
+    if (eu) eu->_posicionar();
+  });
   corpo->setObjectName(QStringLiteral("ficha-corpo"));
   _corpo = corpo;
   _respira = nullptr;
@@ -597,46 +612,61 @@ QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skin) {
   co_await nav->empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.nome = QStringLiteral("arte-heroi"), .transicao = t}));
 }
 
-QCoro::Task<> TelaHeroi::_fazer(std::function<QCoro::Task<>()> acao) {
+QCoro::Task<> TelaHeroi::_fazer(Acao acao, Json corpo, Json corpo2, QString x) {
   if (_ocupado) co_return;
   QPointer<TelaHeroi> eu(this);
+  Jogo* j = &jogo;
   _ocupado = true;
   _montar();
-  std::exception_ptr outra;
-  try {
-    co_await acao();
-  } catch (const ApiErro& e) {
-    if (eu) {
-      if (e.codigo == QLatin1String("saldo_insuficiente")) componentes::toast(eu, Textos(eu->jogo.lingua).erro(e.codigo), true);
-      else componentes::mostrarErro(eu, std::current_exception());
-    }
-  } catch (...) {
-    outra = std::current_exception();
+  Falha falha;
+  switch (acao) {
+    case Acao::comprarHeroi: falha = co_await _compraHeroi(eu, j, corpo, x); break;
+    case Acao::usar: falha = co_await _escolheHeroi(eu, j, x, corpo); break;
+    case Acao::equipar: falha = co_await _equipaSkin(eu, j, corpo); break;
+    case Acao::comprarSkin: falha = co_await _compraSkin(eu, j, corpo, corpo2); break;
   }
   if (eu) {
+    eu->_mostrarFalha(falha);
     eu->_ocupado = false;
     eu->_montar();
   }
-  if (outra) std::rethrow_exception(outra);
+}
+
+// A failed action: "saldo_insuficiente" as the error banner of its text, any other failure as
+// the kit's error banner of the failure's message.
+void TelaHeroi::_mostrarFalha(const Falha& falha) {
+  if (!falha.falhou) return;
+  if (falha.codigo == QLatin1String("saldo_insuficiente")) componentes::toast(this, Textos(jogo.lingua).erro(falha.codigo), true);
+  else componentes::toast(this, falha.texto, true);
+}
+
+TelaHeroi::Falha TelaHeroi::_falhaAtual(const QString& lingua) {
+  Falha f{.falhou = true, .texto = componentes::textoErro(Textos(lingua), std::current_exception())};
+  try {
+    throw;
+  } catch (const ApiErro& e) {
+    f.codigo = e.codigo;
+  } catch (...) {
+  }
+  return f;
 }
 
 // After a purchase that went through: the app-state refresh and the reload both run, whatever
 // fails on the way; the first failure (`antes`, of a later step of the same action, or of the
-// refresh) is reported afterwards on its own.
-QCoro::Task<> TelaHeroi::_depoisDaCompra(QPointer<TelaHeroi> eu, Jogo* j, std::exception_ptr antes) {
-  std::exception_ptr falha = antes;
+// refresh) is given back to be reported on its own.
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_depoisDaCompra(QPointer<TelaHeroi> eu, Jogo* j, Falha antes) {
+  Falha falha = antes;
   try {
     co_await j->atualizar();
-  } catch (const ApiErro&) {
-    if (!falha) falha = std::current_exception();
+  } catch (...) {
+    if (!falha.falhou) falha = _falhaAtual(j->lingua);
   }
   if (eu && eu->_carrega) co_await eu->_carrega->recarregar();
-  if (falha) std::rethrow_exception(falha);
+  co_return falha;
 }
 
 QCoro::Task<> TelaHeroi::_comprar(QString moeda, int preco) {
   QPointer<TelaHeroi> eu(this);
-  Jogo* j = &jogo;
   const Textos tx(jogo.lingua);
   const QString id = qs(h().id);
   const QString x = escolha::em(h().nome, jogo.lingua);
@@ -658,32 +688,47 @@ QCoro::Task<> TelaHeroi::_comprar(QString moeda, int preco) {
   Json corpo = Json::object();
   corpo["heroi"] = id.toStdString();
   corpo["moeda"] = moeda.toStdString();
-  co_await _fazer([eu, j, corpo, x]() -> QCoro::Task<> {
+  co_await _fazer(Acao::comprarHeroi, corpo, Json(), x);
+}
+
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraHeroi(QPointer<TelaHeroi> eu, Jogo* j, Json corpo, QString x) {
+  Falha falha;
+  try {
     const Json r = co_await j->api.post(QStringLiteral("/herois/comprar"), corpo);
     if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
     Som::festa();
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "heroi_liberado", "x", x));
-    co_await _depoisDaCompra(eu, j, nullptr);
-  });
+    const Falha depois = co_await _depoisDaCompra(eu, j, Falha{});
+    if (depois.falhou) co_return depois;
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
 }
 
 QCoro::Task<> TelaHeroi::_usar() {
   QPointer<TelaHeroi> eu(this);
-  Jogo* j = &jogo;
   const QString id = qs(h().id);
   Json corpo = Json::object();
   corpo["heroi"] = id.toStdString();
-  co_await _fazer([eu, j, id, corpo]() -> QCoro::Task<> {
+  co_await _fazer(Acao::usar, corpo, Json(), id);
+}
+
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> eu, Jogo* j, QString id, Json corpo) {
+  Falha falha;
+  try {
     const Json r = co_await j->api.post(QStringLiteral("/pre"), corpo);
     if (const auto p = r.find("pre"); r.is_object() && p != r.end()) j->aplicar(*p);
     if (eu)
       componentes::toast(eu, texto(Textos(j->lingua), "heroi_escolhido", "x", escolha::em(herois::heroiPorId(id.toStdString()).nome, j->lingua)));
-  });
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
 }
 
 QCoro::Task<> TelaHeroi::_skin(Json skin) {
   QPointer<TelaHeroi> eu(this);
-  Jogo* j = &jogo;
   const Textos tx(jogo.lingua);
   const QString id = qs(h().id);
   const QString s = textoServidor(skin, "id");
@@ -691,11 +736,7 @@ QCoro::Task<> TelaHeroi::_skin(Json skin) {
   equipar["heroi"] = id.toStdString();
   equipar["skin"] = s.toStdString();
   if (herois::verdadeiro(&skin, "possui")) {
-    co_await _fazer([eu, j, equipar]() -> QCoro::Task<> {
-      co_await j->api.post(QStringLiteral("/skins/equipar"), equipar);
-      co_await j->atualizar();
-      if (eu) componentes::toast(eu, Textos(j->lingua).t(QStringLiteral("skin_equipada")));
-    });
+    co_await _fazer(Acao::equipar, equipar, Json(), QString());
     co_return;
   }
   const int preco = herois::inteiro(&skin, "preco_prismas");
@@ -706,19 +747,40 @@ QCoro::Task<> TelaHeroi::_skin(Json skin) {
   if (!ok || !eu) co_return;
   Json comprar = Json::object();
   comprar["skin"] = s.toStdString();
-  co_await _fazer([eu, j, comprar, equipar]() -> QCoro::Task<> {
+  co_await _fazer(Acao::comprarSkin, comprar, equipar, QString());
+}
+
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> eu, Jogo* j, Json equipar) {
+  Falha falha;
+  try {
+    co_await j->api.post(QStringLiteral("/skins/equipar"), equipar);
+    co_await j->atualizar();
+    if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_equipada"));
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
+}
+
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraSkin(QPointer<TelaHeroi> eu, Jogo* j, Json comprar, Json equipar) {
+  Falha falha;
+  try {
     const Json r = co_await j->api.post(QStringLiteral("/skins/comprar"), comprar);
     if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
     Som::festa();
-    // Once the purchase went through, the state refresh and the reload always run, so the
-    // sheet never offers a skin the player owns; a failed equip is reported on its own.
-    std::exception_ptr falhaEquipar;
+    // Once the purchase went through, the state refresh and the reload always run, so the sheet
+    // never offers a skin the player owns; a failed equip is reported on its own.
+    Falha falhaEquipar;
     try {
       co_await j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    } catch (const ApiErro&) {
-      falhaEquipar = std::current_exception();
+    } catch (...) {
+      falhaEquipar = _falhaAtual(j->lingua);
     }
-    co_await _depoisDaCompra(eu, j, falhaEquipar);
-    if (eu) componentes::toast(eu, Textos(j->lingua).t(QStringLiteral("skin_liberada")));
-  });
+    const Falha depois = co_await _depoisDaCompra(eu, j, falhaEquipar);
+    if (depois.falhou) co_return depois;
+    if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_liberada"));
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
 }

@@ -127,7 +127,9 @@ public:
   void _escolherSkin(QString skin);
   void _alternarSecao(const QString& chave);
   QCoro::Task<> _verArte(std::optional<QString> skin);
-  QCoro::Task<> _fazer(std::function<QCoro::Task<>()> acao);
+  // The server actions, run one at a time under `_fazer` (the busy guard).
+  enum class Acao { comprarHeroi, usar, equipar, comprarSkin };
+  QCoro::Task<> _fazer(Acao acao, Json corpo, Json corpo2, QString x);
   QCoro::Task<> _comprar(QString moeda, int preco);
   QCoro::Task<> _usar();
   QCoro::Task<> _skin(Json skin);
@@ -138,7 +140,20 @@ protected:
   void resizeEvent(QResizeEvent*) override;
 
 private:
-  static QCoro::Task<> _depoisDaCompra(QPointer<TelaHeroi> eu, Jogo* j, std::exception_ptr antes);
+  // What an action left behind: its failure, if any.
+  struct Falha {
+    bool falhou = false;
+    QString codigo;  // the server's code ("" for other failures)
+    QString texto;   // the message to show
+  };
+  void _mostrarFalha(const Falha& falha);
+  // The failure being handled (inside a handler only), in `lingua`.
+  static Falha _falhaAtual(const QString& lingua);
+  static QCoro::Task<Falha> _compraHeroi(QPointer<TelaHeroi> eu, Jogo* j, Json corpo, QString x);
+  static QCoro::Task<Falha> _escolheHeroi(QPointer<TelaHeroi> eu, Jogo* j, QString id, Json corpo);
+  static QCoro::Task<Falha> _equipaSkin(QPointer<TelaHeroi> eu, Jogo* j, Json equipar);
+  static QCoro::Task<Falha> _compraSkin(QPointer<TelaHeroi> eu, Jogo* j, Json comprar, Json equipar);
+  static QCoro::Task<Falha> _depoisDaCompra(QPointer<TelaHeroi> eu, Jogo* j, Falha antes);
   QWidget* _construir(const Json& dados);
   void _montar();
   void _posicionar();

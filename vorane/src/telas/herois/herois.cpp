@@ -264,6 +264,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
       col->addWidget(linha);
     } else {
       _dificuldade = new Dificuldade(def.dificuldade, 9);
+      _dificuldade->setAccessibleName(tx.t(QStringLiteral("dificuldade_heroi_%1").arg(std::clamp(def.dificuldade, 1, 3))));
       col->addWidget(_dificuldade);
     }
   } else {
@@ -321,10 +322,8 @@ std::vector<QString> _CartaoHeroi::textos() const {
 TelaHerois::TelaHerois(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
   const Textos tx(jogo.lingua);
   QPointer<TelaHerois> eu(this);
-  _carrega = new CarregaApi({.carregar = [eu]() -> QCoro::Task<Json> {
-                               if (!eu) throw ApiErro(QStringLiteral("generico"), 0);
-                               co_return co_await eu->jogo.api.get(QStringLiteral("/herois"));
-                             },
+  Api* api = &jogo.api;
+  _carrega = new CarregaApi({.carregar = [api] { return api->get(QStringLiteral("/herois")); },
                              .construir = [eu](QWidget*, const Json& dados, std::function<void()>) -> QWidget* {
                                return eu ? eu->_construir(dados) : new QWidget;
                              }});

@@ -110,9 +110,10 @@ public:
 
   // The tap of a card: opens the sheet, waits for it to close, then reloads the list.
   QCoro::Task<> _abrir(QString heroi);
+  // The body for a loaded document (what the loader shows; benchmarks build it directly).
+  QWidget* _construir(const Json& dados);
 
 private:
-  QWidget* _construir(const Json& dados);
   void _montar();
 
   std::optional<Papel> _filtro;
