@@ -15,6 +15,8 @@
 // whole frame; `quadroLuta` also reports the bytes held by the three text caches (labels and bar
 // texts, combat numbers, tick marks) after its frames.
 //
+//   - `quadroLutaRajada/<level>`: the same whole frame with the burst of effect records of
+//     `efeitosLuta/<level>/1` drawn inside it;
 //   - `efeitosLuta/<level>/<load>`: the effect layers alone (ground effects and the effect pass)
 //     of the fight frame under its world transform, with the fight's own effect records (load 0)
 //     or with a burst of about 40 more around the heroes in view (load 1: hits, bolts, blasts,
@@ -128,6 +130,39 @@ void quadroLuta(benchmark::State& state) {
   if (nivel == 2) state.SetLabel("budget: world frame of a 5 v 5 fight at 1280x720 within 6 ms");
 }
 BENCHMARK(quadroLuta)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The whole frame of the fight with the burst of effects around the heroes in view (the load of
+// `efeitosLuta/<level>/1` drawn inside the frame).
+void quadroLutaRajada(benchmark::State& state) {
+  const int nivel = static_cast<int>(state.range(0));
+  apoio::CenaLuta& c = luta();
+  apoio::aquecerCena(*c.estado, nivel);
+  auto m = pintorLuta(nivel);
+  QImage alvo(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  pintarQuadro(*m, alvo);
+  const std::vector<EfeitoVisual> antes = c.estado->efeitos;
+  const double relogio = c.estado->relogio;
+  for (EfeitoVisual& e : apoio::rajadaEfeitos(c, relogio)) c.estado->efeitos.push_back(std::move(e));
+  std::vector<double> ms;
+  int i = 0;
+  for (auto _ : state) {
+    // The clock swings over a tenth of a second, so the records stay mid-life.
+    c.estado->relogio = relogio + 0.1 * std::sin(0.3 * i++);
+    const auto a = std::chrono::steady_clock::now();
+    pintarQuadro(*m, alvo);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+  }
+  state.counters["efeitos"] = static_cast<double>(c.estado->efeitos.size());
+  c.estado->efeitos = antes;
+  c.estado->relogio = relogio;
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["mediana_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  }
+  if (nivel == 2) state.SetLabel("budget: world frame of a 5 v 5 fight with a burst of effects within 6 ms");
+}
+BENCHMARK(quadroLutaRajada)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void efeitosLuta(benchmark::State& state) {
   const int nivel = static_cast<int>(state.range(0));

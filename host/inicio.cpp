@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTimer>
+
+#include <cstdio>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -110,6 +113,37 @@ void agendarCaptura(JanelaHost& janela) {
   });
 }
 
+// With VORANE_TELAS=<Class,Class,...>, a line "tela: <Class>" on the standard error each time a
+// widget of one of those classes is shown: a check that drives the program from outside waits
+// for the screens it expects by these lines.
+class AvisoTelas final : public QObject {
+public:
+  explicit AvisoTelas(QStringList nomes) : _nomes(std::move(nomes)) {}
+
+protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+      const char* classe = objeto->metaObject()->className();
+      if (_nomes.contains(QLatin1String(classe))) {
+        std::fprintf(stderr, "tela: %s\n", classe);
+        std::fflush(stderr);
+      }
+    }
+    return false;
+  }
+
+private:
+  QStringList _nomes;
+};
+
+std::unique_ptr<AvisoTelas> avisoTelasDoAmbiente() {
+  const QStringList nomes = qEnvironmentVariable("VORANE_TELAS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (nomes.isEmpty()) return nullptr;
+  auto aviso = std::make_unique<AvisoTelas>(nomes);
+  qApp->installEventFilter(aviso.get());
+  return aviso;
+}
+
 }  // namespace
 
 int executar(int argc, char** argv) {
@@ -135,6 +169,7 @@ int executar(int argc, char** argv) {
     plataforma::Registro plugins;
     JanelaHost janela;
     registrarTodosPlugins(plugins, &janela);
+    const std::unique_ptr<AvisoTelas> avisoTelas = avisoTelasDoAmbiente();
 
     ModuloApp modulo = carregarModulo(caminhoDoModulo());
     if (!modulo.entrada) {

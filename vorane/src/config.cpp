@@ -30,7 +30,7 @@ struct Definicao {
   const char* variavel;  // environment variable of the run-time override
 };
 
-constexpr std::array<Definicao, 10> definicoes{{
+constexpr std::array<Definicao, 11> definicoes{{
     {Config::Chave::servidor, "VORANE_SERVIDOR"},
     {Config::Chave::linguas, "VORANE_LINGUAS"},
     {Config::Chave::conteudo, "VORANE_CONTEUDO"},
@@ -41,6 +41,7 @@ constexpr std::array<Definicao, 10> definicoes{{
     {Config::Chave::chaveConteudo, "VORANE_CHAVE_CONTEUDO"},
     {Config::Chave::loja, "VORANE_LOJA"},
     {Config::Chave::loginSocial, "VORANE_LOGIN_SOCIAL"},
+    {Config::Chave::contaSite, "VORANE_CONTA_SITE"},
 }};
 
 std::map<Config::Chave, QString>& sobrescritas() {
@@ -67,6 +68,7 @@ QString padrao(Config::Chave chave) {
     case Config::Chave::chaveConteudo: return QStringLiteral(VORANE_CHAVE_CONTEUDO_PADRAO);
     case Config::Chave::loja: return QStringLiteral(VORANE_LOJA_PADRAO);
     case Config::Chave::loginSocial: return QStringLiteral("https://login.zorq.example");
+    case Config::Chave::contaSite: return QStringLiteral("https://conta.zorq.example");
   }
   return {};
 }

@@ -42,6 +42,7 @@ public:
     chaveConteudo,   // Ed25519 public key (base64) that verifies the content manifest, env VORANE_CHAVE_CONTEUDO
     loja,       // the game's store page put into shared texts, env VORANE_LOJA
     loginSocial,  // origin of the social login broker, env VORANE_LOGIN_SOCIAL
+    contaSite,    // origin of the maker's account site (staff account link), env VORANE_CONTA_SITE
   };
 
   static constexpr Canal canal = Canal::desktop;
@@ -60,6 +61,7 @@ public:
   static QString chaveConteudo() { return valor(Chave::chaveConteudo); }
   static QString loja() { return valor(Chave::loja); }
   static QString loginSocial() { return valor(Chave::loginSocial); }
+  static QString contaSite() { return valor(Chave::contaSite); }
 
   // The current value of a setting: override, else environment, else default.
   static QString valor(Chave chave);

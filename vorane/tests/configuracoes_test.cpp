@@ -171,7 +171,7 @@ TEST_F(Configuracoes, ContaCarregandoNaoPrendeAsOutrasAbas) {
   apoio::tocar(tela->abas()[4]);
   EXPECT_TRUE(carregando());
   amb.servidor.liberar("conta");
-  ASSERT_TRUE(esperarAte([&] { return achar("cfg-secao-provisoria") != nullptr; }));
+  ASSERT_TRUE(esperarAte([&] { return achar("cfg-email") != nullptr; }));
   EXPECT_EQ(tela->_conta->value("emailMascarado", ""), "a***@exemplo.com");
 }
 

@@ -100,7 +100,19 @@ protected:
   QWidget* inicio = new QWidget;
 };
 
-TEST_F(FilaServidor, NovoTicketRedesenhaEOutroCodigoFechaComSaida) {
+// The retry waits of this test run at 20 times real speed (5 s and 7 s become 250 and 350 ms):
+// at the fixture's 1000 times a loaded machine could let the next attempt start before the
+// state between two attempts is looked at.
+class RelogioDaFilaVinteVezes {
+protected:
+  apoio::RelogioAcelerado relogioVinte{20};
+};
+class FilaServidorVinteVezes : protected RelogioDaFilaVinteVezes, public FilaServidor {
+protected:
+  FilaServidorVinteVezes() : FilaServidor(&relogioVinte) {}
+};
+
+TEST_F(FilaServidorVinteVezes, NovoTicketRedesenhaEOutroCodigoFechaComSaida) {
   amb.servidor.responderUmaVez("POST", "/auth/login", Resposta::json(503, cheio("tk-2", 3, 2, 7)));
   amb.servidor.responderUmaVez("POST", "/auth/login", Resposta::json(403, {{"codigo", "vincular_com_prova"}, {"vale", "v"}}).segura("fim"));
   const FilaInfo info = *FilaInfo::doJson({{"ticket", "tk-1"}, {"posicao", 9}, {"estimativa_min", 4}, {"tentar_em_s", 5}});

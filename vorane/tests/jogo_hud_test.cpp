@@ -599,8 +599,14 @@ TEST_F(Hud, ContinuarFechaARotaComOFimEVoltarNuncaFecha) {
     auto* t = new JogoTela(fonte, *estado, false, QStringLiteral("treino1"), QStringLiteral("aegis"), false, nullptr, false);
     auto tarefa = nav.empurrar<FimPartida>(std::make_unique<RotaPagina>(t, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     apoio::girar(20ms);
-    // The kit's back never closes the match screen.
+    // The kit's back never closes the match screen: it opens the pause menu, which the next
+    // back closes.
     EXPECT_FALSE(nav.talvezFechar());
+    apoio::girar(20ms);
+    EXPECT_TRUE(A::menuAberto(*t));
+    EXPECT_EQ(nav.rotas().size(), 3u);
+    EXPECT_TRUE(nav.talvezFechar());
+    ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(*t); }));
     apoio::girar(20ms);
     EXPECT_EQ(nav.rotas().size(), 2u);
     estado->receber({{"t", "fim"}, {"vencedor", 0}});

@@ -62,6 +62,23 @@ struct JogoTelaAcesso {
   JOGO_TELA_CAMPO(olhandoMapa)
   JOGO_TELA_CAMPO(fpsMedido)
   JOGO_TELA_CAMPO(hud)
+  JOGO_TELA_CAMPO(gamepadAtivo)
+  JOGO_TELA_CAMPO(analogicoDir)
+  JOGO_TELA_CAMPO(gatilhoApertado)
+  JOGO_TELA_CAMPO(recargaInstantanea)
+  JOGO_TELA_CAMPO(metricas)
+  JOGO_TELA_CAMPO(quadros)
+  JOGO_TELA_CAMPO(lentos)
+  JOGO_TELA_CAMPO(travadas)
+  JOGO_TELA_CAMPO(piorUs)
+  JOGO_TELA_CAMPO(buildUs)
+  JOGO_TELA_CAMPO(rasterUs)
+  JOGO_TELA_CAMPO(inicio)
+  JOGO_TELA_CAMPO(qualidadeAuto)
+  JOGO_TELA_CAMPO(orcamento)
+  static void tempos(JogoTela& t, const std::vector<TempoQuadro>& l) { t._aoTempos(l); }
+  static Json mapaTelemetria(JogoTela& t) { return t._mapaTelemetria(); }
+  static void menu(JogoTela& t) { t._menu(); }
   static void lancar(JogoTela& t, const QString& k, std::optional<double> ax = {}, std::optional<double> ay = {}) {
     t._lancar(k, ax, ay);
   }

@@ -89,6 +89,8 @@ protected:
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
     // The what's-new panel is recorded like the other entry notices and shown only when pending.
+    // So are the fair-play notices and the name screen.
+    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return provisorios::mostrarSePendente(contexto, std::move(nome)); };
     novidades_tela::abrir = [](QWidget* contexto, std::vector<Json>) -> QCoro::Task<> {
       co_await provisorios::mostrarSePendente(contexto, QStringLiteral("novidades_tela::mostrarAvisoNovidades"));
     };
@@ -127,6 +129,7 @@ protected:
     Novidades::_redefinir();
     Novidades::versaoInstalada = {};
     novidades_tela::abrir = {};
+    jogo_limpo::desvio = {};
     Loadouts::i()._redefinir();
   }
 

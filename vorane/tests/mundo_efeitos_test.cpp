@@ -551,7 +551,8 @@ TEST_F(EfeitosTest, ConeExplosoesEOuro) {
     EfeitoVisual o = fx("o", 0.45);
     o.inicio = inicio;
     std::vector<QPointF> r;
-    for (const Comando* c : desenhar(o, inicio + 0.1)->porTipo(TipoComando::oval))
+    const auto d = desenhar(o, inicio + 0.1);  // kept alive: the commands point into it
+    for (const Comando* c : d->porTipo(TipoComando::oval))
       if (!c->tinta.contorno) r.push_back(c->retangulo.center());
     return r;
   };
@@ -620,7 +621,8 @@ TEST_F(EfeitosTest, AreasAnunciadasPorLado) {
   EfeitoVisual z = fx("z", 5);
   z.time = 1;
   z.codigo = 31;
-  for (const Comando* c : desenhar(z, 1)->porTipo(TipoComando::caminho)) EXPECT_TRUE(mesmaCor(c->tinta.cor, heroi3));
+  const auto dz = desenhar(z, 1);
+  for (const Comando* c : dz->porTipo(TipoComando::caminho)) EXPECT_TRUE(mesmaCor(c->tinta.cor, heroi3));
 }
 
 TEST_F(EfeitosTest, ZonasNaBordaDoRetanguloAmploERaioZero) {

@@ -448,6 +448,62 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
   }
 }
 
+// The fog of one frame on a raster image under the frame's world transform; `gravada` records
+// it first and replays the recording, which takes the stretched-image path.
+QImage nevoaRaster(MundoPintor& m, bool gravada) {
+  const QSizeF tam(1280, 720);
+  const double dp = m._dp();
+  const QRectF q = m.retanguloVisao.adjusted(-dp, -dp, dp, dp);
+  QImage img(tam.toSize(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  CanvasRaster r(p);
+  CanvasGravador g;
+  Canvas& c = gravada ? static_cast<Canvas&>(g) : r;
+  c.transladar(tam.width() / 2, tam.height() / 2);
+  c.escalar(m.zoom, m.zoom);
+  c.transladar(-m.camX, -m.camY);
+  m._nevoa(c, q, m.estado.unidadesAgora());
+  if (gravada) g.terminar()->reproduzir(r);
+  return img;
+}
+
+TEST_F(MundoPintorTest, NevoaNoDispositivoIgualAGravadaESegueAsFontes) {
+  const double cx = arenas::arenaPorId("vale").largura / 2, cy = arenas::arenaPorId("vale").altura / 2;
+  const Json r200 = {{"r200", true}};
+  for (int nivel : {0, 2}) {
+    EstadoCliente& e = estado();
+    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0), unidade(2, 1, 0, cx + 900, cy + 200)}), r200));
+    MundoPintor& m = pintor(cx + 300, cy, nivel);
+    m.zoom = 0.5;
+    quadro();  // settles the view rectangle
+    const QImage direta = nevoaRaster(m, false);
+    const QImage gravada = nevoaRaster(m, true);
+    // Same fog: the two differ only where the edges fall on slightly different pixel grids.
+    double soma = 0;
+    int maior = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const int d = std::abs(qAlpha(direta.pixel(x, y)) - qAlpha(gravada.pixel(x, y)));
+        soma += d;
+        maior = std::max(maior, d);
+      }
+    EXPECT_LT(soma / (1280.0 * 720.0), 1.0) << nivel;
+    EXPECT_LT(maior, 60) << nivel;
+    // The hero's core is clear, the far corner plain fog.
+    const QPoint heroi(static_cast<int>(640 + (cx - m.camX) * m.zoom), 360);
+    EXPECT_EQ(qAlpha(direta.pixel(heroi)), 0) << nivel;
+    EXPECT_NEAR(qAlpha(direta.pixel(1279, 0)), 158, 1) << nivel;
+    // The creep moves: its old place fogs over at once (the kept fog follows its sources).
+    const QPoint creep(static_cast<int>(640 + (cx + 900 - m.camX) * m.zoom), static_cast<int>(360 + 200 * m.zoom));
+    EXPECT_EQ(qAlpha(direta.pixel(creep)), 0) << nivel;
+    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0), unidade(2, 1, 0, cx + 900, cy - 1400)}), r200));
+    e.relogio += 1;
+    EXPECT_GT(qAlpha(nevoaRaster(m, false).pixel(creep)), 100) << nivel;
+  }
+}
+
 // ---- Weather ----
 
 TEST(ClimaTest, ParticulasSaoFuncaoDaCelulaEDoTempo) {

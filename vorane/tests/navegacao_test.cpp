@@ -297,7 +297,7 @@ TEST_F(Navegacao, ReplayEEspectadorMarcamAPartidaEnquantoAbertos) {
 
   auto espectador = Nav::espectador(inicio, jogo, PartidaPronta{.id = "p2", .ws = "wss://x", .ingresso = "t"});
   EXPECT_TRUE(jogo.emPartida.valor());
-  EXPECT_EQ(topo<TelaEspectador>()->pronta.id, "p2");
+  EXPECT_EQ(topo<TelaEspectador>()->partida.id, "p2");
   fecharE(std::move(espectador));
   EXPECT_FALSE(jogo.emPartida.valor());
 }

@@ -30,6 +30,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +58,11 @@ struct Raiz : ::testing::Test {
   std::unique_ptr<VoraneApp> raiz;
 
   // The root's update checks go to the fake server (they find no manifest there).
-  Raiz() { Config::sobrescrever(Config::Chave::manifesto, amb.servidor.origem() + QStringLiteral("/sem-manifesto.json")); }
+  Raiz() {
+    Config::sobrescrever(Config::Chave::manifesto, amb.servidor.origem() + QStringLiteral("/sem-manifesto.json"));
+    // This version's fair-play notice was seen already: no panel over the homes.
+    amb.preferencias.gravar(QStringLiteral("vq_") + AvisoJogoLimpo::chave(amb.api.appVersao), QStringLiteral("true"));
+  }
 
   ~Raiz() override {
     Config::sobrescrever(Config::Chave::manifesto, std::nullopt);

@@ -43,6 +43,8 @@ protected:
     animacoes::definirDesligadas(true);
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
+    // The fair-play panels are recorded, and shown only when pending.
+    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return provisorios::mostrarSePendente(contexto, std::move(nome)); };
     jogo.lingua = QStringLiteral("en");
     amb.logar(lobby_teste::estadoJogador());
     amb.servidor.responder("GET", "/estado", Resposta::json(200, lobby_teste::estadoJogador()));
@@ -52,6 +54,7 @@ protected:
     nav.show();
   }
   ~TelaResultadoTeste() override {
+    jogo_limpo::desvio = {};
     fecharTudo();
     amb.servidor.liberarTodos();
     girar(30ms);

@@ -163,8 +163,8 @@ TEST_F(SalaPersonalizada, EspectadorAssisteSoAoVivo) {
   EXPECT_EQ(achar("sala-pronto"), nullptr);
   achar("sala-assistir")->tocar();
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaEspectador>(nav) != nullptr; }));
-  EXPECT_EQ(noTopo<TelaEspectador>(nav)->pronta.id, "m3");
-  EXPECT_EQ(noTopo<TelaEspectador>(nav)->pronta.arena, "vale");
+  EXPECT_EQ(noTopo<TelaEspectador>(nav)->partida.id, "m3");
+  EXPECT_EQ(noTopo<TelaEspectador>(nav)->partida.arena, "vale");
   EXPECT_TRUE(tela->ocupado);
   nav.fechar();
   ASSERT_TRUE(esperarAte([&] { return !tela->ocupado; }));

@@ -258,6 +258,34 @@ TEST_F(UnidadesTest, Nivel0SemSombrasNemBrilhoComODiscoBrancoParado) {
   EXPECT_EQ(qAlpha(MundoPintor::_brilhoImg().pixel(0, 0)), 0);
 }
 
+TEST_F(UnidadesTest, FitaDeEfeitoSoComNivelDeEfeitosAcimaDeZero) {
+  QImage fita(96, 16, QImage::Format_ARGB32);
+  fita.fill(Qt::red);
+  arte(ArtePartida::vfx(QStringLiteral("escudo_ativo")), fita);
+  struct Caso {
+    int ef, limite, qualidade;
+    bool desenha;
+  };
+  for (const Caso& k : {Caso{2, 2, 2, true}, Caso{1, 2, 1, true}, Caso{2, 1, 2, true}, Caso{0, 2, 2, false},
+                        Caso{2, 0, 2, false}, Caso{2, 2, 0, false}}) {
+    _estado->controles.ef = k.ef;
+    _estado->controles.limiteEfeitos = k.limite;
+    _pintor->qualidade = k.qualidade;
+    CanvasGravador g;
+    EXPECT_EQ(_pintor->_vfx(g, QStringLiteral("escudo_ativo"), {0, 0}, 40, 1, 1), k.desenha)
+        << k.ef << " " << k.limite << " " << k.qualidade;
+    EXPECT_EQ(g.terminar()->porTipo(TipoComando::imagem).size(), k.desenha ? 1u : 0u);
+  }
+  // With the strip off the shield falls back to the white disc.
+  _estado->controles.ef = 0;
+  _pintor->qualidade = 2;
+  int discos = 0;
+  const auto d = desenhar(heroi(0, 0, 0x20));  // kept alive: the commands point into it
+  for (const Comando* c : d->porTipo(TipoComando::oval))
+    if (!c->tinta.contorno && c->tinta.cor.red() == 255 && std::abs(c->tinta.cor.alphaF() - 0.12) < 0.01) ++discos;
+  EXPECT_EQ(discos, 1);
+}
+
 // ---- Texts ----
 
 TEST(CachePartidaTest, MenosRecenteSaiUmaVezEChavePresenteNaoCria) {

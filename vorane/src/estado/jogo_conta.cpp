@@ -108,14 +108,24 @@ QCoro::Task<Json> Jogo::_abrir(Json resposta) {
 }
 
 QCoro::Task<Json> Jogo::entrar(QString email, QString senha) {
-  const Json corpo = corpoEntrada(email, senha);
+  // The texts leave the parameters before the first wait: this compiler destroys by-value
+  // coroutine parameters a second time when a wait ends in an exception, which is harmless
+  // only for empty strings.
+  const QString e = std::exchange(email, QString());
+  const QString s = std::exchange(senha, QString());
+  const Json corpo = corpoEntrada(e, s);
   const Json resposta = co_await api.post(QStringLiteral("/auth/login"), corpo);
   const Json aberta = co_await _abrir(resposta);
   co_return aberta;
 }
 
 QCoro::Task<Json> Jogo::cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentosAceitos) {
-  const Json corpo = corpoCadastro(email, senha, nome, documentosAceitos);
+  // As in `entrar`: the parameters are emptied before the first wait.
+  const QString e = std::exchange(email, QString());
+  const QString s = std::exchange(senha, QString());
+  const QString n = std::exchange(nome, QString());
+  const std::optional<Json> aceite = std::exchange(documentosAceitos, std::nullopt);
+  const Json corpo = corpoCadastro(e, s, n, aceite);
   const Json resposta = co_await api.post(QStringLiteral("/auth/cadastro"), corpo);
   confirmarEmail = verdadeiro(resposta, "confirmar_email");
   // "vinculada": the e-mail was attached to the account already signed in.

@@ -220,6 +220,7 @@ constexpr LinhaTexto kLinhas[] = {
     {"cal_perdido", "Perdido", "Missed", "受け取り逃し"},
     {"cal_progresso", "{n} de {t} coletados", "{n} of {t} claimed", "{t}日中{n}日受取済み"},
     {"cal_titulo", "Calendário de {mes}", "{mes} calendar", "{mes}のカレンダー"},
+    {"canal_desktop", "Desktop", "Desktop", "デスクトップ"},
     {"carregando", "Carregando…", "Loading…", "読み込み中…"},
     {"carregando_arte", "Preparando a arena…", "Preparing the arena…", "アリーナを準備中…"},
     {"carregando_imagens", "Carregando heróis e cenários…", "Loading heroes and scenery…", "ヒーローと背景を読み込み中…"},

@@ -43,6 +43,9 @@ public:
   void enviar(const Json& mensagem) override;
   QCoro::Task<> fechar() override;
 
+  // The match server's address as given.
+  const QString& endereco() const { return _endereco; }
+
   // The wait before the next attempt after `falhas` consecutive failures.
   static std::chrono::milliseconds espera(int falhas);
   // The URL of the match connection; none when the address is refused (not wss://, or ws://

@@ -421,7 +421,11 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
                                            },
                                            16, op);
     x -= 48;
-    // The training tools button of the training lab takes its slot here once it exists.
+    std::optional<ElementoHud> treino;
+    if (tela.laboratorio && !tela.observador && !e.fim) {
+      treino = tela._menuTreino(tp, QPointF(x - 24, y + 24), op);
+      x -= 48;
+    }
     std::vector<ElementoHud> linha;
     const double alturaLinha = 48;
     if (tela.cfg().mp && tela.online) {
@@ -485,6 +489,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       linha.push_back(std::move(el));
     }
     for (auto it = linha.rbegin(); it != linha.rend(); ++it) l.push_back(std::move(*it));
+    if (treino) l.push_back(std::move(*treino));
     l.push_back(std::move(placar));
     l.push_back(std::move(menu));
   }

@@ -15,7 +15,9 @@
 // `_enviar`, which appends the sequence number "q" last. The sources of the class are split by
 // concern: jogo_tela_ciclo.cpp (creation, lifecycle, quality), jogo_tela_quadro.cpp (the frame
 // loop), jogo_tela_camera.cpp, jogo_tela_comandos.cpp (commands and aiming),
-// jogo_tela_desktop.cpp (keyboard and mouse) and jogo_tela_mundo.cpp (the world layer).
+// jogo_tela_desktop.cpp (keyboard and mouse), jogo_tela_gamepad.cpp, jogo_tela_menu.cpp (the
+// pause and training tools menus), jogo_tela_metricas.cpp (frame timings and the telemetry sent
+// on close) and jogo_tela_mundo.cpp (the world layer).
 #pragma once
 
 #include "base.hpp"
@@ -24,6 +26,7 @@
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "src/partida/jogo_tela_barra.hpp"
+#include "src/partida/metricas_partida.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/plataforma/controle.hpp"
 #include "src/partida/ticker_quadros.hpp"
@@ -31,6 +34,7 @@
 #include "src/servicos/preferencias_graficos.hpp"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -41,6 +45,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,7 +89,8 @@ public:
   const QPointer<QWidget> overlay;
   const bool laboratorio;
 
-  // Frame telemetry hook of the class (none by default).
+  // Frame telemetry hook of the class (none by default; the app start sets it): called once, when
+  // a played screen closes after at least 300 frames and 20 s, with the frame summary.
   static inline std::function<void(const Json&)> telemetria;
   // How the screen makes its frame ticker (the display's by default); tests install a manual one.
   using FabricaTicker = std::function<std::unique_ptr<TickerQuadros>(QWidget*, TickerQuadros::Callback)>;
@@ -119,8 +125,29 @@ private:
   int _fpsAlvo() const;
   void _gravarPrefsChat();
   void _reconstruir();
+
+  // ---- Gamepad (jogo_tela_gamepad.cpp) ----
   void _gamepad(const plataforma::EventoControle& evento);
+  void _atualizarGatilho(double valor);
   void _gamepadDesconectado(const QString& pad);
+
+  // ---- Pause and training tools menus (jogo_tela_menu.cpp) ----
+  // Opens the pause menu unless it is open (Escape, Start, the top bar's button, the kit's back).
+  void _menu();
+  QCoro::Task<> _abrirMenu(TP tp);
+  QCoro::Task<> _executarMenu(TP tp);
+  // The top bar's training tools button centred at `centro`.
+  ElementoHud _menuTreino(const TP& tp, QPointF centro, double opacidade);
+  QCoro::Task<> _escolherFerramenta(TP tp, QRectF botao);
+
+  // ---- Frame metrics and telemetry (jogo_tela_metricas.cpp) ----
+  void _aoTempos(const std::vector<TempoQuadro>& tempos);
+  // The timing of the frame of the previous tick goes to `_aoTempos`; a new one opens at `vsyncUs`.
+  void _fecharTempo(std::int64_t vsyncUs);
+  std::int64_t _agoraQuadroUs() const;
+  void _medirPintura(QObject* alvo, QEvent* evento);
+  Json _mapaTelemetria() const;
+  void _enviarTelemetria();
 
   // ---- Frame loop (jogo_tela_quadro.cpp) ----
   void _aoQuadro(std::chrono::microseconds decorrido);
@@ -157,7 +184,6 @@ private:
   void _mousePc(QPointF posicao, int botoes);
   V2 _mundoPc(QPointF p) const;
   void _passoDesktop(double dt);
-  void _menu();
   V2 _mostrado() const;
 
   // ---- World layer (jogo_tela_mundo.cpp) ----
@@ -234,8 +260,9 @@ private:
   double _fpsJanelaS = 0;
   int _fpsJanelaQuadros = 0;
   double _acumHud = 0;
-  int _quadros = 0, _lentos = 0, _travadas = 0, _piorUs = 0, _buildUs = 0, _rasterUs = 0;
+  std::int64_t _quadros = 0, _lentos = 0, _travadas = 0, _piorUs = 0, _buildUs = 0, _rasterUs = 0;
   QDateTime _inicio = QDateTime::currentDateTimeUtc();
+  MetricasQuadros _metricas;
 
   // Implementation state.
   QPointer<QWidget> _mundo;            // the world layer ("camera_mundo")
@@ -245,6 +272,14 @@ private:
   int _reconstrucoes = 0;
   double _escalaGesto = 1;             // accumulated scale of the platform's zoom gesture
   QPointer<BotaoEmotes> _botaoEmotes;  // the action bar's emote button, made on first use
+  // Frame timing of the tick under way: the ticker's time of the tick and the monotonic time then
+  // (build and paint times are measured on the second and placed on the first).
+  QElapsedTimer _relogioQuadros;
+  std::optional<TempoQuadro> _tempoAberto;
+  std::int64_t _baseTickUs = 0, _baseMonoUs = 0;
+  std::int64_t _pinturaUs = 0;  // paint time of the open frame so far
+  bool _telemetriaEnviada = false;
+  QPointer<QWidget> _ancoraTreino;  // the anchor of the training tools list while it is open
 };
 
 // The darkened screen edges while the own hero is dead (jogo_tela_avisos.cpp): a translucent

@@ -47,6 +47,8 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
   setAttribute(Qt::WA_OpaquePaintEvent);
   _montarMundo();
   _hud = new HudJogo(*this);
+  // The paints of the heads-up layer are timed with the world's (frame metrics).
+  if (CamadaHud* camada = _hud->camada()) camada->installEventFilter(this);
   if (overlay) {
     overlay->setParent(this);
     overlay->show();
@@ -91,7 +93,8 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
   auto aoQuadro = [this](std::chrono::microseconds d) { _aoQuadro(d); };
   _ticker = fabricaTicker ? fabricaTicker(this, aoQuadro) : TickerQuadros::vsync(this, aoQuadro);
   _ticker->iniciar();
-  // 10. Frame timings belong to the frame metrics, which hook in here when they exist.
+  // 10. Frame timings: measured on this screen's own ticks and paints (jogo_tela_metricas.cpp).
+  _relogioQuadros.start();
   // 11. The match music.
   SomPartida::musica(QString::fromStdString(estado.arena.id));
 
@@ -99,6 +102,9 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
 }
 
 JogoTela::~JogoTela() {
+  _enviarTelemetria();
+  if (_hud && _hud->camada()) _hud->camada()->removeEventFilter(this);
+  if (_mundo) _mundo->removeEventFilter(this);
   disconnect(&DesempenhoAparelho::estado(), nullptr, this, nullptr);
   disconnect(&PoliticaGrafica::preferencias(), nullptr, this, nullptr);
   semEsperar(VozSistema::parar());
@@ -151,6 +157,8 @@ void JogoTela::_cicloMudou(EstadoCiclo novo) {
   DesempenhoAparelho::primeiroPlano(frente);
   if (frente == _primeiroPlano) return;
   _primeiroPlano = frente;
+  _metricas.interromper();
+  _tempoAberto.reset();
   if (frente) _retomar();
   else _suspender();
 }
@@ -222,11 +230,6 @@ void JogoTela::_gravarPrefsChat() {
   } catch (...) {
   }
 }
-
-// The gamepad's events and disconnections are handled by the gamepad input, which builds on
-// this screen; until then a pad changes nothing.
-void JogoTela::_gamepad(const plataforma::EventoControle&) {}
-void JogoTela::_gamepadDesconectado(const QString&) {}
 
 // The class is declared in jogo_tela.hpp, which has no source file of its own name.
 #include "moc_jogo_tela.cpp"

@@ -5,6 +5,7 @@
 
 #include "src/partida/entrada_desktop.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/hud_jogo.hpp"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,10 +49,6 @@ bool JogoTela::_teclaDesktop(QKeyEvent* evento) {
 void JogoTela::keyPressEvent(QKeyEvent* evento) {
   if (_teclaDesktop(evento)) evento->accept();
   else QWidget::keyPressEvent(evento);
-}
-
-void JogoTela::_menu() {
-  // The pause menu arrives with its own screen part; until then the action does nothing.
 }
 
 void JogoTela::_acaoDesktop(const QString& acao, bool controle, bool evoluir) {
@@ -167,6 +164,10 @@ void JogoTela::_mundoDesktop(QWidget* area) {
 }
 
 bool JogoTela::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Paint && (objeto == _mundo || (_hud && objeto == _hud->camada()))) {
+    _medirPintura(objeto, evento);
+    return true;
+  }
   if (objeto != _mundo) return QWidget::eventFilter(objeto, evento);
   switch (evento->type()) {
     case QEvent::MouseButtonPress: {

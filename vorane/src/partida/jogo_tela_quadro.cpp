@@ -34,6 +34,8 @@ void JogoTela::_falar(const QString& texto, bool prioridade) {
 void JogoTela::_aoQuadro(std::chrono::microseconds decorrido) {
   // 1. Pacing under the fps cap: a refused tick changes nothing.
   if (!_ritmo.aceitar(decorrido.count(), _fpsAlvo())) return;
+  // The previous frame's timings are complete; this tick opens the next.
+  _fecharTempo(decorrido.count());
 
   // 2. Time step.
   const double bruto = std::max(0.0, std::chrono::duration<double>(decorrido - _ultimoQuadro).count());
@@ -147,6 +149,13 @@ void JogoTela::_aoQuadro(std::chrono::microseconds decorrido) {
   _acumHud += dt;
   if (_acumHud >= kIntervaloHud || dt == 0) {
     _acumHud = std::max(0.0, _acumHud - 1.0 / 15);
+    const std::int64_t inicio = _agoraQuadroUs();
     _tickHud.definir(_tickHud.valor() + 1);
+    if (_tempoAberto) {
+      _tempoAberto->buildInicio = inicio;
+      _tempoAberto->buildFim = _agoraQuadroUs();
+    }
+  } else if (_tempoAberto) {
+    _tempoAberto->buildInicio = _tempoAberto->buildFim = _agoraQuadroUs();
   }
 }

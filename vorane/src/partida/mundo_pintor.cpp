@@ -406,6 +406,7 @@ void MundoPintor::_vinheta(Canvas& c, QSizeF tamanho) {
   const double w = tamanho.width(), h = tamanho.height();
   QColor escuro(Qt::black);
   escuro.setAlphaF(0.34);
-  c.retangulo(QRectF(0, 0, w, h), Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h),
-                                                {{0.55, QColor(0, 0, 0, 0)}, {1.0, escuro}}));
+  const Tinta tinta =
+      Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h), {{0.55, QColor(0, 0, 0, 0)}, {1.0, escuro}});
+  if (!_vinhetaEmLadrilhos(c, tamanho, tinta)) c.retangulo(QRectF(0, 0, w, h), tinta);
 }

@@ -164,7 +164,20 @@ public:
   std::optional<std::vector<FonteVisao>> _fontesNevoa(const QRectF& q, const std::vector<UnidadeR>& unidades) const;
   // The fog over q with the holes of the sources, drawn onto an empty layer.
   void _camadaNevoa(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
+  // The fog straight onto an immediate canvas on a grid of device pixels; false when the canvas
+  // cannot take it (a recording, a rotation).
+  bool _nevoaDispositivo(pintura::Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const;
   void _ambiente(pintura::Canvas& c, const QRectF& vista, CenaArena& cena, double t);
+  // The vignette t over the whole target from cached tiles of device pixels (the clear middle
+  // skipped); false when the canvas cannot take them.
+  static bool _vinhetaEmLadrilhos(pintura::Canvas& c, QSizeF tamanho, const pintura::Tinta& t);
+  struct BrilhoRio;
+  static BrilhoRio& brilhoRio();
+  static constexpr double kPedacoRio = 256;
+  // One shimmer copy of river i over the view from cached pieces; false when a piece must be
+  // drawn live this frame.
+  static bool _rioEmPedacos(pintura::Canvas& c, BrilhoRio& b, std::size_t i, const QRectF& limites,
+                            const QRectF& vista);
   // Weather cell size and river shimmer copies of the current state.
   int _celulaClima() const;
   int _copiasRio() const;

@@ -210,6 +210,8 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
         if (recorte) g.recortar(*recorte);
         desenho->reproduzir(g, limites);
       }
+      p.end();
+      _aparar(novo);
     }
     _bytes += novo.imagem.sizeInBytes();
     it = _imagens.emplace(chave, std::move(novo)).first;
@@ -237,4 +239,30 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
   c.imagem(img.imagem, QRectF(ox + img.origem.x(), oy + img.origem.y(), img.imagem.width(), img.imagem.height()), t);
   c.restaurar();
   return true;
+}
+
+void SpritesCena::_aparar(Imagem& img) {
+  // The bounds of a picture reach as far as its strokes and clips might; the pixels it really
+  // covers are often far fewer (a thin line across a clip). Only those are kept and copied.
+  const QImage& i = img.imagem;
+  int x0 = i.width(), x1 = -1, y0 = -1, y1 = -1;
+  for (int y = 0; y < i.height(); ++y) {
+    const auto* l = reinterpret_cast<const QRgb*>(i.constScanLine(y));
+    int a = 0;
+    while (a < i.width() && qAlpha(l[a]) == 0) ++a;
+    if (a == i.width()) continue;
+    int b = i.width() - 1;
+    while (qAlpha(l[b]) == 0) --b;
+    x0 = std::min(x0, a);
+    x1 = std::max(x1, b);
+    if (y0 < 0) y0 = y;
+    y1 = y;
+  }
+  if (y0 < 0) {
+    img.imagem = QImage();
+    return;
+  }
+  if (x0 == 0 && y0 == 0 && x1 == i.width() - 1 && y1 == i.height() - 1) return;
+  img.origem += QPoint(x0, y0);
+  img.imagem = i.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }

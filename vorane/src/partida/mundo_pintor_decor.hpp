@@ -116,6 +116,8 @@ private:
     QPoint origem;  // device pixel of the image's top-left for a canvas origin at device (0, 0)
     quint64 uso = 0;
   };
+  // Cuts the image down to the pixels it covers (none: a null image).
+  static void _aparar(Imagem& img);
   std::unordered_map<quint64, Imagem> _imagens;
   qint64 _bytes = 0;
   double _escala = 0;    // the scale of the images held

@@ -165,11 +165,11 @@ void MundoPintor::_efeitoCombate(Canvas& c, const EfeitoVisual& e, const Unidade
     const bool magico = sub(e) == 1;
     const QString nome = magico ? QStringLiteral("impacto_magico") : QStringLiteral("impacto_verdadeiro");
     if (_faixa(c, nome, corpo, std::max(1.15 * h, 90.0), p)) return;
-    c.circulo(corpo, h * (0.4 * p + 0.3),
+    circulo(c, corpo, h * (0.4 * p + 0.3),
               Tinta::deCor(magico ? cor(0xFFB48CFF) : QColor(255, 255, 255), 0.6 * (1 - p)).traco(6 * _dp()));
   } else if (k == u"cura") {
     if (_faixa(c, QStringLiteral("cura"), {u->x, u->y}, std::max(1.3 * h, 100.0), p, 1, 0.72)) return;
-    c.circulo(corpo, 0.5 * h, cheio(cor(0xFF58E08F), 0.3 * (1 - p)));
+    circulo(c, corpo, 0.5 * h, cheio(cor(0xFF58E08F), 0.3 * (1 - p)));
   } else if (k == u"eq") {
     _faixa(c, QStringLiteral("escudo_quebra"), corpo, std::max(1.4 * h, 110.0), p);
   } else if (k == u"it") {
@@ -186,7 +186,7 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
   const QColor C = cor(corItem(id));
 
   const QPointF A(u.x, u.y - 0.45 * h);
-  c.circulo(A, (0.55 * p + 0.35) * h, Tinta::deCor(C, 0.85 * f).traco(5 * f * dp + 1.5 * dp));
+  circulo(c, A, (0.55 * p + 0.35) * h, Tinta::deCor(C, 0.85 * f).traco(5 * f * dp + 1.5 * dp));
 
   if (id == "botas_relampago") {
     const Tinta raio = traco(C, f, 2.4 * dp);

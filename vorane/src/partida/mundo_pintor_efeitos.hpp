@@ -9,6 +9,10 @@
 #include "src/partida/estado_cliente.hpp"
 #include "ui/pintura/tinta.hpp"
 
+namespace pintura {
+class Canvas;
+}
+
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
@@ -82,5 +86,13 @@ inline int chaveCor(const EfeitoVisual& e) { return e.codigo; }
 inline int sub(const EfeitoVisual& e) { return e.variante; }
 // For "abate": the killer's team.
 inline int lado(const EfeitoVisual& e) { return e.relacao; }
+
+// The oval r in paint t (a solid fill or stroke, or a radial gradient centred on a circle and
+// reaching its rim) copied from a cached image of device pixels; false when the canvas or the
+// paint cannot take the image (a recording, a rotation, a filter) and the caller draws it live.
+bool ovalEmImagem(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);
+// `Canvas::oval` and `Canvas::circulo` through the image cache where it applies.
+void oval(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);
+void circulo(pintura::Canvas& c, QPointF centro, double raio, const pintura::Tinta& t);
 
 }  // namespace mundo_pintor::efeitos

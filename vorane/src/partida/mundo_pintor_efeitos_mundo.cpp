@@ -102,8 +102,8 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
         c.circulo({O.x() + std::cos(a) * dist, O.y() + 0.6 * std::sin(a) * dist}, 9 * f, faisca);
       }
     }
-    c.circulo(O, R * (0.5 * p + 0.55), Tinta::deCor(C, 0.75 * f).traco(18 * f + 4));
-    c.circulo(O, 0.9 * R * p, cheio(C, 0.2 * f));
+    circulo(c, O, R * (0.5 * p + 0.55), Tinta::deCor(C, 0.75 * f).traco(18 * f + 4));
+    circulo(c, O, 0.9 * R * p, cheio(C, 0.2 * f));
   } else if (k == u"c") {
     const QColor C = _corHeroi(chaveCor(e));
     const QPointF A(e.x, e.y);
@@ -139,7 +139,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
       c.linha({A.x() + cx * de, A.y() + sy * de}, {A.x() + cx * ate, A.y() + sy * ate}, raio);
     }
     _brilho(c, B, cor(branco, 0.7 * g), 150 * (1 - 0.5 * p));
-    c.oval(caixa({e.x2, e.y2}, (260 * p + 60) / 2, (130 * p + 30) / 2), Tinta::deCor(V, 0.8 * g).traco(10 * g + 2));
+    oval(c, caixa({e.x2, e.y2}, (260 * p + 60) / 2, (130 * p + 30) / 2), Tinta::deCor(V, 0.8 * g).traco(10 * g + 2));
   } else if (k == u"g") {
     const UnidadeR* U = achar(porId, idAlvo(e));
     if (!U || E == 0) return;

@@ -48,7 +48,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     if (idade < 0.5) _faixa(c, QStringLiteral("abate"), {P.x(), P.y() - 90}, 300, idade / 0.5);
     _brilho(c, {P.x(), P.y() - 60 * p}, cor(K, 0.55 * f), 100 * p + 73);
     const double w = 8 * f + 2;
-    c.oval(caixa(P, (220 * p + 100) / 2, (110 * p + 50) / 2), Tinta::deCor(K, 0.9 * f).traco(w));
+    oval(c, caixa(P, (220 * p + 100) / 2, (110 * p + 50) / 2), Tinta::deCor(K, 0.9 * f).traco(w));
     const int n = q >= 1 ? 12 : 1;
     const Tinta diamante = cheio(paraBranco(K, 0.7), f);
     const double d = 160 * p + 30;
@@ -77,9 +77,9 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
       c.caminho(_trilha, arcoAura);
     }
   } else if (k == u"s" || k == u"sp") {
-    c.circulo({x, y - 60}, 70 * (0.5 + p), cheio(branco, 0.35 * f));
+    circulo(c, {x, y - 60}, 70 * (0.5 + p), cheio(branco, 0.35 * f));
   } else if (k == u"e") {
-    c.circulo({x, y - 50}, 85, Tinta::deCor(branco, 0.6 * f).traco(8));
+    circulo(c, {x, y - 50}, 85, Tinta::deCor(branco, 0.6 * f).traco(8));
   } else if (k == u"h") {
     const int s = sub(e);
     const QColor K = cor(corGolpe(s));
@@ -103,10 +103,10 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     }
     const double r = 55 * p + 45;
     if (q >= 1)
-      c.circulo(H, r, Tinta::radial(H, r, {{0.0, cor(K, 0.6 * f)}, {1.0, cor(K, 0)}}));
+      circulo(c, H, r, Tinta::radial(H, r, {{0.0, cor(K, 0.6 * f)}, {1.0, cor(K, 0)}}));
     else
-      c.circulo(H, r, cheio(K, 0.2 * f));
-    c.circulo(H, 70 * p + 25, Tinta::deCor(K, 0.65 * f).traco(7 * f + 1));
+      circulo(c, H, r, cheio(K, 0.2 * f));
+    circulo(c, H, 70 * p + 25, Tinta::deCor(K, 0.65 * f).traco(7 * f + 1));
     const int n = q >= 1 ? 5 : 1;
     const Tinta raio = traco(K, f, 5);
     for (int i = 0; i < n; ++i) {
@@ -121,7 +121,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     for (int i = 0; i < aneis; ++i) {
       const double ei = std::clamp((p - 0.15 * i) / 0.7, 0.0, 1.0);
       if (ei <= 0 || ei >= 1) continue;
-      c.oval(caixa({x, y - 240 * ei}, 115 * (1 - 0.4 * ei), 38 * (1 - 0.4 * ei)), anel.comOpacidade(0.9 * (1 - ei)));
+      oval(c, caixa({x, y - 240 * ei}, 115 * (1 - 0.4 * ei), 38 * (1 - 0.4 * ei)), anel.comOpacidade(0.9 * (1 - ei)));
     }
     if (p < 0.5) _brilho(c, {x, y - 60}, cor(G, 0.5 * (1 - 2 * p)), 170);
     const std::optional<QImage> estrela = ArtePartida::img(caminhoEstrela());
@@ -152,13 +152,13 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     _trilha.clear();
     arco(_trilha, {x, y}, 70, 70, -kPi / 2, 2 * kPi * p);
     c.caminho(_trilha, traco(B, 1, 9));
-    c.circulo({x, y}, 70, cheio(B, 0.12));
+    circulo(c, {x, y}, 70, cheio(B, 0.12));
   } else if (k == u"r") {
-    c.circulo({x, y - 40}, 120 * f + 20, cheio(cor(kAzulRetorno), 0.4 * f));
+    circulo(c, {x, y - 40}, 120 * f + 20, cheio(cor(kAzulRetorno), 0.4 * f));
   } else if (k == u"T") {
     if (p < 0.55) _faixa(c, QStringLiteral("queda_torre"), {x, y + 20}, 520, p / 0.55, 1, 0.73);
     const int n = q >= 1 ? 3 : 1;
     const Tinta anel = Tinta::deCor(cor(kOuro), 0.5 * f).traco(14);
-    for (int i = 0; i < n; ++i) c.circulo({x, y - 80}, 260 * p + 80 + 30 * i, anel);
+    for (int i = 0; i < n; ++i) circulo(c, {x, y - 80}, 260 * p + 80 + 30 * i, anel);
   }
 }

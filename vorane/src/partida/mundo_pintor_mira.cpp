@@ -29,16 +29,16 @@ void MundoPintor::_efeitoChao(Canvas& c, const EfeitoVisual& e, double t) {
   const QColor heroi = _corHeroi(chaveCor(e));
   if (e.tipo == u"a") {
     const QColor C = _deMeuTime(chaveCor(e), e) ? heroi : cor(kVermelho);
-    c.circulo(O, R, cheio(C, 0.12));
-    c.circulo(O, R * p, cheio(C, 0.28));
-    c.circulo(O, R, Tinta::deCor(C, 0.85).traco(6));
+    circulo(c, O, R, cheio(C, 0.12));
+    circulo(c, O, R * p, cheio(C, 0.28));
+    circulo(c, O, R, Tinta::deCor(C, 0.85).traco(6));
   } else if (e.tipo == u"z") {
     const QColor C = heroi;
     const double w = 0.85 + 0.15 * std::sin(6 * t);
     if (qualidade >= 1)
-      c.circulo(O, R, Tinta::radial(O, R, {{0.0, cor(C, 0.05)}, {1.0, cor(C, 0.38 * w)}}));
+      circulo(c, O, R, Tinta::radial(O, R, {{0.0, cor(C, 0.05)}, {1.0, cor(C, 0.38 * w)}}));
     else
-      c.circulo(O, R, cheio(C, 0.18 * w));
+      circulo(c, O, R, cheio(C, 0.18 * w));
     const Tinta traco = Tinta::deCor(C, 0.7 * (1 - 0.5 * p)).traco(7);
     for (int i = 0; i < 6; ++i) {
       _trilha.clear();
@@ -80,7 +80,7 @@ void MundoPintor::_mira(Canvas& c, const UnidadeR& meu, const MiraAtiva& m, cons
   const QPointF U(meu.x, meu.y);
   const double alcance = std::max(m.alcance, 0.0);
 
-  c.circulo(U, std::max(alcance, 120.0), Tinta::deCor(K, 0.35).traco(3));
+  circulo(c, U, std::max(alcance, 120.0), Tinta::deCor(K, 0.35).traco(3));
 
   switch (m.forma) {
     case Mira::linha: {
@@ -99,8 +99,8 @@ void MundoPintor::_mira(Canvas& c, const UnidadeR& meu, const MiraAtiva& m, cons
       const double forca = std::clamp(m.forca, 0.0, 1.0);
       const QPointF P = U + forca * alcance * QPointF(m.dirX, m.dirY);
       const double r = m.forma == Mira::circulo ? std::max(m.raio, 0.0) : 90;
-      c.circulo(P, r, area);
-      c.circulo(P, r, contorno);
+      circulo(c, P, r, area);
+      circulo(c, P, r, contorno);
       c.linha(U, P, Tinta::deCor(K, 0.7).traco(3));
       if (m.forma != Mira::alvo || m.cancelar) break;
       if (const UnidadeR* a = _alvoDaMira(meu, m, P, unidades)) {

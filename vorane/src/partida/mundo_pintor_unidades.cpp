@@ -5,12 +5,16 @@
 #include "src/partida/mundo_pintor.hpp"
 
 #include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo_pintor_decor.hpp"
 #include "src/partida/sentinela_icone.hpp"
+#include "ui/pintura/desenho.hpp"
 
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <numbers>
 
 using pintura::Canvas;
@@ -65,6 +69,70 @@ const std::shared_ptr<const FiltroCor>& filtroPreso() {
   return f;
 }
 
+// Contact shadows and hero rings are the same few ovals for every unit of a kind: on an
+// immediate canvas each is rasterised once per zoom and copied onto whole device pixels (the
+// cached scenery pieces do the same), instead of filling a large antialiased shape per unit.
+struct OvaisUnidade {
+  SpritesCena imagens;
+  std::unordered_map<quint64, std::shared_ptr<const pintura::Desenho>> figuras;
+  const void* quadro = nullptr;  // the frame the images were last settled for
+  int pintura = -1;
+};
+
+OvaisUnidade& ovais() {
+  static OvaisUnidade o;
+  return o;
+}
+
+quint64 chaveOval(const QRectF& r, const Tinta& t) {
+  const auto bits = [](double v) {
+    quint64 b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  quint64 h = 1469598103934665603ULL;
+  const auto juntar = [&h](quint64 v) { h = (h ^ v) * 1099511628211ULL; };
+  juntar(bits(r.left()));
+  juntar(bits(r.top()));
+  juntar(bits(r.width()));
+  juntar(bits(r.height()));
+  juntar(t.cor.rgba());
+  juntar(t.contorno ? bits(t.largura) : 0);
+  return h;
+}
+
+// The oval r (relative to the unit at p) in paint t.
+void ovalDaUnidade(Canvas& c, int pintura, QPointF p, const QRectF& r, const Tinta& t) {
+  if (!SpritesCena::escalaDe(c) || t.desfoque || t.gradiente || t.textura || t.filtro ||
+      t.composicao != pintura::Composicao::normal) {
+    c.oval(r.translated(p), t);
+    return;
+  }
+  OvaisUnidade& o = ovais();
+  if (o.pintura != pintura || o.quadro != &c) {
+    o.imagens.comecarQuadro(c);
+    o.pintura = pintura;
+    o.quadro = &c;
+  }
+  const quint64 chave = chaveOval(r, t);
+  std::shared_ptr<const pintura::Desenho>& figura = o.figuras[chave];
+  if (!figura) {
+    if (o.figuras.size() > 256) {  // a stray stream of sizes: start over rather than grow
+      o.figuras.clear();
+      o.imagens = SpritesCena();
+      o.imagens.comecarQuadro(c);
+      return ovalDaUnidade(c, pintura, p, r, t);
+    }
+    pintura::CanvasGravador g;
+    g.oval(r, t);
+    figura = g.terminar();
+  }
+  c.salvar();
+  c.transladar(p.x(), p.y());
+  if (!o.imagens.desenhar(c, chave, figura, 1)) c.oval(r, t);
+  c.restaurar();
+}
+
 }  // namespace
 
 void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
@@ -77,12 +145,15 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
   const bool parado = _parado();
   const int nivel = std::min(qualidade, 2);
 
-  if (nivel >= 1) c.oval(QRectF(u.x - 1.15 * r, u.y - 0.475 * r, 2.3 * r, 0.95 * r), _sombraContato());
-  if (nivel >= 2) c.oval(QRectF(u.x - 0.75 * r, u.y - 0.29 * r, 1.5 * r, 0.58 * r), _sombraMiolo());
+  if (nivel >= 1)
+    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-1.15 * r, -0.475 * r, 2.3 * r, 0.95 * r), _sombraContato());
+  if (nivel >= 2)
+    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-0.75 * r, -0.29 * r, 1.5 * r, 0.58 * r), _sombraMiolo());
 
   if (u.tipo == 0) {
     const QColor k = meu ? cor(kOuro, 0.85) : cor(estado.corTimeAcessivel(u.time), 0.85);
-    c.oval(QRectF(u.x - 1.25 * r, u.y - 0.525 * r, 2.5 * r, 1.05 * r), Tinta::deCor(k).traco((meu ? 2.2 : 1.6) * dp));
+    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-1.25 * r, -0.525 * r, 2.5 * r, 1.05 * r),
+                  Tinta::deCor(k).traco((meu ? 2.2 : 1.6) * dp));
   }
 
   const double opacidade = u.time == estado.time && u.bit(0x10) ? 0.6 : 1.0;
@@ -321,7 +392,8 @@ void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double rai
 }
 
 bool MundoPintor::_vfx(Canvas& c, const QString& nome, QPointF centro, double tamanho, int quadro, double alfa) {
-  if (qualidade <= 0) return false;
+  // The effects level: the player's setting capped by the graphics choice.
+  if (qualidade <= 0 || _nivelEfeitos() <= 0) return false;
   const std::optional<QImage> img = ArtePartida::img(ArtePartida::vfx(nome));
   if (!img || img->isNull()) return false;
   const double lado = img->width() / 6.0;

@@ -4,6 +4,7 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
+#include "src/partida/jogo_tela.hpp"
 #include "src/servicos/acervo_perfil.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/cofre.hpp"
@@ -29,6 +30,7 @@ AppVorane::AppVorane() = default;
 AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
+  JogoTela::telemetria = {};
   if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::_idiomaPadrao = {};
   ContaJogoEscopo::_temaPadrao = TemaConta::padrao();
@@ -174,6 +176,10 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   ganchoQuadros() = criarGanchoQuadros(*jogo, [janelaHost]() -> QWindow* {
     return janelaHost ? janelaHost->window()->windowHandle() : nullptr;
   });
+  // The match screen hands its frame summary to this hook.
+  JogoTela::telemetria = [](const Json& m) {
+    if (const GanchoQuadros& g = ganchoQuadros()) g(m);
+  };
 
   // 12. The root element, in the host's window.
   OpcoesRaiz opcoesRaiz = std::move(opcoes.raiz);

@@ -17,6 +17,7 @@
 #include <sodium.h>
 
 #include <memory>
+#include <utility>
 
 FalhaBroker::FalhaBroker(const QString& motivo) : std::runtime_error(("login social: " + motivo).toStdString()) {}
 
@@ -81,13 +82,22 @@ QString LoginSocial::endereco(const QString& caminho) {
   return origem + QStringLiteral("/v1/zorq/social") + caminho;
 }
 
-QCoro::Task<Json> LoginSocial::_broker(QString caminho, Json corpo, const Relogio& relogio) {
-  QNetworkAccessManager cliente;
+QCoro::Task<Json> LoginSocial::_broker(QString caminhoRecebido, Json corpoRecebido, const Relogio& relogio) {
+  // Moved out of the parameters before the first wait, so a second destruction of the
+  // parameters by the compiler finds them empty.
+  const QString caminho = std::exchange(caminhoRecebido, QString());
+  const Json corpo = std::exchange(corpoRecebido, Json());
+  // The wait resumes inside the reply's own finished signal: the client and its reply (its
+  // child) are released with deleteLater, never deleted while Qt is still delivering it.
+  const auto soltar = [](QObject* o) {
+    if (o) o->deleteLater();
+  };
+  std::unique_ptr<QNetworkAccessManager, decltype(soltar)> cliente(new QNetworkAccessManager, soltar);
   QNetworkRequest req{QUrl(endereco(caminho))};
   req.setRawHeader("content-type", "application/json");
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   const std::string texto = corpo.dump();
-  std::unique_ptr<QNetworkReply> reply(cliente.post(req, QByteArray(texto.data(), static_cast<qsizetype>(texto.size()))));
+  std::unique_ptr<QNetworkReply, decltype(soltar)> reply(cliente->post(req, QByteArray(texto.data(), static_cast<qsizetype>(texto.size()))), soltar);
   bool esgotou = false;
   QTimer limite;
   limite.setSingleShot(true);
@@ -111,25 +121,35 @@ QCoro::Task<Json> LoginSocial::_broker(QString caminho, Json corpo, const Relogi
   co_return resposta;
 }
 
-QCoro::Task<std::optional<Json>> LoginSocial::obter(QString provedor, OpcoesLoginSocial opcoes) {
-  if (provedor == QLatin1String("apple")) co_return co_await _apple();
+QCoro::Task<std::optional<Json>> LoginSocial::obter(QString provedorRecebido, OpcoesLoginSocial opcoesRecebidas) {
+  // As in `_broker`: the parameters are emptied before the first wait.
+  const QString provedor = std::exchange(provedorRecebido, QString());
+  const OpcoesLoginSocial opcoes = std::exchange(opcoesRecebidas, OpcoesLoginSocial{});
+  if (provedor == QLatin1String("apple")) {
+    QCoro::Task<std::optional<Json>> apple = _apple();
+    co_return co_await std::move(apple);
+  }
   const Relogio& relogio = opcoes.relogio ? *opcoes.relogio : Relogio::sistema();
-  const Json inicio = co_await _broker(QString::fromLatin1("/iniciar"),
-                                       corpoInicio(provedor, opcoes.purpose),
-                                       relogio);
+  // Every awaited task is built beforehand: temporaries inside an awaited call expression may
+  // be destroyed twice by this compiler.
+  QCoro::Task<Json> pedidoInicio = _broker(QString::fromLatin1("/iniciar"), corpoInicio(provedor, opcoes.purpose), relogio);
+  const Json inicio = co_await std::move(pedidoInicio);
   const Json credencial = credencialBroker(provedor, inicio);
   // Only an https page with a host and no user part goes to the browser: the address comes from
   // the network and must not start a program or hide its real host.
   const QUrl url(comoTexto(inicio, "url"), QUrl::StrictMode);
   if (!plataforma::linkPermitido(url) || !url.userInfo().isEmpty()) throw falhou(0);
   auto* lancador = plataforma::obter<plataforma::LancadorUrl>();
-  if (!lancador || !co_await lancador->abrirNoNavegador(url)) throw falhou(0);
+  if (!lancador) throw falhou(0);
+  QCoro::Task<bool> abertura = lancador->abrirNoNavegador(url);
+  if (!co_await std::move(abertura)) throw falhou(0);
 
   const qint64 prazo = relogio.agoraMs() + prazoTotal.count();
   const Json consulta = consultaDe(credencial);
   while (relogio.agoraMs() < prazo) {
     try {
-      const Json estado = co_await _broker(QString::fromLatin1("/estado"), consulta, relogio);
+      QCoro::Task<Json> pedidoEstado = _broker(QString::fromLatin1("/estado"), consulta, relogio);
+      const Json estado = co_await std::move(pedidoEstado);
       const auto it = estado.find("status");
       const QString status = it != estado.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
       if (status == QLatin1String("done") || status == QLatin1String("consumed")) co_return credencial;
@@ -138,7 +158,8 @@ QCoro::Task<std::optional<Json>> LoginSocial::obter(QString provedor, OpcoesLogi
     } catch (const FalhaBroker&) {
       // The network came and went: keep waiting for the player.
     }
-    co_await relogio.esperar(intervaloConsulta);
+    QCoro::Task<> pausa = relogio.esperar(intervaloConsulta);
+    co_await std::move(pausa);
   }
   co_return std::nullopt;
 }

@@ -52,12 +52,6 @@ void LinhaTavrel::paintEvent(QPaintEvent*) {
 
 void LinhaTavrel::mouseReleaseEvent(QMouseEvent*) { tocar(); }
 
-void atualizacoes::abrirAtualizacoes(QWidget* contexto) {
-  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-  if (!nav) return;
-  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new PainelAtualizacoes));
-}
-
 // ---- The lobby's neighbours ----
 
 QStringList& provisorios::chamadas() {

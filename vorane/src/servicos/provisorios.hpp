@@ -95,10 +95,8 @@ private:
   std::function<void()> _aoTocar;
 };
 
-namespace atualizacoes {
-// Stand-in for the updates panel: opens a placeholder page.
-void abrirAtualizacoes(QWidget* contexto);
-}  // namespace atualizacoes
+// The updates panel (once a stand-in here); its callers include this.
+#include "src/widgets/painel_atualizacoes.hpp"
 
 // ---- What the stand-ins of the lobby's neighbours record ----
 namespace provisorios {

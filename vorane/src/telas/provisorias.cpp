@@ -44,16 +44,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
   tema::desenharTexto(p, QRectF(rect()), tema::tituloEstilo(22), _titulo, Qt::AlignCenter);
 }
 
-// ---- Homes of the root ----
-
-TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo_, bool raiz_)
-    : TelaProvisoria(QStringLiteral("Conduta")), jogo(jogo_), raiz(raiz_) {}
-
-TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo_, RespostaJogoLimpo decisao_)
-    : TelaProvisoria(QStringLiteral("Conta bloqueada")), jogo(jogo_), decisao(std::move(decisao_)) {}
-
-TelaEntrada::TelaEntrada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Entrar")), jogo(jogo_) {}
-
 // ---- Destinations ----
 
 TelaTemporada::TelaTemporada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Temporada")), jogo(jogo_) {}
@@ -66,11 +56,6 @@ TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
     : TelaProvisoria(QStringLiteral("Perfil")), jogo(jogo_), aba(aba_), jogador(std::move(jogador_)) {}
 
 
-TelaEspectador::TelaEspectador(PartidaPronta pronta_) : TelaProvisoria(QStringLiteral("Espectador")), pronta(std::move(pronta_)) {}
-
-TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_)
-    : TelaProvisoria(QStringLiteral("Replay")), jogo(jogo_), partidaId(std::move(partidaId_)) {}
-
 TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")), jogo(jogo_) {}
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
@@ -79,13 +64,9 @@ TelaLoadouts::TelaLoadouts(Jogo& jogo_, std::optional<QString> heroi_)
     : TelaProvisoria(QStringLiteral("Loadouts")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPasse::TelaPasse(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Passe")), jogo(jogo_) {}
 TelaMissoes::TelaMissoes(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral("Missões")), jogo(jogo_), aba(aba_) {}
-TelaCorreio::TelaCorreio(Jogo& jogo_, std::optional<int> mailId_)
-    : TelaProvisoria(QStringLiteral("Correio")), jogo(jogo_), mailId(mailId_) {}
 TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), jogo(jogo_) {}
-TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Resgatar código")), jogo(jogo_) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
-PainelAtualizacoes::PainelAtualizacoes() : TelaProvisoria(QStringLiteral("Atualizações")) {}
 
 MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
     : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
@@ -152,27 +133,6 @@ void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
 
-QCoro::Task<> jogo_limpo::avisoJogoLimpoSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::avisoJogoLimpoSePreciso");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<> jogo_limpo::justificativaSePendente(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::justificativaSePendente");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<> jogo_limpo::nomeObrigatorioSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::nomeObrigatorioSePreciso");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-}
-
-QCoro::Task<bool> jogo_limpo::conviteLigarContaSePreciso(QWidget* contexto, Jogo&) {
-  const QString nome = QStringLiteral("jogo_limpo::conviteLigarContaSePreciso");
-  const bool mostrado = co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return mostrado;
-}
-
 QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo&, AcaoGuia, std::map<AlvoGuia, QString>, bool doZero) {
   const QString nome = doZero ? QStringLiteral("guia::rodarGuia:zero") : QStringLiteral("guia::rodarGuia");
   co_await provisorios::mostrarSePendente(contexto, nome);
@@ -189,8 +149,9 @@ void guia::pedirReverTutorial(QWidget* contexto) {
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
 }
 
-void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&) {
-  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora"));
+void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&, std::optional<QString> conviteOficial) {
+  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora") +
+                                 (conviteOficial ? QStringLiteral(":") + *conviteOficial : QString()));
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   if (!nav) return;
   [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Kelmora"))));
@@ -234,75 +195,8 @@ void EntradaChatSocial::paintEvent(QPaintEvent*) {
 BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
 
-DirigivelOferta::DirigivelOferta(Jogo& jogo_, bool grande_, QWidget* pai) : QWidget(pai), jogo(jogo_), grande(grande_) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-TarjaAtualizacao::TarjaAtualizacao(QWidget* pai) : QWidget(pai) {}
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
 
-namespace recompensas {
-
-QString nomeRecompensa(const Textos& tx, const Json& r) {
-  const auto texto = [&r](const char* chave) {
-    const auto it = r.find(chave);
-    return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-  };
-  double qtd = 1;
-  if (const auto it = r.find("qtd"); it != r.end() && it->is_number() && std::isfinite(it->get<double>())) qtd = it->get<double>();
-  const QString tipo = texto("tipo");
-  static const std::map<QString, QString> unidades{{QStringLiteral("lumens"), QStringLiteral("m_lumens")},
-                                                   {QStringLiteral("prismas"), QStringLiteral("m_prismas")},
-                                                   {QStringLiteral("xp_conta"), QStringLiteral("xp_conta")},
-                                                   {QStringLiteral("xp_passe"), QStringLiteral("xp_passe")}};
-  if (const auto u = unidades.find(tipo); u != unidades.end()) return tx.n(qtd) + u' ' + tx.t(u->second);
-  if (tipo == QLatin1String("heroi")) {
-    const std::string id = texto("id").toStdString();
-    return herois::heroiExiste(id) ? QString::fromUtf8(herois::heroiPorId(id).nome.em(tx.idioma().toStdString()))
-                                   : tx.t(QStringLiteral("heroi"));
-  }
-  if (tipo == QLatin1String("skin") || tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura")) return tx.t(tipo);
-  if (tipo == QLatin1String("passe")) return tx.t(QStringLiteral("passe_premium"));
-  return tipo;
-}
-
-}  // namespace recompensas
-
-IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai)
-    : QWidget(pai), recompensa(std::move(recompensa_)), tamanho(tamanho_) {
-  setFixedSize(qRound(tamanho), qRound(tamanho));
-  const auto it = recompensa.find("tipo");
-  const QString tipo = it != recompensa.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  QWidget* filho = nullptr;
-  if (tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas")) {
-    filho = new IconeMoeda(tipo, tamanho);
-  } else if (tipo == QLatin1String("heroi")) {
-    const auto id = recompensa.find("id");
-    const QString heroi = id != recompensa.end() && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
-    filho = new IconeHeroi({.heroi = heroi, .tamanho = tamanho});
-  } else {
-    filho = icones::iconeDe(tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe") ? Gx::passe : Gx::estrela,
-                            QColor::fromRgba(tema::cores::ouro), tamanho);
-  }
-  l->addWidget(filho);
-}
 
 
-// ---- Sections of the settings screen built by later work ----
-
-// Stand-ins for the settings' account, protections and help sections: the section's name.
-namespace {
-QWidget* secaoProvisoria(const QString& titulo) {
-  auto* w = new TextoVorane(titulo, tema::tituloEstilo(18));
-  w->setObjectName(QStringLiteral("cfg-secao-provisoria"));
-  w->definirAlinhamento(Qt::AlignCenter);
-  return w;
-}
-}  // namespace
-
-QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("conta"))); }
-QWidget* TelaConfiguracoes::_secaoProtecoes(const Textos& tx, const Json&) { return secaoProvisoria(tx.t(QStringLiteral("protecoes"))); }
-QWidget* TelaConfiguracoes::_secaoAjuda(const Textos& tx) { return secaoProvisoria(tx.t(QStringLiteral("ajuda"))); }

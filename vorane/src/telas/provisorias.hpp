@@ -15,6 +15,9 @@
 #include "src/widgets/convite_grupo.hpp"
 // The release-notes panel and screen (once stand-ins here).
 #include "src/telas/novidades_tela.hpp"
+// The mail and redeem-code screens (once stand-ins here); the navigation includes this.
+#include "src/telas/correio.hpp"
+#include "src/telas/resgatar_codigo.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -43,31 +46,9 @@ private:
 
 // ---- Homes of the root ----
 
-// Stand-in for the automatic-conduct block screen.
-class TelaCondutaAuto final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaCondutaAuto(Jogo& jogo, bool raiz);
-  Jogo& jogo;
-  const bool raiz;
-};
-
-// Stand-in for the blocked-account screen.
-class TelaContaBloqueada final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo decisao);
-  Jogo& jogo;
-  const RespostaJogoLimpo decisao;
-};
-
-// Stand-in for the sign-in screen.
-class TelaEntrada final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaEntrada(Jogo& jogo);
-  Jogo& jogo;
-};
+// The sign-in, conduct and blocked-account screens (once stand-ins here); the root includes this.
+#include "src/telas/conduta_auto/conduta_auto.hpp"
+#include "src/telas/entrada/tela_entrada.hpp"
 
 // ---- Destinations of the navigation ----
 
@@ -107,22 +88,9 @@ public:
   const std::optional<QString> jogador;
 };
 
-// Stand-in for the spectator screen.
-class TelaEspectador final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaEspectador(PartidaPronta pronta);
-  const PartidaPronta pronta;
-};
-
-// Stand-in for the replay screen.
-class TelaReplay final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaReplay(Jogo& jogo, QString partidaId);
-  Jogo& jogo;
-  const QString partidaId;
-};
+// The spectator screen and the replay viewer (once stand-ins here); the navigation includes this.
+#include "src/telas/espectador.hpp"
+#include "src/telas/replay.hpp"
 
 // Stand-in for the rankings.
 class TelaRanking final : public TelaProvisoria {
@@ -185,15 +153,6 @@ public:
   const int aba;
 };
 
-// Stand-in for the mail.
-class TelaCorreio final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaCorreio(Jogo& jogo, std::optional<int> mailId);
-  Jogo& jogo;
-  const std::optional<int> mailId;
-};
-
 // Stand-in for the friends screen.
 class TelaAmigos final : public TelaProvisoria {
   Q_OBJECT
@@ -204,14 +163,6 @@ public:
 
 // The settings screen (once a stand-in here); the navigation includes this.
 #include "src/telas/configuracoes/configuracoes.hpp"
-
-// Stand-in for the redeem-code screen.
-class TelaResgatarCodigo final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaResgatarCodigo(Jogo& jogo);
-  Jogo& jogo;
-};
 
 // Stand-in for the staff console.
 class TelaAdmin final : public TelaProvisoria {
@@ -230,12 +181,6 @@ public:
   const bool historico;
 };
 
-// Stand-in for the updates panel.
-class PainelAtualizacoes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  PainelAtualizacoes();
-};
 
 // Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
 // knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
@@ -317,15 +262,8 @@ class FundoArena;
 class LobbyState;
 class TextoVorane;
 
-namespace jogo_limpo {
-// Stand-ins for the fair-play notices: each records its call and shows its placeholder page
-// only while it is pending (`provisorios::pendentes`).
-QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto, Jogo& jogo);
-QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo);
-QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo);
-// True when the invitation was shown now.
-QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto, Jogo& jogo);
-}  // namespace jogo_limpo
+// The fair-play notices and the name screen (once stand-ins here); the lobby includes this.
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
 
 // The lobby guide's targets, in order.
 enum class AlvoGuia { herois, preparar, missoes, jogar };
@@ -348,8 +286,9 @@ void pedirReverTutorial(QWidget* contexto);
 #include "src/widgets/rotas.hpp"
 
 namespace comunidade_kelmora {
-// Stand-in for the community panel: records the call and opens a placeholder page.
-void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo);
+// Stand-in for the community panel: records the call (with ":" and the invite when one is given)
+// and opens a placeholder page.
+void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo, std::optional<QString> conviteOficial = std::nullopt);
 }  // namespace comunidade_kelmora
 
 // Stand-in for the tactical arena screen.
@@ -401,22 +340,11 @@ public:
   QSize sizeHint() const override { return {0, 0}; }
 };
 
-// Stand-in for the airship offer: keeps its arguments, shows nothing.
-class DirigivelOferta final : public QWidget {
-  Q_OBJECT
-public:
-  DirigivelOferta(Jogo& jogo, bool grande, QWidget* pai = nullptr);
-  Jogo& jogo;
-  const bool grande;
-};
+// The airship offer (once a stand-in here); the lobby's home page includes this.
+#include "src/widgets/dirigivel_oferta.hpp"
 
-// Stand-in for the update banner: shows nothing while no update is known.
-class TarjaAtualizacao final : public QWidget {
-  Q_OBJECT
-public:
-  explicit TarjaAtualizacao(QWidget* pai = nullptr);
-  QSize sizeHint() const override { return {0, 0}; }
-};
+// The update banner (once a stand-in here); the lobby includes this.
+#include "src/widgets/tarja_atualizacao.hpp"
 
 // Stand-in for the store-migration strip (nothing on this platform).
 class FaixaMigrarParaPlay final : public QWidget {
@@ -441,22 +369,9 @@ class NotificadorBase;
 // ---- Neighbours of the end scoreboard ----
 
 class Textos;
+// The reward names and icons (once stand-ins here).
+#include "src/widgets/recompensas.hpp"
 
-namespace recompensas {
-// Stand-in for the reward name: the amount and unit for currencies and experience, the hero's
-// name, "skin", "avatar", "moldura", "passe_premium", else the kind itself.
-QString nomeRecompensa(const Textos& textos, const Json& recompensa);
-}  // namespace recompensas
-
-// Stand-in for the reward icon: a coin for lumens and prisms, the hero icon for a hero, the pass
-// glyph for pass rewards, a star otherwise.
-class IconeRecompensa final : public QWidget {
-  Q_OBJECT
-public:
-  IconeRecompensa(Json recompensa, double tamanho, QWidget* pai = nullptr);
-  const Json recompensa;
-  const double tamanho;
-};
 
 // The match room (once a stand-in here); the navigation includes this.
 #include "src/telas/sala_partida.hpp"

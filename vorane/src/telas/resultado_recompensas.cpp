@@ -9,6 +9,7 @@
 #include "src/telas/lobby_liga.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
+#include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"

@@ -376,7 +376,7 @@ void TelaConfiguracoes::_reconstruirAgora() {
     _corpo = new QWidget;
     _corpo->setObjectName(QStringLiteral("cfg-corpo"));
     _tela = new TelaVorane({.titulo = tx.t(QStringLiteral("configuracoes")), .corpo = _corpo, .semMoedas = true});
-    layout()->replaceWidget(antiga, _tela);
+    delete layout()->replaceWidget(antiga, _tela);  // the layout hands back the old item
     antiga->hide();
     antiga->setParent(nullptr);
     antiga->deleteLater();

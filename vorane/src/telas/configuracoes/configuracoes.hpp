@@ -157,6 +157,16 @@ public:
   QCoro::Task<> _salvarNotificacao(Json corpo);
   // The account flow of this screen (made on first use).
   FluxoContaJogo& fluxoConta();
+  // Account section: links "email" or a provider through the account flow (one flow at a time,
+  // shared with sign-out), unlinks a provider, links the staff account, opens the deletion panel.
+  QCoro::Task<> _vincular(QString metodo);
+  QCoro::Task<> _desvincular(QString provedor);
+  QCoro::Task<> _vincularCore();
+  QCoro::Task<> _excluir(Json conta);
+  // Protections section: the monthly limit chooser, then the choice sent to the server.
+  QCoro::Task<> _limite(Json conta);
+  // Help section: hands an address to the URL launcher; its answer is ignored.
+  void _abrirUrl(const QString& url);
 
   // ---- Rows shared by the sections ----
   using OpcoesLinha = OpcoesLinhaConfiguracoes;

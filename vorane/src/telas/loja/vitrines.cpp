@@ -1,0 +1,256 @@
+#include "src/telas/loja/vitrines.hpp"
+
+#include "dados/herois.hpp"
+#include "src/arte/arte_elementos.hpp"
+#include "src/estado/jogo.hpp"
+#include "src/estado/texto_servidor.hpp"
+#include "src/l10n/textos.hpp"
+#include "src/navegacao/nav.hpp"
+#include "src/telas/vitrine_skin.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/tema.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb verde = 0xFF58E08F;
+
+const Json* membro(const Json& mapa, const char* chave) {
+  if (!mapa.is_object()) return nullptr;
+  const auto it = mapa.find(chave);
+  return it == mapa.end() ? nullptr : &*it;
+}
+
+bool verdadeiro(const Json& mapa, const char* chave) {
+  const Json* v = membro(mapa, chave);
+  return v && v->is_boolean() && v->get<bool>();
+}
+
+// A price: a finite number within 0..2e9, truncated; 0 otherwise.
+int precoDe(const Json* v) {
+  if (!v || !v->is_number()) return 0;
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0 || d > 2e9) return 0;
+  return static_cast<int>(std::trunc(d));
+}
+
+QScrollArea* rolagem(Qt::Orientation sentido) {
+  auto* r = new QScrollArea;
+  r->setFrameShape(QFrame::NoFrame);
+  r->setWidgetResizable(sentido == Qt::Horizontal);
+  r->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  r->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  r->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  return r;
+}
+
+QWidget* vazio(QWidget* pai) {
+  auto* l = new QVBoxLayout(pai);
+  l->setContentsMargins(12, 12, 12, 12);
+  auto* e = new EstadoVazio(Textos::de(pai).t(QStringLiteral("loja_vazia")), Gx::colecao);
+  e->setObjectName(QStringLiteral("loja-vazia"));
+  l->addWidget(e);
+  return e;
+}
+
+std::vector<Json> soMapas(std::vector<Json> v) {
+  std::erase_if(v, [](const Json& e) { return !e.is_object(); });
+  return v;
+}
+
+}  // namespace
+
+// ---- Hero tile ----
+
+_BlocoHeroi::_BlocoHeroi(Jogo& jogo_, Json entrada_, QWidget* pai)
+    : ControleVorane(pai), jogo(jogo_), entrada(std::move(entrada_)), id(textoServidor(entrada, "id")), possui(verdadeiro(entrada, "possui")),
+      lumens(precoDe(membro(membro(entrada, "preco") ? *membro(entrada, "preco") : Json(), "lumens"))),
+      prismas(precoDe(membro(membro(entrada, "preco") ? *membro(entrada, "preco") : Json(), "prismas"))) {
+  const Textos tx = Textos::de(this);
+  setObjectName(QStringLiteral("heroi-") + id);
+  auto* l = new QHBoxLayout(this);
+  l->setContentsMargins(8, 8, 10, 8);
+  l->setSpacing(10);
+  auto* icone = new IconeHeroi({.heroi = id, .tamanho = 60, .lingua = tx.idioma(), .cinza = possui});
+  icone->setObjectName(QStringLiteral("icone"));
+  icone->setAttribute(Qt::WA_TransparentForMouseEvents);
+  l->addWidget(icone, 0, Qt::AlignVCenter);
+  auto* coluna = new QVBoxLayout;
+  coluna->setSpacing(4);
+  coluna->addStretch(1);
+  auto* nomeTexto = new TextoVorane({}, tema::corpoEstilo(15, {.peso = 800}));
+  nomeTexto->setObjectName(QStringLiteral("nome"));
+  nomeTexto->definirMaxLinhas(1);
+  nomeTexto->setAttribute(Qt::WA_TransparentForMouseEvents);
+  coluna->addWidget(nomeTexto);
+  if (possui) {
+    auto* t = new TextoVorane({}, tema::corpoEstilo(13, {.cor = QColor::fromRgba(verde), .peso = 700}));
+    t->setObjectName(QStringLiteral("estado"));
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    coluna->addWidget(t);
+  } else {
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(0);
+    const auto estilo = tema::corpoEstilo(13, {.peso = 700});
+    auto* lm = new IconeMoeda(QStringLiteral("lumens"), 16);
+    lm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linha->addWidget(lm);
+    auto* tl = new TextoVorane({}, estilo);
+    tl->setObjectName(QStringLiteral("lumens"));
+    tl->definirMaxLinhas(1);
+    linha->addWidget(tl);
+    auto* pm = new IconeMoeda(QStringLiteral("prismas"), 16);
+    pm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linha->addWidget(pm);
+    auto* tp = new TextoVorane({}, estilo);
+    tp->setObjectName(QStringLiteral("prismas"));
+    tp->definirMaxLinhas(1);
+    linha->addWidget(tp);
+    linha->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(tl), static_cast<QWidget*>(tp)}) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    coluna->addLayout(linha);
+  }
+  coluna->addStretch(1);
+  l->addLayout(coluna, 1);
+  _textos();
+  atualizarAtivo();
+}
+
+// The texts follow the locale the tile has once it is placed.
+void _BlocoHeroi::_textos() {
+  const Textos tx = Textos::de(this);
+  auto definir = [this](const char* nome, const QString& texto) {
+    if (auto* t = findChild<TextoVorane*>(QString::fromLatin1(nome))) t->definirTexto(texto);
+  };
+  definir("nome", nome());
+  definir("estado", tx.t(QStringLiteral("possui")));
+  definir("lumens", QStringLiteral(" ") + tx.n(lumens) + QStringLiteral("  "));
+  definir("prismas", QStringLiteral(" ") + tx.n(prismas));
+}
+
+void _BlocoHeroi::changeEvent(QEvent* e) {
+  ControleVorane::changeEvent(e);
+  if (e->type() == QEvent::LocaleChange) _textos();
+}
+
+QString _BlocoHeroi::nome() const {
+  const std::string i = id.toStdString();
+  if (!herois::heroiExiste(i)) return id;
+  return QString::fromUtf8(herois::heroiPorId(i).nome.em(Textos::de(this).idioma().toStdString()));
+}
+
+void _BlocoHeroi::acao() { [[maybe_unused]] auto t = Nav::heroi(this, jogo, id); }
+
+void _BlocoHeroi::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(tema::cores::superficie, 0.88),
+                     QColor::fromRgba(pressionado() ? tema::cores::acento : tema::cores::borda), 10);
+  if (focoDeTeclado()) desenharFoco(p, tema::caminhoChanfro(QRectF(rect()), 10));
+}
+
+// ---- Heroes tab ----
+
+int _VitrineHerois::colunas(int largura) {
+  return std::max(1, static_cast<int>(std::ceil((largura + espaco) / static_cast<double>(larguraMaxima + espaco))));
+}
+
+_VitrineHerois::_VitrineHerois(Jogo& jogo_, std::vector<Json> entradas_, QWidget* pai)
+    : QWidget(pai), jogo(jogo_), entradas(soMapas(std::move(entradas_))) {
+  setObjectName(QStringLiteral("vitrine-herois"));
+  if (entradas.empty()) {
+    vazio(this);
+    return;
+  }
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  _rolagem = rolagem(Qt::Vertical);
+  _grade = new QWidget;
+  for (const Json& e : entradas) _blocos.push_back(new _BlocoHeroi(jogo, e, _grade));
+  _rolagem->setWidget(_grade);
+  _rolagem->viewport()->installEventFilter(this);
+  l->addWidget(_rolagem);
+}
+
+bool _VitrineHerois::eventFilter(QObject* o, QEvent* e) {
+  if (_rolagem && o == _rolagem->viewport() && e->type() == QEvent::Resize) _dispor();
+  return QWidget::eventFilter(o, e);
+}
+
+void _VitrineHerois::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LocaleChange)
+    if (auto* v = findChild<EstadoVazio*>(QStringLiteral("loja-vazia"))) {
+      delete v;
+      delete layout();
+      vazio(this);
+    }
+}
+
+void _VitrineHerois::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  _dispor();
+}
+
+void _VitrineHerois::_dispor() {
+  if (!_grade) return;
+  const int largura = std::max(1, _rolagem->viewport()->width());
+  const int util = std::max(1, largura - 2 * margem);
+  const int n = colunas(util);
+  const int w = std::max(1, (util - espaco * (n - 1)) / n);
+  const int linhas = (static_cast<int>(_blocos.size()) + n - 1) / n;
+  _grade->resize(largura, 2 * margem + linhas * alturaBloco + std::max(0, linhas - 1) * espaco);
+  for (std::size_t i = 0; i < _blocos.size(); ++i) {
+    const int c = static_cast<int>(i) % n, r = static_cast<int>(i) / n;
+    _blocos[i]->setGeometry(margem + c * (w + espaco), margem + r * (alturaBloco + espaco), w, alturaBloco);
+  }
+}
+
+// ---- Skins tab ----
+
+void _VitrineSkins::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LocaleChange)
+    if (auto* v = findChild<EstadoVazio*>(QStringLiteral("loja-vazia"))) {
+      delete v;
+      delete layout();
+      vazio(this);
+    }
+}
+
+_VitrineSkins::_VitrineSkins(Jogo& jogo_, std::vector<Json> entradas_, QWidget* pai)
+    : QWidget(pai), jogo(jogo_), entradas(soMapas(std::move(entradas_))) {
+  setObjectName(QStringLiteral("vitrine-skins"));
+  if (entradas.empty()) {
+    vazio(this);
+    return;
+  }
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  auto* r = rolagem(Qt::Horizontal);
+  auto* fila = new QWidget;
+  auto* lf = new QHBoxLayout(fila);
+  lf->setContentsMargins(12, 12, 12, 12);
+  lf->setSpacing(10);
+  for (const Json& e : entradas) {
+    const QString skin = textoServidor(e, "id");
+    const QString heroi = textoServidor(e, "heroi");
+    auto* c = new CartaoSkin(skin, heroi, textoServidor(e, "raridade"), verdadeiro(e, "possui"), verdadeiro(e, "precisa_heroi"),
+                             precoDe(membro(e, "preco_prismas")), [this, heroi, skin] {
+                               [[maybe_unused]] auto t = vitrine_skin::abrirVitrineSkin(this, jogo, heroi, skin);
+                             });
+    c->setFixedWidth(150);
+    c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    lf->addWidget(c);
+    _cartoes.push_back(c);
+  }
+  lf->addStretch(1);
+  r->setWidget(fila);
+  l->addWidget(r);
+}
