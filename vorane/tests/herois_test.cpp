@@ -317,8 +317,7 @@ TEST_F(HeroisTeste, LumensExatosConfirmamUmAMenosAvisa) {
   EXPECT_GE(pedidos("GET", "/estado"), 1u);
 }
 
-// Off for now: a refused action leaves the heap corrupted by the end of the test (open fault).
-TEST_F(HeroisTeste, DISABLED_SaldoInsuficienteDoServidorAvisaENadaMuda) {
+TEST_F(HeroisTeste, SaldoInsuficienteDoServidorAvisaENadaMuda) {
   auto* t = ficha(idN(1));
   amb.servidor.responder("POST", "/herois/comprar", Resposta::json(409, {{"codigo", "saldo_insuficiente"}}));
   const std::size_t rotas = nav.rotas().size();
@@ -345,8 +344,7 @@ TEST_F(HeroisTeste, UsarMostraHeroiEscolhidoSemRecarregar) {
   EXPECT_EQ(pedidos("GET", "/herois"), 1u);
 }
 
-// Off for now: a refused action leaves the heap corrupted by the end of the test (open fault).
-TEST_F(HeroisTeste, DISABLED_EquiparQueFalhaDepoisDaCompraAindaAtualizaERecarrega) {
+TEST_F(HeroisTeste, EquiparQueFalhaDepoisDaCompraAindaAtualizaERecarrega) {
   auto* t = ficha("aegis");
   t->_escolherSkin("aegis_solar");
   amb.servidor.responder("POST", "/skins/comprar", Resposta::json(200, {{"moedas", {{"lumens", 1000}, {"prismas", 1010}}}}));
@@ -468,8 +466,7 @@ TEST(GuiaDoHeroiCartao, SetasEntreCombosESecoesOpcionais) {
 
 // ---- Pictures ----
 
-// Off for now: the same open heap fault shows up while the sheet pictures are taken.
-TEST_F(HeroisTeste, DISABLED_Imagens) {
+TEST_F(HeroisTeste, Imagens) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     amb.jogo.lingua = lingua;
     nav.setLocale(QLocale(QString::fromLatin1(lingua)));

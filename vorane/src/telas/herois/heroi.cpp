@@ -570,7 +570,8 @@ void TelaHeroi::_alternarSecao(const QString& chave) {
   _montar();
 }
 
-QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skin) {
+QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skinRecebida) {
+  const std::optional<QString> skin = std::exchange(skinRecebida, std::nullopt);
   Navegador* nav = Navegador::de(this);
   if (!nav) co_return;
   const QString id = qs(h().id);
@@ -609,22 +610,34 @@ QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skin) {
   t.entrada = std::chrono::milliseconds(220);
   t.esmaecer = true;
   t.deslocamento = QPointF();
-  co_await nav->empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.nome = QStringLiteral("arte-heroi"), .transicao = t}));
+  auto aberta =
+      nav->empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.nome = QStringLiteral("arte-heroi"), .transicao = t}));
+  co_await std::move(aberta);
 }
 
-QCoro::Task<> TelaHeroi::_fazer(Acao acao, Json corpo, Json corpo2, QString x) {
+// Every coroutine here empties its parameters into locals before its first wait and awaits only
+// tasks built beforehand as named values: this compiler destroys the parameters and the
+// temporaries of an awaited call expression twice when the awaited task ends in an exception.
+QCoro::Task<> TelaHeroi::_fazer(Acao acaoRecebida, Json corpoRecebido, Json corpo2Recebido, QString xRecebido) {
+  const Acao acao = acaoRecebida;
+  const Json corpo = std::exchange(corpoRecebido, Json());
+  const Json corpo2 = std::exchange(corpo2Recebido, Json());
+  const QString x = std::exchange(xRecebido, QString());
   if (_ocupado) co_return;
   QPointer<TelaHeroi> eu(this);
   Jogo* j = &jogo;
   _ocupado = true;
   _montar();
-  Falha falha;
-  switch (acao) {
-    case Acao::comprarHeroi: falha = co_await _compraHeroi(eu, j, corpo, x); break;
-    case Acao::usar: falha = co_await _escolheHeroi(eu, j, x, corpo); break;
-    case Acao::equipar: falha = co_await _equipaSkin(eu, j, corpo); break;
-    case Acao::comprarSkin: falha = co_await _compraSkin(eu, j, corpo, corpo2); break;
-  }
+  QCoro::Task<Falha> passo = [&]() {
+    switch (acao) {
+      case Acao::comprarHeroi: return _compraHeroi(eu, j, corpo, x);
+      case Acao::usar: return _escolheHeroi(eu, j, x, corpo);
+      case Acao::equipar: return _equipaSkin(eu, j, corpo);
+      case Acao::comprarSkin: break;
+    }
+    return _compraSkin(eu, j, corpo, corpo2);
+  }();
+  const Falha falha = co_await std::move(passo);
   if (eu) {
     eu->_mostrarFalha(falha);
     eu->_ocupado = false;
@@ -654,70 +667,86 @@ TelaHeroi::Falha TelaHeroi::_falhaAtual(const QString& lingua) {
 // After a purchase that went through: the app-state refresh and the reload both run, whatever
 // fails on the way; the first failure (`antes`, of a later step of the same action, or of the
 // refresh) is given back to be reported on its own.
-QCoro::Task<TelaHeroi::Falha> TelaHeroi::_depoisDaCompra(QPointer<TelaHeroi> eu, Jogo* j, Falha antes) {
-  Falha falha = antes;
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_depoisDaCompra(QPointer<TelaHeroi> euRecebido, Jogo* j, Falha antes) {
+  const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
+  Falha falha = std::exchange(antes, Falha{});
   try {
-    co_await j->atualizar();
+    QCoro::Task<> atualizar = j->atualizar();
+    co_await std::move(atualizar);
   } catch (...) {
     if (!falha.falhou) falha = _falhaAtual(j->lingua);
   }
-  if (eu && eu->_carrega) co_await eu->_carrega->recarregar();
+  if (eu && eu->_carrega) {
+    QCoro::Task<> recarregar = eu->_carrega->recarregar();
+    co_await std::move(recarregar);
+  }
   co_return falha;
 }
 
-QCoro::Task<> TelaHeroi::_comprar(QString moeda, int preco) {
+QCoro::Task<> TelaHeroi::_comprar(QString moedaRecebida, int preco) {
+  const QString moeda = std::exchange(moedaRecebida, QString());
   QPointer<TelaHeroi> eu(this);
   const Textos tx(jogo.lingua);
   const QString id = qs(h().id);
   const QString x = escolha::em(h().nome, jogo.lingua);
   bool ok = false;
   if (moeda == QLatin1String("prismas")) {
-    ok = co_await componentes::confirmarGastoPrismas(
-        this, [eu] { if (eu) [[maybe_unused]] auto t = Nav::loja(eu, eu->jogo); },
-        texto(tx, "comprar_heroi_x", "x", x), preco, jogo.prismas());
+    std::function<void()> abrirLoja = [eu] { if (eu) [[maybe_unused]] auto t = Nav::loja(eu, eu->jogo); };
+    QCoro::Task<bool> pergunta =
+        componentes::confirmarGastoPrismas(this, std::move(abrirLoja), texto(tx, "comprar_heroi_x", "x", x), preco, jogo.prismas());
+    ok = co_await std::move(pergunta);
   } else {
     if (jogo.lumens() < preco) {
       componentes::toast(this, texto(tx, "faltam_lumens", "n", tx.n(preco - jogo.lumens())), true);
       co_return;
     }
-    ok = co_await componentes::confirmar(
-        this, texto(tx, "comprar_heroi_lumens", "x", x, "n", tx.n(preco)),
-        tx.t(QStringLiteral("confirmar_compra")));
+    QCoro::Task<bool> pergunta =
+        componentes::confirmar(this, texto(tx, "comprar_heroi_lumens", "x", x, "n", tx.n(preco)), tx.t(QStringLiteral("confirmar_compra")));
+    ok = co_await std::move(pergunta);
   }
   if (!ok || !eu) co_return;
   Json corpo = Json::object();
   corpo["heroi"] = id.toStdString();
   corpo["moeda"] = moeda.toStdString();
-  co_await _fazer(Acao::comprarHeroi, corpo, Json(), x);
+  QCoro::Task<> acao = _fazer(Acao::comprarHeroi, std::move(corpo), Json(), x);
+  co_await std::move(acao);
 }
 
-QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraHeroi(QPointer<TelaHeroi> eu, Jogo* j, Json corpo, QString x) {
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraHeroi(QPointer<TelaHeroi> euRecebido, Jogo* j, Json corpoRecebido, QString xRecebido) {
+  const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
+  const Json corpo = std::exchange(corpoRecebido, Json());
+  const QString x = std::exchange(xRecebido, QString());
   Falha falha;
   try {
-    const Json r = co_await j->api.post(QStringLiteral("/herois/comprar"), corpo);
+    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/herois/comprar"), corpo);
+    const Json r = co_await std::move(pedido);
     if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
     Som::festa();
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "heroi_liberado", "x", x));
-    const Falha depois = co_await _depoisDaCompra(eu, j, Falha{});
-    if (depois.falhou) co_return depois;
   } catch (...) {
     falha = _falhaAtual(j->lingua);
   }
-  co_return falha;
+  if (falha.falhou) co_return falha;
+  QCoro::Task<Falha> depois = _depoisDaCompra(eu, j, Falha{});
+  co_return co_await std::move(depois);
 }
 
 QCoro::Task<> TelaHeroi::_usar() {
-  QPointer<TelaHeroi> eu(this);
   const QString id = qs(h().id);
   Json corpo = Json::object();
   corpo["heroi"] = id.toStdString();
-  co_await _fazer(Acao::usar, corpo, Json(), id);
+  QCoro::Task<> acao = _fazer(Acao::usar, std::move(corpo), Json(), id);
+  co_await std::move(acao);
 }
 
-QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> eu, Jogo* j, QString id, Json corpo) {
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> euRecebido, Jogo* j, QString idRecebido, Json corpoRecebido) {
+  const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
+  const QString id = std::exchange(idRecebido, QString());
+  const Json corpo = std::exchange(corpoRecebido, Json());
   Falha falha;
   try {
-    const Json r = co_await j->api.post(QStringLiteral("/pre"), corpo);
+    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/pre"), corpo);
+    const Json r = co_await std::move(pedido);
     if (const auto p = r.find("pre"); r.is_object() && p != r.end()) j->aplicar(*p);
     if (eu)
       componentes::toast(eu, texto(Textos(j->lingua), "heroi_escolhido", "x", escolha::em(herois::heroiPorId(id.toStdString()).nome, j->lingua)));
@@ -727,7 +756,8 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> eu, J
   co_return falha;
 }
 
-QCoro::Task<> TelaHeroi::_skin(Json skin) {
+QCoro::Task<> TelaHeroi::_skin(Json skinRecebida) {
+  const Json skin = std::exchange(skinRecebida, Json());
   QPointer<TelaHeroi> eu(this);
   const Textos tx(jogo.lingua);
   const QString id = qs(h().id);
@@ -736,25 +766,32 @@ QCoro::Task<> TelaHeroi::_skin(Json skin) {
   equipar["heroi"] = id.toStdString();
   equipar["skin"] = s.toStdString();
   if (herois::verdadeiro(&skin, "possui")) {
-    co_await _fazer(Acao::equipar, equipar, Json(), QString());
+    QCoro::Task<> acao = _fazer(Acao::equipar, std::move(equipar), Json(), QString());
+    co_await std::move(acao);
     co_return;
   }
   const int preco = herois::inteiro(&skin, "preco_prismas");
   const QString nome = Cosmeticos::nomeSkin(s, jogo.lingua);
-  const bool ok = co_await componentes::confirmarGastoPrismas(
-      this, [eu] { if (eu) [[maybe_unused]] auto t = Nav::loja(eu, eu->jogo); },
-      texto(tx, "comprar_skin_x", "x", nome.isEmpty() ? s : nome), preco, jogo.prismas());
+  std::function<void()> abrirLoja = [eu] { if (eu) [[maybe_unused]] auto t = Nav::loja(eu, eu->jogo); };
+  QCoro::Task<bool> pergunta = componentes::confirmarGastoPrismas(this, std::move(abrirLoja),
+                                                                  texto(tx, "comprar_skin_x", "x", nome.isEmpty() ? s : nome), preco, jogo.prismas());
+  const bool ok = co_await std::move(pergunta);
   if (!ok || !eu) co_return;
   Json comprar = Json::object();
   comprar["skin"] = s.toStdString();
-  co_await _fazer(Acao::comprarSkin, comprar, equipar, QString());
+  QCoro::Task<> acao = _fazer(Acao::comprarSkin, std::move(comprar), std::move(equipar), QString());
+  co_await std::move(acao);
 }
 
-QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> eu, Jogo* j, Json equipar) {
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> euRecebido, Jogo* j, Json equiparRecebido) {
+  const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
+  const Json equipar = std::exchange(equiparRecebido, Json());
   Falha falha;
   try {
-    co_await j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    co_await j->atualizar();
+    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
+    co_await std::move(pedido);
+    QCoro::Task<> atualizar = j->atualizar();
+    co_await std::move(atualizar);
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_equipada"));
   } catch (...) {
     falha = _falhaAtual(j->lingua);
@@ -762,25 +799,31 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> eu, Jog
   co_return falha;
 }
 
-QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraSkin(QPointer<TelaHeroi> eu, Jogo* j, Json comprar, Json equipar) {
-  Falha falha;
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraSkin(QPointer<TelaHeroi> euRecebido, Jogo* j, Json comprarRecebido, Json equiparRecebido) {
+  const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
+  const Json comprar = std::exchange(comprarRecebido, Json());
+  const Json equipar = std::exchange(equiparRecebido, Json());
+  Falha falhaCompra;
   try {
-    const Json r = co_await j->api.post(QStringLiteral("/skins/comprar"), comprar);
+    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/comprar"), comprar);
+    const Json r = co_await std::move(pedido);
     if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
     Som::festa();
-    // Once the purchase went through, the state refresh and the reload always run, so the sheet
-    // never offers a skin the player owns; a failed equip is reported on its own.
-    Falha falhaEquipar;
-    try {
-      co_await j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    } catch (...) {
-      falhaEquipar = _falhaAtual(j->lingua);
-    }
-    const Falha depois = co_await _depoisDaCompra(eu, j, falhaEquipar);
-    if (depois.falhou) co_return depois;
-    if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_liberada"));
   } catch (...) {
-    falha = _falhaAtual(j->lingua);
+    falhaCompra = _falhaAtual(j->lingua);
   }
-  co_return falha;
+  if (falhaCompra.falhou) co_return falhaCompra;
+  // Once the purchase went through, the state refresh and the reload always run, so the sheet
+  // never offers a skin the player owns; a failed equip is reported on its own.
+  Falha falhaEquipar;
+  try {
+    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
+    co_await std::move(pedido);
+  } catch (...) {
+    falhaEquipar = _falhaAtual(j->lingua);
+  }
+  QCoro::Task<Falha> passo = _depoisDaCompra(eu, j, falhaEquipar);
+  const Falha depois = co_await std::move(passo);
+  if (!depois.falhou && eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_liberada"));
+  co_return depois;
 }

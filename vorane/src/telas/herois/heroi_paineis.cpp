@@ -524,36 +524,36 @@ QCoro::Task<> TelaHeroi::_painelHistoria() {
   const HeroiDef& d = h();
   const QString lingua = jogo.lingua;
   const QString titulo = Textos(lingua).t(QStringLiteral("historia")) + QStringLiteral(" · ") + em(d.nome, lingua);
-  co_await componentes::abrirPainel<int>(
-      this,
-      [&d, lingua, titulo](std::function<void(int)>) -> QWidget* {
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("painel-historia"));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new CabecalhoPainel(titulo));
-        l->addWidget(heroi_paineis::historia(d, lingua), 1);
-        w->setMinimumHeight(420);
-        return w;
-      },
-      {.largura = 640});
+  // The builder and the task are named values (see `_fazer`).
+  std::function<QWidget*(std::function<void(int)>)> construir = [&d, lingua, titulo](std::function<void(int)>) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("painel-historia"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new CabecalhoPainel(titulo));
+    l->addWidget(heroi_paineis::historia(d, lingua), 1);
+    w->setMinimumHeight(420);
+    return w;
+  };
+  QCoro::Task<std::optional<int>> painel = componentes::abrirPainel<int>(this, std::move(construir), {.largura = 640});
+  co_await std::move(painel);
 }
 
 QCoro::Task<> TelaHeroi::_painelGuia() {
   const HeroiDef& d = h();
   const QString lingua = jogo.lingua;
   const QString titulo = Textos(lingua).t(QStringLiteral("build")) + QStringLiteral(" · ") + em(d.nome, lingua);
-  co_await componentes::abrirPainel<int>(
-      this,
-      [&d, lingua, titulo](std::function<void(int)>) -> QWidget* {
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("painel-guia"));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new CabecalhoPainel(titulo));
-        l->addWidget(new _Build(d, lingua), 1);
-        w->setMinimumHeight(520);
-        return w;
-      },
-      {.largura = 720});
+  // The builder and the task are named values (see `_fazer`).
+  std::function<QWidget*(std::function<void(int)>)> construir = [&d, lingua, titulo](std::function<void(int)>) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("painel-guia"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new CabecalhoPainel(titulo));
+    l->addWidget(new _Build(d, lingua), 1);
+    w->setMinimumHeight(520);
+    return w;
+  };
+  QCoro::Task<std::optional<int>> painel = componentes::abrirPainel<int>(this, std::move(construir), {.largura = 720});
+  co_await std::move(painel);
 }

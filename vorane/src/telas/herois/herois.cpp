@@ -461,8 +461,15 @@ std::vector<_CartaoHeroi*> TelaHerois::cartoes() const {
 
 QString TelaHerois::contador() const { return _contador ? _contador->texto() : QString(); }
 
-QCoro::Task<> TelaHerois::_abrir(QString heroi) {
+// The parameter is emptied before the first wait and each awaited task is a named value: this
+// compiler may destroy either twice when an awaited task ends in an exception.
+QCoro::Task<> TelaHerois::_abrir(QString heroiRecebido) {
+  const QString heroi = std::exchange(heroiRecebido, QString());
   QPointer<TelaHerois> eu(this);
-  co_await Nav::heroi(this, jogo, heroi);
-  if (eu && eu->_carrega) co_await eu->_carrega->recarregar();
+  QCoro::Task<> ficha = Nav::heroi(this, jogo, heroi);
+  co_await std::move(ficha);
+  if (eu && eu->_carrega) {
+    QCoro::Task<> recarregar = eu->_carrega->recarregar();
+    co_await std::move(recarregar);
+  }
 }
