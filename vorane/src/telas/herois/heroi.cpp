@@ -221,7 +221,7 @@ _Acoes::_Acoes(Params p, QWidget* pai) : QWidget(pai) {
     b.carregando = p.ocupado;
     auto* w = new BotaoVorane(std::move(b));
     w->setObjectName(papel);
-    l->addWidget(w);
+    l->addWidget(w, 0, Qt::AlignVCenter);
     return w;
   };
   if (p.skin) {
@@ -241,7 +241,7 @@ _Acoes::_Acoes(Params p, QWidget* pai) : QWidget(pai) {
     rar->setObjectName(QStringLiteral("raridade"));
     rar->definirMaxLinhas(1);
     c->addWidget(rar);
-    l->addWidget(info);
+    l->addWidget(info, 0, Qt::AlignVCenter);
   }
   if (!possui && !p.entrada.empty()) {
     Json preco = Json::object();
@@ -253,7 +253,7 @@ _Acoes::_Acoes(Params p, QWidget* pai) : QWidget(pai) {
       nota->setObjectName(QStringLiteral("nota-rotacao"));
       nota->definirMaxLinhas(2);
       nota->setMaximumWidth(200);
-      l->addWidget(nota);
+      l->addWidget(nota, 0, Qt::AlignVCenter);
     }
     const auto comprar = p.comprar;
     if (lumens > 0)
@@ -292,7 +292,7 @@ _Acoes::_Acoes(Params p, QWidget* pai) : QWidget(pai) {
       auto* t = new TextoVorane(tx.t(QStringLiteral("heroi_atual")).toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
       t->setObjectName(QStringLiteral("heroi-atual"));
       t->definirMaxLinhas(1);
-      l->addWidget(t);
+      l->addWidget(t, 0, Qt::AlignVCenter);
     } else {
       botao(QStringLiteral("usar"), {.rotulo = tx.t(QStringLiteral("usar_heroi")), .aoTocar = p.usar, .estilo = EstiloBotao::ouro});
     }

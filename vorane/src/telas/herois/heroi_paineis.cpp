@@ -115,10 +115,10 @@ public:
     l->setContentsMargins(6, 0, 6, 0);
     l->setSpacing(5);
     l->addStretch(1);
-    l->addWidget(new IconeVorane({.glifo = glifo, .tamanho = 16, .cor = cor}));
+    l->addWidget(new IconeVorane({.glifo = glifo, .tamanho = 16, .cor = cor}), 0, Qt::AlignVCenter);
     auto* t = new TextoVorane(rotulo.toUpper(), tema::tituloEstilo(12.5, {.espaco = 1}));
     t->definirMaxLinhas(1);
-    l->addWidget(t);
+    l->addWidget(t, 0, Qt::AlignVCenter);
     l->addStretch(1);
     QColor borda = cor;
     borda.setAlphaF(0.6);

@@ -393,8 +393,8 @@ void TelaHerois::_montar() {
       tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
   _contador->setObjectName(QStringLiteral("contador"));
   _contador->definirMaxLinhas(1);
-  linha->addWidget(_contador);
-  linha->addStretch(0);
+  linha->addWidget(_contador, 0, Qt::AlignVCenter);
+  linha->addStretch(1);
   c->addLayout(linha);
   const QString rotuloOrdem = _porMaestria ? (lingua == QLatin1String("ja") ? QStringLiteral("熟練度順")
                                                   : lingua == QLatin1String("en") ? QStringLiteral("By mastery")
