@@ -501,6 +501,18 @@ TEST_F(HeroisTeste, Imagens) {
     nav.fechar();
     ASSERT_TRUE(apoio::esperarAte([&] { return !nav.emTransicao(); }));
   }
+  // A narrow window: the free hero's note, both prices and "use" still fit in the bottom bar.
+  amb.jogo.lingua = "pt";
+  nav.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  nav.resize(760, 600);
+  auto* estreita = ficha(idN(1));
+  apoio::girar(30ms);
+  for (BotaoVorane* b : estreita->acoes()->botoes()) {
+    const QRect r(b->mapTo(&nav, QPoint()), b->size());
+    EXPECT_TRUE(nav.rect().contains(r)) << b->objectName().toStdString();
+    EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
+  }
+  apoio::salvarTela(nav, "heroi", "estreita", "pt");
 }
 
 }  // namespace

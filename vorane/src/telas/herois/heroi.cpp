@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -506,6 +508,22 @@ void TelaHeroi::_montar() {
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The 62-high bar has no room for a scroll bar: the strip scrolls sideways with the wheel. It
+  // keeps two tiles in view, and the actions give way to that (their labels shrink).
+  rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rolagem->setMinimumWidth(2 * 62 + 6);
+  struct RodaDeLado : QObject {
+    QScrollArea* area;
+    explicit RodaDeLado(QScrollArea* a) : QObject(a), area(a) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::Wheel) return false;
+      const QPoint d = static_cast<QWheelEvent*>(e)->angleDelta();
+      QScrollBar* barra = area->horizontalScrollBar();
+      barra->setValue(barra->value() - (d.x() != 0 ? d.x() : d.y()) / 2);
+      return true;
+    }
+  };
+  rolagem->viewport()->installEventFilter(new RodaDeLado(rolagem));
   rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   rolagem->setWidget(faixa);
   linha->addWidget(rolagem, 1);

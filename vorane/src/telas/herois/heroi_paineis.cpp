@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -106,19 +107,20 @@ private:
   QColor _cor;
 };
 
-// One of the three buttons under the panel.
+// One of the three buttons under the panel: glyph and label centred, the label shrunk to fit one line.
 class _BotaoFicha final : public QWidget {
 public:
-  _BotaoFicha(Gx glifo, QColor cor, const QString& rotulo, std::function<void()> aoTocar, QWidget* pai = nullptr) : QWidget(pai) {
+  _BotaoFicha(Gx glifo, QColor cor, const QString& rotulo, std::function<void()> aoTocar, QWidget* pai = nullptr)
+      : QWidget(pai), _rotulo(rotulo.toUpper()) {
     auto* conteudo = new QWidget;
     auto* l = new QHBoxLayout(conteudo);
-    l->setContentsMargins(6, 0, 6, 0);
-    l->setSpacing(5);
+    l->setContentsMargins(margem, 0, margem, 0);
+    l->setSpacing(espaco);
     l->addStretch(1);
-    l->addWidget(new IconeVorane({.glifo = glifo, .tamanho = 16, .cor = cor}), 0, Qt::AlignVCenter);
-    auto* t = new TextoVorane(rotulo.toUpper(), tema::tituloEstilo(12.5, {.espaco = 1}));
-    t->definirMaxLinhas(1);
-    l->addWidget(t, 0, Qt::AlignVCenter);
+    l->addWidget(new IconeVorane({.glifo = glifo, .tamanho = glifoLado, .cor = cor}), 0, Qt::AlignVCenter);
+    _texto = new TextoVorane(_rotulo, estilo(tamanhoRotulo));
+    _texto->definirMaxLinhas(1);
+    l->addWidget(_texto, 0, Qt::AlignVCenter);
     l->addStretch(1);
     QColor borda = cor;
     borda.setAlphaF(0.6);
@@ -134,8 +136,30 @@ public:
     r->addWidget(_toque);
   }
   ToqueVorane* toque() const { return _toque; }
+  double tamanhoDoRotulo() const { return _texto->estilo().tamanho; }
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    // The label keeps its size while it fits; in a narrower button it is made smaller (never
+    // cut) so the whole word stays on one line.
+    const double livre = width() - 2 * margem - glifoLado - espaco - 4;
+    double tamanho = tamanhoRotulo;
+    for (int i = 0; i < 4 && livre > 0; ++i) {
+      const double largura = tema::larguraTexto(estilo(tamanho), _rotulo);
+      if (largura <= livre) break;
+      tamanho = std::max(tamanhoMinimo, tamanho * livre / largura - 0.05);
+    }
+    if (std::abs(tamanho - _texto->estilo().tamanho) > 0.01) _texto->definirEstilo(estilo(tamanho));
+  }
 
 private:
+  static constexpr int margem = 6, espaco = 5, glifoLado = 16;
+  static constexpr double tamanhoRotulo = 12.5, tamanhoMinimo = 7;
+  static tema::EstiloTexto estilo(double tamanho) { return tema::tituloEstilo(tamanho, {.espaco = 1}); }
+
+  QString _rotulo;
+  TextoVorane* _texto;
   ToqueVorane* _toque;
 };
 
