@@ -4,6 +4,8 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
+#include "src/telas/herois/heroi.hpp"
+#include "src/telas/herois/herois.hpp"
 #include "src/telas/preparo.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/selecionar_modo.hpp"

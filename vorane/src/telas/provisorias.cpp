@@ -60,8 +60,6 @@ TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
 TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
-TelaHerois::TelaHerois(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Heróis")), jogo(jogo_) {}
-TelaHeroi::TelaHeroi(Jogo& jogo_, QString heroi_) : TelaProvisoria(QStringLiteral("Herói")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaLoadouts::TelaLoadouts(Jogo& jogo_, std::optional<QString> heroi_)
     : TelaProvisoria(QStringLiteral("Loadouts")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPasse::TelaPasse(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Passe")), jogo(jogo_) {}
@@ -199,73 +197,6 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QW
 
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}
-
-IconePapel::IconePapel(std::optional<Papel> papel_, double tamanho_, QColor cor_, QWidget* pai)
-    : QWidget(pai), papel(papel_), tamanho(tamanho_), cor(std::move(cor_)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize IconePapel::sizeHint() const {
-  const int l = static_cast<int>(std::ceil(tamanho));
-  return {l, l};
-}
-
-void IconePapel::pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPointF c = caixa.center();
-  const double r = std::min(caixa.width(), caixa.height()) / 2;
-  p.setPen(Qt::NoPen);
-  p.setBrush(cor);
-  QPainterPath forma;
-  switch (papel ? static_cast<int>(*papel) : -1) {
-    case 0:  // guardian: a shield
-      forma.moveTo(c.x() - r * 0.8, c.y() - r * 0.8);
-      forma.lineTo(c.x() + r * 0.8, c.y() - r * 0.8);
-      forma.lineTo(c.x() + r * 0.8, c.y());
-      forma.lineTo(c.x(), c.y() + r);
-      forma.lineTo(c.x() - r * 0.8, c.y());
-      break;
-    case 1:  // vanguard: a square
-      forma.addRect(QRectF(c.x() - r * 0.75, c.y() - r * 0.75, r * 1.5, r * 1.5));
-      break;
-    case 2:  // duelist: a blade
-      forma.moveTo(c.x(), c.y() - r);
-      forma.lineTo(c.x() + r * 0.35, c.y() + r);
-      forma.lineTo(c.x() - r * 0.35, c.y() + r);
-      break;
-    case 3:  // arcanist: a star of four points
-      for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4 - M_PI / 2;
-        const double raio = i % 2 ? r * 0.35 : r;
-        const QPointF q(c.x() + raio * std::cos(a), c.y() + raio * std::sin(a));
-        if (i == 0) forma.moveTo(q);
-        else forma.lineTo(q);
-      }
-      break;
-    case 4:  // marksman: a ring
-      forma.addEllipse(c, r * 0.9, r * 0.9);
-      forma.addEllipse(c, r * 0.45, r * 0.45);
-      break;
-    case 5:  // weaver: a leaf
-      forma.moveTo(c.x(), c.y() - r);
-      forma.quadTo(c.x() + r, c.y(), c.x(), c.y() + r);
-      forma.quadTo(c.x() - r, c.y(), c.x(), c.y() - r);
-      break;
-    default:  // every role: four dots
-      for (const auto& d : {QPointF(0, -0.55), QPointF(0.55, 0), QPointF(0, 0.55), QPointF(-0.55, 0)})
-        forma.addEllipse(QPointF(c.x() + d.x() * r, c.y() + d.y() * r), r * 0.3, r * 0.3);
-  }
-  forma.closeSubpath();
-  forma.setFillRule(Qt::OddEvenFill);
-  p.drawPath(forma);
-  p.restore();
-}
-
-void IconePapel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  pintar(p, papel, QRectF(rect()), cor);
-}
 
 
 

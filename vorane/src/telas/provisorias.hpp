@@ -125,22 +125,7 @@ public:
   const QString secao;
 };
 
-// Stand-in for the hero list.
-class TelaHerois final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaHerois(Jogo& jogo);
-  Jogo& jogo;
-};
 
-// Stand-in for the hero sheet.
-class TelaHeroi final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaHeroi(Jogo& jogo, QString heroi);
-  Jogo& jogo;
-  const QString heroi;
-};
 
 // Stand-in for the loadouts editor.
 class TelaLoadouts final : public TelaProvisoria {
@@ -378,22 +363,8 @@ class NotificadorBase;
 
 // ---- Neighbours of hero select ----
 
-// Stand-in for the role icon of the hero collection: a painted glyph per role (a diamond
-// of four dots for all roles) in `cor`, in a square of `tamanho`.
-class IconePapel final : public QWidget {
-  Q_OBJECT
-public:
-  IconePapel(std::optional<Papel> papel, double tamanho, QColor cor, QWidget* pai = nullptr);
-  // The same drawing into `caixa` of a painter.
-  static void pintar(QPainter& p, std::optional<Papel> papel, const QRectF& caixa, const QColor& cor);
-  QSize sizeHint() const override;
-  const std::optional<Papel> papel;
-  const double tamanho;
-  const QColor cor;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
+// The role icon (once a stand-in here); hero select includes this.
+#include "src/widgets/icone_papel.hpp"
 
 // ---- Neighbours of the end scoreboard ----
 

@@ -1,0 +1,126 @@
+// The hero list's first paint at 1280x720: the body built from a document listing all 50 heroes
+// and painted once, with the drawn placeholders (no art) and with every portrait present and
+// decoded at card size. Prints "pico_memoria_kb=<n>" (the process's peak resident size); the
+// budget is 50 ms for the placeholder case.
+#include "src/api.hpp"
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
+#include "src/estado/jogo.hpp"
+#include "src/servicos/cofre.hpp"
+#include "src/servicos/preferencias.hpp"
+#include "src/telas/herois/herois.hpp"
+#include "ui/kit/tema.hpp"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+void aplicacao() {
+  static int argc = 1;
+  static char nome[] = "bench_app_herois";
+  static char* argv[] = {nome, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* a = new QApplication(argc, argv);
+    tema::registrarFontes();
+    return a;
+  }();
+  (void)app;
+}
+
+Json documento() {
+  Json l = Json::array();
+  int i = 0;
+  for (const HeroiDef& h : herois::tabelaHerois) {
+    Json e = {{"id", std::string(h.id)}, {"possui", i % 3 == 0}, {"rotacao", i % 7 == 0}};
+    if (i % 3 != 0) e["preco"] = {{"lumens", 4800}, {"prismas", 399}};
+    else e["maestria"] = {{"nivel", i % 5}, {"pontos", i * 37}};
+    l.push_back(e);
+    ++i;
+  }
+  return {{"herois", l}};
+}
+
+long picoKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& linha : f.readAll().split('\n'))
+    if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+struct Lista {
+  PreferenciasMemoria prefs;
+  CofreMemoria cofre;
+  Api api{prefs, cofre};
+  std::unique_ptr<Jogo> jogo;
+  Lista() {
+    api.base = QStringLiteral("http://127.0.0.1:9/");
+    jogo = std::make_unique<Jogo>(nullptr, api, prefs);
+    jogo->lingua = QStringLiteral("pt");
+  }
+  // Builds the body, lays it out at 1280x720 and paints it once.
+  void primeiraPintura(const Json& doc) {
+    TelaHerois tela(*jogo);
+    std::unique_ptr<QWidget> corpo(tela._construir(doc));
+    corpo->resize(1280, 720);
+    corpo->setAttribute(Qt::WA_DontShowOnScreen);
+    corpo->show();
+    QCoreApplication::processEvents();
+    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    corpo->render(&img);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+};
+
+void BM_PrimeiraPinturaReservas(benchmark::State& estado) {
+  aplicacao();
+  Arte::baixado = [](const QString&) { return false; };
+  Lista l;
+  const Json doc = documento();
+  for (auto _ : estado) l.primeiraPintura(doc);
+  std::printf("pico_memoria_kb=%ld\n", picoKb());
+}
+BENCHMARK(BM_PrimeiraPinturaReservas)->Unit(benchmark::kMillisecond);
+
+void BM_PrimeiraPinturaRetratos(benchmark::State& estado) {
+  aplicacao();
+  // Every portrait exists: one 600x800 picture, decoded for each card.
+  QImage arte(600, 800, QImage::Format_RGB32);
+  {
+    QPainter p(&arte);
+    QLinearGradient g(0, 0, 600, 800);
+    g.setColorAt(0, QColor(40, 90, 160));
+    g.setColorAt(1, QColor(200, 120, 60));
+    p.fillRect(arte.rect(), g);
+  }
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  arte.save(&buf, "PNG");
+  const auto lerAntes = ImagemArte::lerAsset;
+  Arte::baixado = [](const QString& c) { return c.endsWith(QLatin1String("retrato.webp")); };
+  ImagemArte::lerAsset = [png](QString) -> QCoro::Task<QByteArray> { co_return png; };
+  Lista l;
+  const Json doc = documento();
+  for (auto _ : estado) {
+    ImagemArte::esquecerImagens();
+    l.primeiraPintura(doc);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  ImagemArte::lerAsset = lerAntes;
+  Arte::baixado = [](const QString&) { return false; };
+  std::printf("pico_memoria_kb=%ld\n", picoKb());
+}
+BENCHMARK(BM_PrimeiraPinturaRetratos)->Unit(benchmark::kMillisecond);
+
+}  // namespace
