@@ -143,23 +143,50 @@ using namespace amigos;
 
 TelaAmigos::TelaAmigos(Jogo& jogo_) : jogo(jogo_) {
   setObjectName(QStringLiteral("tela-amigos"));
-  setLocale(I18nCentral::localeDe(jogo.lingua));
-  const Textos tx = Textos::de(this);
   Jogo* j = &jogo;
 
-  _campo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("codigo_ou_nome"))), this);
+  _campo = new CampoVorane(controles::campoVorane(QString()), this);
   _campo->setObjectName(QStringLiteral("amigos-busca"));
   _campo->hide();
   connect(_campo->editor(), &QLineEdit::returnPressed, this, [this] { [[maybe_unused]] auto t = _buscar(); });
-
-  _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/amigos")); },
-                                .construir = [this](QWidget*, const Json& dados, std::function<void()>) { return _construir(dados); }});
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new TelaVorane({.titulo = tx.t(QStringLiteral("amigos")),
-                               .corpo = _carregador,
-                               .jogo = &jogo,
-                               .aoTocarMoeda = [this, j] { [[maybe_unused]] auto t = Nav::loja(this, *j); }}));
+
+  // The frame and its loader in the app's language; a change of language builds both again,
+  // which loads the document again. The field, the tab and the results are kept.
+  const auto montar = [this, j, l] {
+    _campo->hide();
+    _campo->setParent(this);
+    // The old frame goes first: its loader would load again on the change of language.
+    if (QWidget* antiga = findChild<TelaVorane*>(QString(), Qt::FindDirectChildrenOnly)) {
+      l->removeWidget(antiga);
+      delete antiga;
+    }
+    _carregador = nullptr;
+    _corpo = nullptr;
+    setLocale(I18nCentral::localeDe(jogo.lingua));
+    setProperty("lingua", jogo.lingua);
+    const Textos tx = Textos::de(this);
+    _campo->definirDecoracao(controles::campoVorane(tx.t(QStringLiteral("codigo_ou_nome"))));
+    // The loader is made once the frame is in place: moving it through the frame's unplaced
+    // parts would change its language twice, and the second change loads again.
+    auto* caixa = new QWidget;
+    auto* lc = new QVBoxLayout(caixa);
+    lc->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new TelaVorane({.titulo = tx.t(QStringLiteral("amigos")),
+                                 .corpo = caixa,
+                                 .jogo = &jogo,
+                                 .aoTocarMoeda = [this, j] { [[maybe_unused]] auto t = Nav::loja(this, *j); }},
+                                this));
+    _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/amigos")); },
+                                  .construir = [this](QWidget*, const Json& dados, std::function<void()>) { return _construir(dados); }},
+                                 caixa);
+    lc->addWidget(_carregador);
+  };
+  montar();
+  connect(&jogo, &Jogo::mudou, this, [this, montar] {
+    if (property("lingua").toString() != jogo.lingua) montar();
+  });
 }
 
 TelaAmigos::~TelaAmigos() = default;
