@@ -128,6 +128,11 @@ TEST_F(Amigos, ConvidadoEResponsavelMostramSoOAviso) {
     auto* vazio = t->findChild<EstadoVazio*>(QString::fromLatin1(c.nome));
     ASSERT_NE(vazio, nullptr);
     EXPECT_EQ(vazio->texto(), QString::fromLatin1(c.texto));
+    // The notice shows whole: its text has the height of all its lines.
+    for (auto* texto : vazio->findChildren<TextoVorane*>())
+      if (texto->texto() == vazio->texto()) {
+        EXPECT_GE(texto->height(), texto->heightForWidth(texto->width()));
+      }
     EXPECT_TRUE(t->linhasAba().empty());
     EXPECT_FALSE(t->campoBusca()->isVisible());
     apoio::salvarTela(nav, "amigos", c.botao ? "convidado" : "responsavel", "en");

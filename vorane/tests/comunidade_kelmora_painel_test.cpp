@@ -24,6 +24,9 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorosignal.h>
@@ -238,24 +241,34 @@ TEST_P(KelmoraIdioma, Fotos) {
   const QString lingua = QString::fromLatin1(GetParam());
   comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, lista(convite())).segura("lista"));
   PainelComunidadeKelmora* p = abrir();
+  // Each state shows whole, without scrolling, in a window of the usual size.
+  auto* area = p->findChild<QScrollArea*>(QStringLiteral("kelmora-rolagem"));
+  ASSERT_NE(area, nullptr);
+  const auto inteiro = [&] {
+    girar(30ms);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+  };
+  inteiro();
   const QImage ocioso = apoio::salvarTela(nav, "comunidade_kelmora", "ocioso", lingua);
   // The panel's plate is drawn over the dimmed page.
   const QPoint centro = p->mapTo(&nav, p->rect().center());
   EXPECT_NE(ocioso.pixelColor(centro), ocioso.pixelColor(5, 5));
   apoio::tocar(p->botaoContinuar());
   ASSERT_TRUE(comunidade.esperarSegurados(1, "lista"));
-  girar(30ms);
+  inteiro();
   apoio::salvarTela(nav, "comunidade_kelmora", "ocupado", lingua);
   comunidade.liberar("lista", Resposta::json(500, Json::object()));
   ASSERT_TRUE(esperarAte([&] { return !p->ocupado(); }));
-  girar(5ms);
+  inteiro();
   apoio::salvarTela(nav, "comunidade_kelmora", "falhou", lingua);
   bloquear(true);
-  girar(5ms);
+  inteiro();
   apoio::salvarTela(nav, "comunidade_kelmora", "bloqueado", lingua);
   // Every text fits the panel's width.
   for (auto* t : p->findChildren<TextoVorane*>())
-    if (t->isVisible()) EXPECT_LE(t->mapTo(p, QPoint(t->width(), 0)).x(), p->width()) << t->texto().toStdString();
+    if (t->isVisible()) {
+      EXPECT_LE(t->mapTo(p, QPoint(t->width(), 0)).x(), p->width()) << t->texto().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Linguas, KelmoraIdioma, ::testing::Values("pt", "en", "ja"));

@@ -30,6 +30,33 @@ constexpr QRgb cinza = 0xFF9DB3C6;
 constexpr QRgb ouro = 0xFFFFC65C;
 constexpr QRgb vermelho = 0xFFFF5D5D;
 
+// A vertical scroll area as tall as its content for the width it has: the panel grows to show
+// everything and scrolls only when the window is too low.
+class RolagemAjustada final : public QScrollArea {
+public:
+  RolagemAjustada() {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+  }
+  void definir(QWidget* conteudo) {
+    setWidget(conteudo);
+    conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
+  }
+  bool hasHeightForWidth() const override { return widget() != nullptr; }
+  int heightForWidth(int largura) const override {
+    QWidget* w = widget();
+    if (!w) return 0;
+    return w->hasHeightForWidth() ? w->heightForWidth(largura) : w->sizeHint().height();
+  }
+  QSize sizeHint() const override {
+    const int largura = width() > 0 ? width() : 512;
+    return {largura, heightForWidth(largura)};
+  }
+};
+
 QWidget* espaco(int altura) {
   auto* w = new QWidget;
   w->setFixedHeight(altura);
@@ -135,14 +162,9 @@ PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl
   _continuar->setObjectName(QStringLiteral("kelmora-continuar"));
   c->addWidget(_continuar);
 
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  coluna->setAutoFillBackground(false);
-  area->setWidget(coluna);
+  auto* area = new RolagemAjustada;
+  area->setObjectName(QStringLiteral("kelmora-rolagem"));
+  area->definir(coluna);
   raiz->addWidget(area, 1);
 
   connect(&jogo, &Jogo::mudou, this, &PainelComunidadeKelmora::atualizar);
@@ -164,6 +186,13 @@ void PainelComunidadeKelmora::atualizar() {
   if (mudou && !erro.isEmpty()) {
     QAccessibleEvent aviso(_erro, QAccessible::Alert);
     QAccessible::updateAccessibility(&aviso);
+  }
+
+  // The notices change the content's height: the panel is laid out again to show it whole.
+  if (auto* area = findChild<QScrollArea*>(QStringLiteral("kelmora-rolagem"))) {
+    area->updateGeometry();
+    // Once the column has laid itself out again too.
+    QTimer::singleShot(0, area, [area] { area->updateGeometry(); });
   }
 
   const QPointer<PainelComunidadeKelmora> vivo(this);
