@@ -500,11 +500,15 @@ TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
     girar(5ms);
   };
   tocarControle("cfg-ajuda-comunidade");
+  ASSERT_NE(noTopo<PainelComunidadeKelmora>({}), nullptr);
+  EXPECT_EQ(noTopo<PainelComunidadeKelmora>({})->conviteOficial, std::nullopt);
   tocarControle("rodape-convite-kelmora");
   girar(10ms);
-  EXPECT_EQ(provisorios::chamadas(),
-            (QStringList{"comunidade_kelmora::abrirComunidadeKelmora",
-                         "comunidade_kelmora::abrirComunidadeKelmora:" + RodapeMarcas::conviteComunidade()}));
+  ASSERT_NE(noTopo<PainelComunidadeKelmora>({}), nullptr);
+  EXPECT_EQ(noTopo<PainelComunidadeKelmora>({})->conviteOficial, QUrl(RodapeMarcas::conviteComunidade()));
+  nav.fechar();
+  nav.fechar();
+  girar(10ms);
 
   // The legal pages go to the game server's host over https.
   plugins.url->abertos.clear();

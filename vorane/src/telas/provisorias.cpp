@@ -64,7 +64,6 @@ TelaLoadouts::TelaLoadouts(Jogo& jogo_, std::optional<QString> heroi_)
     : TelaProvisoria(QStringLiteral("Loadouts")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaPasse::TelaPasse(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Passe")), jogo(jogo_) {}
 TelaMissoes::TelaMissoes(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral("Missões")), jogo(jogo_), aba(aba_) {}
-TelaAmigos::TelaAmigos(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Amigos")), jogo(jogo_) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
 
@@ -147,14 +146,6 @@ Notificador<int>& guia::pedidoReverGuia() {
 void guia::pedirReverTutorial(QWidget* contexto) {
   if (Navegador* nav = contexto ? Navegador::de(contexto) : nullptr) nav->fecharAte([](const Rota&) { return false; });
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
-}
-
-void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&, std::optional<QString> conviteOficial) {
-  provisorios::chamadas().append(QStringLiteral("comunidade_kelmora::abrirComunidadeKelmora") +
-                                 (conviteOficial ? QStringLiteral(":") + *conviteOficial : QString()));
-  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-  if (!nav) return;
-  [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Kelmora"))));
 }
 
 TelaArenaTatica::TelaArenaTatica(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Arena Tática")), jogo(jogo_) {}

@@ -153,13 +153,8 @@ public:
   const int aba;
 };
 
-// Stand-in for the friends screen.
-class TelaAmigos final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaAmigos(Jogo& jogo);
-  Jogo& jogo;
-};
+// The friends screen (once a stand-in here); the navigation includes this.
+#include "src/telas/amigos/tela_amigos.hpp"
 
 // The settings screen (once a stand-in here); the navigation includes this.
 #include "src/telas/configuracoes/configuracoes.hpp"
@@ -285,11 +280,8 @@ void pedirReverTutorial(QWidget* contexto);
 // The lanes (once stand-ins here); the match room includes this.
 #include "src/widgets/rotas.hpp"
 
-namespace comunidade_kelmora {
-// Stand-in for the community panel: records the call (with ":" and the invite when one is given)
-// and opens a placeholder page.
-void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo, std::optional<QString> conviteOficial = std::nullopt);
-}  // namespace comunidade_kelmora
+// The community link panel (once a stand-in here); the lobby and the settings include this.
+#include "src/widgets/comunidade_kelmora.hpp"
 
 // Stand-in for the tactical arena screen.
 class TelaArenaTatica final : public TelaProvisoria {

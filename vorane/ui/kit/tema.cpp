@@ -587,6 +587,9 @@ QSize TextoVorane::minimumSizeHint() const {
 }
 
 int TextoVorane::heightForWidth(int largura) const {
+  // A layout may ask for a width beyond the element's maximum (an aligned item is then placed at
+  // its maximum): the lines are those of the width it will really get.
+  largura = std::min(largura, maximumWidth());
   const int linhas = std::max<int>(1, static_cast<int>(tema::diagramar(_estilo, _texto, largura, _maxLinhas).size()));
   return static_cast<int>(std::ceil(linhas * _estilo.alturaLinha()));
 }
