@@ -215,7 +215,7 @@ void VisualPerfilAcervo::_construir(LigacaoAcervoPerfil* ligacao) {
 // ---- Portrait ----
 
 RetratoPerfilAcervo::RetratoPerfilAcervo(QString jogadorId_, QWidget* avatarReserva, QWidget* molduraReserva, QWidget* pai)
-    : VisualPerfilAcervo(std::move(jogadorId_), {}, pai), _avatarReserva(avatarReserva), _molduraReserva(molduraReserva) {
+    : VisualPerfilAcervo(jogadorId_, {}, pai), jogador(jogadorId_), _avatarReserva(avatarReserva), _molduraReserva(molduraReserva) {
   definirConstrutor([this](const std::optional<PerfilAcervo>& perfil, LigacaoAcervoPerfil* ligacao) { return _montar(perfil, ligacao); });
 }
 

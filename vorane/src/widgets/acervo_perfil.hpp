@@ -195,7 +195,7 @@ class RetratoPerfilAcervo final : public VisualPerfilAcervo {
   Q_OBJECT
 public:
   RetratoPerfilAcervo(QString jogadorId, QWidget* avatarReserva, QWidget* molduraReserva, QWidget* pai = nullptr);
-  const QString& jogador() const { return jogadorId; }
+  const QString jogador;
   QWidget* retrato() const { return _avatarReserva; }
   QWidget* moldura() const { return _molduraReserva; }
   // The layers as last built (null where there is none).
