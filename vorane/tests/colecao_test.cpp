@@ -529,23 +529,31 @@ TEST(ColecaoEmotes, RodaCheiaRemoverRepetidosEDesfazerRecusa) {
   EXPECT_EQ(Emotes::roda(), (std::vector<QString>{"oi", "gg", "rir", "oi", "choro", "bravo"}));
 }
 
-TEST(ColecaoEmotes, WheelOfEightRemovingSendsSeven) {
+TEST(ColecaoEmotes, RodaDeOitoMostraSeisERemoverEnviaAsOutrasSete) {
   Cena c;
   Json doc = documentoCosmeticos();
   doc["roda"] = {"oi", "gg", "rir", "choro", "bravo", "susto", "pipoca", "fogo"};
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::json(200, doc));
-  c.amb.servidor.responder("POST", "/cosmeticos/emotes/equipar", Resposta::json(200, {{"roda", {"oi", "rir"}}}));
+  c.amb.servidor.responder("POST", "/cosmeticos/emotes/equipar", Resposta::json(200, {{"roda", {"oi", "gg"}}}));
   auto* tela = c.abrir(3);
   ASSERT_TRUE(esperarAte([&] { return c.carregado(); }, 3s));
   auto* aba = qobject_cast<_AbaEmotes*>(tela->corpo());
-  EXPECT_EQ(aba->slotsRoda().size(), 6u);
+  ASSERT_NE(aba, nullptr);
+  EXPECT_EQ(aba->slotsRoda(), (std::vector<QString>{"oi", "gg", "rir", "choro", "bravo", "susto"}));
+  aba->findChild<CelulaColecao*>("emote-rir")->tocar();
+  ASSERT_TRUE(esperarAte([&] { return c.painel<BotaoVorane>("emote-acao") != nullptr; }, 2s));
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::json(200, documentoCosmeticos()));
-  apoio::executar(aba->_gravarRoda({"gg", "rir", "choro", "bravo", "susto", "pipoca", "fogo"}));
-  EXPECT_EQ(c.corpo("/cosmeticos/emotes/equipar")["roda"].size(), 7u);
+  apoio::tocar(c.painel<BotaoVorane>("emote-acao"));
+  ASSERT_TRUE(esperarAte([&] { return !c.corpo("/cosmeticos/emotes/equipar").is_null(); }, 3s));
+  EXPECT_EQ(c.corpo("/cosmeticos/emotes/equipar"), (Json{{"roda", {"oi", "gg", "choro", "bravo", "susto", "pipoca", "fogo"}}}));
+  // The answer's wheel is the one stored; the reload shows the server's.
+  ASSERT_TRUE(esperarAte([&] { return aba->slotsRoda().size() == 6 && aba->slotsRoda()[2].isEmpty(); }, 3s));
+  EXPECT_EQ(Emotes::roda(), (std::vector<QString>{"oi", "gg"}));
 }
 
 TEST(ColecaoEmotes, SemRedeGratisEPrecoEComprarMostraOErroDeRede) {
   Cena c;
+  apoio::executar(Emotes::gravarRoda({"oi"}));
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::derrubada());
   c.amb.servidor.responder("POST", "/cosmeticos/emote/comprar", Resposta::derrubada());
   auto* tela = c.abrir(3);
@@ -557,9 +565,7 @@ TEST(ColecaoEmotes, SemRedeGratisEPrecoEComprarMostraOErroDeRede) {
   EXPECT_EQ(static_cast<TextoVorane*>(oi->findChild<QWidget*>("emote-status"))->texto(), c.tx.t("cos_na_roda"));
   auto* joinha = aba->findChild<CelulaColecao*>("emote-joinha");
   ASSERT_NE(joinha, nullptr);
-  const bool naRoda = Emotes::roda().end() != std::find(Emotes::roda().begin(), Emotes::roda().end(), "joinha");
-  EXPECT_EQ(static_cast<TextoVorane*>(joinha->findChild<QWidget*>("emote-status"))->texto(),
-            c.tx.t(naRoda ? "cos_na_roda" : "cos_gratis"));
+  EXPECT_EQ(static_cast<TextoVorane*>(joinha->findChild<QWidget*>("emote-status"))->texto(), c.tx.t("cos_gratis"));
   auto* cristal = aba->findChild<CelulaColecao*>("emote-cristal");
   EXPECT_EQ(cristal->findChild<TextoVorane*>("emote-preco")->texto(), " " + c.tx.n(120));
 

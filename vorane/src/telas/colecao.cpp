@@ -372,17 +372,12 @@ void TelaColecao::_reconstruir() {
   _chave = chave;
 }
 
-QCoro::Task<> TelaColecao::_detalhe(Json item, QString tipo_) {
-  const Textos tx = Textos::de(this);
-  const QPointer<TelaColecao> vivo(this);
-  const QString id = textoServidor(item, "id");
-  const QString raridade = textoServidor(item, "raridade");
-  const bool possui = colecao::verdadeiro(item, "possui");
-  const bool emUso = possui && _localEmUso(tipo_, id);
-  Jogo& j = jogo;
-  co_await componentes::abrirPainel<bool>(
-      this,
-      [=, this, &j](std::function<void(bool)> fechar) -> QWidget* {
+namespace {
+
+// The detail panel's content of an avatar or frame; "use" runs on the screen while it stays open.
+std::function<QWidget*(std::function<void(bool)>)> detalheItem(TelaColecao* dono, Jogo& j, Json item, QString tipo_,
+                                                             QString raridade, bool possui, bool emUso, Textos tx) {
+  return [=, &j](std::function<void(bool)> fechar) -> QWidget* {
         auto* painel = new QWidget;
         painel->setObjectName(QStringLiteral("colecao-detalhe"));
         auto* l = new QVBoxLayout(painel);
@@ -417,7 +412,7 @@ QCoro::Task<> TelaColecao::_detalhe(Json item, QString tipo_) {
         if (possui && emUso) {
           acao = new TextoVorane(tx.t(QStringLiteral("em_uso")).toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
         } else if (possui) {
-          const QPointer<TelaColecao> tela(this);
+          const QPointer<TelaColecao> tela(dono);
           acao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("usar")),
                                   .aoTocar = [tela, item, tipo_, fechar] {
                                     if (tela) [[maybe_unused]] auto t = tela->_usar(item, tipo_, fechar);
@@ -429,7 +424,22 @@ QCoro::Task<> TelaColecao::_detalhe(Json item, QString tipo_) {
         acao->setObjectName(QStringLiteral("detalhe-acao"));
         l->addWidget(acao, 0, Qt::AlignRight);
         return painel;
-      },
+      };
+}
+
+}  // namespace
+
+QCoro::Task<> TelaColecao::_detalhe(Json item, QString tipo_) {
+  const Textos tx = Textos::de(this);
+  const QPointer<TelaColecao> vivo(this);
+  const QString id = textoServidor(item, "id");
+  const QString raridade = textoServidor(item, "raridade");
+  const bool possui = colecao::verdadeiro(item, "possui");
+  const bool emUso = possui && _localEmUso(tipo_, id);
+  Jogo& j = jogo;
+  co_await componentes::abrirPainel<bool>(
+      this,
+      detalheItem(this, j, item, tipo_, raridade, possui, emUso, tx),
       {.largura = 520});
   if (!vivo) co_return;
 }

@@ -250,18 +250,13 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
   return area;
 }
 
-QCoro::Task<> _AbaEmotes::_detalhe(Json emote, std::vector<QString> roda, int rodaMax) {
-  const Textos tx = Textos::de(this);
-  const QString id = textoServidor(emote, "id");
-  const QString nome = nomeEmote(id, tx.idioma());
-  const bool possui = colecao::verdadeiro(emote, "possui");
-  const bool naDaRoda = naRoda(roda, id);
-  const int preco = precoDe(emote);
-  const QPointer<_AbaEmotes> vivo(this);
-  Jogo* j = &jogo;
-  co_await componentes::abrirPainel<bool>(
-      this,
-      [=](std::function<void(bool)> fechar) -> QWidget* {
+namespace {
+
+// The detail panel's content of an emote; the wheel and buy actions run on the tab.
+std::function<QWidget*(std::function<void(bool)>)> detalheEmote(QPointer<_AbaEmotes> vivo, Jogo* j, QString id, QString nome,
+                                                              bool possui, bool naDaRoda, int preco, std::vector<QString> roda,
+                                                              int rodaMax, Textos tx) {
+  return [=](std::function<void(bool)> fechar) -> QWidget* {
         auto* painel = new QWidget;
         painel->setObjectName(QStringLiteral("emote-detalhe"));
         auto* l = new QVBoxLayout(painel);
@@ -315,7 +310,23 @@ QCoro::Task<> _AbaEmotes::_detalhe(Json emote, std::vector<QString> roda, int ro
         botao->setObjectName(QStringLiteral("emote-acao"));
         l->addWidget(botao, 0, Qt::AlignRight);
         return painel;
-      },
+      };
+}
+
+}  // namespace
+
+QCoro::Task<> _AbaEmotes::_detalhe(Json emote, std::vector<QString> roda, int rodaMax) {
+  const Textos tx = Textos::de(this);
+  const QString id = textoServidor(emote, "id");
+  const QString nome = nomeEmote(id, tx.idioma());
+  const bool possui = colecao::verdadeiro(emote, "possui");
+  const bool naDaRoda = naRoda(roda, id);
+  const int preco = precoDe(emote);
+  const QPointer<_AbaEmotes> vivo(this);
+  Jogo* j = &jogo;
+  co_await componentes::abrirPainel<bool>(
+      this,
+      detalheEmote(vivo, j, id, nome, possui, naDaRoda, preco, roda, rodaMax, tx),
       {.largura = 520});
 }
 

@@ -508,18 +508,12 @@ void ColecaoPerfilAcervo::_construir() {
   l->addWidget(corpo, 1);
 }
 
-QCoro::Task<> ColecaoPerfilAcervo::_detalhe(ItemPerfilAcervo item) {
-  LigacaoAcervoPerfil* ligacao = EscopoAcervoPerfil::vinculadaDe(this);
-  if (_ocupado || !ligacao) co_return;
-  const int geracao = ligacao->sessao().geracao();
-  const std::optional<ContaAcervo> conta = ligacao->sessao().contaEmCache();
-  const bool possui = conta && conta->possuidos.count(item.id);
-  const std::optional<ItemPerfilAcervo> equipado = conta ? conta->perfil.item(item.tipo) : std::nullopt;
-  const bool emUso = equipado && equipado->id == item.id;
-  const Textos tx = Textos::de(this);
-  const PortaAcervoOrbel::Renderizador renderizar = ligacao->renderizador();
-  const QPointer<ColecaoPerfilAcervo> vivo(this);
-  const std::optional<bool> r = co_await componentes::abrirPainel<bool>(this, [=](std::function<void(bool)> fechar) -> QWidget* {
+// The detail panel's content of an account item ("use" closes it with true). Built outside
+// the coroutine that opens it.
+static std::function<QWidget*(std::function<void(bool)>)> detalheAcervo(ItemPerfilAcervo item, Textos tx,
+                                                               PortaAcervoOrbel::Renderizador renderizar, bool possui,
+                                                               bool emUso) {
+  return [=](std::function<void(bool)> fechar) -> QWidget* {
     auto* painel = new QWidget;
     painel->setObjectName(QStringLiteral("acervo-detalhe"));
     auto* l = new QVBoxLayout(painel);
@@ -559,7 +553,21 @@ QCoro::Task<> ColecaoPerfilAcervo::_detalhe(ItemPerfilAcervo item) {
       l->addWidget(usar, 0, Qt::AlignRight);
     }
     return painel;
-  });
+  };
+}
+
+QCoro::Task<> ColecaoPerfilAcervo::_detalhe(ItemPerfilAcervo item) {
+  LigacaoAcervoPerfil* ligacao = EscopoAcervoPerfil::vinculadaDe(this);
+  if (_ocupado || !ligacao) co_return;
+  const int geracao = ligacao->sessao().geracao();
+  const std::optional<ContaAcervo> conta = ligacao->sessao().contaEmCache();
+  const bool possui = conta && conta->possuidos.count(item.id);
+  const std::optional<ItemPerfilAcervo> equipado = conta ? conta->perfil.item(item.tipo) : std::nullopt;
+  const bool emUso = equipado && equipado->id == item.id;
+  const Textos tx = Textos::de(this);
+  const PortaAcervoOrbel::Renderizador renderizar = ligacao->renderizador();
+  const QPointer<ColecaoPerfilAcervo> vivo(this);
+  const std::optional<bool> r = co_await componentes::abrirPainel<bool>(this, detalheAcervo(item, tx, renderizar, possui, emUso));
   if (!vivo || !r || !*r) co_return;
   co_await _equipar(std::move(item), geracao);
 }
