@@ -51,8 +51,9 @@ QScrollArea* rolagem(QWidget* conteudo) {
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  conteudo->setAutoFillBackground(false);
   area->setWidget(conteudo);
+  // The scroll area turns the fill on; the arena shows through.
+  conteudo->setAutoFillBackground(false);
   return area;
 }
 

@@ -245,8 +245,8 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  pagina->setAutoFillBackground(false);
   area->setWidget(pagina);
+  pagina->setAutoFillBackground(false);
   return area;
 }
 

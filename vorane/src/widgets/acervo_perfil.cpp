@@ -499,8 +499,8 @@ void ColecaoPerfilAcervo::_construir() {
       area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
       area->viewport()->setAutoFillBackground(false);
-      conteudo->setAutoFillBackground(false);
       area->setWidget(conteudo);
+      conteudo->setAutoFillBackground(false);
       corpo = area;
     }
   }
