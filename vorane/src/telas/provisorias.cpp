@@ -50,8 +50,6 @@ TelaTemporada::TelaTemporada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Tempo
 
 TelaLoja::TelaLoja(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Loja")), jogo(jogo_), aba(std::move(aba_)) {}
 
-TelaColecao::TelaColecao(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral("Coleção")), jogo(jogo_), aba(aba_) {}
-
 TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
     : TelaProvisoria(QStringLiteral("Perfil")), jogo(jogo_), aba(aba_), jogador(std::move(jogador_)) {}
 
@@ -95,39 +93,6 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(_filho);
-}
-
-EscopoAcervoPerfil::EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho) : CamadaUnica(filho), _ligacao(ligacao) {}
-
-int EscopoAcervoPerfil::_vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao) {
-  if (!ligacao) return -1;
-  ligacao->sessao().vincular(std::move(jogador), geracao);
-  return ligacao->sessao().geracao();
-}
-
-void EscopoAcervoPerfil::vincular(std::optional<QString> jogador, int geracao) {
-  if (jogador == _jogador && geracao == _geracao) return;
-  _jogador = jogador;
-  _geracao = geracao;
-  const int geracaoSessao = _vincular(_ligacao, std::move(jogador), geracao);
-  if (geracaoSessao == _geracaoSessao && _ligacao) return;
-  _geracaoSessao = geracaoSessao;
-  ++_publicacoes;
-}
-
-RetratoPerfilAcervo::RetratoPerfilAcervo(QString jogador_, QWidget* retrato, QWidget* moldura, QWidget* pai)
-    : QWidget(pai), jogador(std::move(jogador_)), _retrato(retrato), _moldura(moldura) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  if (_retrato) _retrato->setParent(this);
-  if (_moldura) {
-    _moldura->setParent(this);
-    _moldura->raise();
-  }
-}
-
-void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) {
-  for (QWidget* w : {_retrato, _moldura})
-    if (w) w->move((width() - w->width()) / 2, (height() - w->height()) / 2);
 }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }

@@ -69,14 +69,8 @@ public:
   const QString aba;
 };
 
-// Stand-in for the collection.
-class TelaColecao final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaColecao(Jogo& jogo, int aba);
-  Jogo& jogo;
-  const int aba;
-};
+// The collection screen (once a stand-in here); the navigation includes this.
+#include "src/telas/colecao.hpp"
 
 // Stand-in for the profile.
 class TelaPerfil final : public TelaProvisoria {
@@ -204,43 +198,9 @@ private:
   QWidget* _filho;
 };
 
-// Stand-in for the account-collection scope: binds the link's session to the player and the
-// API session generation and publishes nothing.
-class EscopoAcervoPerfil final : public CamadaUnica {
-  Q_OBJECT
-public:
-  EscopoAcervoPerfil(LigacaoAcervoPerfil* ligacao, QWidget* filho);
-  // Binds the link's session and gives the session's own generation afterwards (-1 without a
-  // link); republishes (counts) only when that generation changed.
-  static int _vincular(LigacaoAcervoPerfil* ligacao, std::optional<QString> jogador, int geracao);
-  void vincular(std::optional<QString> jogador, int geracao);
-  int publicacoes() const { return _publicacoes; }
-
-private:
-  LigacaoAcervoPerfil* _ligacao;
-  std::optional<QString> _jogador;
-  int _geracao = -1;
-  int _geracaoSessao = -1;
-  int _publicacoes = 0;
-};
-
-// Stand-in for the account-collection portrait: stacks the frame centred over the portrait and
-// draws no collection item.
-class RetratoPerfilAcervo final : public QWidget {
-  Q_OBJECT
-public:
-  RetratoPerfilAcervo(QString jogador, QWidget* retrato, QWidget* moldura, QWidget* pai = nullptr);
-  const QString jogador;
-  QWidget* retrato() const { return _retrato; }
-  QWidget* moldura() const { return _moldura; }
-
-protected:
-  void resizeEvent(QResizeEvent*) override;
-
-private:
-  QWidget* _retrato;
-  QWidget* _moldura;
-};
+// The account-collection scope and portrait (once stand-ins here); the root and the avatar
+// include this.
+#include "src/widgets/acervo_perfil.hpp"
 
 // Stand-in for the reports assistant's screenshot boundary.
 class TavrelCaptura final : public CamadaUnica {
