@@ -159,7 +159,6 @@ void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&, std::o
   [[maybe_unused]] auto pagina = nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Kelmora"))));
 }
 
-TelaArenaTatica::TelaArenaTatica(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Arena Tática")), jogo(jogo_) {}
 
 MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)
     : QWidget(pai), _tamanho(tamanho), _mostrarNome(mostrarNome) {

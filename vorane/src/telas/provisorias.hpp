@@ -306,13 +306,8 @@ namespace comunidade_kelmora {
 void abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo, std::optional<QString> conviteOficial = std::nullopt);
 }  // namespace comunidade_kelmora
 
-// Stand-in for the tactical arena screen.
-class TelaArenaTatica final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaArenaTatica(Jogo& jogo);
-  Jogo& jogo;
-};
+// The tactical arena screen (once a stand-in here); the lobby includes this.
+#include "src/telas/arena_tatica.hpp"
 
 // Stand-in for the game's title mark: the name in the title style (with `mostrarNome`) beside
 // a gold diamond.
