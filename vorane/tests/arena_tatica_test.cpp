@@ -355,7 +355,7 @@ TEST_F(ArenaTatica, CadaControleEnviaSeuJson) {
   // Shop: two offers keep their positions 0 and 2.
   auto loja = tela->botoesLoja();
   ASSERT_EQ(loja.size(), 5u);
-  EXPECT_EQ(loja[0]->params().rotulo, QStringLiteral("Kiro · 1"));
+  EXPECT_EQ(loja[0]->params().rotulo, QStringLiteral("Kiro Faísca · 1"));
   apoio::tocar(loja[0]);
   confere(R"({"acao":"comprar","id":0})");
   apoio::tocar(loja[1]);
@@ -595,7 +595,7 @@ TEST_F(ArenaTatica, HeroiEItemDesconhecidosDesenhamSemFalhar) {
   const auto loja = tela->botoesLoja();
   ASSERT_GE(loja.size(), 2u);
   EXPECT_EQ(loja[0]->params().rotulo, QStringLiteral("fantasma"));
-  EXPECT_EQ(loja[1]->params().rotulo, QStringLiteral("Aegis · 1"));
+  EXPECT_EQ(loja[1]->params().rotulo, QStringLiteral("Aegis Sol · 1"));
   EXPECT_EQ(tela->botoesBanco().at(0)->params().rotulo, QStringLiteral("fantasma ") + QString(2, QChar(0x2605)));
   EXPECT_EQ(tela->botoesInventario().at(0)->params().rotulo, QStringLiteral("?"));
   QImage img(tela->size(), QImage::Format_ARGB32_Premultiplied);
@@ -738,7 +738,7 @@ protected:
     MesaTatica* mesa = tela->mesa();
     const QRectF r = retanguloCasa(caixaMesa(mesa->size()), tamanhoCasa(mesa->size()), x, y);
     const QPoint p = mesa->mapTo(tela.get(), QPointF(r.center().x(), r.top() + r.height() * 0.3).toPoint());
-    return img.pixelColor(p);
+    return img.pixelColor(static_cast<int>(p.x() * img.devicePixelRatio()), static_cast<int>(p.y() * img.devicePixelRatio()));
   }
 };
 
@@ -767,8 +767,8 @@ TEST_P(ArenaTaticaIdiomas, Retratos) {
   QImage preparo = apoio::salvarTela(*tela, "arena_tatica", "preparo", l);
   // Own half teal, rival half purple: the two probes differ in hue.
   const QColor propria = corDaCasa(preparo, 0, 4), rival = corDaCasa(preparo, 0, 3);
-  EXPECT_GT(propria.green(), propria.red());
-  EXPECT_GT(rival.red(), rival.green());
+  EXPECT_GT(propria.green(), rival.green() + 10) << propria.name().toStdString() << " " << rival.name().toStdString();
+  EXPECT_GT(rival.red(), propria.red() + 20);
   EXPECT_TRUE(tela->linhaBanco()->isVisible());
   EXPECT_TRUE(tela->listaLateral()->findChild<QWidget*>(QStringLiteral("arena_tatica_quimera")));
 

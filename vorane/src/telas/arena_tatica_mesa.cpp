@@ -654,7 +654,26 @@ void TelaArenaTatica::_atualizarEntrada() {
                           .carregando = _ocupado});
 }
 
+namespace {
+
+// Widgets added to a shown layout appear only after the event loop's next turn; the rows are
+// rebuilt on every state message, so they are shown at once for the frame painted next.
+void mostrarFilhos(QLayout* l) {
+  for (int i = 0; i < l->count(); ++i)
+    if (QWidget* w = l->itemAt(i)->widget()) w->show();
+}
+
+}  // namespace
+
 void TelaArenaTatica::_atualizarMesa() {
+  struct AoSair {
+    TelaArenaTatica* t;
+    ~AoSair() {
+      mostrarFilhos(t->_lateralLayout);
+      mostrarFilhos(t->_bancoLayout);
+      mostrarFilhos(t->_lojaLayout);
+    }
+  } aoSair{this};
   const QString l = lingua();
   const VistaTatica& v = _vista;
   const bool pode = editavel();
@@ -773,3 +792,6 @@ void TelaArenaTatica::_tocarCasa(HexTatico casa) {
 std::vector<BotaoVorane*> TelaArenaTatica::botoesBanco() const { return botoesEm(_bancoLayout); }
 std::vector<BotaoVorane*> TelaArenaTatica::botoesLoja() const { return botoesEm(_lojaLayout); }
 std::vector<BotaoVorane*> TelaArenaTatica::botoesInventario() const { return botoesEm(_lateralLayout); }
+
+// The screen's header has no source file of its own name; its meta-objects are built here.
+#include "moc_arena_tatica.cpp"

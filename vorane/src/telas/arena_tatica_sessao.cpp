@@ -11,7 +11,9 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace arena_tatica {
@@ -52,6 +54,9 @@ std::optional<QUrl> urlPartida(const QString& ws, const QString& ingresso) {
 }
 
 std::optional<int> inteiro(const Json& v, long long minimo, long long maximo) {
+  // The result is an int whatever range the caller asks for.
+  minimo = std::max<long long>(minimo, std::numeric_limits<int>::min());
+  maximo = std::min<long long>(maximo, std::numeric_limits<int>::max());
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) {
       const auto u = v.get<unsigned long long>();
