@@ -113,20 +113,12 @@ void textoAjustado(QPainter& p, const QRectF& caixa, const QString& texto, doubl
   const double w = tema::larguraTexto(e, texto);
   if (w > caixa.width() - 2) e = tema::tituloEstilo(std::max(4.0, tamanho * (caixa.width() - 2) / w), {.cor = cor});
   p.save();
-  p.setPen(Qt::NoPen);
-  // A dark outline keeps the numbers legible over the portrait.
-  QPainterPath caminho;
-  QFont f = e.fonte;
-  const QFontMetricsF m(f);
-  const double lw = m.horizontalAdvance(texto);
-  const QPointF base(caixa.center().x() - lw / 2, caixa.center().y() + (m.ascent() - m.descent()) / 2);
-  caminho.addText(base, f, texto);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(0, 0, 0, 170), 2.2));
-  p.drawPath(caminho);
-  p.setPen(Qt::NoPen);
-  p.setBrush(e.cor);
-  p.drawPath(caminho);
+  p.setFont(e.fonte);
+  // A dark shadow one pixel down-right keeps the numbers legible over the portrait.
+  p.setPen(QColor(0, 0, 0, 190));
+  p.drawText(caixa.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, texto);
+  p.setPen(e.cor);
+  p.drawText(caixa, Qt::AlignCenter | Qt::TextSingleLine, texto);
   p.restore();
 }
 
