@@ -191,6 +191,8 @@ QCoro::Task<std::optional<QString>> Nav::modos(QWidget* contexto, Jogo& jogo) {
 QCoro::Task<> Nav::treino(QWidget* contexto, Jogo& jogo) { co_await _ir(contexto, new TelaTreino(jogo)); }
 QCoro::Task<> Nav::ranking(QWidget* contexto, Jogo& jogo) { co_await _ir(contexto, new TelaRanking(jogo)); }
 QCoro::Task<> Nav::clubes(QWidget* contexto, Jogo& jogo) { co_await _ir(contexto, new TelaClubes(jogo)); }
+QCoro::Task<> Nav::arenaTatica(QWidget* contexto, Jogo& jogo) { co_await _ir(contexto, new TelaArenaTatica(jogo)); }
+QCoro::Task<> Nav::lojaTatica(QWidget* contexto, Jogo& jogo) { co_await arena_tatica::abrirLojaTatica(contexto, jogo); }
 
 // ---- Knowledge and heroes ----
 

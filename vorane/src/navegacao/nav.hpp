@@ -56,6 +56,9 @@ public:
   static QCoro::Task<> treino(QWidget* contexto, Jogo& jogo);
   static QCoro::Task<> ranking(QWidget* contexto, Jogo& jogo);
   static QCoro::Task<> clubes(QWidget* contexto, Jogo& jogo);
+  // The tactical arena screen, and the mode's cosmetics shop page (opened by the main shop).
+  static QCoro::Task<> arenaTatica(QWidget* contexto, Jogo& jogo);
+  static QCoro::Task<> lojaTatica(QWidget* contexto, Jogo& jogo);
 
   // ---- Knowledge and heroes ----
   static QCoro::Task<> cronicas(QWidget* contexto, Jogo& jogo);

@@ -113,7 +113,6 @@ void guia::pedirReverTutorial(QWidget* contexto) {
   pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
 }
 
-TelaArenaTatica::TelaArenaTatica(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Arena Tática")), jogo(jogo_) {}
 
 MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)
     : QWidget(pai), _tamanho(tamanho), _mostrarNome(mostrarNome) {

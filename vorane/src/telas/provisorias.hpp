@@ -243,13 +243,8 @@ void pedirReverTutorial(QWidget* contexto);
 // The community link panel (once a stand-in here); the lobby and the settings include this.
 #include "src/widgets/comunidade_kelmora.hpp"
 
-// Stand-in for the tactical arena screen.
-class TelaArenaTatica final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaArenaTatica(Jogo& jogo);
-  Jogo& jogo;
-};
+// The tactical arena screen (once a stand-in here); the lobby includes this.
+#include "src/telas/arena_tatica.hpp"
 
 // Stand-in for the game's title mark: the name in the title style (with `mostrarNome`) beside
 // a gold diamond.

@@ -1,0 +1,789 @@
+// The tactical arena's screen: the frame, the entry panel, the board view of the last state
+// message (header, board, side list, bench and shop rows) and the board's painting.
+#include "src/telas/arena_tatica.hpp"
+
+#include "src/api.hpp"
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
+#include "src/estado/jogo.hpp"
+#include "src/estado/texto_servidor.hpp"
+#include "src/l10n/i18n_central.hpp"
+#include "src/l10n/textos.hpp"
+#include "src/servicos/som.hpp"
+#include "tatica/catalogo.hpp"
+#include "ui/kit/animacoes.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/icones.hpp"
+#include "ui/kit/moldura.hpp"
+#include "ui/kit/tema.hpp"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace arena_tatica;
+
+namespace {
+
+constexpr QRgb ouro = 0xFFFFC65C;
+constexpr QRgb teal = 0xFF27E8D2;
+constexpr QRgb roxo = 0xFFB68CFF;
+constexpr QRgb vermelho = 0xFFFF5D5D;
+constexpr QRgb rosa = 0xFFFF4FA3;
+constexpr QRgb escuro = 0xFF0B1724;
+
+constexpr int kColunas = 7;
+constexpr int kLinhas = 8;
+
+const Json& membro(const Json& mapa, const char* chave) {
+  static const Json nulo;
+  if (!mapa.is_object()) return nulo;
+  const auto it = mapa.find(chave);
+  return it == mapa.end() ? nulo : *it;
+}
+
+QString textoDe(const Json& mapa, const char* chave) {
+  const Json& v = membro(mapa, chave);
+  return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+}
+
+bool verdadeiro(const Json& mapa, const char* chave) {
+  const Json& v = membro(mapa, chave);
+  return v.is_boolean() && v.get<bool>();
+}
+
+constexpr long long kMaxValor = 1'000'000'000;
+
+std::optional<UnidadeTatica> unidadeDe(const Json& u, bool espelhar) {
+  if (!u.is_object()) return std::nullopt;
+  const auto x = inteiro(u, "x", 0, kColunas - 1);
+  const auto y = inteiro(u, "y", 0, kLinhas - 1);
+  if (!x || !y) return std::nullopt;
+  UnidadeTatica r;
+  r.id = inteiro(u, "id", 0, kMaxValor);
+  r.heroi = textoDe(u, "heroi");
+  r.casa = espelhar ? HexTatico{kColunas - 1 - *x, kLinhas - 1 - *y} : HexTatico{*x, *y};
+  r.estrelas = inteiro(u, "estrelas", 0, 9).value_or(0);
+  r.hp = inteiro(u, "hp", 0, kMaxValor);
+  r.monstro = verdadeiro(u, "monstro");
+  if (r.hp == 0) return std::nullopt;
+  return r;
+}
+
+const HeroiTatico* heroiDe(const QString& id) {
+  const QByteArray b = id.toUtf8();
+  return catalogo::heroiTatico(std::string_view(b.constData(), static_cast<size_t>(b.size())));
+}
+
+QString nomeHeroi(const HeroiTatico& h, const QString& lingua) {
+  const QByteArray lg = lingua.toLatin1();
+  const std::string_view n = h.def.nome.em(std::string_view(lg.constData(), static_cast<size_t>(lg.size())));
+  return QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
+}
+
+QImage imagemArte(const QString& caminho, QWidget* pedinte) {
+  if (!Arte::existe(caminho)) return {};
+  QImage img = ImagemArte::emCache(caminho);
+  if (img.isNull()) {
+    QPointer<QWidget> quem(pedinte);
+    [[maybe_unused]] auto t = [](QString c, QPointer<QWidget> q) -> QCoro::Task<> {
+      co_await ImagemArte::precarregar(c);
+      if (q) q->update();
+    }(caminho, quem);
+    return {};
+  }
+  if (img.width() < 5 || img.height() < 5) return {};
+  return img;
+}
+
+// Draws `texto` centred in `caixa`, shrunk to fit its width.
+void textoAjustado(QPainter& p, const QRectF& caixa, const QString& texto, double tamanho, const QColor& cor) {
+  if (texto.isEmpty() || caixa.width() <= 2) return;
+  tema::EstiloTexto e = tema::tituloEstilo(tamanho, {.cor = cor});
+  const double w = tema::larguraTexto(e, texto);
+  if (w > caixa.width() - 2) e = tema::tituloEstilo(std::max(4.0, tamanho * (caixa.width() - 2) / w), {.cor = cor});
+  p.save();
+  p.setFont(e.fonte);
+  // A dark shadow one pixel down-right keeps the numbers legible over the portrait.
+  p.setPen(QColor(0, 0, 0, 190));
+  p.drawText(caixa.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, texto);
+  p.setPen(e.cor);
+  p.drawText(caixa, Qt::AlignCenter | Qt::TextSingleLine, texto);
+  p.restore();
+}
+
+QString rotuloEstrelas(int n) { return QString(std::clamp(n, 0, 9), QChar(0x2605)); }
+
+BotaoVorane* botao(QString rotulo, EstiloBotao estilo, std::function<void()> acao, const QString& nome = {}) {
+  auto* b = new BotaoVorane({.rotulo = std::move(rotulo), .aoTocar = std::move(acao), .estilo = estilo, .maiusculas = false});
+  if (!nome.isEmpty()) b->setObjectName(nome);
+  return b;
+}
+
+void esvaziar(QLayout* l) {
+  while (QLayoutItem* item = l->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+// The mascot beside the board.
+class Quimera final : public QWidget {
+public:
+  Quimera() { setFixedSize(38, 38); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    pintarQuimera(p, QRectF(0, 0, 38, 38));
+  }
+};
+
+std::vector<BotaoVorane*> botoesEm(QLayout* l) {
+  std::vector<BotaoVorane*> r;
+  if (!l) return r;
+  for (int i = 0; i < l->count(); ++i)
+    if (auto* b = qobject_cast<BotaoVorane*>(l->itemAt(i)->widget())) r.push_back(b);
+  return r;
+}
+
+}  // namespace
+
+// ---- Values of the state ----
+
+namespace arena_tatica {
+
+QString nomeItem(std::optional<int> i, const QString& lingua) {
+  static constexpr std::array<std::array<const char*, 3>, 9> itens = {{
+      {"Lâmina", "Blade", "刃"},
+      {"Âmbar", "Amber", "琥珀"},
+      {"Núcleo", "Core", "核"},
+      {"Fio Solar", "Solar Edge", "陽光の刃"},
+      {"Égide Viva", "Living Aegis", "生命の盾"},
+      {"Pulso da Maré", "Tide Pulse", "潮の鼓動"},
+      {"Coração do Bosque", "Grove Heart", "樹海の心"},
+      {"Prisma da Forja", "Forge Prism", "鍛冶の結晶"},
+      {"Eco da Zelvância", "Zelvance Echo", "ゼルヴァンスの残響"},
+  }};
+  if (!i || *i < 0 || *i >= static_cast<int>(itens.size())) return QStringLiteral("?");
+  const auto& t = itens[static_cast<size_t>(*i)];
+  return texto(lingua, t[0], t[1], t[2]);
+}
+
+int segundosRestantes(const Json& v) {
+  if (!v.is_number()) return 0;
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) return 0;
+  return static_cast<int>(std::clamp(d, 0.0, 60000.0) / 1000.0);
+}
+
+VistaTatica VistaTatica::de(const Json& m) {
+  VistaTatica v;
+  v.fase = textoDe(m, "fase");
+  if (const auto r = inteiro(m, "rodada", 0, kMaxValor)) v.rodada = QString::number(*r);
+  v.pve = verdadeiro(m, "pve");
+  v.segundos = segundosRestantes(membro(m, "restante_ms"));
+  v.lado = inteiro(m, "lado", 0, 1).value_or(0);
+  const Json& jogadores = membro(m, "jogadores");
+  if (jogadores.is_array())
+    for (const Json& j : jogadores) {
+      const auto slot = inteiro(j, "slot", 0, 7);
+      if (!j.is_object() || !slot) continue;
+      v.jogadores.push_back({*slot, verdadeiro(j, "bot"), inteiro(j, "vida", 0, kMaxValor).value_or(0),
+                             inteiro(j, "colocacao", 1, 8)});
+    }
+  const Json& eu = membro(m, "eu");
+  v.slot = inteiro(eu, "slot", 0, 7);
+  v.ouro = inteiro(eu, "ouro", 0, kMaxValor).value_or(0);
+  v.nivel = inteiro(eu, "nivel", 0, kMaxValor).value_or(0);
+  v.vida = inteiro(eu, "vida", 0, kMaxValor).value_or(0);
+  v.colocacao = inteiro(eu, "colocacao", 1, 8);
+  const Json& pecas = membro(eu, "pecas");
+  if (pecas.is_array())
+    for (const Json& p : pecas) {
+      const auto id = inteiro(p, "id", 0, kMaxValor);
+      if (!p.is_object() || !id) continue;
+      const Json& x = membro(p, "x");
+      if (!x.is_null()) continue;  // on the board
+      v.banco.push_back({*id, textoDe(p, "heroi"), inteiro(p, "estrelas", 0, 9).value_or(0)});
+    }
+  const Json& loja = membro(eu, "loja");
+  if (loja.is_array())
+    for (const Json& o : loja) v.loja.push_back(o.is_string() ? std::optional<QString>(QString::fromStdString(o.get<std::string>())) : std::nullopt);
+  v.trava = verdadeiro(eu, "trava");
+  const Json& inventario = membro(eu, "inventario");
+  if (inventario.is_array())
+    for (const Json& i : inventario) v.inventario.push_back(inteiro(i, 0, 8));
+  const Json& sinergias = membro(eu, "sinergias");
+  if (sinergias.is_object())
+    for (const auto& [k, n] : sinergias.items())
+      v.sinergias.emplace_back(QString::fromStdString(k), inteiro(n, 0, kMaxValor).value_or(0));
+
+  const bool combate = v.fase == QLatin1String("combate");
+  const Json& unidades = combate ? membro(membro(m, "combate"), "u") : membro(eu, "campo");
+  const bool espelhar = combate && v.lado == 1;
+  if (unidades.is_array())
+    for (const Json& u : unidades)
+      if (auto un = unidadeDe(u, espelhar)) v.unidades[un->casa] = std::move(*un);
+  if (combate) {
+    const Json& fx = membro(membro(m, "combate"), "fx");
+    if (fx.is_array())
+      for (const Json& g : fx) {
+        const auto para = inteiro(g, "para", 0, kMaxValor);
+        if (!g.is_object() || !para) continue;
+        GolpeTatico golpe;
+        const Json& cura = membro(g, "cura");
+        golpe.cura = !cura.is_null();
+        golpe.valor = inteiro(golpe.cura ? cura : membro(g, "dano"), 0, kMaxValor).value_or(0);
+        v.golpes[*para] = golpe;
+      }
+  }
+  return v;
+}
+
+// ---- Geometry ----
+
+double tamanhoCasa(QSizeF e) { return std::max(0.0, std::min(e.width() / 7.5, e.height() / 6.95)); }
+
+QRectF caixaMesa(QSizeF e) {
+  const double c = tamanhoCasa(e);
+  const QSizeF s(7.5 * c, 6.95 * c);
+  return QRectF(QPointF((e.width() - s.width()) / 2, (e.height() - s.height()) / 2), s);
+}
+
+QRectF retanguloCasa(const QRectF& caixa, double c, int x, int y) {
+  const double esquerda = (x + (y % 2 == 1 ? 0.5 : 0.0)) * c;
+  return QRectF(caixa.x() + esquerda, caixa.y() + y * c * 0.85, c, c);
+}
+
+std::vector<QPointF> hexagono(const QRectF& r) {
+  const double w = r.width(), h = r.height();
+  const QPointF o = r.topLeft();
+  return {o + QPointF(w / 2, 1), o + QPointF(w - 1, h / 4), o + QPointF(w - 1, 3 * h / 4),
+          o + QPointF(w / 2, h - 1), o + QPointF(1, 3 * h / 4), o + QPointF(1, h / 4)};
+}
+
+std::optional<HexTatico> casaEm(QSizeF espaco, QPointF ponto) {
+  const QRectF caixa = caixaMesa(espaco);
+  const double c = tamanhoCasa(espaco);
+  if (c <= 0) return std::nullopt;
+  for (int y = 0; y < kLinhas; ++y)
+    for (int x = 0; x < kColunas; ++x) {
+      const QRectF r = retanguloCasa(caixa, c, x, y);
+      if (!r.contains(ponto)) continue;
+      const auto pts = hexagono(r);
+      if (QPolygonF(QList<QPointF>(pts.begin(), pts.end())).containsPoint(ponto, Qt::OddEvenFill)) return HexTatico{x, y};
+    }
+  return std::nullopt;
+}
+
+// ---- Cells ----
+
+QString CasaTatica::textoGolpe(const GolpeTatico& g) {
+  return (g.cura ? QStringLiteral("+") : QString(QChar(0x2212))) + QString::number(g.valor);
+}
+
+QString CasaTatica::textoBase(const UnidadeTatica& u) { return u.hp ? QString::number(*u.hp) : rotuloEstrelas(u.estrelas); }
+
+void CasaTatica::pintar(QPainter& p, const QRectF& r, QWidget* pedinte, const QString& /*lingua*/) const {
+  const auto pts = hexagono(r);
+  QPainterPath hex;
+  hex.addPolygon(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
+  hex.closeSubpath();
+  QColor fundo = selecionada ? tema::cor(ouro, 0.7)
+                 : propria   ? tema::cor(dourado ? ouro : teal, 0.25)
+                             : tema::cor(roxo, 0.25);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillPath(hex, fundo);
+  const HeroiTatico* h = unidade ? heroiDe(unidade->heroi) : nullptr;
+  if (unidade && h) {
+    p.setClipPath(hex);
+    if (unidade->monstro) {
+      const double g = std::min(24.0, r.width() * 0.5);
+      icones::desenhar(p, Gx::fogo, QRectF(r.center() - QPointF(g / 2, g / 2), QSizeF(g, g)), QColor::fromRgba(rosa));
+    } else {
+      const QImage img = imagemArte(Arte::retrato(unidade->heroi), pedinte);
+      if (img.isNull()) {
+        p.fillPath(hex, tema::cor(escuro, 0.85));
+        // The hero's initial over its colour stands in for the missing portrait.
+        p.fillPath(hex, tema::comOpacidade(Arte::corHeroi(unidade->heroi), 0.35));
+        textoAjustado(p, r.adjusted(0, r.height() * 0.2, 0, -r.height() * 0.2), unidade->heroi.left(1).toUpper(),
+                      r.height() * 0.35, QColor::fromRgba(tema::cores::textoClaro));
+      } else {
+        const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s), img);
+      }
+    }
+    p.setClipping(false);
+    if (golpe) {
+      const QColor cor = golpe->cura ? QColor::fromRgba(teal) : QColor::fromRgba(rastro ? roxo : vermelho);
+      textoAjustado(p, QRectF(r.x(), r.y() + r.height() * 0.08, r.width(), r.height() * 0.32), textoGolpe(*golpe), 18, cor);
+    }
+    textoAjustado(p, QRectF(r.x() + r.width() * 0.15, r.y() + r.height() * 0.66, r.width() * 0.7, r.height() * 0.24),
+                  textoBase(*unidade), 14, QColor::fromRgba(ouro));
+  }
+  p.restore();
+}
+
+void pintarQuimera(QPainter& p, const QRectF& caixa) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(caixa.topLeft());
+  p.scale(caixa.width() / 40.0, caixa.height() / 40.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tema::cor(roxo, 0.35));
+  p.drawEllipse(QRectF(QPointF(6, 30), QPointF(34, 36)));
+  QPainterPath corpo;
+  corpo.moveTo(8, 11);
+  corpo.lineTo(17, 14);
+  corpo.lineTo(25, 14);
+  corpo.lineTo(34, 7);
+  corpo.lineTo(32, 25);
+  corpo.quadTo(23, 38, 12, 29);
+  corpo.closeSubpath();
+  p.fillPath(corpo, QColor::fromRgba(roxo));
+  p.strokePath(corpo, QPen(QColor::fromRgba(ouro), 1.5));
+  p.setBrush(QColor::fromRgba(escuro));
+  p.drawEllipse(QPointF(17, 22), 2, 2);
+  p.drawEllipse(QPointF(26, 20), 2, 2);
+  p.setBrush(QColor::fromRgba(ouro));
+  p.drawEllipse(QPointF(22, 26), 1.5, 1.5);
+  p.restore();
+}
+
+// ---- The painted board ----
+
+MesaTatica::MesaTatica(QWidget* pai) : QWidget(pai) {
+  setObjectName(QStringLiteral("arena_tatica_mesa"));
+  setMinimumSize(140, 130);
+  _movimento.setStartValue(0.0);
+  _movimento.setEndValue(1.0);
+  _movimento.setDuration(95);
+  connect(&_movimento, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void MesaTatica::definir(const VistaTatica* vista, std::optional<int> selecionada, bool editavel, bool dourado, bool rastro,
+                         QString lingua) {
+  // Units keep their drawn place and move to the new cell over 95 ms.
+  std::map<int, QPointF> agora;
+  for (const auto& [id, de] : _para) agora[id] = posicaoUnidade(id).value_or(de);
+  std::map<int, QPointF> para;
+  if (vista)
+    for (const auto& [casa, u] : vista->unidades)
+      if (u.id) para[*u.id] = QPointF(casa.x + (casa.y % 2 == 1 ? 0.5 : 0.0), casa.y * 0.85);
+  bool mudou = false;
+  for (const auto& [id, pos] : para) {
+    const auto it = agora.find(id);
+    if (it == agora.end()) agora[id] = pos;
+    else if (it->second != pos) mudou = true;
+  }
+  _de = std::move(agora);
+  _para = std::move(para);
+  _vista = vista;
+  _selecionada = selecionada;
+  _editavel = editavel;
+  _dourado = dourado;
+  _rastro = rastro;
+  _lingua = std::move(lingua);
+  _movimento.stop();
+  if (mudou && !animacoes::desligadas()) _movimento.start();
+  update();
+}
+
+std::optional<QPointF> MesaTatica::posicaoUnidade(int id) const {
+  const auto fim = _para.find(id);
+  if (fim == _para.end()) return std::nullopt;
+  const auto ini = _de.find(id);
+  if (ini == _de.end() || _movimento.state() != QAbstractAnimation::Running) return fim->second;
+  const double t = _movimento.currentValue().toDouble();
+  return ini->second + (fim->second - ini->second) * t;
+}
+
+void MesaTatica::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRectF caixa = caixaMesa(size());
+  const double c = tamanhoCasa(size());
+  if (c <= 0) return;
+  for (int y = 0; y < kLinhas; ++y)
+    for (int x = 0; x < kColunas; ++x) {
+      CasaTatica casa;
+      casa.propria = y >= 4;
+      casa.dourado = _dourado;
+      casa.rastro = _rastro;
+      const QRectF r = retanguloCasa(caixa, c, x, y);
+      casa.pintar(p, r, this, _lingua);
+    }
+  if (!_vista) return;
+  for (const auto& [hex, u] : _vista->unidades) {
+    CasaTatica casa;
+    casa.unidade = &u;
+    casa.propria = hex.y >= 4;
+    casa.selecionada = u.id && _selecionada && *u.id == *_selecionada;
+    casa.dourado = _dourado;
+    casa.rastro = _rastro;
+    if (u.id)
+      if (const auto g = _vista->golpes.find(*u.id); g != _vista->golpes.end()) casa.golpe = &g->second;
+    QRectF r = retanguloCasa(caixa, c, hex.x, hex.y);
+    if (u.id)
+      if (const auto pos = posicaoUnidade(*u.id)) r.moveTopLeft(caixa.topLeft() + *pos * c);
+    casa.pintar(p, r, this, _lingua);
+  }
+}
+
+void MesaTatica::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !_editavel) return;
+  const auto casa = casaEm(size(), e->position());
+  if (!casa || casa->y < 4) return;
+  if (aoTocarCasa) aoTocarCasa(*casa);
+}
+
+}  // namespace arena_tatica
+
+// ---- The screen ----
+
+TelaArenaTatica::TelaArenaTatica(Jogo& jogo_, const Relogio* relogioImpacto)
+    : jogo(jogo_), _relogioImpacto(relogioImpacto ? *relogioImpacto : jogo_.relogio()) {
+  setObjectName(QStringLiteral("tela-arena-tatica"));
+  setLocale(I18nCentral::localeDe(jogo.lingua));
+  _somAnterior = Som::contexto();
+  _inicioImpacto = _relogioImpacto.agoraMs();
+  _repoll.setSingleShot(true);
+  connect(&_repoll, &QTimer::timeout, this, [this] { [[maybe_unused]] auto t = _fila(false); });
+  connect(&jogo.api, &Api::geracaoSessaoMudou, this, [this](int) { _sessaoMudou(); });
+  _montar();
+  _reconstruir();
+  [[maybe_unused]] auto a = _fila(false);
+  [[maybe_unused]] auto b = _atualizarCosmeticos();
+}
+
+QString TelaArenaTatica::lingua() const { return Textos::de(this).idioma(); }
+
+void TelaArenaTatica::_montar() {
+  const QString l = lingua();
+  auto* corpo = new QWidget;
+  _pilha = new QStackedLayout(corpo);
+  auto* entrada = new QWidget;
+  _montarPainelEntrada(entrada);
+  auto* mesa = new QWidget;
+  _montarMesa(mesa);
+  _pilha->addWidget(entrada);
+  _pilha->addWidget(mesa);
+
+  _acaoLoja = botao(texto(l, "Loja AT", "AT Shop", "AT ショップ"), EstiloBotao::primario,
+                    [this] { [[maybe_unused]] auto t = _abrirLoja(); }, QStringLiteral("arena_tatica_loja"));
+  _acaoRanking = botao(texto(l, "Ranking AT", "AT leaderboard", "AT ランキング"), EstiloBotao::primario,
+                       [this] { [[maybe_unused]] auto t = abrirRankingTatico(this, jogo); }, QStringLiteral("arena_tatica_ranking"));
+  auto* l0 = new QVBoxLayout(this);
+  l0->setContentsMargins(0, 0, 0, 0);
+  _tela = new TelaVorane({.titulo = nomeModo(l) + QStringLiteral(" · AT"),
+                          .corpo = corpo,
+                          .acoes = {_acaoLoja, _acaoRanking},
+                          .arte = Arte::arena(QStringLiteral("ponte")),
+                          .semMoedas = true});
+  l0->addWidget(_tela);
+}
+
+QCoro::Task<> TelaArenaTatica::_abrirLoja() {
+  const QPointer<TelaArenaTatica> vivo(this);
+  co_await abrirLojaTatica(this, jogo);
+  if (vivo) co_await _atualizarCosmeticos();
+}
+
+void TelaArenaTatica::_montarPainelEntrada(QWidget* destino) {
+  const QString l = lingua();
+  auto* coluna = new QWidget;
+  auto* lc = new QVBoxLayout(coluna);
+  lc->setContentsMargins(8, 8, 8, 8);
+  lc->setSpacing(12);
+  auto* titulo = new TextoVorane(nomeModo(l), tema::tituloEstilo(25, {.cor = QColor::fromRgba(ouro)}));
+  titulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  lc->addWidget(titulo);
+  auto* ajuda = new TextoVorane(texto(l,
+                                      "Compre um herói, toque no banco e escolha um hexágono. Três cópias evoluem a peça. O "
+                                      "combate começa sozinho.",
+                                      "Buy a hero, select the bench piece, then tap a hex. Three copies combine. Combat starts "
+                                      "automatically.",
+                                      "英雄を購入し、控えの駒を選んでマスに配置。3体で進化し、戦闘は自動で始まります。"),
+                                tema::corpoEstilo(14));
+  ajuda->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  lc->addWidget(ajuda);
+  _textoCaiu = new TextoVorane(texto(l, "Conexão interrompida. Tente novamente.", "Connection interrupted. Try again.",
+                                     "接続が切れました。再試行してください。"),
+                               tema::corpoEstilo(14, {.cor = QColor::fromRgba(vermelho)}));
+  _textoCaiu->setObjectName(QStringLiteral("arena_tatica_caiu"));
+  _textoCaiu->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  lc->addWidget(_textoCaiu);
+  _textoFila = new TextoVorane(QString(), tema::tituloEstilo(17, {.cor = QColor::fromRgba(teal)}));
+  _textoFila->setObjectName(QStringLiteral("arena_tatica_fila"));
+  _textoFila->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  lc->addWidget(_textoFila);
+  _botaoJogar = new BotaoVorane({.rotulo = QString(), .grande = true});
+  _botaoJogar->setObjectName(QStringLiteral("arena_tatica_jogar"));
+  lc->addWidget(_botaoJogar, 0, Qt::AlignHCenter);
+
+  auto* painel = new PainelVorane(coluna, {.recuo = {18, 18, 18, 18}});
+  painel->setMaximumWidth(560);
+  auto* centro = new QWidget;
+  auto* lm = new QVBoxLayout(centro);
+  lm->setContentsMargins(16, 16, 16, 16);
+  lm->addStretch(1);
+  lm->addWidget(painel, 0, Qt::AlignHCenter);
+  lm->addStretch(1);
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setStyleSheet(QStringLiteral("background: transparent;"));
+  area->setWidget(centro);
+  auto* l0 = new QVBoxLayout(destino);
+  l0->setContentsMargins(0, 0, 0, 0);
+  l0->addWidget(area);
+}
+
+void TelaArenaTatica::_montarMesa(QWidget* destino) {
+  const QString l = lingua();
+  auto* lc = new QVBoxLayout(destino);
+  lc->setContentsMargins(12, 4, 12, 8);
+  lc->setSpacing(6);
+  auto* cabecalho = new QHBoxLayout;
+  _cabEsq = new TextoVorane(QString(), tema::tituloEstilo(17));
+  _cabEsq->setObjectName(QStringLiteral("arena_tatica_rodada"));
+  _cabEsq->definirMaxLinhas(1);
+  _cabDir = new TextoVorane(QString(), tema::tituloEstilo(17, {.cor = QColor::fromRgba(ouro)}));
+  _cabDir->setObjectName(QStringLiteral("arena_tatica_recursos"));
+  _cabDir->definirMaxLinhas(1);
+  _cabDir->definirAlinhamento(Qt::AlignRight | Qt::AlignTop);
+  cabecalho->addWidget(_cabEsq, 1);
+  cabecalho->addWidget(_cabDir, 0);
+  lc->addLayout(cabecalho);
+  _colocacaoTexto = new TextoVorane(QString(), tema::tituloEstilo(24, {.cor = QColor::fromRgba(ouro)}));
+  _colocacaoTexto->setObjectName(QStringLiteral("arena_tatica_colocacao"));
+  lc->addWidget(_colocacaoTexto);
+  _reconectar = botao(texto(l, "Reconectar", "Reconnect", "再接続"), EstiloBotao::primario,
+                      [this] { [[maybe_unused]] auto t = _fila(false); }, QStringLiteral("arena_tatica_reconectar"));
+  lc->addWidget(_reconectar, 0, Qt::AlignLeft);
+
+  auto* linha = new QHBoxLayout;
+  linha->setSpacing(10);
+  _mesaPintada = new MesaTatica;
+  _mesaPintada->aoTocarCasa = [this](HexTatico c) { _tocarCasa(c); };
+  linha->addWidget(_mesaPintada, 3);
+  _lateral = new QWidget;
+  _lateral->setObjectName(QStringLiteral("arena_tatica_lateral"));
+  _lateralLayout = new QVBoxLayout(_lateral);
+  _lateralLayout->setContentsMargins(0, 0, 0, 0);
+  _lateralLayout->setSpacing(4);
+  auto* lateralArea = new QScrollArea;
+  lateralArea->setFrameShape(QFrame::NoFrame);
+  lateralArea->setWidgetResizable(true);
+  lateralArea->setStyleSheet(QStringLiteral("background: transparent;"));
+  lateralArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lateralArea->setWidget(_lateral);
+  linha->addWidget(lateralArea, 2);
+  lc->addLayout(linha, 1);
+
+  auto fazerLinha = [](QWidget*& w, QHBoxLayout*& l, QScrollArea*& area, const QString& nome) {
+    w = new QWidget;
+    w->setObjectName(nome);
+    l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(48);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("background: transparent;"));
+    area->setWidget(w);
+  };
+  fazerLinha(_banco, _bancoLayout, _bancoArea, QStringLiteral("arena_tatica_banco"));
+  fazerLinha(_lojaLinha, _lojaLayout, _lojaArea, QStringLiteral("arena_tatica_loja_linha"));
+  lc->addWidget(_bancoArea);
+  lc->addWidget(_lojaArea);
+}
+
+void TelaArenaTatica::_reconstruir() {
+  if (!_pilha) return;
+  _vista = _ultimo ? VistaTatica::de(*_ultimo) : VistaTatica{};
+  _acaoLoja->setVisible(!_ultimo);
+  if (_ultimo) {
+    _pilha->setCurrentIndex(1);
+    _atualizarMesa();
+  } else {
+    _pilha->setCurrentIndex(0);
+    _atualizarEntrada();
+  }
+}
+
+void TelaArenaTatica::_atualizarEntrada() {
+  const QString l = lingua();
+  _textoCaiu->setVisible(_caiuFlag);
+  _textoFila->setVisible(_naFila);
+  _textoFila->definirTexto(texto(l, "Em busca", "Matching", "対戦相手を検索中") + QStringLiteral(" · ") +
+                           QString::number(_jogadores) + QStringLiteral("/8"));
+  if (_naFila)
+    _botaoJogar->definir({.rotulo = texto(l, "Sair da fila", "Leave queue", "待機を中止"),
+                          .aoTocar = [this] { [[maybe_unused]] auto t = _sairFila(); },
+                          .grande = true,
+                          .carregando = _ocupado});
+  else
+    _botaoJogar->definir({.rotulo = texto(l, "Jogar", "Play", "プレイ"),
+                          .aoTocar = [this] { [[maybe_unused]] auto t = _fila(true); },
+                          .grande = true,
+                          .carregando = _ocupado});
+}
+
+namespace {
+
+// Widgets added to a shown layout appear only after the event loop's next turn; the rows are
+// rebuilt on every state message, so they are shown at once for the frame painted next.
+void mostrarFilhos(QLayout* l) {
+  for (int i = 0; i < l->count(); ++i)
+    if (QWidget* w = l->itemAt(i)->widget()) w->show();
+}
+
+}  // namespace
+
+void TelaArenaTatica::_atualizarMesa() {
+  struct AoSair {
+    TelaArenaTatica* t;
+    ~AoSair() {
+      mostrarFilhos(t->_lateralLayout);
+      mostrarFilhos(t->_bancoLayout);
+      mostrarFilhos(t->_lojaLayout);
+    }
+  } aoSair{this};
+  const QString l = lingua();
+  const VistaTatica& v = _vista;
+  const bool pode = editavel();
+  const QString sep = QStringLiteral("  ·  ");
+  _cabEsq->definirTexto(texto(l, "Rodada", "Round", "ラウンド") + QLatin1Char(' ') + v.rodada + QStringLiteral(" · ") +
+                        (v.pve ? QStringLiteral("PvE") : QStringLiteral("PvP")) + QStringLiteral(" · ") +
+                        QString::number(v.segundos) + QLatin1Char('s'));
+  _cabDir->definirTexto(texto(l, "Ouro", "Gold", "ゴールド") + QLatin1Char(' ') + QString::number(v.ouro) + sep +
+                        texto(l, "Nível", "Level", "レベル") + QLatin1Char(' ') + QString::number(v.nivel) + sep +
+                        QString::number(v.vida) + QStringLiteral(" HP"));
+  _colocacaoTexto->setVisible(v.colocacao.has_value());
+  if (v.colocacao)
+    _colocacaoTexto->definirTexto(texto(l, "Colocação", "Placement", "順位") + QLatin1Char(' ') +
+                                  QString::number(*v.colocacao) + QStringLiteral("/8"));
+  _reconectar->setVisible(_caiuFlag);
+  _mesaPintada->definir(&_vista, _selecionada, pode, _cosmeticos.contains(QStringLiteral("tabuleiro_limiar")),
+                        _cosmeticos.contains(QStringLiteral("efeito_rastro")), l);
+
+  // Side list.
+  esvaziar(_lateralLayout);
+  if (_cosmeticos.contains(QStringLiteral("mascote_quimera"))) {
+    auto* q = new Quimera;
+    q->setObjectName(QStringLiteral("arena_tatica_quimera"));
+    _lateralLayout->addWidget(q, 0, Qt::AlignLeft);
+  }
+  for (const JogadorTatico& j : v.jogadores) {
+    QString nome;
+    if (v.slot && j.slot == *v.slot) nome = texto(l, "Você", "You", "あなた");
+    else if (j.bot) nome = QStringLiteral("IA ") + QString::number(j.slot + 1);
+    else nome = texto(l, "Rival", "Rival", "対戦相手") + QLatin1Char(' ') + QString::number(j.slot + 1);
+    const QString fim = j.colocacao ? QStringLiteral("#") + QString::number(*j.colocacao) : QString::number(j.vida) + QStringLiteral(" HP");
+    auto* t = new TextoVorane(nome + sep + fim, tema::corpoEstilo(13));
+    t->definirMaxLinhas(1);
+    _lateralLayout->addWidget(t);
+  }
+  for (const auto& [chave, n] : v.sinergias) {
+    const QByteArray k = chave.toUtf8(), lg = l.toUtf8();
+    const std::string nome = modelos::nomeSinergiaTatica(std::string_view(k.constData(), static_cast<size_t>(k.size())),
+                                                         std::string_view(lg.constData(), static_cast<size_t>(lg.size())));
+    auto* t = new TextoVorane(QString::fromStdString(nome) + QStringLiteral(" · ") + QString::number(n) + QStringLiteral("/4"),
+                              tema::corpoEstilo(13, {.cor = QColor::fromRgba(teal)}));
+    t->definirMaxLinhas(1);
+    _lateralLayout->addWidget(t);
+  }
+  for (size_t i = 0; i < v.inventario.size(); ++i) {
+    std::function<void()> acao;
+    if (pode && _selecionada) {
+      const int peca = *_selecionada;
+      const int pos = static_cast<int>(i);
+      acao = [this, peca, pos] { _acao(QStringLiteral("equipar"), Json{{"id", peca}, {"item", pos}}); };
+    }
+    _lateralLayout->addWidget(botao(nomeItem(v.inventario[i], l), EstiloBotao::primario, std::move(acao)), 0, Qt::AlignLeft);
+  }
+  _lateralLayout->addStretch(1);
+
+  // Bench and shop rows, only while the player can act.
+  _bancoArea->setVisible(pode);
+  _lojaArea->setVisible(pode);
+  esvaziar(_bancoLayout);
+  esvaziar(_lojaLayout);
+  if (!pode) return;
+  for (const PecaTatica& p : v.banco) {
+    const HeroiTatico* h = heroiDe(p.heroi);
+    const QString nome = h ? nomeHeroi(*h, l) : p.heroi;
+    const int id = p.id;
+    _bancoLayout->addWidget(botao(nome + QLatin1Char(' ') + rotuloEstrelas(p.estrelas),
+                                  _selecionada == id ? EstiloBotao::ouro : EstiloBotao::secundario,
+                                  [this, id] { _selecionar(id); }));
+  }
+  if (_selecionada) {
+    const int id = *_selecionada;
+    _bancoLayout->addWidget(botao(texto(l, "Banco", "Bench", "控え"), EstiloBotao::primario,
+                                  [this, id] { _acao(QStringLiteral("mover"), Json{{"id", id}}); }, QStringLiteral("arena_tatica_para_banco")));
+    _bancoLayout->addWidget(botao(texto(l, "Vender", "Sell", "売却"), EstiloBotao::primario,
+                                  [this, id] {
+                                    _acao(QStringLiteral("vender"), Json{{"id", id}});
+                                    _selecionar(std::nullopt);
+                                  },
+                                  QStringLiteral("arena_tatica_vender")));
+  }
+  _bancoLayout->addStretch(1);
+  for (size_t i = 0; i < v.loja.size(); ++i) {
+    if (!v.loja[i]) continue;
+    const HeroiTatico* h = heroiDe(*v.loja[i]);
+    // A hero the catalogue doesn't know shows its id as sent, without a cost.
+    const QString rotulo = h ? nomeHeroi(*h, l) + QStringLiteral(" · ") + QString::number(h->custo) : *v.loja[i];
+    const int pos = static_cast<int>(i);
+    _lojaLayout->addWidget(botao(rotulo, EstiloBotao::ouro, [this, pos] { _acao(QStringLiteral("comprar"), Json{{"id", pos}}); }));
+  }
+  _lojaLayout->addWidget(botao(texto(l, "Renovar · 2", "Refresh · 2", "更新 · 2"), EstiloBotao::primario,
+                               [this] { _acao(QStringLiteral("rolar")); }, QStringLiteral("arena_tatica_rolar")));
+  _lojaLayout->addWidget(botao(QStringLiteral("XP · 4"), EstiloBotao::primario, [this] { _acao(QStringLiteral("xp")); },
+                               QStringLiteral("arena_tatica_xp")));
+  _lojaLayout->addWidget(botao(v.trava ? texto(l, "Destravar", "Unlock", "ロック解除") : texto(l, "Travar", "Lock", "ロック"),
+                               EstiloBotao::primario, [this] { _acao(QStringLiteral("travar")); }, QStringLiteral("arena_tatica_travar")));
+  _lojaLayout->addStretch(1);
+}
+
+void TelaArenaTatica::_selecionar(std::optional<int> id) {
+  _selecionada = id;
+  _reconstruir();
+}
+
+void TelaArenaTatica::_tocarCasa(HexTatico casa) {
+  if (!editavel() || casa.y < 4 || casa.y > 7 || casa.x < 0 || casa.x > 6) return;
+  if (!_selecionada) {
+    const auto it = _vista.unidades.find(casa);
+    _selecionar(it != _vista.unidades.end() ? it->second.id : std::nullopt);
+    return;
+  }
+  const int id = *_selecionada;
+  _acao(QStringLiteral("mover"), Json{{"id", id}, {"x", casa.x}, {"y", casa.y}});
+  _selecionar(std::nullopt);
+}
+
+std::vector<BotaoVorane*> TelaArenaTatica::botoesBanco() const { return botoesEm(_bancoLayout); }
+std::vector<BotaoVorane*> TelaArenaTatica::botoesLoja() const { return botoesEm(_lojaLayout); }
+std::vector<BotaoVorane*> TelaArenaTatica::botoesInventario() const { return botoesEm(_lateralLayout); }
+
+// The screen's header has no source file of its own name; its meta-objects are built here.
+#include "moc_arena_tatica.cpp"
