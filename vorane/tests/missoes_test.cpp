@@ -246,7 +246,10 @@ TEST_F(Missoes, ColetarVoaGiraCelebraERecarrega) {
   ASSERT_EQ(t->ultimosDestinos().size(), 1u);
   EXPECT_EQ(t->ultimosDestinos()[0].first, "lumens");
   QWidget* chip = t->moldura()->chipMoeda("lumens");
-  EXPECT_EQ(t->ultimosDestinos()[0].second, QPointF(chip->mapToGlobal(chip->rect().center())));
+  // (The chip widened a little with its new amount since.)
+  const QPointF centro = QPointF(chip->mapToGlobal(chip->rect().center()));
+  EXPECT_NEAR(t->ultimosDestinos()[0].second.x(), centro.x(), 6);
+  EXPECT_NEAR(t->ultimosDestinos()[0].second.y(), centro.y(), 1);
   EXPECT_EQ(jogo.lumens(), 200);
   fechar = true;
   ASSERT_TRUE(esperarAte([&] { return leituras("/missoes") == antes + 1 && amb.servidor.pedidosPara("GET", "/estado").size() >= 1; }));

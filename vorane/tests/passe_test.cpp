@@ -297,6 +297,11 @@ TEST_F(Passe, ColetarPostaMesclaCelebraERecarrega) {
                          Resposta::json(200, {{"moedas", {{"lumens", 1600}, {"prismas", 5000}}},
                                               {"recompensas", Json::array({recompensa("lumens", 1500)})}}));
   TelaPasse* t = abrir();
+  int lumensNaFesta = -1;
+  festa::abrir = [&](QWidget*, const festa::Pedido&) -> QCoro::Task<> {
+    lumensNaFesta = jogo.lumens();
+    co_return;
+  };
   const int rolado = rolagem();
   const std::size_t antes = leituras();
   const std::size_t estados = amb.servidor.pedidosPara("GET", "/estado").size();
@@ -305,8 +310,8 @@ TEST_F(Passe, ColetarPostaMesclaCelebraERecarrega) {
   const auto p = posts("/passe/coletar");
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(Json::parse(p[0].corpo.toStdString()), Json({{"nivel", 12}, {"trilha", "gratis"}}));
-  EXPECT_EQ(jogo.lumens(), 1600);
   ASSERT_EQ(festa::pedidos.size(), 1u);
+  EXPECT_EQ(lumensNaFesta, 1600);  // merged from the reply before the celebration
   EXPECT_EQ(festa::pedidos[0].titulo, "Pass — level 12");
   EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensa("lumens", 1500)}));
   // The reload rebuilds the row but never scrolls it again.
@@ -340,6 +345,11 @@ TEST_F(Passe, ColetarComErroMostraToastESoIsso) {
 TEST_F(Passe, PainelPremiumLojaPrismasRecusaEBarreira) {
   amb.servidor.responder("POST", "/passe/comprar", Resposta::json(200, {{"moedas", {{"lumens", 100}, {"prismas", 4050}}}}));
   TelaPasse* t = abrir();
+  int prismasNaFesta = -1;
+  festa::abrir = [&](QWidget*, const festa::Pedido&) -> QCoro::Task<> {
+    prismasNaFesta = jogo.prismas();
+    co_return;
+  };
   const auto abrirPainel = [&] {
     apoio::tocar(botao(QStringLiteral("passe-liberar")));
     EXPECT_TRUE(esperarAte([&] { return botao(QStringLiteral("passe-ver-na-loja")) != nullptr; }));
@@ -376,7 +386,7 @@ TEST_F(Passe, PainelPremiumLojaPrismasRecusaEBarreira) {
   girar(10ms);
   apoio::tocar(botaoRotulo(usar));
   ASSERT_TRUE(esperarAte([&] { return posts("/passe/comprar").size() == 1 && leituras() == antes + 1; }));
-  EXPECT_EQ(jogo.prismas(), 4050);
+  EXPECT_EQ(prismasNaFesta, 4050);  // merged from the reply before the celebration
   ASSERT_EQ(festa::pedidos.size(), 1u);
   EXPECT_EQ(festa::pedidos[0].titulo, "Season Pass (premium) active!");
   EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensa("passe", 1)}));

@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -524,15 +525,20 @@ void TrilhaNiveis::rolarQuandoPronta(std::function<int(int, int)> alvo) {
 }
 
 void TrilhaNiveis::_aplicarPendente() {
-  if (!_pendente || _rolagem->viewport()->width() <= 0 || width() <= 0) return;
+  if (!_pendente || width() <= 0) return;
   const auto alvo = std::move(_pendente);
   _pendente = {};
+  // The viewport spans the row (no frame, no vertical bar); the range is set here too, since the
+  // scroll area of a row not shown yet lays itself out only when shown.
   QScrollBar* barra = _rolagem->horizontalScrollBar();
-  barra->setValue(alvo(_rolagem->viewport()->width(), barra->maximum()));
+  const int maximo = std::max(0, _larguraTotal - width());
+  barra->setRange(0, maximo);
+  barra->setValue(alvo(width(), maximo));
 }
 
+
 void TrilhaNiveis::_atualizar() {
-  const int vista = _rolagem->viewport()->width();
+  const int vista = width();
   const int x0 = _rolagem->horizontalScrollBar()->value();
   const int de = x0 - vista;
   const int ate = x0 + 2 * vista;

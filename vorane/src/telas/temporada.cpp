@@ -91,6 +91,14 @@ QString percentual(int vitorias, int partidas) {
   return QString::number(static_cast<long long>(std::round(p)));  // std::round: halves away from zero
 }
 
+QString textoMaiorLiga(const Textos& tx, const QString& liga) {
+  const QString nome = tx.t(QStringLiteral("liga_") + liga);
+  const QString modelo = tx.t(QStringLiteral("maior_liga"));
+  // The built-in text is a bare label ("Best league"): the league's name follows it.
+  if (!Textos::marcadores(modelo).contains(QStringLiteral("x"))) return modelo + QStringLiteral(": ") + nome;
+  return tx.t(QStringLiteral("maior_liga"), {{QStringLiteral("x"), nome}});
+}
+
 QColor fundoAtual(const QString& liga) { return tema::misturar(QColor::fromRgba(fundo), corLiga(liga), 0.18); }
 
 CartaoLiga::CartaoLiga(QString liga_, int divisoes, std::optional<int> estrelasPorDiv, Json premios, bool atual_, QWidget* pai)
@@ -178,8 +186,7 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
                                                              {QStringLiteral("v"), QString::number(vitorias)},
                                                              {QStringLiteral("pct"), temporada::percentual(vitorias, partidas)}}),
                    tema::corpoEstilo(13));
-  temporada::texto(lr, _resumo, tx.t(QStringLiteral("maior_liga"), {{QStringLiteral("x"), tx.t(QStringLiteral("liga_") + maior)}}),
-                   tema::corpoEstilo(13, {.cor = QColor::fromRgba(temporada::cinza)}));
+  temporada::texto(lr, _resumo, temporada::textoMaiorLiga(tx, maior), tema::corpoEstilo(13, {.cor = QColor::fromRgba(temporada::cinza)}));
   lr->addStretch(1);
   auto* painel = new PainelVorane(temporada::rolagemVertical(resumo), {.recuo = {14, 14, 14, 14}, .cor = QColor::fromRgba(temporada::fundo),
                                                                        .borda = QColor::fromRgba(temporada::linha), .chanfro = 12,
