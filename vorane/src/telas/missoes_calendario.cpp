@@ -106,6 +106,10 @@ protected:
     p.translate(-r.center());
     p.setOpacity(_casa->opacidadeFundo());
     tema::pintarPainel(p, r, _casa->corFundo(), _casa->corBorda(), 7);
+    // The day number in the top-left corner, over the plate.
+    p.setOpacity(1.0);
+    tema::desenharTexto(p, QRectF(r.left() + 6, r.top() + 2, 30, 16), tema::tituloEstilo(12, {.cor = _casa->corNumero(), .espaco = 0}),
+                        QString::number(_casa->numero()), Qt::AlignLeft | Qt::AlignTop, 1);
   }
 
 private:
@@ -243,8 +247,6 @@ void Casa::_arranjar() {
 
 void Casa::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  tema::desenharTexto(p, QRectF(9, 5, 30, 16), tema::tituloEstilo(12, {.cor = corNumero(), .espaco = 0}), QString::number(numero()),
-                      Qt::AlignLeft | Qt::AlignTop, 1);
   if (focoDeTeclado()) desenharFoco(p, tema::caminhoChanfro(QRectF(rect()).adjusted(3, 3, -3, -3), 7));
 }
 
@@ -255,11 +257,12 @@ MarcoSequencia::MarcoSequencia(Json marco_, QWidget* pai) : QWidget(pai), marco(
   const Textos tx = Textos::de(pai);
   const Json premios = lista(marco, "recompensa");
   auto* l = new QHBoxLayout(this);
-  l->setContentsMargins(4, 0, 4, 0);
-  l->setSpacing(2);
+  l->setContentsMargins(3, 0, 2, 0);
+  l->setSpacing(1);
   const QRgb cor = feito() ? ouro : cinza;
-  auto* texto = new TextoVorane(dias() ? QString::number(*dias()) : QString(), tema::tituloEstilo(10, {.cor = QColor::fromRgba(cor), .espaco = 0}));
+  auto* texto = new TextoVorane(dias() ? QString::number(*dias()) : QString(), tema::tituloEstilo(9.5, {.cor = QColor::fromRgba(cor), .espaco = 0}));
   texto->definirMaxLinhas(1);
+  texto->setFixedWidth(static_cast<int>(std::ceil(tema::larguraTexto(texto->estilo(), texto->texto()))) + 1);
   l->addWidget(texto, 0, Qt::AlignVCenter);
   for (const Json& r : premios) {
     if (_icones == 2) break;

@@ -250,8 +250,8 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  coluna->setAutoFillBackground(false);
   area->setWidget(coluna);
+  coluna->setAutoFillBackground(false);  // after setWidget, which turns it on
   raiz->addWidget(area);
 }
 

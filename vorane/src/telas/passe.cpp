@@ -505,6 +505,7 @@ TrilhaNiveis::TrilhaNiveis(std::vector<Json> niveis, int nivelJogador, bool prem
   _conteudo->setAutoFillBackground(false);
   _conteudo->resize(_larguraTotal, 100);
   _rolagem->setWidget(_conteudo);
+  _conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
   connect(_rolagem->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { _atualizar(); });
 }
 

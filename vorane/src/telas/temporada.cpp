@@ -48,8 +48,8 @@ QScrollArea* rolagemVertical(QWidget* conteudo) {
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  conteudo->setAutoFillBackground(false);
   area->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
   return area;
 }
 
@@ -226,8 +226,8 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
-  fila->setAutoFillBackground(false);
   area->setWidget(fila);
+  fila->setAutoFillBackground(false);
   direita->addWidget(area, 1);
   auto* regras = new TextoVorane(tx.t(QStringLiteral("regras_estrela")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(temporada::cinza)}));
   regras->setObjectName(QStringLiteral("temporada-regras"));
