@@ -7,6 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "ui/kit/componentes.hpp"  // before the pass screen: its header keeps a guarded pointer to the kit bar
 #include "src/telas/passe.hpp"
 #include "ui/kit/tema.hpp"
 
