@@ -52,13 +52,8 @@ private:
 
 // ---- Destinations of the navigation ----
 
-// Stand-in for the season screen.
-class TelaTemporada final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTemporada(Jogo& jogo);
-  Jogo& jogo;
-};
+// The season screen (once a stand-in here); the navigation includes this.
+#include "src/telas/temporada.hpp"
 
 // Stand-in for the shop.
 class TelaLoja final : public TelaProvisoria {
@@ -130,22 +125,11 @@ public:
   const std::optional<QString> heroi;
 };
 
-// Stand-in for the battle pass.
-class TelaPasse final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaPasse(Jogo& jogo);
-  Jogo& jogo;
-};
+// The battle pass (once a stand-in here); the navigation includes this.
+#include "src/telas/passe.hpp"
 
-// Stand-in for the missions.
-class TelaMissoes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaMissoes(Jogo& jogo, int aba);
-  Jogo& jogo;
-  const int aba;
-};
+// The missions screen (once a stand-in here); the navigation includes this.
+#include "src/telas/missoes.hpp"
 
 // The friends screen (once a stand-in here); the navigation includes this.
 #include "src/telas/amigos/tela_amigos.hpp"
