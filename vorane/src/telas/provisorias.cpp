@@ -48,8 +48,6 @@ void TelaProvisoria::paintEvent(QPaintEvent*) {
 
 TelaTemporada::TelaTemporada(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Temporada")), jogo(jogo_) {}
 
-TelaLoja::TelaLoja(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Loja")), jogo(jogo_), aba(std::move(aba_)) {}
-
 TelaColecao::TelaColecao(Jogo& jogo_, int aba_) : TelaProvisoria(QStringLiteral("Coleção")), jogo(jogo_), aba(aba_) {}
 
 TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
@@ -161,6 +159,13 @@ void comunidade_kelmora::abrirComunidadeKelmora(QWidget* contexto, Jogo&, std::o
 
 TelaArenaTatica::TelaArenaTatica(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Arena Tática")), jogo(jogo_) {}
 
+QCoro::Task<> arena_tatica::abrirLojaTatica(QWidget* contexto, Jogo&) {
+  provisorios::chamadas().append(QStringLiteral("arena_tatica::abrirLojaTatica"));
+  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+  if (!nav) co_return;
+  co_await nav->empurrar(componentes::rota(new TelaProvisoria(QStringLiteral("Loja da Arena Tática"))));
+}
+
 MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)
     : QWidget(pai), _tamanho(tamanho), _mostrarNome(mostrarNome) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -194,8 +199,6 @@ void EntradaChatSocial::paintEvent(QPaintEvent*) {
   icones::desenhar(p, Gx::chat, QRectF(8, 8, 20, 20), QColor::fromRgba(tema::cores::textoApagado));
 }
 
-BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, bool compacto_, QWidget* pai)
-    : QWidget(pai), jogo(jogo_), beneficios(std::move(beneficios_)), compacto(compacto_) {}
 
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}

@@ -60,14 +60,8 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the shop.
-class TelaLoja final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaLoja(Jogo& jogo, QString aba);
-  Jogo& jogo;
-  const QString aba;
-};
+// The shop (once a stand-in here); the navigation includes this.
+#include "src/telas/loja/loja.hpp"
 
 // Stand-in for the collection.
 class TelaColecao final : public TelaProvisoria {
@@ -314,6 +308,12 @@ public:
   Jogo& jogo;
 };
 
+namespace arena_tatica {
+// Stand-in for the tactical arena's cosmetics shop: records "arena_tatica::abrirLojaTatica" and
+// pushes a placeholder page.
+QCoro::Task<> abrirLojaTatica(QWidget* contexto, Jogo& jogo);
+}  // namespace arena_tatica
+
 // Stand-in for the game's title mark: the name in the title style (with `mostrarNome`) beside
 // a gold diamond.
 class MarcaZelvancia final : public QWidget {
@@ -344,16 +344,8 @@ protected:
   void paintEvent(QPaintEvent*) override;
 };
 
-// Stand-in for the shop benefits (compact lobby form): keeps its arguments, shows nothing.
-class BeneficiosLoja final : public QWidget {
-  Q_OBJECT
-public:
-  BeneficiosLoja(Jogo& jogo, Json beneficios, bool compacto, QWidget* pai = nullptr);
-  Jogo& jogo;
-  const Json beneficios;
-  const bool compacto;
-  QSize sizeHint() const override { return {0, 0}; }
-};
+// The shop benefits strip (once a stand-in here); the lobby's home page includes this.
+#include "src/widgets/beneficios_loja.hpp"
 
 // The airship offer (once a stand-in here); the lobby's home page includes this.
 #include "src/widgets/dirigivel_oferta.hpp"
