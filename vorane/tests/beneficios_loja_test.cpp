@@ -102,7 +102,9 @@ TEST(BeneficiosLoja, CincoCasosNasDuasFormas) {
         ASSERT_NE(b->botao(), nullptr);
         EXPECT_EQ(b->botao()->params().rotulo, b->rotulo());
         EXPECT_EQ(b->width(), 210);
-        if (b->barra()) EXPECT_EQ(b->barra()->height(), 4);
+        if (b->barra()) {
+          EXPECT_EQ(b->barra()->height(), 4);
+        }
       } else {
         EXPECT_EQ(b->botao() != nullptr, c.botaoCheio);
       }

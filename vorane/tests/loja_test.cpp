@@ -159,7 +159,7 @@ TEST(LojaFuncoes, ReaisTempoRestanteEAbaInicial) {
                                                        {86400, "1d 0h"}, {90061, "1d 1h"}, {-5, "0h 0min"}};
   for (const auto& [s, texto] : tempos) EXPECT_EQ(loja::tempoRestante(pt, s), texto) << s;
   for (const auto& [nome, indice] : std::vector<std::pair<QString, int>>{{"passe", 1}, {"ofertas", 1}, {"skins", 3}, {"herois", 2}, {"xyz", 0}, {"", 0}})
-    EXPECT_EQ(TelaLoja::indiceAba(nome), indice) << nome;
+    EXPECT_EQ(TelaLoja::indiceAba(nome), indice) << nome.toStdString();
   EXPECT_EQ(loja::textoTri(Json{{"pt", "a"}, {"en", "b"}}, "en"), "b");
   EXPECT_EQ(loja::textoTri(Json{{"pt", "a"}}, "ja"), "a");
   EXPECT_EQ(loja::textoTri(Json("plano"), "en"), "plano");
@@ -276,11 +276,14 @@ TEST_F(Loja, ComprasBloqueadasSoNasAbasDeProdutos) {
       EXPECT_EQ(t->corpo()->findChild<QWidget*>("loja-aviso") != nullptr, bloqueadas && aba < 2);
       EXPECT_EQ(t->corpo()->findChild<BeneficiosLoja*>() != nullptr, aba < 2);
       const auto botoes = t->corpo()->findChildren<BotaoVorane*>("produto-comprar");
-      if (aba < 2) EXPECT_FALSE(botoes.empty());
+      if (aba < 2) {
+        EXPECT_FALSE(botoes.empty());
+      }
       for (auto* b : botoes) EXPECT_EQ(b->ativo(), !bloqueadas);
       // The offers' own buttons stay active.
-      if (aba == 1)
+      if (aba == 1) {
         for (auto* b : t->corpo()->findChildren<BotaoVorane*>("oferta-botao")) EXPECT_TRUE(b->ativo());
+      }
     }
     if (bloqueadas) {
       escolher(t, 0);
@@ -332,7 +335,7 @@ TEST_F(Loja, ListasDeProdutosFitaEPrecos) {
   auto* fita = t->corpo()->findChild<_FitaPrimeiraCompra*>();
   ASSERT_NE(fita, nullptr);
   EXPECT_EQ(fita->texto(), tx.t("loja_primeira_temporada", {{"n", "2 / 3"}}));
-  EXPECT_EQ(fita->toolTip().split('\n').size(), 2);
+  EXPECT_EQ(fita->toolTip().count("<br>"), 1);
   apoio::salvarTela(nav, "loja", "prismas", "pt");
 
   // Offers tab: cards and piggy banks first, then the others in catalogue order; no ribbon.
@@ -379,6 +382,10 @@ TEST_F(Loja, CartoesDeProdutoDoMeio) {
   EXPECT_TRUE(textos(produto("a", "pacote", {{"fim", "2099-01-01T00:00:00Z"}})).join("|").contains(termina));
   EXPECT_TRUE(textos(produto("a", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}})).contains(tx.t("loja_cartao_termos", {{"agora", "300"}, {"dia", "30"}})));
   EXPECT_TRUE(textos(produto("a", "prismas", {{"selo", "x"}})).contains(tx.t("loja_valor")));
+  // Server titles stay plain text in the ribbon's tooltip.
+  _FitaPrimeiraCompra fita({produto("a", "prismas", {{"titulo", "<b>X</b>"}, {"primeira_mult", 4}})}, "pt");
+  EXPECT_TRUE(fita.toolTip().contains("&lt;b&gt;X&lt;/b&gt;"));
+  EXPECT_EQ(fita.texto(), tx.t("loja_primeira_temporada", {{"n", "4"}}));
   // An art key that fails the bundle's check shows the shop glyph, not a picture.
   _CartaoProduto comArteRuim(produto("a", "pacote", {{"art", "../../etc/passwd"}}), 0, 1, 700, campos);
   auto* arte = comArteRuim.findChild<QWidget*>("produto-arte");

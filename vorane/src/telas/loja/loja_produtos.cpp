@@ -407,5 +407,7 @@ _FitaPrimeiraCompra::_FitaPrimeiraCompra(std::vector<Json> produtos, QString lin
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(painel);
-  setToolTip(dica.join(u'\n'));
+  // Tooltips read markup: the server's titles go in escaped, one line per product.
+  for (QString& linha : dica) linha = linha.toHtmlEscaped();
+  setToolTip(QStringLiteral("<qt>") + dica.join(QStringLiteral("<br>")) + QStringLiteral("</qt>"));
 }
