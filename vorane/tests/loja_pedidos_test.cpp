@@ -70,8 +70,9 @@ protected:
     apoio::girar(30ms);
     animacoes::definirDesligadas(std::nullopt);
   }
-  void comprar(std::vector<QString> metodos, Json p = produto()) {
-    [[maybe_unused]] auto t = tela->_comprar(std::move(p), std::move(metodos));
+  // An initializer list: two string literals would otherwise pick the vector's iterator-range constructor.
+  void comprar(std::initializer_list<QString> metodos, Json p = produto()) {
+    [[maybe_unused]] auto t = tela->_comprar(std::move(p), std::vector<QString>(metodos));
   }
   QWidget* painel(const char* nome) const { return nav.topo() ? nav.topo()->findChild<QWidget*>(nome) : nullptr; }
   int contar(const char* metodo, const QString& caminho) const { return static_cast<int>(amb.servidor.pedidosPara(metodo, caminho).size()); }

@@ -68,9 +68,9 @@ Json documentoOfertas() {
                                    oferta("r3", "marco", "prismas", 150, {{"destaque", true}, {"ajustada", true}})})}};
 }
 
-class Loja : public ::testing::Test {
+class LojaTela : public ::testing::Test {
 protected:
-  explicit Loja(const char* lingua = "pt", const Relogio* relogio = nullptr) : amb(relogio) {
+  explicit LojaTela(const char* lingua = "pt", const Relogio* relogio = nullptr) : amb(relogio) {
     animacoes::definirDesligadas(true);
     nav.resize(1280, 720);
     nav.setLocale(I18nCentral::localeDe(lingua));
@@ -84,7 +84,7 @@ protected:
     festa::pedidos.clear();
     festa::abrir = [](QWidget*, const festa::Pedido&) -> QCoro::Task<> { co_return; };
   }
-  ~Loja() override {
+  ~LojaTela() override {
     festa::abrir = {};
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(30ms);
@@ -141,9 +141,9 @@ protected:
   QWidget* inicio = new QWidget;
 };
 
-class LojaEn : public Loja {
+class LojaTelaEn : public LojaTela {
 protected:
-  LojaEn() : Loja("en") {}
+  LojaTelaEn() : LojaTela("en") {}
 };
 
 }  // namespace
@@ -231,7 +231,7 @@ TEST(LojaFuncoes, PilhaParadaSemAnimacoesEPintura) {
 
 // ---- Screen ----
 
-TEST_F(Loja, AbaInicialDoNome) {
+TEST_F(LojaTela, AbaInicialDoNome) {
   for (const auto& [nome, indice, tipo] : std::vector<std::tuple<QString, int, QString>>{{"passe", 1, "ofertas"}, {"skins", 3, "skins"}, {"xyz", 0, "prismas"}}) {
     SCOPED_TRACE(nome.toStdString());
     TelaLoja* t = abrir(nome);
@@ -242,7 +242,7 @@ TEST_F(Loja, AbaInicialDoNome) {
   }
 }
 
-TEST_F(Loja, ArenaTaticaSoComAbertoVerdadeiro) {
+TEST_F(LojaTela, ArenaTaticaSoComAbertoVerdadeiro) {
   for (const Json& resposta : {Json{{"aberto", true}}, Json{{"aberto", "true"}}, Json{{"aberto", 1}}, Json::object()}) {
     SCOPED_TRACE(resposta.dump());
     amb.servidor.responder("GET", "/arena-tatica/disponivel", Resposta::json(200, resposta));
@@ -263,7 +263,7 @@ TEST_F(Loja, ArenaTaticaSoComAbertoVerdadeiro) {
   }
 }
 
-TEST_F(Loja, ComprasBloqueadasSoNasAbasDeProdutos) {
+TEST_F(LojaTela, ComprasBloqueadasSoNasAbasDeProdutos) {
   for (const Json& protecoes : {Json::object(), Json{{"comprasLiberadas", true}}, Json{{"comprasLiberadas", false}}}) {
     SCOPED_TRACE(protecoes.dump());
     Json doc = catalogo();
@@ -294,7 +294,7 @@ TEST_F(Loja, ComprasBloqueadasSoNasAbasDeProdutos) {
   }
 }
 
-TEST_F(Loja, PedidoAoResponsavelComEmailAparado) {
+TEST_F(LojaTela, PedidoAoResponsavelComEmailAparado) {
   Json doc = catalogo();
   doc["protecoes"] = {{"comprasLiberadas", false}};
   amb.servidor.responder("POST", "/conta/responsavel", Resposta::json(200, Json::object()));
@@ -309,7 +309,7 @@ TEST_F(Loja, PedidoAoResponsavelComEmailAparado) {
   EXPECT_TRUE(apoio::esperarAte([&] { return toast() == Textos("pt").t("pedido_responsavel_enviado"); }));
 }
 
-TEST_F(Loja, ListasDeProdutosFitaEPrecos) {
+TEST_F(LojaTela, ListasDeProdutosFitaEPrecos) {
   Json doc = catalogo();
   doc["produtos"].push_back(produto("semPreco", "prismas"));
   doc["produtos"].back().erase("preco_ref_brl");
@@ -350,7 +350,7 @@ TEST_F(Loja, ListasDeProdutosFitaEPrecos) {
   EXPECT_EQ(skus, (std::vector<QString>{"cof", "car", "pac", "evt", "soPrimeira"}));
 }
 
-TEST_F(Loja, OrdemDasOfertasDoCatalogoEFitaComDois) {
+TEST_F(LojaTela, OrdemDasOfertasDoCatalogoEFitaComDois) {
   Json doc = catalogo();
   doc["produtos"] = Json::array({produto("A", "pacote"), produto("B", "cofrinho"), produto("C", "evento"), produto("D", "cartao"),
                                  produto("E", "prismas", {{"primeira_compra", true}, {"bonus_primeira", 10}}),
@@ -366,7 +366,7 @@ TEST_F(Loja, OrdemDasOfertasDoCatalogoEFitaComDois) {
   EXPECT_EQ(t->corpo()->findChild<_FitaPrimeiraCompra*>()->texto(), Textos("pt").t("loja_primeira_temporada", {{"n", "2"}}));
 }
 
-TEST_F(Loja, CartoesDeProdutoDoMeio) {
+TEST_F(LojaTela, CartoesDeProdutoDoMeio) {
   const Textos tx("pt");
   _CartaoProduto::Campos campos{.preco = [](const Json&) { return std::optional<QString>("R$ 1,00"); },
                                 .nome = [](const Json& p) { return loja::nomeNaLoja(p, "pt"); },
@@ -394,7 +394,7 @@ TEST_F(Loja, CartoesDeProdutoDoMeio) {
   EXPECT_EQ(arte->size(), QSize(220, 64));
 }
 
-TEST_F(Loja, FotosDasAbasNasTresLinguas) {
+TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     SCOPED_TRACE(lingua);
     amb.jogo.lingua = lingua;
@@ -418,7 +418,7 @@ TEST_F(Loja, FotosDasAbasNasTresLinguas) {
 
 // ---- Offers tab ----
 
-TEST_F(Loja, ExibicaoQuebradaNaoImpedeAsOfertas) {
+TEST_F(LojaTela, ExibicaoQuebradaNaoImpedeAsOfertas) {
   Json doc = catalogo();
   doc["produtos"][3]["personalizada"] = true;  // "pac"
   doc["produtos"][4]["personalizada"] = true;  // "cof"
@@ -435,7 +435,7 @@ TEST_F(Loja, ExibicaoQuebradaNaoImpedeAsOfertas) {
   EXPECT_EQ(skus, (std::vector<Json>{"cof", "pac"}));
 }
 
-TEST_F(Loja, CartoesDeOfertaNaOrdemEComSeusEstados) {
+TEST_F(LojaTela, CartoesDeOfertaNaOrdemEComSeusEstados) {
   TelaLoja* t = abrir("ofertas");
   auto* aba = t->corpo()->findChild<_AbaOfertas*>();
   std::vector<QString> ordem;
@@ -470,7 +470,7 @@ TEST_F(Loja, CartoesDeOfertaNaOrdemEComSeusEstados) {
   EXPECT_EQ(cartao("r1")->corBorda(), QColor(0xB6, 0x8C, 0xFF));
 }
 
-TEST_F(LojaEn, CartoesDeOfertaEmFoto) {
+TEST_F(LojaTelaEn, CartoesDeOfertaEmFoto) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     amb.jogo.lingua = lingua;
     nav.setLocale(I18nCentral::localeDe(lingua));
@@ -481,7 +481,7 @@ TEST_F(LojaEn, CartoesDeOfertaEmFoto) {
   }
 }
 
-TEST_F(LojaEn, CompraDeOfertaGratisLumensEPrismas) {
+TEST_F(LojaTelaEn, CompraDeOfertaGratisLumensEPrismas) {
   amb.servidor.responder("POST", "/ofertas/comprar",
                          Resposta::json(200, {{"moedas", {{"lumens", 200}, {"prismas", 250}}}, {"recompensas", Json::array({{{"tipo", "lumens"}, {"qtd", 1200}}})}}));
   TelaLoja* t = abrir("ofertas");
@@ -523,7 +523,7 @@ TEST_F(LojaEn, CompraDeOfertaGratisLumensEPrismas) {
   EXPECT_EQ(contar("GET", "/ofertas"), 0);
 }
 
-TEST_F(LojaEn, CompraRecusadaMostradaERecarrega) {
+TEST_F(LojaTelaEn, CompraRecusadaMostradaERecarrega) {
   amb.servidor.responder("POST", "/ofertas/comprar", Resposta::json(409, {{"codigo", "oferta_comprada"}}));
   TelaLoja* t = abrir("ofertas");
   auto* aba = t->corpo()->findChild<_AbaOfertas*>();

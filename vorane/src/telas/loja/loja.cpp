@@ -388,9 +388,7 @@ QCoro::Task<> TelaLoja::_pedirResponsavel() {
   const int geracao = j.api.geracaoSessao();
   const Textos tx(j.lingua);
   auto email = std::make_shared<QString>();
-  const std::optional<bool> sim = co_await componentes::abrirPainel<bool>(
-      this,
-      [tx, email](std::function<void(bool)> fechar) -> QWidget* {
+  const std::function<QWidget*(std::function<void(bool)>)> construtor = [tx, email](std::function<void(bool)> fechar) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-responsavel"));
         auto* l = new QVBoxLayout(w);
@@ -414,8 +412,8 @@ QCoro::Task<> TelaLoja::_pedirResponsavel() {
         linha->addWidget(enviar);
         l->addLayout(linha);
         return w;
-      },
-      {.largura = 480});
+      };
+  const std::optional<bool> sim = co_await componentes::abrirPainel<bool>(this, construtor, {.largura = 480});
   if (!sim.value_or(false) || !vivo) co_return;
   try {
     Json corpo = Json::object();

@@ -408,7 +408,9 @@ QCoro::Task<> _AbaOfertas::_comprarOferta(Json oferta, std::function<void()> rec
       const bool sim = co_await componentes::confirmar(this, pergunta, tx.t(QStringLiteral("confirmar_compra")));
       if (!sim || !vivo) co_return;
     } else {
-      const bool sim = co_await componentes::confirmarGastoPrismas(this, _campos.mostrarPrismas, titulo, p, j.prismas());
+      const std::function<void()> maisPrismas = _campos.mostrarPrismas;
+      const int saldo = j.prismas();
+      const bool sim = co_await componentes::confirmarGastoPrismas(this, maisPrismas, titulo, p, saldo);
       if (!sim || !vivo) co_return;
     }
   }
@@ -421,7 +423,9 @@ QCoro::Task<> _AbaOfertas::_comprarOferta(Json oferta, std::function<void()> rec
     if (const Json* m = membro(r, "moedas")) j.aplicarMoedas(*m);
     if (vivo) {
       const Json* rec = membro(r, "recompensas");
-      co_await festa::mostrarFesta(this, rec && rec->is_array() ? *rec : Json::array(), tx.t(QStringLiteral("of_recebida")));
+      const Json lista = rec && rec->is_array() ? *rec : Json::array();
+      const QString tituloFesta = tx.t(QStringLiteral("of_recebida"));
+      co_await festa::mostrarFesta(this, lista, tituloFesta);
     }
     co_await j.atualizar();
   } catch (const ApiErro&) {

@@ -112,9 +112,9 @@ QImage imagemQr(const QString& qrBase64) {
 QCoro::Task<> obrigadoPelaCompra(QWidget* contexto, Json recompensas) {
   Som::festa();
   const Textos tx = Textos::de(contexto);
-  co_await componentes::abrirPainel<bool>(
-      contexto,
-      [tx, recompensas](std::function<void(bool)> fechar) -> QWidget* {
+  // The panel's builder is a named value: a lambda made inside the awaited expression would live
+  // in the coroutine frame only for that expression.
+  const std::function<QWidget*(std::function<void(bool)>)> construtor = [tx, recompensas](std::function<void(bool)> fechar) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-obrigado"));
         auto* l = new QVBoxLayout(w);
@@ -133,8 +133,8 @@ QCoro::Task<> obrigadoPelaCompra(QWidget* contexto, Json recompensas) {
         linha->addWidget(oba);
         l->addLayout(linha);
         return w;
-      },
-      {.largura = 480});
+      };
+  co_await componentes::abrirPainel<bool>(contexto, construtor, {.largura = 480});
 }
 
 }  // namespace loja
@@ -166,8 +166,7 @@ QCoro::Task<> TelaLoja::_comprar(Json produto, std::vector<QString> metodos) {
     const Json* precoJ = membro(produto, "preco_ref_brl");
     const QString linhaProduto = (titulo ? loja::textoTri(*titulo, j.lingua) : QString()) + QStringLiteral(" · ") +
                                  loja::reais(precoJ ? loja::inteiro(*precoJ).value_or(0) : 0);
-    metodo = co_await componentes::abrirPainel<QString>(
-        this,
+    const std::function<QWidget*(std::function<void(QString)>)> construtor =
         [tx, pix, paypal, linhaProduto](std::function<void(QString)> fechar) -> QWidget* {
           auto* w = new QWidget;
           w->setObjectName(QStringLiteral("painel-metodos"));
@@ -198,8 +197,8 @@ QCoro::Task<> TelaLoja::_comprar(Json produto, std::vector<QString> metodos) {
           botoes->addStretch(1);
           l->addLayout(botoes);
           return w;
-        },
-        {.largura = 480});
+        };
+    metodo = co_await componentes::abrirPainel<QString>(this, construtor, {.largura = 480});
   }
   if (!metodo || !vivo || !_vivo(geracao)) co_return;
   try {
@@ -290,8 +289,10 @@ QCoro::Task<> TelaLoja::_painelPix(Json resposta) {
   }
   auto sinal = std::make_shared<Sinal>();
   [[maybe_unused]] auto consulta = _conferir(*pedido, sinal);
-  co_await componentes::abrirPainel<bool>(
-      this, [this, resposta](std::function<void(bool)>) { return conteudoPix(resposta); }, {.largura = 560});
+  const std::function<QWidget*(std::function<void(bool)>)> construtor = [this, resposta](std::function<void(bool)>) {
+    return conteudoPix(resposta);
+  };
+  co_await componentes::abrirPainel<bool>(this, construtor, {.largura = 560});
   sinal->completo = true;
 }
 
@@ -299,9 +300,7 @@ QCoro::Task<> TelaLoja::_esperarPedido(qint64 pedido) {
   const Textos tx(jogo.lingua);
   auto sinal = std::make_shared<Sinal>();
   [[maybe_unused]] auto consulta = _conferir(pedido, sinal);
-  co_await componentes::abrirPainel<bool>(
-      this,
-      [tx](std::function<void(bool)>) -> QWidget* {
+  const std::function<QWidget*(std::function<void(bool)>)> construtor = [tx](std::function<void(bool)>) -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-paypal"));
         auto* l = new QVBoxLayout(w);
@@ -313,8 +312,8 @@ QCoro::Task<> TelaLoja::_esperarPedido(qint64 pedido) {
         t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
         l->addWidget(t);
         return w;
-      },
-      {.largura = 460});
+      };
+  co_await componentes::abrirPainel<bool>(this, construtor, {.largura = 460});
   sinal->completo = true;
 }
 
@@ -365,5 +364,6 @@ QCoro::Task<> TelaLoja::_entregue(Json resposta) {
   co_await _recarregarCatalogo();
   if (!vivo) co_return;
   const Json* grants = membro(resposta, "grants");
-  co_await loja::obrigadoPelaCompra(this, grants && grants->is_object() ? loja::recompensasDoPedido(*grants) : Json::array());
+  const Json lista = grants && grants->is_object() ? loja::recompensasDoPedido(*grants) : Json::array();
+  co_await loja::obrigadoPelaCompra(this, lista);
 }
