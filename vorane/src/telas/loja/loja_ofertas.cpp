@@ -232,10 +232,12 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
   meio->setAutoFillBackground(false);
   area->setWidget(meio);
+  area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  area->setMinimumHeight(0);
   l->addWidget(area, 1);
 
   // Bottom.
@@ -378,7 +380,7 @@ QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarr
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
   linha->setAutoFillBackground(false);
   area->setWidget(linha);

@@ -79,7 +79,7 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   area->viewport()->setAutoFillBackground(false);
   conteudo->setAutoFillBackground(false);
   area->setWidget(conteudo);
@@ -270,6 +270,8 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     ml->addStretch(1);
     auto* area = rolagem(meio, false);
     area->setObjectName(QStringLiteral("produto-meio"));
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    area->setMinimumHeight(0);
     l->addWidget(area, 1);
   }
   if (!prisma) {
