@@ -220,12 +220,7 @@ TEST_F(Pedidos, EntregueDepoisDeDuasPendentes) {
   ASSERT_EQ(lista->chips().size(), 2u);
   EXPECT_EQ(recompensas::tipoDe(lista->chips()[0]->icone()->recompensa), "lumens");
   EXPECT_EQ(recompensas::idDe(lista->chips()[1]->icone()->recompensa), "vex_aurora");
-  for (const char* lingua : {"pt", "en", "ja"}) {
-    const Textos tx(lingua);
-    nav.setLocale(I18nCentral::localeDe(lingua));
-    apoio::salvarTela(nav, "loja", "obrigado", lingua);
-  }
-  nav.setLocale(I18nCentral::localeDe("en"));
+  apoio::salvarTela(nav, "loja", "obrigado", "en");
   apoio::tocar(nav.topo()->findChild<QWidget*>("obrigado-oba"));
   EXPECT_TRUE(apoio::esperarAte([&] { return nav.topo()->conteudo() == tela; }));
   apoio::girar(50ms);
@@ -260,10 +255,7 @@ TEST_F(PedidosGravados, ServidorQueNuncaResolveDa180Consultas) {
   });
   comprar({"paypal"});
   ASSERT_TRUE(apoio::esperarAte([&] { return painel("painel-paypal") != nullptr; }));
-  for (const char* lingua : {"pt", "en", "ja"}) {
-    nav.setLocale(I18nCentral::localeDe(lingua));
-    apoio::salvarTela(nav, "loja", "paypal", lingua);
-  }
+  apoio::salvarTela(nav, "loja", "paypal", "en");
   ASSERT_TRUE(apoio::esperarAte([&] { return n == 180; }, 20s));
   apoio::girar(200ms);
   EXPECT_EQ(n, 180);
@@ -283,6 +275,18 @@ TEST_F(Pedidos, FotosDoPixNasTresLinguas) {
     ASSERT_TRUE(apoio::esperarAte([&] { return painel("painel-pix") != nullptr; }));
     apoio::girar(20ms);
     apoio::salvarTela(nav, "loja", "pix", lingua);
+    nav.fechar();
+    apoio::girar(30ms);
+    comprar({"paypal"});
+    ASSERT_TRUE(apoio::esperarAte([&] { return painel("painel-paypal") != nullptr; }));
+    apoio::salvarTela(nav, "loja", "paypal", lingua);
+    nav.fechar();
+    apoio::girar(30ms);
+    inicio->setLocale(I18nCentral::localeDe(lingua));
+    [[maybe_unused]] auto obrigado = loja::obrigadoPelaCompra(inicio, loja::recompensasDoPedido({{"lumens", 500}, {"skins", {"vex_aurora"}}}));
+    ASSERT_TRUE(apoio::esperarAte([&] { return painel("painel-obrigado") != nullptr; }));
+    apoio::girar(20ms);
+    apoio::salvarTela(nav, "loja", "obrigado", lingua);
     nav.fechar();
     apoio::girar(30ms);
   }
