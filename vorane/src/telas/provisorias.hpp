@@ -55,14 +55,8 @@ private:
 // The season screen (once a stand-in here); the navigation includes this.
 #include "src/telas/temporada.hpp"
 
-// Stand-in for the shop.
-class TelaLoja final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaLoja(Jogo& jogo, QString aba);
-  Jogo& jogo;
-  const QString aba;
-};
+// The shop (once a stand-in here); the navigation includes this.
+#include "src/telas/loja/loja.hpp"
 
 // The collection screen (once a stand-in here); the navigation includes this.
 #include "src/telas/colecao.hpp"
@@ -260,16 +254,8 @@ protected:
   void paintEvent(QPaintEvent*) override;
 };
 
-// Stand-in for the shop benefits (compact lobby form): keeps its arguments, shows nothing.
-class BeneficiosLoja final : public QWidget {
-  Q_OBJECT
-public:
-  BeneficiosLoja(Jogo& jogo, Json beneficios, bool compacto, QWidget* pai = nullptr);
-  Jogo& jogo;
-  const Json beneficios;
-  const bool compacto;
-  QSize sizeHint() const override { return {0, 0}; }
-};
+// The shop benefits strip (once a stand-in here); the lobby's home page includes this.
+#include "src/widgets/beneficios_loja.hpp"
 
 // The airship offer (once a stand-in here); the lobby's home page includes this.
 #include "src/widgets/dirigivel_oferta.hpp"
