@@ -332,18 +332,6 @@ private:
 
 // ---- Neighbours of the lobby's home page and social column ----
 
-// Stand-in for the social chat entry: the chat glyph in a 36 square, opening nothing.
-class EntradaChatSocial final : public QWidget {
-  Q_OBJECT
-public:
-  explicit EntradaChatSocial(Jogo& jogo, QWidget* pai = nullptr);
-  Jogo& jogo;
-  QSize sizeHint() const override { return {36, 36}; }
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
 // Stand-in for the shop benefits (compact lobby form): keeps its arguments, shows nothing.
 class BeneficiosLoja final : public QWidget {
   Q_OBJECT
