@@ -116,6 +116,7 @@ protected:
   void digitar(const QString& texto) {
     painel()->campo()->setFocus();
     painel()->campo()->setPlainText(texto);
+    painel()->campo()->moveCursor(QTextCursor::End);
   }
   void responderEnvio(std::int64_t id, const QString& canal = QStringLiteral("servidor")) {
     Json r = Json::object();
@@ -182,6 +183,11 @@ TEST_F(ChatPainel, RascunhoPorAbaEEnvioAtrasadoNaoLimpaOutraAba) {
   p->_trocarAba("servidor");
   EXPECT_EQ(p->campo()->toPlainText(), "rascunho do servidor");
   EXPECT_EQ(p->rascunhos.value("clube"), "do clube");
+  // Through the read-only tab and back, the draft stays.
+  p->_trocarAba("avisos");
+  EXPECT_EQ(p->campo(), nullptr);
+  p->_trocarAba("servidor");
+  EXPECT_EQ(p->campo()->toPlainText(), "rascunho do servidor");
 
   // A send from "servidor" answered after the switch to "clube" leaves the clube text alone.
   Json r = Json::object();
@@ -291,7 +297,7 @@ TEST_F(ChatPainel, BloqueioEscondeAutorEmTodasAsAbas) {
 
 TEST_F(ChatPainel, PrimeiraBuscaFalhaMostraErroEPollFalhoNaoMuda) {
   amb.servidor.responder("GET", "/chat-social/mensagens",
-                         Resposta::json(503, Json::parse(R"({"codigo": "x", "texto": "Servidor cansado."})")));
+                         Resposta::json(400, Json::parse(R"({"codigo": "x", "texto": "Servidor cansado."})")));
   FonteChatVorane fonte(amb.jogo);
   PainelChatSlim* p = abrir(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return p->erros.contains("servidor") && !p->buscando.contains("servidor"); }));
@@ -303,7 +309,7 @@ TEST_F(ChatPainel, PrimeiraBuscaFalhaMostraErroEPollFalhoNaoMuda) {
   sala.por("servidor", falaJson(1, "5", "oi", QDateTime::currentDateTime()));
   apoio::executar(p->_buscar("servidor"));
   EXPECT_TRUE(carregado("servidor", 1));
-  amb.servidor.responder("GET", "/chat-social/mensagens", Resposta::json(503, Json::object()));
+  amb.servidor.responder("GET", "/chat-social/mensagens", Resposta::json(400, Json::object()));
   apoio::executar(p->_buscar("servidor", true));
   EXPECT_TRUE(carregado("servidor", 1));
   EXPECT_FALSE(p->erros.contains("servidor"));

@@ -564,6 +564,11 @@ void ConversaSlim::dispor() {
   const int alto = viewport()->height();
   const int topo = verticalScrollBar()->value();
   const int margem = std::max(200, alto);
+  if (largura < 40) {
+    // Not laid out yet: rows are made once the view has a width.
+    _dispondo = false;
+    return;
+  }
   // Make and measure the rows that come into view; heights above the view may still be
   // estimates, which the corrections at the end absorb.
   int y = 0;

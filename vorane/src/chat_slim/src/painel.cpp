@@ -166,7 +166,7 @@ PainelChatSlim::PainelChatSlim(ParamsPainelChat params, QWidget* pai) : QWidget(
     if (!enviando && CicloDeVida::instancia().primeiroPlano()) solto(_buscar(_aba, true));
   });
   _montarAbas();
-  _montarConteudo();
+  _montarConteudo({});
   if (!_aba.isEmpty()) solto(_abrirCanal(_aba));
   if (CicloDeVida::instancia().primeiroPlano()) _ligarRelogio();
 }
@@ -346,16 +346,11 @@ QCoro::Task<> PainelChatSlim::_retirar(FalaRef fala) {
 
 void PainelChatSlim::_trocarAba(const QString& canal) {
   if (canal == _aba) return;
-  if (_campo) {
-    rascunhos.insert(_aba, _campo->toPlainText());
-    _campo->setPlainText(rascunhos.take(canal));
-    QTextCursor c = _campo->textCursor();
-    c.movePosition(QTextCursor::End);
-    _campo->setTextCursor(c);
-  }
+  if (_campo) rascunhos.insert(_aba, _campo->toPlainText());
+  const QString rascunho = rascunhos.take(canal);
   _aba = canal;
   _montarAbas();
-  _montarConteudo();
+  _montarConteudo(rascunho);
   solto(_abrirCanal(canal));
 }
 
@@ -376,7 +371,7 @@ void PainelChatSlim::_montarAbas() {
   _colunaAbas->addStretch(1);
 }
 
-void PainelChatSlim::_montarConteudo() {
+void PainelChatSlim::_montarConteudo(const QString& textoCampo) {
   // A new content for the selected tab: the message list starts fresh (at the end, no pill).
   if (_conteudo) {
     _corpo->removeWidget(_conteudo);
@@ -388,8 +383,6 @@ void PainelChatSlim::_montarConteudo() {
     _barra->hide();
     _barra->deleteLater();
   }
-  QString textoCampo;
-  if (_campo) textoCampo = _campo->toPlainText();
   _conteudo = nullptr;
   _conversa = nullptr;
   _barra = nullptr;
@@ -428,6 +421,9 @@ void PainelChatSlim::_montarConteudo() {
     _campo->setPalette(pal);
     _campo->installEventFilter(this);
     _campo->setPlainText(textoCampo);
+    QTextCursor fim = _campo->textCursor();
+    fim.movePosition(QTextCursor::End);
+    _campo->setTextCursor(fim);
     connect(_campo, &QPlainTextEdit::textChanged, this, [this] { _ajustarCampo(); });
     linha->addWidget(_campo, 1);
     _rotuloEnviar = new TextoVorane(tx.enviar, t.estilo({.tamanho = 13, .peso = 800, .cor = t.acento}));

@@ -112,7 +112,8 @@ protected:
 
 private:
   void _montarAbas();
-  void _montarConteudo();
+  // The selected tab's content and bar, the input holding `textoCampo`.
+  void _montarConteudo(const QString& textoCampo);
   void _atualizarConteudo();
   void _atualizarBarra();
   void _ajustarCampo();
