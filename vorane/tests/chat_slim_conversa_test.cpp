@@ -146,8 +146,9 @@ struct Lista {
   }
   ~Lista() { animacoes::definirDesligadas(std::nullopt); }
   void assentar() {
+    apoio::girar(5ms);
     ASSERT_TRUE(apoio::esperarAte([&] { return !c->animando(); }));
-    apoio::girar(20ms);
+    apoio::girar(30ms);
   }
   FalaRef nova(std::int64_t id, const QString& autor) {
     return fala(id, autor, QDateTime::currentDateTime(), QStringLiteral("nova %1").arg(id));

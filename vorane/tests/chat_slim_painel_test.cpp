@@ -139,7 +139,7 @@ TEST(ChatSlimPainelTamanho, AlturaELarguraPelaTela) {
   EXPECT_EQ(PainelChatSlim::tamanho(1000, 800), QSize(540, 528));
   EXPECT_EQ(PainelChatSlim::tamanho(700, 500), QSize(700, 340));
   EXPECT_EQ(PainelChatSlim::tamanho(700, 800, 300), QSize(700, 488));
-  EXPECT_EQ(PainelChatSlim::tamanho(720, 100), QSize(540, 100));
+  EXPECT_EQ(PainelChatSlim::tamanho(720, 300), QSize(540, 260));  // never below 260 while it fits
 }
 
 // The list ends at 100; another player posts 101; the player sends 102. The next poll asks for

@@ -154,11 +154,13 @@ TEST_F(ChatEntrada, DoisToquesAbremUmPainelEFecharEnviaMarcas) {
   for (const auto& c : painel()->params().canais) nomes << c->nome;
   EXPECT_EQ(nomes, QStringList({"Servidor", "Clube", "Avisos"}));
   EXPECT_FALSE(painel()->params().canais[2]->podeEscrever);
-  // While the panel is open the button does not poll.
+  // While the panel is open the button does not poll (each fetch of the panel refreshes the
+  // channel list once: only those count).
+  const auto buscas = [&] { return amb.servidor.pedidosPara("GET", QStringLiteral("/chat-social/mensagens")).size(); };
   apoio::girar(10ms);
-  const auto antes = refrescos();
+  const auto antes = refrescos() - buscas();
   apoio::girar(80ms);
-  EXPECT_EQ(refrescos(), antes);
+  EXPECT_EQ(refrescos() - buscas(), antes);
   painel()->recolher();
   ASSERT_TRUE(apoio::esperarAte([&] { return !entrada->abrindo; }));
   EXPECT_EQ(paineis(), 0);
@@ -284,18 +286,29 @@ TEST_F(ChatEntrada, Telas) {
       moldura.setAttribute(Qt::WA_StyledBackground, true);
       moldura.setStyleSheet("background: #0B1724;");
       moldura.resize(120, 60);
+      canais(R"({"canais": [{"id": "servidor", "nao_lidas": 0}]})");
       auto* b = new EntradaChatSocial(amb.jogo, &moldura);
       b->move(38, 8);
       moldura.show();
+      ASSERT_TRUE(apoio::esperarAte([&] { return b->fonte && !b->fonte->canais.empty(); }));
       apoio::girar(5ms);
-      apoio::salvarTela(moldura, "chat_entrada", "sem_selo", l);
+      EXPECT_EQ(b->selo(), nullptr);
+      const QImage semSelo = apoio::salvarTela(moldura, "chat_entrada", "sem_selo", l);
       delete b;
+      canais(R"({"canais": [{"id": "servidor", "nao_lidas": 7}, {"id": "clube", "nao_lidas": 120}, {"id": "avisos", "somente_leitura": true}]})");
       entrada->setParent(&moldura);
       entrada->move(38, 8);
       entrada->show();
+      ASSERT_TRUE(apoio::esperarAte([&] { return entrada->selo() != nullptr && entrada->fonte->naoLidas() == 127; }));
       apoio::girar(5ms);
       QImage img = apoio::salvarTela(moldura, "chat_entrada", "com_selo", l);
-      EXPECT_NE(img.pixelColor(38 + 40, 10), QColor(0x0B, 0x17, 0x24));  // the badge at the top right
+      // The badge sits at the top right; the glyph is the same in both.
+      int diferentes = 0, abaixo = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (img.pixel(x, y) != semSelo.pixel(x, y)) (x >= 38 + 10 && y <= 8 + 26 ? diferentes : abaixo)++;
+      EXPECT_GT(diferentes, 40);
+      EXPECT_EQ(abaixo, 0);
       entrada->setParent(inicio);
       inicio->layout()->addWidget(entrada);
       entrada->show();

@@ -168,9 +168,12 @@ QCoro::Task<> EntradaChatSocial::abrir() {
       p.aoAceitarRegras = [j](QWidget* ctx) -> QCoro::Task<bool> {
         const Textos t(j->lingua);
         QPointer<QWidget> vivoCtx = ctx;
-        const bool sim = co_await componentes::confirmar(ctx, t.t(QStringLiteral("chat_regras_texto")),
-                                                         t.t(QStringLiteral("chat_regras_titulo")),
-                                                         {.sim = t.t(QStringLiteral("chat_aceitar"))});
+        // Arguments are named before the await (g++ 12 mishandles braced temporaries inside it).
+        const QString texto = t.t(QStringLiteral("chat_regras_texto"));
+        const QString titulo = t.t(QStringLiteral("chat_regras_titulo"));
+        componentes::OpcoesConfirmar opcoes;
+        opcoes.sim = t.t(QStringLiteral("chat_aceitar"));
+        const bool sim = co_await componentes::confirmar(ctx, texto, titulo, opcoes);
         if (!sim) co_return false;
         const Json corpo = corpoRegras();
         try {

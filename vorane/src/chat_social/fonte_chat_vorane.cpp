@@ -310,8 +310,12 @@ QCoro::Task<> FonteChatVorane::denunciarFala(QWidget* contexto, FalaRef fala) {
   if (!fala) co_return;
   QPointer<QWidget> vivo = contexto;
   const Textos tx(jogo.lingua);
-  const bool sim = co_await componentes::confirmar(contexto, tx.t(QStringLiteral("chat_denuncia_confirmar")),
-                                                   tx.t(QStringLiteral("denunciar")), {.sim = tx.t(QStringLiteral("denunciar"))});
+  // Arguments are named before the await (g++ 12 mishandles braced temporaries inside it).
+  const QString texto = tx.t(QStringLiteral("chat_denuncia_confirmar"));
+  const QString titulo = tx.t(QStringLiteral("denunciar"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, texto, titulo, opcoes);
   if (!sim) co_return;
   const Json corpo = corpoDenuncia(fala->canal, fala->id);
   Api* api = &jogo.api;
@@ -331,9 +335,11 @@ QCoro::Task<bool> FonteChatVorane::bloquearComConfirmacao(QWidget* contexto, Fal
   Textos::Vars vars;
   vars.emplace_back(QStringLiteral("x"), fala->autor.nome);
   const QString pergunta = tx.t(QStringLiteral("bloquear_texto"), vars);
-  const bool sim = co_await componentes::confirmar(contexto, pergunta,
-                                                   tx.t(QStringLiteral("bloquear")),
-                                                   {.perigo = true, .sim = tx.t(QStringLiteral("bloquear"))});
+  const QString titulo = tx.t(QStringLiteral("bloquear"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.perigo = true;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, pergunta, titulo, opcoes);
   if (!sim || !*vivo) co_return false;
   const Json corpo = corpoId(fala->autor.id);
   Api* api = &jogo.api;
@@ -358,10 +364,12 @@ QCoro::Task<bool> FonteChatVorane::acoes(QWidget* contexto, FalaRef fala) {
   a.denunciarFala = [this, contexto, fala]() { return denunciarFala(contexto, fala); };
   a.denunciarJogador = a.denunciarFala;  // reporting the player reports this message
   a.bloquear = [this, contexto, fala]() { return bloquearComConfirmacao(contexto, fala); };
+  std::function<QCoro::Task<bool>()> abrirPerfil = [this, contexto, fala]() { return perfil(contexto, fala); };
+  const TextosChatSlim& textos = TextosChatSlim::de(jogo.lingua);
   try {
-    co_return co_await perfil::acoesRapidasDaFala(contexto, std::move(a), fala, chat_social::temaChatVorane(),
-                                                  TextosChatSlim::de(jogo.lingua),
-                                                  [this, contexto, fala]() { return perfil(contexto, fala); });
+    const bool bloqueou = co_await perfil::acoesRapidasDaFala(contexto, std::move(a), fala, chat_social::temaChatVorane(), textos,
+                                                              std::move(abrirPerfil));
+    co_return bloqueou;
   } catch (const ApiErro&) {
     if (vivo) componentes::mostrarErro(vivo, std::current_exception());
   }
@@ -373,7 +381,7 @@ QCoro::Task<bool> FonteChatVorane::perfil(QWidget* contexto, FalaRef fala) {
   const auto vivo = _vivo;
   const QString autor = fala->autor.id;
   QPointer<QWidget> ctx = contexto;
-  const bool bloqueou = co_await amigos::abrirPerfilPublico(contexto, jogo, autor, [this, ctx, fala, vivo] {
+  std::function<void()> denunciar = [this, ctx, fala, vivo] {
     if (!*vivo || !ctx) return;
     [[maybe_unused]] auto t = [](QCoro::Task<> t) -> QCoro::Task<> {
       try {
@@ -381,7 +389,8 @@ QCoro::Task<bool> FonteChatVorane::perfil(QWidget* contexto, FalaRef fala) {
       } catch (...) {
       }
     }(denunciarFala(ctx, fala));
-  });
+  };
+  const bool bloqueou = co_await amigos::abrirPerfilPublico(contexto, jogo, autor, std::move(denunciar));
   if (!*vivo) co_return false;
   if (bloqueou) bloquearAutor(autor);
   co_return bloqueou;
@@ -393,9 +402,12 @@ QCoro::Task<bool> FonteChatVorane::retirarFala(QWidget* contexto, FalaRef fala) 
   Api* api = &jogo.api;
   const int geracao = api->geracaoSessao();
   const Textos tx(jogo.lingua);
-  const bool sim = co_await componentes::confirmar(contexto, tx.t(QStringLiteral("chat_retirar_confirmar")),
-                                                   tx.t(QStringLiteral("chat_retirar_mensagem")),
-                                                   {.perigo = true, .sim = tx.t(QStringLiteral("chat_retirar_mensagem"))});
+  const QString texto = tx.t(QStringLiteral("chat_retirar_confirmar"));
+  const QString titulo = tx.t(QStringLiteral("chat_retirar_mensagem"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.perigo = true;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, texto, titulo, opcoes);
   // Another sign-in or a sign-out while the question was open: the message is not the
   // current player's to withdraw any more.
   if (!sim || api->geracaoSessao() != geracao) co_return false;

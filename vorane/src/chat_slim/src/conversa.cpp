@@ -213,7 +213,6 @@ QWidget* cabecaDoBloco(const FalaRef& f, const TemaChatSlim& t, const TextosChat
   hora->setObjectName(QStringLiteral("chat-slim-hora-%1").arg(f->id));
   hora->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   l->addWidget(hora, 0, Qt::AlignVCenter);
-  l->addStretch(1);
   return w;
 }
 
@@ -226,8 +225,11 @@ public:
     _texto = new TextoDaFala(f, t, tx, traduzir, estilo, this);
     if (_texto->linha()) _texto->linha()->setObjectName(QStringLiteral("chat-slim-original-%1").arg(f->id));
     const auto [mostrado, traduzido] = f->textoPara(tx.idioma, traduzir);
-    _largura = std::max(1.0, std::ceil(std::min(tema::medirTexto(estilo, mostrado, maximo).width(), maximo)));
-    if (_texto->linha()) _largura = std::max(_largura, std::ceil(tema::medirTexto(_texto->linha()->estilo(), tx.traduzido + QStringLiteral(" · ") + tx.verOriginal, maximo).width()));
+    // The natural one-line width; the row's width limits it when it is laid out.
+    (void)maximo;
+    _largura = std::max(1.0, std::ceil(tema::medirTexto(estilo, mostrado, 4000, 1).width()) + 1);
+    if (_texto->linha())
+      _largura = std::max(_largura, std::ceil(tema::medirTexto(_texto->linha()->estilo(), tx.traduzido + QStringLiteral(" · ") + tx.verOriginal, 4000, 1).width()) + 1);
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return _texto->heightForWidth(interno(w)) + 10 + 8; }
@@ -338,11 +340,13 @@ QWidget* linhaDaFala(const LinhaConversa& l, const ParamsConversa& pc, double ma
     auto* cabeca = cabecaDoBloco(f, t, tx, nullptr);
     auto* toque = toqueAutor(cabeca, rotulo, tocarAutor);
     toque->setObjectName(QStringLiteral("chat-slim-nome-%1").arg(f->id));
-    toque->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As wide as the header (the name shortens when the row is narrower), at the left.
+    toque->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     toque->setFixedHeight(std::max(16, cabeca->sizeHint().height()));
+    toque->setMaximumWidth(cabeca->sizeHint().width());
     auto* margem = new QHBoxLayout;
     margem->setContentsMargins(4, 0, 0, 2);
-    margem->addWidget(toque, 1);
+    margem->addWidget(toque, 1, Qt::AlignLeft);
     direita->addLayout(margem);
   }
   direita->addWidget(balao, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -31,6 +31,7 @@ public:
     _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _rolagem->setAutoFillBackground(false);
     _rolagem->viewport()->setAutoFillBackground(false);
+    _rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     conteudo->setAutoFillBackground(false);
     _rolagem->setWidget(conteudo);
     l->addWidget(_rolagem);
