@@ -154,13 +154,15 @@ TEST_F(ChatEntrada, DoisToquesAbremUmPainelEFecharEnviaMarcas) {
   for (const auto& c : painel()->params().canais) nomes << c->nome;
   EXPECT_EQ(nomes, QStringList({"Servidor", "Clube", "Avisos"}));
   EXPECT_FALSE(painel()->params().canais[2]->podeEscrever);
-  // While the panel is open the button does not poll (each fetch of the panel refreshes the
-  // channel list once: only those count).
-  const auto buscas = [&] { return amb.servidor.pedidosPara("GET", QStringLiteral("/chat-social/mensagens")).size(); };
+  // While the panel is open the button does not poll. The panel's own poll is held on the
+  // server (one fetch at a time, so it stops there) so that only the button could refresh.
+  amb.servidor.responder("GET", "/chat-social/mensagens", Resposta::json(200, Json::parse(R"({"falas": []})")).segura("poll"));
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "poll"));
   apoio::girar(10ms);
-  const auto antes = refrescos() - buscas();
+  const auto antes = refrescos();
   apoio::girar(80ms);
-  EXPECT_EQ(refrescos() - buscas(), antes);
+  EXPECT_EQ(refrescos(), antes);
+  amb.servidor.liberarTodos("poll");
   painel()->recolher();
   ASSERT_TRUE(apoio::esperarAte([&] { return !entrada->abrindo; }));
   EXPECT_EQ(paineis(), 0);
