@@ -125,7 +125,15 @@ protected:
     (void)canal;
   }
 
+  // The source lives as long as the fixture, so the panel (closed in the destructor) never
+  // outlives it.
+  FonteChatVorane& novaFonte() {
+    _fonte = std::make_unique<FonteChatVorane>(amb.jogo);
+    return *_fonte;
+  }
+
   apoio::AmbienteJogo amb;
+  std::unique_ptr<FonteChatVorane> _fonte;
   Sala sala;
   Navegador nav;
   QWidget* inicio = new QWidget;
@@ -147,7 +155,7 @@ TEST(ChatSlimPainelTamanho, AlturaELarguraPelaTela) {
 TEST_F(ChatPainel, EnvioNaoPulaMensagemDeOutroNemMarcaLidoAlemDoBuscado) {
   const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
   for (int i = 1; i <= 100; ++i) sala.por("servidor", falaJson(i, i % 2 ? "5" : "6", QStringLiteral("m%1").arg(i), base.addSecs(i * 30)));
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   PainelChatSlim* p = abrir(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return carregado("servidor", 100); }));
   EXPECT_EQ(fonte.lido.vistoAte("servidor"), 100);
@@ -173,7 +181,7 @@ TEST_F(ChatPainel, EnvioNaoPulaMensagemDeOutroNemMarcaLidoAlemDoBuscado) {
 
 TEST_F(ChatPainel, RascunhoPorAbaEEnvioAtrasadoNaoLimpaOutraAba) {
   sala.por("servidor", falaJson(1, "5", "oi", QDateTime::currentDateTime()));
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   PainelChatSlim* p = abrir(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return carregado("servidor", 1); }));
   digitar("rascunho do servidor");
@@ -207,7 +215,7 @@ TEST_F(ChatPainel, RascunhoPorAbaEEnvioAtrasadoNaoLimpaOutraAba) {
 }
 
 TEST_F(ChatPainel, BrancosNaoEnviamE161oCaractereNaoEntra) {
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   PainelChatSlim* p = abrir(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return carregado("servidor", 0); }));
   EXPECT_NE(p->findChild<QWidget*>("chat-slim-vazio"), nullptr);
@@ -227,7 +235,7 @@ TEST_F(ChatPainel, BrancosNaoEnviamE161oCaractereNaoEntra) {
 }
 
 TEST_F(ChatPainel, RegrasDepoisUmReenvioSo) {
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   int regras = 0;
   bool aceitar = true;
   ParamsPainelChat extra;
@@ -274,7 +282,7 @@ TEST_F(ChatPainel, BloqueioEscondeAutorEmTodasAsAbas) {
   sala.por("servidor", falaJson(1, "5", "chato", agora));
   sala.por("servidor", falaJson(2, "6", "legal", agora));
   sala.por("clube", falaJson(1, "5", "chato no clube", agora));
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   ParamsPainelChat extra;
   int cancelar = 1;
   extra.aoAcoes = [&](QWidget*, FalaRef) -> QCoro::Task<bool> { co_return cancelar-- <= 0; };
@@ -298,7 +306,7 @@ TEST_F(ChatPainel, BloqueioEscondeAutorEmTodasAsAbas) {
 TEST_F(ChatPainel, PrimeiraBuscaFalhaMostraErroEPollFalhoNaoMuda) {
   amb.servidor.responder("GET", "/chat-social/mensagens",
                          Resposta::json(400, Json::parse(R"({"codigo": "x", "texto": "Servidor cansado."})")));
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   PainelChatSlim* p = abrir(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return p->erros.contains("servidor") && !p->buscando.contains("servidor"); }));
   auto* erro = p->findChild<TextoVorane*>("chat-slim-erro");
@@ -317,7 +325,7 @@ TEST_F(ChatPainel, PrimeiraBuscaFalhaMostraErroEPollFalhoNaoMuda) {
 
 // The 6 s poll runs only in the foreground and stops with the panel.
 TEST_F(ChatPainel, PollSoEmPrimeiroPlanoEParaAoFechar) {
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   apoio::RelogioAcelerado rapido(1000);  // 6 s every 6 ms
   PainelChatSlim* p = abrir(fonte, &rapido);
   ASSERT_TRUE(apoio::esperarAte([&] { return buscas().size() >= 3; }));
@@ -338,7 +346,7 @@ TEST_F(ChatPainel, PollSoEmPrimeiroPlanoEParaAoFechar) {
 
 TEST_F(ChatPainel, SeloDaAbaSegueOContador) {
   sala.por("clube", falaJson(1, "5", "oi", QDateTime::currentDateTime()));
-  FonteChatVorane fonte(amb.jogo);
+  FonteChatVorane& fonte = novaFonte();
   PainelChatSlim* p = abrir(fonte);
   auto* aba = p->findChild<QWidget*>("chat-slim-tab-clube");
   auto* servidor = p->findChild<QWidget*>("chat-slim-tab-servidor");

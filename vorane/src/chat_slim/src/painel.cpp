@@ -120,7 +120,8 @@ QSize PainelChatSlim::tamanho(int largura, int altura, int teclado) {
   return {largura >= 720 ? 540 : largura, static_cast<int>(std::lround(h))};
 }
 
-PainelChatSlim::PainelChatSlim(ParamsPainelChat params, QWidget* pai) : QWidget(pai), _p(std::move(params)), _vivo(this) {
+PainelChatSlim::PainelChatSlim(ParamsPainelChat params, QWidget* pai)
+    : QWidget(pai), _p(std::move(params)), _vivo(this), _lido(_p.lido) {
   setObjectName(QStringLiteral("chat-slim-painel"));
   setAttribute(Qt::WA_StyledBackground, false);
   const TemaChatSlim& t = *_p.tema;
@@ -248,14 +249,14 @@ QCoro::Task<> PainelChatSlim::_buscar(QString canal, bool quieto) {
 }
 
 void PainelChatSlim::_marcarLido() {
-  if (!_p.lido) return;
+  if (!_lido) return;
   const CanalChat& c = _canal();
   const auto it = falas.constFind(c.id);
   if (it == falas.cend() || it->empty()) return;
   // Only as far as a fetch has brought: a message sent since is not proof that the ones before
   // it were seen.
   const std::int64_t ate = std::min(it->back()->id, buscadoAte.value(c.id, 0));
-  if (ate > 0) _p.lido->marcar(c.id, ate);
+  if (ate > 0) _lido->marcar(c.id, ate);
 }
 
 QCoro::Task<> PainelChatSlim::_enviar(bool aceitouAgora) {

@@ -122,6 +122,7 @@ private:
 
   ParamsPainelChat _p;
   QPointer<PainelChatSlim> _vivo;
+  QPointer<LidoDoChat> _lido;  // the caller's; checked, it may go first
   QVBoxLayout* _colunaAbas = nullptr;
   QVBoxLayout* _corpo = nullptr;
   QWidget* _conteudo = nullptr;
