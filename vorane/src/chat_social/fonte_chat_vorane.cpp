@@ -3,7 +3,13 @@
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/chat_slim/src/perfil.hpp"
+#include "src/chat_slim/src/textos.hpp"
+#include "src/telas/amigos/perfil_publico.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "ui/kit/componentes.hpp"
+
+#include <QPointer>
 
 #include <QUrlQuery>
 
@@ -56,6 +62,19 @@ Json corpoMensagem(const QString& canal, const QString& texto) {
 Json corpoCanal(const QString& canal) {
   Json c = Json::object();
   c["canal"] = canal.toStdString();
+  return c;
+}
+
+Json corpoId(const QString& id) {
+  Json c = Json::object();
+  c["id"] = id.toStdString();
+  return c;
+}
+
+Json corpoDenuncia(const QString& canal, std::int64_t mensagem) {
+  Json c = Json::object();
+  c["canal"] = canal.toStdString();
+  c["mensagem"] = mensagem;
   return c;
 }
 
@@ -283,4 +302,123 @@ void FonteChatVorane::dispose() {
   if (encerrada) return;
   encerrada = true;
   disconnect(&lido, &LidoDoChat::mudou, this, &FonteChatVorane::_leu);
+  // The tabs may still hold their counters; the source lets go of its own.
+  _contadores.clear();
+}
+
+QCoro::Task<> FonteChatVorane::denunciarFala(QWidget* contexto, FalaRef fala) {
+  if (!fala) co_return;
+  QPointer<QWidget> vivo = contexto;
+  const Textos tx(jogo.lingua);
+  // Arguments are named before the await (g++ 12 mishandles braced temporaries inside it).
+  const QString texto = tx.t(QStringLiteral("chat_denuncia_confirmar"));
+  const QString titulo = tx.t(QStringLiteral("denunciar"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, texto, titulo, opcoes);
+  if (!sim) co_return;
+  const Json corpo = corpoDenuncia(fala->canal, fala->id);
+  Api* api = &jogo.api;
+  try {
+    co_await api->post(QStringLiteral("/chat-social/denunciar"), corpo);
+  } catch (const ApiErro&) {
+    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+    co_return;
+  }
+  if (vivo) componentes::toast(vivo, tx.t(QStringLiteral("denuncia_enviada")));
+}
+
+QCoro::Task<bool> FonteChatVorane::bloquearComConfirmacao(QWidget* contexto, FalaRef fala) {
+  if (!fala) co_return false;
+  const auto vivo = _vivo;
+  const Textos tx(jogo.lingua);
+  Textos::Vars vars;
+  vars.emplace_back(QStringLiteral("x"), fala->autor.nome);
+  const QString pergunta = tx.t(QStringLiteral("bloquear_texto"), vars);
+  const QString titulo = tx.t(QStringLiteral("bloquear"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.perigo = true;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, pergunta, titulo, opcoes);
+  if (!sim || !*vivo) co_return false;
+  const Json corpo = corpoId(fala->autor.id);
+  Api* api = &jogo.api;
+  co_await api->post(QStringLiteral("/amigos/bloquear"), corpo);
+  if (!*vivo) co_return false;
+  bloquearAutor(fala->autor.id);
+  co_return true;
+}
+
+QCoro::Task<bool> FonteChatVorane::acoes(QWidget* contexto, FalaRef fala) {
+  if (!fala) co_return false;
+  QPointer<QWidget> vivo = contexto;
+  const QString autor = fala->autor.id;
+  Api* api = &jogo.api;
+  AcoesDoJogadorSlim a;
+  a.amizade = AmizadeSlim::nenhuma;
+  a.adicionarAmigo = [api, autor]() -> QCoro::Task<bool> {
+    const Json corpo = corpoId(autor);
+    co_await api->post(QStringLiteral("/amigos/adicionar"), corpo);
+    co_return true;
+  };
+  a.denunciarFala = [this, contexto, fala]() { return denunciarFala(contexto, fala); };
+  a.denunciarJogador = a.denunciarFala;  // reporting the player reports this message
+  a.bloquear = [this, contexto, fala]() { return bloquearComConfirmacao(contexto, fala); };
+  std::function<QCoro::Task<bool>()> abrirPerfil = [this, contexto, fala]() { return perfil(contexto, fala); };
+  const TextosChatSlim& textos = TextosChatSlim::de(jogo.lingua);
+  try {
+    const bool bloqueou = co_await perfil::acoesRapidasDaFala(contexto, std::move(a), fala, chat_social::temaChatVorane(), textos,
+                                                              std::move(abrirPerfil));
+    co_return bloqueou;
+  } catch (const ApiErro&) {
+    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> FonteChatVorane::perfil(QWidget* contexto, FalaRef fala) {
+  if (!fala) co_return false;
+  const auto vivo = _vivo;
+  const QString autor = fala->autor.id;
+  QPointer<QWidget> ctx = contexto;
+  std::function<void()> denunciar = [this, ctx, fala, vivo] {
+    if (!*vivo || !ctx) return;
+    [[maybe_unused]] auto t = [](QCoro::Task<> t) -> QCoro::Task<> {
+      try {
+        co_await std::move(t);
+      } catch (...) {
+      }
+    }(denunciarFala(ctx, fala));
+  };
+  const bool bloqueou = co_await amigos::abrirPerfilPublico(contexto, jogo, autor, std::move(denunciar));
+  if (!*vivo) co_return false;
+  if (bloqueou) bloquearAutor(autor);
+  co_return bloqueou;
+}
+
+QCoro::Task<bool> FonteChatVorane::retirarFala(QWidget* contexto, FalaRef fala) {
+  if (!fala) co_return false;
+  QPointer<QWidget> vivo = contexto;
+  Api* api = &jogo.api;
+  const int geracao = api->geracaoSessao();
+  const Textos tx(jogo.lingua);
+  const QString texto = tx.t(QStringLiteral("chat_retirar_confirmar"));
+  const QString titulo = tx.t(QStringLiteral("chat_retirar_mensagem"));
+  componentes::OpcoesConfirmar opcoes;
+  opcoes.perigo = true;
+  opcoes.sim = titulo;
+  const bool sim = co_await componentes::confirmar(contexto, texto, titulo, opcoes);
+  // Another sign-in or a sign-out while the question was open: the message is not the
+  // current player's to withdraw any more.
+  if (!sim || api->geracaoSessao() != geracao) co_return false;
+  const QString caminho = Api::rota(
+      {QStringLiteral("chat-social"), QStringLiteral("mensagens"), QString::number(fala->id), QStringLiteral("retirar")});
+  const Json corpo = corpoCanal(fala->canal);
+  try {
+    co_await api->post(caminho, corpo);
+  } catch (const ApiErro&) {
+    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
+    co_return false;
+  }
+  co_return true;
 }

@@ -80,8 +80,22 @@ public:
   std::vector<CanalRef> canaisChat();
   // The author's portrait (avatar and frame from the author object last seen), `tamanho` wide.
   QWidget* retrato(QWidget* contexto, const AutorChat& autor, double tamanho) const;
-  // Ends the source: every operation stops early from now on.
+  // Ends the source: every operation stops early from now on; the counters and the read marks'
+  // listener are released.
   void dispose();
+
+  // ---- What a player can do with a message (the panel's callbacks) ----
+  // The quick-action sheet of another player's message; true when the author was blocked.
+  QCoro::Task<bool> acoes(QWidget* contexto, FalaRef fala);
+  // The author's public profile card; true when the author was blocked there.
+  QCoro::Task<bool> perfil(QWidget* contexto, FalaRef fala);
+  // Withdraws an own message after confirmation; true when withdrawn. Nothing is sent when the
+  // session changed while the confirmation was open.
+  QCoro::Task<bool> retirarFala(QWidget* contexto, FalaRef fala);
+  // Reports a message after confirmation.
+  QCoro::Task<> denunciarFala(QWidget* contexto, FalaRef fala);
+  // The block flow: confirmation, the server's block, then the author leaves every channel.
+  QCoro::Task<bool> bloquearComConfirmacao(QWidget* contexto, FalaRef fala);
 
   // Awaits one started API call; an `ApiErro` becomes an `ErroChatSlim` with the body's "texto" (when
   // text) or the app's text for its code.

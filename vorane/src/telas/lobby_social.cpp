@@ -1,6 +1,7 @@
 #include "src/telas/lobby_social.hpp"
 
 #include "src/api.hpp"
+#include "src/chat_social/entrada_chat_social.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"

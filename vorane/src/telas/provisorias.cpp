@@ -134,15 +134,6 @@ void MarcaZelvancia::paintEvent(QPaintEvent*) {
                       QStringLiteral("ZELVÂNCIA"), Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
-EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void EntradaChatSocial::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  icones::desenhar(p, Gx::chat, QRectF(8, 8, 20, 20), QColor::fromRgba(tema::cores::textoApagado));
-}
-
 
 
 FaixaMigrarParaPlay::FaixaMigrarParaPlay(Jogo& jogo_, bool compacta_, QWidget* pai) : QWidget(pai), jogo(jogo_), compacta(compacta_) {}

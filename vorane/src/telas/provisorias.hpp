@@ -242,18 +242,6 @@ private:
 
 // ---- Neighbours of the lobby's home page and social column ----
 
-// Stand-in for the social chat entry: the chat glyph in a 36 square, opening nothing.
-class EntradaChatSocial final : public QWidget {
-  Q_OBJECT
-public:
-  explicit EntradaChatSocial(Jogo& jogo, QWidget* pai = nullptr);
-  Jogo& jogo;
-  QSize sizeHint() const override { return {36, 36}; }
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
 // The shop benefits strip (once a stand-in here); the lobby's home page includes this.
 #include "src/widgets/beneficios_loja.hpp"
 
