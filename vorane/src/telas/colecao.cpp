@@ -342,7 +342,7 @@ void TelaColecao::_reconstruir() {
   auto* abas = new Abas({.rotulos = std::move(rotulos), .atual = destacada, .aoEscolher = [this](int i) { escolherAba(i); }});
   abas->setObjectName(QStringLiteral("colecao-abas"));
   if (_abas) {
-    l->replaceWidget(_abas, abas);
+    delete l->replaceWidget(_abas, abas);  // the layout hands back the old item
     _abas->hide();
     _abas->deleteLater();
   } else {
@@ -362,7 +362,7 @@ void TelaColecao::_reconstruir() {
   QWidget* novo = _novoCorpo(chave);
   novo->setProperty("chave", chave);
   if (_corpo) {
-    l->replaceWidget(_corpo, novo);
+    delete l->replaceWidget(_corpo, novo);
     _corpo->hide();
     _corpo->deleteLater();
   } else {

@@ -186,7 +186,7 @@ void TelaEntrada::ajustarTamanhos() {
   auto* novo = new LogoVorane(altura, _tx.idioma());
   novo->setObjectName(QStringLiteral("entrada-logo"));
   if (_logo) {
-    _esquerda->replaceWidget(_logo, novo);
+    delete _esquerda->replaceWidget(_logo, novo);  // the layout hands back the old item
     _logo->hide();
     _logo->deleteLater();
   } else {
