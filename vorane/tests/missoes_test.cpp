@@ -274,6 +274,7 @@ TEST_F(Missoes, AbasRecarregamEConquistasVazias) {
   abrir();
   const std::size_t missoes0 = leituras("/missoes");
   aba(2);
+  ASSERT_TRUE(esperarAte([&] { return tela()->lista() != nullptr; }));
   EXPECT_TRUE(tela()->lista()->vazia());
   auto* vazio = tela()->lista()->findChild<EstadoVazio*>(QStringLiteral("missoes-vazio"));
   ASSERT_NE(vazio, nullptr);
@@ -286,6 +287,7 @@ TEST_F(Missoes, AbasRecarregamEConquistasVazias) {
   // All three sections empty: one empty state, no titles.
   amb.servidor.responder("GET", "/missoes", Resposta::json(200, {{"diarias", Json::array()}, {"semanais", "x"}}));
   abrir();
+  ASSERT_TRUE(esperarAte([&] { return tela()->lista() != nullptr; }));
   EXPECT_TRUE(tela()->lista()->vazia());
   EXPECT_TRUE(tela()->lista()->titulos().isEmpty());
 }
