@@ -212,6 +212,9 @@ QCoro::Task<> LobbyState::_avisosDeEntrada() {
   const bool convite = co_await jogo_limpo::conviteLigarContaSePreciso(this, j);
   if (!vivo) co_return;
   ligarContaMostrado = convite;
+  // A guide gift whose request failed last time is asked for again.
+  co_await guia::retomarPremio(this, j);
+  if (!vivo) co_return;
   const bool passoGuardado = j.preferencias().inteiro(QStringLiteral("vq_guia_passo")).has_value();
   if (!j.tutorialVisto || passoGuardado) {
     try {
