@@ -659,8 +659,10 @@ QCoro::Task<bool> dialogo::abrirCena(QWidget* contexto, std::vector<Fala> falas,
                                      std::optional<QString> titulo) {
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   if (!nav || falas.empty()) co_return false;
-  auto* cena = new CenaDialogo(std::move(falas), std::move(fundoArena), std::move(titulo));
-  if (contexto) cena->setLocale(contexto->locale());
+  // Made under the context so that its texts start in the context's language; the route
+  // takes it over.
+  auto* cena = new CenaDialogo(std::move(falas), std::move(fundoArena), std::move(titulo), contexto);
+  cena->setLocale(contexto->locale());
   Transicao t;
   t.entrada = std::chrono::milliseconds{entradaMs};
   t.saida = std::chrono::milliseconds{saidaMs};

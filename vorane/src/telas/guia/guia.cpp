@@ -122,7 +122,9 @@ QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acao, 
     std::optional<QString> chave;
     if (passo.alvo)
       if (const auto it = alvos.find(*passo.alvo); it != alvos.end()) chave = it->second;
-    auto* holofote = new HolofoteGuia(passo, linhasDaVez(p, inicio), chave, p, totalPassos);
+    // Made under the lobby so that its texts start in the lobby's language; the route takes it over.
+    auto* holofote = new HolofoteGuia(passo, linhasDaVez(p, inicio), chave, p, totalPassos, vivo);
+    holofote->hide();
     holofote->setLocale(vivo->locale());
     Transicao t;
     t.entrada = std::chrono::milliseconds{kEntradaPassoMs};
