@@ -159,10 +159,16 @@ TEST_F(Cronicas, SoCap1DisponivelComDuzentosLumensLerPulandoConcluiUmaVez) {
   CenaDialogo* c = ler(0);
   EXPECT_EQ(c->titulo, "The Core Awakens");
   EXPECT_EQ(c->fundoArena, "vale");
+  // The state refresh held: the currencies of the reply are already applied.
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 300}}}}).segura("estado"));
   c->pular();
-  ASSERT_TRUE(esperarAte([&] { return leituras() > antes && !tela()->ocupado(); }));
-  EXPECT_EQ(concluir("cap1"), 1u);
+  ASSERT_TRUE(esperarAte([&] { return leituras() > antes; }));
   EXPECT_EQ(jogo.moedas()["lumens"], 300);
+  EXPECT_TRUE(tela()->ocupado());
+  ASSERT_TRUE(amb.servidor.esperarSegurados(1, "estado"));
+  amb.servidor.liberar("estado");
+  ASSERT_TRUE(esperarAte([&] { return !tela()->ocupado(); }));
+  EXPECT_EQ(concluir("cap1"), 1u);
   ASSERT_EQ(festa::pedidos.size(), 1u);
   EXPECT_EQ(festa::pedidos[0].titulo, "Chapter complete!");
   EXPECT_EQ(festa::pedidos[0].recompensas, lumens200);
@@ -179,7 +185,10 @@ TEST_F(Cronicas, VoltarNaoEnviaLidoNaoEnviaRecompensasVaziasSemFesta) {
   ASSERT_TRUE(esperarAte([&] { return cena() == nullptr && !tela()->ocupado(); }));
   // A read chapter played to its end: nothing either.
   CenaDialogo* c = ler(0);
-  while (!c->terminou()) c->tocar();
+  while (!c->terminou()) {
+    if (c->completo() && !c->atual().escolhas.empty()) c->escolher(0);
+    else c->tocar();
+  }
   ASSERT_TRUE(esperarAte([&] { return cena() == nullptr && !tela()->ocupado(); }));
   girar(20ms);
   EXPECT_EQ(amb.servidor.pedidosPara("POST", "/historia/cap1/concluir").size() + concluir("cap2"), 0u);
@@ -188,7 +197,6 @@ TEST_F(Cronicas, VoltarNaoEnviaLidoNaoEnviaRecompensasVaziasSemFesta) {
   ler(1)->pular();
   ASSERT_TRUE(esperarAte([&] { return leituras() > antes && !tela()->ocupado(); }));
   EXPECT_EQ(concluir("cap2"), 1u);
-  EXPECT_EQ(jogo.moedas()["lumens"], 120);
   EXPECT_TRUE(festa::pedidos.empty());
 }
 

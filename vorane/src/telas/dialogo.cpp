@@ -344,7 +344,6 @@ void CenaDialogo::_aoDigitar() {
 void CenaDialogo::_completar() {
   const int n = static_cast<int>(textoAtual().size());
   if (_digitacao.state() == QAbstractAnimation::Running) _digitacao.stop();
-  if (_mostrados == n && _seta->isVisible() == atual().escolhas.empty()) return;
   _mostrados = n;
   _areaTexto->update();
   _atualizarCaixa();
@@ -562,9 +561,12 @@ void CenaDialogo::_atualizarCaixa() {
 }
 
 void CenaDialogo::_atualizarEscolhas() {
+  const bool mostrar = _comecou && completo() && !atual().escolhas.empty();
+  // The buttons of this line are already up: nothing to do.
+  if (mostrar && !_botoesEscolha.empty() && _botoesEscolha.front()->property("linha").toInt() == _indice) return;
   for (BotaoVorane* b : _botoesEscolha) b->deleteLater();
   _botoesEscolha.clear();
-  if (!_comecou || !completo()) return;
+  if (!mostrar) return;
   const std::vector<Escolha>& escolhas = atual().escolhas;
   for (int i = 0; i < static_cast<int>(escolhas.size()); ++i) {
     auto* b = new BotaoVorane({.rotulo = escolhas[static_cast<std::size_t>(i)].texto.em(_lingua),
@@ -573,6 +575,7 @@ void CenaDialogo::_atualizarEscolhas() {
                                .maiusculas = false},
                               this);
     b->setObjectName(QStringLiteral("dialogo-escolha-%1").arg(i));
+    b->setProperty("linha", _indice);
     _botoesEscolha.push_back(b);
     b->show();
   }
