@@ -19,7 +19,7 @@ namespace {
 QString u8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The whole table is checked only once it holds every key.
-constexpr std::size_t chavesDaTabela = 1762;
+constexpr std::size_t chavesDaTabela = 1763;
 
 #define EXIGIR_TABELA_COMPLETA()                                                                        \
   if (Textos::_tabelaBase().tamanho() < chavesDaTabela)                                                 \
