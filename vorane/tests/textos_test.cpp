@@ -112,7 +112,7 @@ TEST(TextosTabela, CopiasOnlineNoFimNaOrdemDoConjunto) {
 TEST(TextosTabela, CompletaComTodasAsChavesSemTextoVazioEMesmosMarcadores) {
   EXIGIR_TABELA_COMPLETA();
   EXPECT_EQ(Textos::_tabelaBase().tamanho(), chavesDaTabela);
-  EXPECT_EQ(Textos::tabela().tamanho(), 1771u);
+  EXPECT_EQ(Textos::tabela().tamanho(), 1772u);
   for (const auto& e : Textos::tabela().entradas()) {
     EXPECT_FALSE(e.chave.isEmpty());
     for (const QChar c : e.chave) EXPECT_TRUE(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_')) << e.chave.toStdString();
