@@ -94,12 +94,20 @@ protected:
   std::size_t presentes() const { return amb.servidor.pedidosPara("POST", "/guia/concluir").size(); }
   Preferencias& prefs() { return jogo.preferencias(); }
 
-  // The action: records the target and opens a page that the test closes.
+  // The action: records the target and opens a page that the test closes. The page is built
+  // before the wait and its task awaited as a named value (see the guide's coroutine rule).
+  static QCoro::Task<> abrirTelaAcao(Navegador* n) {
+    OpcoesPagina opcoes;
+    opcoes.nome = QStringLiteral("tela-acao");
+    opcoes.transicao = Transicao::nenhuma();
+    auto rota = std::make_unique<RotaPagina>(new QWidget, opcoes);
+    auto aberta = n->empurrar(std::move(rota));
+    co_await std::move(aberta);
+  }
   guia::AcaoGuia acao() {
     return [this](AlvoGuia alvo) -> QCoro::Task<> {
       acoes.push_back(alvo);
-      QPointer<Navegador> n(&nav);
-      co_await nav.empurrar(std::make_unique<RotaPagina>(new QWidget, OpcoesPagina{.nome = QStringLiteral("tela-acao"), .transicao = Transicao::nenhuma()}));
+      return abrirTelaAcao(&nav);
     };
   }
   QCoro::Task<bool> rodar(bool doZero = false) { return guia::rodarGuia(lobby, jogo, acao(), chaves, doZero); }
@@ -113,10 +121,10 @@ protected:
     if (!ok) return nullptr;
     if (!h) return nullptr;
     linhas.push_back(static_cast<int>(h->textos.size()));
-    while (!h->ultima()) {
-      h->_tocarFundo();
-      h->_tocarFundo();
-    }
+    // One tap at a time: a second tap on a completed last line without a target already ends
+    // the step, which the caller does on its own.
+    while (!h->ultima()) h->_tocarFundo();
+    if (!h->completo()) h->_tocarFundo();
     return h;
   }
   // Passes the step: taps its target (and closes the page it opened) or reads it to its end.
@@ -147,7 +155,7 @@ protected:
   std::vector<int> linhas;
 };
 
-TEST_F(GuiaFluxo, DISABLED_JogadorNovoVeOsCincoPassosEUmPedidoDePresente) {
+TEST_F(GuiaFluxo, JogadorNovoVeOsCincoPassosEUmPedidoDePresente) {
   amb.servidor.responder("POST", "/guia/concluir", Resposta::json(200, {{"lumens", 150.7}, {"prismas", 0}}));
   auto t = rodar();
   for (int i = 0; i < 5; ++i) passar();
@@ -165,7 +173,7 @@ TEST_F(GuiaFluxo, DISABLED_JogadorNovoVeOsCincoPassosEUmPedidoDePresente) {
   EXPECT_TRUE(jogo.tutorialVisto);
 }
 
-TEST_F(GuiaFluxo, DISABLED_PassoDoisEsperaAListaFecharEGuardaDois) {
+TEST_F(GuiaFluxo, PassoDoisEsperaAListaFecharEGuardaDois) {
   auto t = rodar();
   passar();
   HolofoteGuia* h = proximo();
@@ -181,7 +189,7 @@ TEST_F(GuiaFluxo, DISABLED_PassoDoisEsperaAListaFecharEGuardaDois) {
   EXPECT_FALSE(executar(std::move(t)));
 }
 
-TEST_F(GuiaFluxo, DISABLED_SairNaTelaDoPassoUmRetomaNelaComRetomar) {
+TEST_F(GuiaFluxo, SairNaTelaDoPassoUmRetomaNelaComRetomar) {
   auto t = rodar();
   passar();
   proximo()->tocarAlvo();
@@ -202,7 +210,7 @@ TEST_F(GuiaFluxo, DISABLED_SairNaTelaDoPassoUmRetomaNelaComRetomar) {
   EXPECT_FALSE(executar(std::move(t2)));
 }
 
-TEST_F(GuiaFluxo, DISABLED_GuardadoTresComecaComRetomarEDoZeroIgnora) {
+TEST_F(GuiaFluxo, GuardadoTresComecaComRetomarEDoZeroIgnora) {
   prefs().gravarInteiro(guia::chavePasso, 3);
   auto t = rodar();
   ASSERT_TRUE(esperarAte([&] { return holofote() != nullptr; }));
@@ -229,7 +237,7 @@ TEST_F(GuiaFluxo, DISABLED_GuardadoTresComecaComRetomarEDoZeroIgnora) {
   EXPECT_EQ(presentes(), 1u);
 }
 
-TEST_F(GuiaFluxo, DISABLED_PularNoPassoDoisSemPresente) {
+TEST_F(GuiaFluxo, PularNoPassoDoisSemPresente) {
   auto t = rodar();
   passar();
   passar();
@@ -287,7 +295,7 @@ protected:
   GuiaIdiomas() : GuiaFluxo(GetParam()) {}
 };
 
-TEST_P(GuiaIdiomas, DISABLED_Retratos) {
+TEST_P(GuiaIdiomas, Retratos) {
   const QString lingua = QString::fromLatin1(GetParam());
   amb.servidor.responder("POST", "/guia/concluir", Resposta::json(200, {{"lumens", 150}, {"prismas", 0}}));
   auto t = rodar();

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,21 +37,35 @@ int quantia(const Json& resposta, const char* chave) {
   return static_cast<int>(std::trunc(d));
 }
 
+// Every coroutine here empties its by-value parameters into locals before its first wait and
+// awaits only tasks built beforehand as named values: this compiler destroys the parameters and
+// the temporaries of an awaited call expression twice when the awaited task ends in an
+// exception or is dropped.
+
 template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
+QCoro::Task<> engolir(QCoro::Task<T> recebida) {
+  QCoro::Task<T> tarefa = std::move(recebida);
+  try {
+    co_await std::move(tarefa);
+  } catch (...) {
+  }
 }
 
-QCoro::Task<> terminar(Jogo& jogo) {
-  Preferencias& prefs = jogo.preferencias();
+// Runs a started task on its own; its failure is dropped.
+template <typename T>
+void semEsperar(QCoro::Task<T> tarefa) {
+  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
+}
+
+// Ends the tour for good. Does nothing once the game state is gone (the tour outlived it).
+QCoro::Task<> terminar(QPointer<Jogo> jogoRecebido) {
+  const QPointer<Jogo> jogo = std::exchange(jogoRecebido, nullptr);
+  if (!jogo) co_return;
+  Preferencias& prefs = jogo->preferencias();
   prefs.gravarLogico(guia::chaveFim, true);
   prefs.remover(guia::chavePasso);
-  co_await jogo.marcarTutorial();
+  QCoro::Task<> marcar = jogo->marcarTutorial();
+  co_await std::move(marcar);
 }
 
 // The rewards list of the celebration.
@@ -108,14 +123,19 @@ std::vector<QString> guia::linhasDaVez(int p, int inicio) {
   return linhas;
 }
 
-QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acao, std::map<AlvoGuia, QString> alvos, bool doZero) {
+QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acaoRecebida, std::map<AlvoGuia, QString> alvosRecebidos,
+                                   bool doZero) {
+  const AcaoGuia acao = std::exchange(acaoRecebida, nullptr);
+  const std::map<AlvoGuia, QString> alvos = std::exchange(alvosRecebidos, {});
   const QPointer<QWidget> vivo(contexto);
-  Preferencias& prefs = jogo.preferencias();
+  // The lobby and the game state are checked after every wait: a step route can end (with no
+  // result) because the pages were torn down, after which neither may be there any more.
+  const QPointer<Jogo> jogoVivo(&jogo);
   int inicio = 0;
-  if (!doZero) inicio = static_cast<int>(std::clamp<qint64>(prefs.inteiro(chavePasso).value_or(0), 0, totalPassos));
+  if (!doZero) inicio = static_cast<int>(std::clamp<qint64>(jogo.preferencias().inteiro(chavePasso).value_or(0), 0, totalPassos));
   int p = inicio;
   while (p < totalPassos) {
-    if (!vivo) co_return false;
+    if (!vivo || !jogoVivo) co_return false;
     Navegador* nav = Navegador::de(vivo);
     if (!nav) co_return false;
     const PassoGuia& passo = passos()[static_cast<std::size_t>(p)];
@@ -137,37 +157,47 @@ QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acao, 
                                                                   .posicionar = posicoes::cheia()});
     // The system back action does not close a step.
     rota->aoPedirFechar(nullptr, [] { return false; });
-    const std::optional<QString> resultado = co_await nav->empurrar<QString>(std::move(rota));
+    QCoro::Task<std::optional<QString>> mostrado = nav->empurrar<QString>(std::move(rota));
+    const std::optional<QString> resultado = co_await std::move(mostrado);
     if (!resultado || *resultado == QLatin1String("pular")) {
-      co_await terminar(jogo);
+      QCoro::Task<> fim = terminar(jogoVivo);
+      co_await std::move(fim);
       co_return false;
     }
-    if (*resultado == QLatin1String("acao") && passo.alvo && vivo) {
-      co_await acao(*passo.alvo);
+    if (*resultado == QLatin1String("acao") && passo.alvo && vivo && acao) {
+      QCoro::Task<> tela = acao(*passo.alvo);
+      co_await std::move(tela);
       // The lobby went away while the player was on that screen: this step is shown again.
-      if (!vivo) co_return false;
+      if (!vivo || !jogoVivo) co_return false;
     }
+    if (!jogoVivo) co_return false;
     p = p + 1;
-    prefs.gravarInteiro(chavePasso, p);
+    jogoVivo->preferencias().gravarInteiro(chavePasso, p);
   }
-  co_await terminar(jogo);
-  if (vivo) co_await _premio(vivo, jogo);
+  QCoro::Task<> fim = terminar(jogoVivo);
+  co_await std::move(fim);
+  if (vivo && jogoVivo) {
+    QCoro::Task<> premio = _premio(vivo, *jogoVivo);
+    co_await std::move(premio);
+  }
   co_return true;
 }
 
 QCoro::Task<> guia::_premio(QWidget* contexto, Jogo& jogo) {
   const QPointer<QWidget> vivo(contexto);
+  const QPointer<Jogo> jogoVivo(&jogo);
   int lumens = 0, prismas = 0;
   bool falhou = false;
   try {
-    const Json r = co_await jogo.api.post(QStringLiteral("/guia/concluir"), Json::object());
+    auto pedido = jogo.api.post(QStringLiteral("/guia/concluir"), Json::object());
+    const Json r = co_await std::move(pedido);
     lumens = quantia(r, "lumens");
     prismas = quantia(r, "prismas");
-    semEsperar(jogo.atualizar());
+    if (jogoVivo) semEsperar(jogoVivo->atualizar());
   } catch (...) {
     // The gift could not be asked for now: the lobby asks again on its next entry.
     falhou = true;
-    jogo.preferencias().gravarLogico(chavePremioPendente, true);
+    if (jogoVivo) jogoVivo->preferencias().gravarLogico(chavePremioPendente, true);
   }
   if (!vivo) co_return;
   const Textos tx = Textos::de(vivo);
@@ -175,34 +205,49 @@ QCoro::Task<> guia::_premio(QWidget* contexto, Jogo& jogo) {
                         : lumens + prismas >= 1 ? tx.t(QStringLiteral("g_fim_texto"))
                                                 : tx.t(QStringLiteral("g_fim_texto_ja"));
   Som::vitoria();
-  co_await componentes::abrirPainel<bool>(
-      vivo, [tx, texto](std::function<void(bool)> fechar) { return painelFim(tx, texto, std::move(fechar)); },
-      {.fechavel = true, .largura = 520});
-  if (lumens + prismas > 0 && vivo)
-    co_await festa::mostrarFesta(vivo, recompensasDe(lumens, prismas), tx.t(QStringLiteral("g_fim_titulo")));
+  std::function<QWidget*(std::function<void(bool)>)> construtor = [tx, texto](std::function<void(bool)> fechar) {
+    return painelFim(tx, texto, std::move(fechar));
+  };
+  componentes::OpcoesAbrirPainel opcoes;
+  opcoes.fechavel = true;
+  opcoes.largura = 520;
+  QCoro::Task<std::optional<bool>> painel = componentes::abrirPainel<bool>(vivo, std::move(construtor), opcoes);
+  co_await std::move(painel);
+  if (lumens + prismas > 0 && vivo) {
+    const Json recompensas = recompensasDe(lumens, prismas);
+    const QString titulo = tx.t(QStringLiteral("g_fim_titulo"));
+    auto celebrar = festa::mostrarFesta(vivo, recompensas, titulo);
+    co_await std::move(celebrar);
+  }
 }
 
 QCoro::Task<> guia::retomarPremio(QWidget* contexto, Jogo& jogo) {
-  Preferencias& prefs = jogo.preferencias();
-  if (!prefs.logico(chavePremioPendente).value_or(false)) co_return;
+  if (!jogo.preferencias().logico(chavePremioPendente).value_or(false)) co_return;
   const QPointer<QWidget> vivo(contexto);
+  const QPointer<Jogo> jogoVivo(&jogo);
   int lumens = 0, prismas = 0;
   try {
-    const Json r = co_await jogo.api.post(QStringLiteral("/guia/concluir"), Json::object());
-    prefs.remover(chavePremioPendente);
+    auto pedido = jogo.api.post(QStringLiteral("/guia/concluir"), Json::object());
+    const Json r = co_await std::move(pedido);
+    if (!jogoVivo) co_return;
+    jogoVivo->preferencias().remover(chavePremioPendente);
     lumens = quantia(r, "lumens");
     prismas = quantia(r, "prismas");
-    semEsperar(jogo.atualizar());
+    semEsperar(jogoVivo->atualizar());
   } catch (const ApiErro& e) {
     // The server refused it for good; without an answer, or with a server failure, it is asked
     // for again on the next entry.
-    if (e.status >= 400 && e.status < 500) prefs.remover(chavePremioPendente);
+    if (jogoVivo && e.status >= 400 && e.status < 500) jogoVivo->preferencias().remover(chavePremioPendente);
     co_return;
   } catch (...) {
     co_return;
   }
-  if (lumens + prismas > 0 && vivo)
-    co_await festa::mostrarFesta(vivo, recompensasDe(lumens, prismas), Textos::de(vivo).t(QStringLiteral("g_fim_titulo")));
+  if (lumens + prismas > 0 && vivo) {
+    const Json recompensas = recompensasDe(lumens, prismas);
+    const QString titulo = Textos::de(vivo).t(QStringLiteral("g_fim_titulo"));
+    auto celebrar = festa::mostrarFesta(vivo, recompensas, titulo);
+    co_await std::move(celebrar);
+  }
 }
 
 Notificador<int>& guia::pedidoReverGuia() {
