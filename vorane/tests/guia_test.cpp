@@ -302,7 +302,7 @@ TEST_P(GuiaIdiomas, Retratos) {
   for (int i = 0; i < 5; ++i) {
     HolofoteGuia* h = proximo();
     ASSERT_NE(h, nullptr);
-    girar(20ms);
+    girar(std::chrono::milliseconds(HolofoteGuia::entradaMs + 60));  // the panel's fade has played
     QImage img = apoio::salvarTela(nav, "guia", QStringLiteral("passo%1").arg(i + 1), lingua);
     // The panel and the skip button stay inside the picture and do not overlap.
     EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(h->caixaPainel()));

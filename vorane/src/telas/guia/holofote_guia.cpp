@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,8 +78,8 @@ protected:
         q.drawPath(furo);
       }
     }
+    // Drawn over the screen beneath (which shows through the hole and the translucent dark).
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setClipRegion(e->region());
     p.drawImage(QPointF(0, 0), _imagem);
   }
@@ -223,7 +224,17 @@ HolofoteGuia::HolofoteGuia(PassoGuia passo_, std::vector<QString> textos_, std::
   _entrada.setDuration(entradaMs);
   _entrada.setStartValue(0.0);
   _entrada.setEndValue(1.0);
-  connect(&_entrada, &QVariantAnimation::valueChanged, this, [opacidade](const QVariant& v) { opacidade->setOpacity(v.toDouble()); });
+  const QPointer<QGraphicsOpacityEffect> fade(opacidade);
+  connect(&_entrada, &QVariantAnimation::valueChanged, this, [fade](const QVariant& v) {
+    if (fade) fade->setOpacity(v.toDouble());
+  });
+  // The medallion's glow is an effect of its own, and one effect inside another paints wrongly:
+  // the glow waits for the fade, and the fade's effect is removed once it has played.
+  if (QGraphicsEffect* brilho = _medalhao->graphicsEffect()) brilho->setEnabled(false);
+  connect(&_entrada, &QVariantAnimation::finished, this, [this] {
+    _painel->setGraphicsEffect(nullptr);
+    if (QGraphicsEffect* brilho = _medalhao->graphicsEffect()) brilho->setEnabled(true);
+  });
   // The entrance is a one-shot fade: it plays with motion off too.
   _entrada.start();
 }
@@ -442,6 +453,9 @@ void HolofoteGuia::_atualizar() {
     auto* placa = new PainelVorane(linha, {.recuo = {12, 9, 12, 9}, .cor = QColor::fromRgba(0xFF0B1724), .chanfro = 6, .opacidade = 0.9});
     placa->setAttribute(Qt::WA_TransparentForMouseEvents);
     _pular->definirFilho(placa);
+    // Shown now, not on the layout's later show: a hidden child does not count in the size
+    // measured just below.
+    placa->show();
     _pularConteudo = placa;
   }
   const QSize sp = _pular->sizeHint().expandedTo(QSize(44, 44));
