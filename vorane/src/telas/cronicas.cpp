@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -239,7 +240,7 @@ TelaCronicas::TelaCronicas(Jogo& jogo_) : jogo(jogo_) {
   setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx = Textos::de(this);
   Jogo* j = &jogo;
-  _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/historia")); },
+  _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { return j->api.get(QStringLiteral("/historia")); },
                                 .construir = [this](QWidget*, const Json& dados, std::function<void()>) { return _construir(dados); }});
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
@@ -289,25 +290,40 @@ std::vector<_CartaoCapitulo*> TelaCronicas::cartoes() const {
   return v;
 }
 
-QCoro::Task<> TelaCronicas::_ler(QWidget* contexto, const Capitulo& capitulo, Json estado) {
+// The parameters are emptied into locals before the first wait and only named tasks are awaited:
+// this compiler destroys the parameters and the temporaries of an awaited call expression twice
+// when the awaited task ends in an exception (a refused completion does).
+QCoro::Task<> TelaCronicas::_ler(QWidget* contexto, const Capitulo& capitulo, Json estadoRecebido) {
+  const Json estado = std::exchange(estadoRecebido, Json());
   if (_ocupado) co_return;
   _ocupado = true;
   const QPointer<TelaCronicas> vivo(this);
   Jogo& j = jogo;
   const Textos tx = Textos::de(this);
-  const bool lida = co_await dialogo::abrirCena(contexto, capitulo.falas, capitulo.arena, capitulo.titulo.em(tx.idioma()));
+  QCoro::Task<bool> cena = dialogo::abrirCena(contexto, capitulo.falas, capitulo.arena, capitulo.titulo.em(tx.idioma()));
+  const bool lida = co_await std::move(cena);
   if (!vivo) co_return;
   if (!lida || textoServidor(estado, "estado") != QLatin1String("disponivel")) {
     _ocupado = false;
     co_return;
   }
   try {
-    const Json r = co_await j.api.post(QStringLiteral("/historia/") + capitulo.id + QStringLiteral("/concluir"), Json::object());
+    const QString caminho = QStringLiteral("/historia/") + capitulo.id + QStringLiteral("/concluir");
+    auto pedido = j.api.post(caminho, Json::object());
+    const Json r = co_await std::move(pedido);
     if (r.is_object() && r.contains("moedas")) j.aplicarMoedas(r["moedas"]);
-    if (vivo && r.is_object() && r.contains("recompensas") && r["recompensas"].is_array() && !r["recompensas"].empty())
-      co_await festa::mostrarFesta(this, r["recompensas"], tx.t(QStringLiteral("cron_concluido")));
-    if (vivo) co_await _carregador->recarregar();
-    co_await j.atualizar();
+    if (vivo && r.is_object() && r.contains("recompensas") && r["recompensas"].is_array() && !r["recompensas"].empty()) {
+      const Json recompensas = r["recompensas"];
+      const QString titulo = tx.t(QStringLiteral("cron_concluido"));
+      auto celebrar = festa::mostrarFesta(this, recompensas, titulo);
+      co_await std::move(celebrar);
+    }
+    if (vivo) {
+      QCoro::Task<> recarregar = _carregador->recarregar();
+      co_await std::move(recarregar);
+    }
+    QCoro::Task<> atualizar = j.atualizar();
+    co_await std::move(atualizar);
   } catch (const ApiErro&) {
     if (vivo) componentes::mostrarErro(this, std::current_exception());
   } catch (...) {

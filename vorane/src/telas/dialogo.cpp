@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 QString Tri::em(const QString& lingua) const {
   if (lingua == QLatin1String("ja")) return QString::fromUtf8(ja);
@@ -265,7 +266,8 @@ QCoro::Task<> CenaDialogo::_carregarArena() {
   bool ok = false;
   if (Arte::existe(caminho)) {
     try {
-      ok = co_await ImagemArte::precarregar(caminho);
+      auto leitura = ImagemArte::precarregar(caminho);
+      ok = co_await std::move(leitura);
     } catch (...) {
       ok = false;
     }
@@ -658,8 +660,14 @@ void CenaDialogo::paintEvent(QPaintEvent*) {
 
 // ---- Opening ----
 
-QCoro::Task<bool> dialogo::abrirCena(QWidget* contexto, std::vector<Fala> falas, std::optional<QString> fundoArena,
-                                     std::optional<QString> titulo) {
+// The parameters are emptied into locals before the first wait and the push is awaited as a named
+// task: this compiler destroys the parameters and the temporaries of an awaited call expression
+// twice when the awaited task ends in an exception or is dropped.
+QCoro::Task<bool> dialogo::abrirCena(QWidget* contexto, std::vector<Fala> falasRecebidas, std::optional<QString> fundoRecebido,
+                                     std::optional<QString> tituloRecebido) {
+  std::vector<Fala> falas = std::exchange(falasRecebidas, {});
+  std::optional<QString> fundoArena = std::exchange(fundoRecebido, std::nullopt);
+  std::optional<QString> titulo = std::exchange(tituloRecebido, std::nullopt);
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   if (!nav || falas.empty()) co_return false;
   // Made under the context so that its texts start in the context's language; the route
@@ -675,6 +683,7 @@ QCoro::Task<bool> dialogo::abrirCena(QWidget* contexto, std::vector<Fala> falas,
                                                             .dispensavel = false,
                                                             .transicao = t,
                                                             .posicionar = posicoes::cheia()});
-  const std::optional<bool> r = co_await nav->empurrar<bool>(std::move(rota));
+  QCoro::Task<std::optional<bool>> mostrada = nav->empurrar<bool>(std::move(rota));
+  const std::optional<bool> r = co_await std::move(mostrada);
   co_return r.value_or(false);
 }
