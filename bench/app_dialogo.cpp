@@ -13,13 +13,17 @@
 
 namespace {
 
+// Made once and never destroyed: a static application object would be torn down after the
+// tables and caches its widgets still reach at exit.
 QApplication& app() {
   static int argc = 1;
   static char nome[] = "bench_app_dialogo";
   static char* argv[] = {nome, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication a(argc, argv);
-  return a;
+  static QApplication* a = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *a;
 }
 
 // The scene's typing is driven by its line start; the frame is painted into an image.
