@@ -1,6 +1,7 @@
 // The desktop shell: the compact layout, pages in the page area with Escape back home, the
 // currency chips, the more menu for guests and staff, the replay-tutorial action, the command
 // button's looks and the pictures of the lobby in three languages.
+#include "src/telas/guia/holofote_guia.hpp"
 #include "lobby_ambiente.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
@@ -145,7 +146,9 @@ TEST_F(LobbyDesktopTeste, ReverTutorialVoltaAoInicioEComecaOGuiaDoZero) {
   desktop().menuMais()->escolher(rever);
   ASSERT_TRUE(esperarAte([&] { return paginas().rotas().size() == 1; }));
   EXPECT_EQ(desktop().paginaAtual(), PaginaPc::inicio);
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("guia::rodarGuia:zero"); }));
+  // The tour starts over from its first step.
+  ASSERT_TRUE(esperarAte([&] { return nav.findChild<HolofoteGuia*>() != nullptr; }));
+  EXPECT_EQ(nav.findChild<HolofoteGuia*>()->indice, 0);
   EXPECT_EQ(guia::pedidoReverGuia().valor(), pedidos + 1);
 }
 

@@ -1,6 +1,7 @@
 // The lobby state: entry notices in order (and none once the lobby is gone), the guide on entry,
 // live banners, device hand-off questions, the friends poll and its session check, and the
 // link-account reminder's gate.
+#include "src/telas/guia/holofote_guia.hpp"
 #include "lobby_ambiente.hpp"
 
 #include "src/config.hpp"
@@ -29,8 +30,11 @@ protected:
 
 const QStringList avisos = {
     "jogo_limpo::avisoJogoLimpoSePreciso", "jogo_limpo::justificativaSePendente", "jogo_limpo::nomeObrigatorioSePreciso",
-    "jogo_limpo::conviteLigarContaSePreciso", "guia::rodarGuia", "novidades_tela::mostrarAvisoNovidades",
+    "jogo_limpo::conviteLigarContaSePreciso", "novidades_tela::mostrarAvisoNovidades",
 };
+
+// The guide's spotlight step on top of the lobby's navigator, if any.
+HolofoteGuia* holofoteNoTopo(Navegador& nav) { return nav.topo() ? nav.topo()->findChild<HolofoteGuia*>() : nullptr; }
 
 // The e-mail confirmation panel on top of the lobby's navigator, if any.
 QWidget* painelConfirmarEmail(Navegador& nav) {
@@ -44,8 +48,13 @@ TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
   abrir();
   ASSERT_TRUE(esperarAte([&] { return sincronizacoesLoadouts() == 1; }));
   for (int i = 0; i < avisos.size(); ++i) {
-    // The real e-mail confirmation panel comes between the guide and the news notice.
+    // The guide's first step, then the real e-mail confirmation panel, come between the
+    // account invitation and the news notice; closing the step ends the tour.
     if (avisos[i] == QLatin1String("novidades_tela::mostrarAvisoNovidades")) {
+      ASSERT_TRUE(esperarAte([&] { return holofoteNoTopo(nav) != nullptr; }));
+      EXPECT_EQ(holofoteNoTopo(nav)->indice, 0);
+      EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i));
+      nav.fechar();
       ASSERT_TRUE(esperarAte([&] { return painelConfirmarEmail(nav) != nullptr; }));
       EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i));
       nav.fechar();
@@ -85,8 +94,17 @@ TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
     else jogo.preferencias().remover(QStringLiteral("vq_guia_passo"));
     novidadeNova();
     abrir();
-    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
-    EXPECT_EQ(provisorios::chamadas().contains("guia::rodarGuia"), c.guia) << c.tutorialVisto << c.passoGuardado;
+    bool guia = false;
+    ASSERT_TRUE(esperarAte([&] {
+      if (HolofoteGuia* h = holofoteNoTopo(nav)) {
+        // A stored step resumes there; closing the step ends the tour.
+        EXPECT_EQ(h->indice, c.passoGuardado ? 2 : 0);
+        guia = true;
+        nav.fechar();
+      }
+      return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades");
+    }));
+    EXPECT_EQ(guia, c.guia) << c.tutorialVisto << c.passoGuardado;
     EXPECT_EQ(painelConfirmarEmail(nav), nullptr);
   }
 }
@@ -114,9 +132,10 @@ TEST_F(LobbyEstado, AcoesDoGuiaAbremSuasTelas) {
 TEST_F(LobbyEstado, PedidoDeReverOGuiaComecaDoZero) {
   abrir();
   girar(20ms);
-  provisorios::chamadas().clear();
+  jogo.preferencias().gravarInteiro(QStringLiteral("vq_guia_passo"), 3);
   guia::pedirReverTutorial(lobby);
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("guia::rodarGuia:zero"); }));
+  ASSERT_TRUE(esperarAte([&] { return holofoteNoTopo(nav) != nullptr; }));
+  EXPECT_EQ(holofoteNoTopo(nav)->indice, 0);
 }
 
 TEST_F(LobbyFaixas, DuasFaixasASegundaFicaCincoSegundosDesdeASuaChegada) {

@@ -3,6 +3,7 @@
 // celebration, reloads and errors, the tabs, the daily greeting by local day, and the calendar's
 // header, grid, cells and streak; with pictures in three languages.
 #include "src/telas/missoes.hpp"
+#include "src/telas/dialogo.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -151,6 +152,8 @@ protected:
     festa::pedidos.clear();
     festa::abrir = [](QWidget*, const festa::Pedido&) -> QCoro::Task<> { co_return; };
     provisorios::chamadas().clear();
+    // Today's greeting already seen: the scene would open over the screen (its own test clears this).
+    jogo.preferencias().gravar(QStringLiteral("vq_dlg_missoes"), missoes::diaLocal(relogio.ms));
   }
   ~Missoes() override {
     festa::abrir = {};
@@ -161,7 +164,11 @@ protected:
   static Json estado() {
     return {{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 100}, {"prismas", 50}}}, {"badges", {{"missoes", 2}, {"diario", 1}}}};
   }
-  TelaMissoes* tela() const { return nav.topo() ? nav.topo()->findChild<TelaMissoes*>() : nullptr; }
+  // The newest missions screen (the greeting scene may stand over it).
+  TelaMissoes* tela() const {
+    const auto l = nav.findChildren<TelaMissoes*>();
+    return l.isEmpty() ? nullptr : l.last();
+  }
   TelaMissoes* abrir() {
     [[maybe_unused]] auto t = Nav::missoes(inicio, jogo);
     EXPECT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->dados() && (tela()->lista() || tela()->calendario()); }));
@@ -180,7 +187,8 @@ protected:
       if (m->meta["id"] == id) return m;
     return nullptr;
   }
-  int cenas() const { return static_cast<int>(provisorios::chamadas().count("dialogo::abrirCena")); }
+  // The greeting scene over the screen, while one is shown.
+  CenaDialogo* cena() const { return nav.findChild<CenaDialogo*>(QStringLiteral("cena-dialogo")); }
   std::vector<apoio::Pedido> posts(const QString& caminho) const { return amb.servidor.pedidosPara("POST", caminho); }
   std::size_t leituras(const char* c) const { return amb.servidor.pedidosPara("GET", c).size(); }
 
@@ -293,27 +301,29 @@ TEST_F(Missoes, AbasRecarregamEConquistasVazias) {
 }
 
 TEST_F(Missoes, SaudacaoUmaVezPorDiaLocal) {
+  jogo.preferencias().gravar(QStringLiteral("vq_dlg_missoes"), QString());
   abrir();
-  ASSERT_TRUE(esperarAte([&] { return cenas() == 1; }));
+  ASSERT_TRUE(esperarAte([&] { return cena() != nullptr; }));
   EXPECT_EQ(jogo.preferencias().texto("vq_dlg_missoes"), "2026-03-12");
-  ASSERT_EQ(dialogo::ultimasFalas().size(), 2u);
-  EXPECT_EQ(dialogo::ultimasFalas()[0].falante, "aegis");
-  EXPECT_EQ(dialogo::ultimasFalas()[0].expressao, 1);
-  EXPECT_FALSE(dialogo::ultimasFalas()[0].direita);
-  EXPECT_EQ(dialogo::ultimasFalas()[1].falante, "kiro");
-  EXPECT_EQ(dialogo::ultimasFalas()[1].expressao, 4);
-  EXPECT_TRUE(dialogo::ultimasFalas()[1].direita);
-  EXPECT_EQ(dialogo::ultimasFalas()[1].texto.em("en"), "And there are weekly and monthly ones! Those pay Prisms, look. Let’s go?");
+  const std::vector<Fala>& falas = cena()->falas;
+  ASSERT_EQ(falas.size(), 2u);
+  EXPECT_EQ(falas[0].falante, "aegis");
+  EXPECT_EQ(falas[0].expressao, 1);
+  EXPECT_FALSE(falas[0].direita);
+  EXPECT_EQ(falas[1].falante, "kiro");
+  EXPECT_EQ(falas[1].expressao, 4);
+  EXPECT_TRUE(falas[1].direita);
+  EXPECT_EQ(falas[1].texto.em("en"), QString::fromUtf8("And there are weekly and monthly ones! Those pay Prisms, look. Let’s go?"));
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);
   abrir();
   girar(30ms);
-  EXPECT_EQ(cenas(), 1);  // same day
+  EXPECT_EQ(cena(), nullptr);  // same day
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);
   relogio.ms = QDateTime(QDate(2026, 3, 13), QTime(0, 0, 5)).toMSecsSinceEpoch();  // after local midnight
   abrir();
-  ASSERT_TRUE(esperarAte([&] { return cenas() == 2; }));
+  ASSERT_TRUE(esperarAte([&] { return cena() != nullptr; }));
   EXPECT_EQ(jogo.preferencias().texto("vq_dlg_missoes"), "2026-03-13");
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);
@@ -322,7 +332,7 @@ TEST_F(Missoes, SaudacaoUmaVezPorDiaLocal) {
   [[maybe_unused]] auto a = Nav::missoes(inicio, jogo);
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(40ms);
-  EXPECT_EQ(cenas(), 2);
+  EXPECT_EQ(cena(), nullptr);
   EXPECT_EQ(jogo.preferencias().texto("vq_dlg_missoes"), "2026-03-13");
 }
 

@@ -6,6 +6,7 @@
 
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/jogo_chaves.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/raiz/escala_tablet.hpp"
@@ -62,6 +63,9 @@ struct Raiz : ::testing::Test {
     Config::sobrescrever(Config::Chave::manifesto, amb.servidor.origem() + QStringLiteral("/sem-manifesto.json"));
     // This version's fair-play notice was seen already: no panel over the homes.
     amb.preferencias.gravar(QStringLiteral("vq_") + AvisoJogoLimpo::chave(amb.api.appVersao), QStringLiteral("true"));
+    // The onboarding guide was seen already: no spotlight step over the lobby.
+    amb.preferencias.gravarLogico(jogo_chaves::tutorial, true);
+    jogo.tutorialVisto = true;
   }
 
   ~Raiz() override {

@@ -161,7 +161,7 @@ TEST_F(Tutorial, IlustracoesSemArteMostramAsReservas) {
     auto* medalhao = pagina->findChild<MedalhaoFala*>();
     ASSERT_NE(medalhao, nullptr);
     EXPECT_EQ(medalhao->heroi, i % 2 == 0 ? "mirel" : "nyra");
-    EXPECT_EQ(medalhao->expressao, i % 2 == 0 ? 0 : 1);
+    EXPECT_EQ(medalhao->expressao(), i % 2 == 0 ? 0 : 1);
     EXPECT_EQ(medalhao->size(), QSize(46, 46));
   }
 }

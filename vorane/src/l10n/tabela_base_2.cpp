@@ -222,6 +222,7 @@ constexpr LinhaTexto kLinhas[] = {
     {"foto_trocar", "Trocar foto", "Change photo", "写真を変更"},
     {"g_fim_ok", "Vamos lá!", "Let’s go!", "さあ、行こう！"},
     {"g_fim_texto", "Mandou bem! Este presente é para começar. O “Como jogar” e “Rever tutorial” ficam no menu e em Configurações › Ajuda.", "Well done! Here’s a gift to get you started. “How to play” and “Replay tutorial” live in the menu and in Settings › Help.", "よくできました！これはスタート記念のプレゼントです。「遊び方」と「チュートリアルを再表示」はメニューと設定 › ヘルプにあります。"},
+    {"g_fim_texto_falha", "Mandou bem! Não deu para entregar o presente do guia agora — ele chega na próxima vez que você abrir o lobby.", "Well done! The guide gift couldn’t be delivered right now — it will arrive the next time you open the lobby.", "よくできました！ガイドのプレゼントを今はお届けできませんでした。次にロビーを開いたときに届きます。"},
     {"g_fim_texto_ja", "Mandou bem! O presente do guia já tinha sido entregue a esta conta. O “Como jogar” fica no menu e em Configurações › Ajuda.", "Well done! This account already got the guide gift. “How to play” lives in the menu and in Settings › Help.", "よくできました！このアカウントはガイドのプレゼントを受け取り済みです。「遊び方」はメニューと設定 › ヘルプにあります。"},
     {"g_fim_titulo", "Guia concluído!", "Guide complete!", "ガイド完了！"},
     {"g_herois", "Estes são os Zelvantes. Toque em HERÓIS para conhecer quem luta ao seu lado.", "These are the Zelvants. Tap HEROES to meet who fights by your side.", "彼らがゼルヴァントです。「ヒーロー」をタップして、共に戦う仲間を見てみましょう。"},

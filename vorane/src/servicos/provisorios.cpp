@@ -76,21 +76,3 @@ QCoro::Task<bool> provisorios::mostrarSePendente(QWidget* contexto, QString nome
 
 
 
-// ---- Dialogue scene ----
-
-const QString& dialogo::Tri::em(const QString& lingua) const {
-  if (lingua == QLatin1String("ja")) return ja;
-  if (lingua == QLatin1String("en")) return en;
-  return pt;
-}
-
-std::vector<dialogo::Fala>& dialogo::ultimasFalas() {
-  static std::vector<Fala> falas;
-  return falas;
-}
-
-QCoro::Task<bool> dialogo::abrirCena(QWidget*, std::vector<Fala> falas, std::optional<QString>, std::optional<QString>) {
-  provisorios::chamadas().append(QStringLiteral("dialogo::abrirCena"));
-  ultimasFalas() = std::move(falas);
-  co_return false;
-}

@@ -115,35 +115,3 @@ class Preferencias;
 
 
 
-// ---- Stand-in for the dialogue scene (the missions screen's daily greeting calls it) ----
-namespace dialogo {
-// A fixed text in three languages.
-struct Tri {
-  QString pt;
-  QString en;
-  QString ja;
-  // `ja` for "ja", `en` for "en", `pt` for any other code.
-  const QString& em(const QString& lingua) const;
-};
-struct Fala;
-// One answer the player can pick, with the reply played right after.
-struct Escolha {
-  Tri texto;
-  std::shared_ptr<Fala> resposta;
-};
-// One line of a scene.
-struct Fala {
-  QString falante;  // hero id, or "narrador"
-  Tri texto;
-  qint64 expressao = 0;
-  bool direita = false;
-  bool narrador = false;
-  std::vector<Escolha> escolhas;
-};
-// Stand-in for the scene: records "dialogo::abrirCena" and the lines it was given, shows nothing
-// and completes false (not played to its end).
-QCoro::Task<bool> abrirCena(QWidget* contexto, std::vector<Fala> falas, std::optional<QString> fundoArena = std::nullopt,
-                            std::optional<QString> titulo = std::nullopt);
-// The lines of the last scene asked for (tests read them).
-std::vector<Fala>& ultimasFalas();
-}  // namespace dialogo

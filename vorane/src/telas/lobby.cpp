@@ -212,6 +212,10 @@ QCoro::Task<> LobbyState::_avisosDeEntrada() {
   const bool convite = co_await jogo_limpo::conviteLigarContaSePreciso(this, j);
   if (!vivo) co_return;
   ligarContaMostrado = convite;
+  // A guide gift whose request failed last time is asked for again.
+  QCoro::Task<> premio = guia::retomarPremio(this, j);
+  co_await std::move(premio);
+  if (!vivo) co_return;
   const bool passoGuardado = j.preferencias().inteiro(QStringLiteral("vq_guia_passo")).has_value();
   if (!j.tutorialVisto || passoGuardado) {
     try {
@@ -352,7 +356,8 @@ QCoro::Task<> LobbyState::rodarGuiaDoLobby(bool doZero) {
 QCoro::Task<bool> LobbyState::_rodarGuia(bool doZero) {
   const QPointer<LobbyState> vivo(this);
   guia::AcaoGuia acao = [vivo](AlvoGuia alvo) -> QCoro::Task<> { return vivo ? vivo->_acaoGuia(alvo) : nada(); };
-  const bool fim = co_await guia::rodarGuia(this, jogo, std::move(acao), chavesGuia, doZero);
+  QCoro::Task<bool> tour = guia::rodarGuia(this, jogo, std::move(acao), chavesGuia, doZero);
+  const bool fim = co_await std::move(tour);
   co_return fim;
 }
 

@@ -7,6 +7,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/telas/dialogo.hpp"
 #include "src/widgets/festa.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
@@ -19,20 +20,18 @@
 
 namespace missoes {
 
-std::vector<dialogo::Fala> falasDoDia() {
-  using dialogo::Fala;
-  using dialogo::Tri;
+std::vector<Fala> falasDoDia() {
   return {
-      Fala{.falante = QStringLiteral("aegis"),
-           .texto = Tri{QStringLiteral("Zelvante, as ordens de hoje chegaram. Cada missão cumprida mantém uma rota aberta."),
-                        QStringLiteral("Zelvant, today’s orders have arrived. Every mission completed keeps a lane open."),
-                        QStringLiteral("ゼルヴァント、今日の指令が届いた。任務を果たすたび、道が一つ守られる。")},
+      Fala{.falante = "aegis",
+           .texto = Tri{"Zelvante, as ordens de hoje chegaram. Cada missão cumprida mantém uma rota aberta.",
+                        "Zelvant, today’s orders have arrived. Every mission completed keeps a lane open.",
+                        "ゼルヴァント、今日の指令が届いた。任務を果たすたび、道が一つ守られる。"},
            .expressao = 1,
            .direita = false},
-      Fala{.falante = QStringLiteral("kiro"),
-           .texto = Tri{QStringLiteral("E tem as semanais e as do mês! Essas pagam Prismas, ó. Bora?"),
-                        QStringLiteral("And there are weekly and monthly ones! Those pay Prisms, look. Let’s go?"),
-                        QStringLiteral("ウィークリーとマンスリーもあるよ！そっちはプリズムがもらえる。行こう？")},
+      Fala{.falante = "kiro",
+           .texto = Tri{"E tem as semanais e as do mês! Essas pagam Prismas, ó. Bora?",
+                        "And there are weekly and monthly ones! Those pay Prisms, look. Let’s go?",
+                        "ウィークリーとマンスリーもあるよ！そっちはプリズムがもらえる。行こう？"},
            .expressao = 4,
            .direita = true},
   };
@@ -225,7 +224,7 @@ QCoro::Task<> TelaMissoes::_cenaDoDia() {
   if (prefs.texto(QStringLiteral("vq_dlg_missoes")) == hoje) co_return;
   prefs.gravar(QStringLiteral("vq_dlg_missoes"), hoje);
   if (!vivo || !isVisible()) co_return;
-  std::vector<dialogo::Fala> falas = missoes::falasDoDia();
+  std::vector<Fala> falas = missoes::falasDoDia();
   const std::optional<QString> semArena;
   const std::optional<QString> semTitulo;
   [[maybe_unused]] const bool fim = co_await dialogo::abrirCena(this, std::move(falas), semArena, semTitulo);

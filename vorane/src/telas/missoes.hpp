@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/telas/dialogo.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 
@@ -33,9 +34,6 @@ class TextoVorane;
 class Jogo;
 class TelaVorane;
 
-namespace dialogo {
-struct Fala;
-}
 
 namespace missoes {
 
@@ -247,7 +245,7 @@ private:
 };
 
 // The two lines of the daily greeting.
-std::vector<dialogo::Fala> falasDoDia();
+std::vector<Fala> falasDoDia();
 // Today's local date "YYYY-MM-DD" at `ms` since the epoch.
 QString diaLocal(qint64 ms);
 

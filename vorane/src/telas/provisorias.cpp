@@ -54,33 +54,11 @@ TelaPerfil::TelaPerfil(Jogo& jogo_, int aba_, std::optional<QString> jogador_)
 
 TelaRanking::TelaRanking(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Ranking")), jogo(jogo_) {}
 TelaClubes::TelaClubes(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Clubes")), jogo(jogo_) {}
-TelaCronicas::TelaCronicas(Jogo& jogo_) : TelaProvisoria(QStringLiteral("Crônicas")), jogo(jogo_) {}
 TelaWiki::TelaWiki(Jogo& jogo_, QString secao_) : TelaProvisoria(QStringLiteral("Wiki")), jogo(jogo_), secao(std::move(secao_)) {}
 TelaLoadouts::TelaLoadouts(Jogo& jogo_, std::optional<QString> heroi_)
     : TelaProvisoria(QStringLiteral("Loadouts")), jogo(jogo_), heroi(std::move(heroi_)) {}
 TelaAdmin::TelaAdmin(Jogo& jogo_, QString aba_) : TelaProvisoria(QStringLiteral("Admin")), jogo(jogo_), aba(std::move(aba_)) {}
 TelaTavrel::TelaTavrel(bool historico_) : TelaProvisoria(QStringLiteral("Relatos")), historico(historico_) {}
-
-MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget* pai)
-    : QWidget(pai), heroi(std::move(heroi_)), expressao(std::clamp(expressao_, 0, 5)), cor(std::move(cor_)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void MedalhaoFala::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double lado = std::min(width(), height());
-  const QRectF r((width() - lado) / 2 + 1.5, (height() - lado) / 2 + 1.5, lado - 3, lado - 3);
-  QRadialGradient fundo(r.center(), r.width() / 2);
-  const QColor corHeroi = Arte::corHeroi(heroi);
-  fundo.setColorAt(0, tema::misturar(corHeroi, Qt::white, 0.25));
-  fundo.setColorAt(1, tema::misturar(corHeroi, QColor::fromRgba(tema::cores::fundo), 0.55));
-  p.setPen(QPen(cor, 2));
-  p.setBrush(fundo);
-  p.drawEllipse(r);
-  const QString inicial = heroi.left(1).toUpper();
-  tema::desenharTexto(p, r, tema::tituloEstilo(lado * 0.42), inicial, Qt::AlignCenter, 1);
-}
 
 // ---- Layers ----
 
@@ -92,22 +70,6 @@ CamadaUnica::CamadaUnica(QWidget* filho, QWidget* pai) : QWidget(pai), _filho(fi
 }
 
 TavrelCaptura::TavrelCaptura(QWidget* filho) : CamadaUnica(filho) { setObjectName(QStringLiteral("tavrel:captura")); }
-
-QCoro::Task<bool> guia::rodarGuia(QWidget* contexto, Jogo&, AcaoGuia, std::map<AlvoGuia, QString>, bool doZero) {
-  const QString nome = doZero ? QStringLiteral("guia::rodarGuia:zero") : QStringLiteral("guia::rodarGuia");
-  co_await provisorios::mostrarSePendente(contexto, nome);
-  co_return true;
-}
-
-Notificador<int>& guia::pedidoReverGuia() {
-  static Notificador<int> pedido{0};
-  return pedido;
-}
-
-void guia::pedirReverTutorial(QWidget* contexto) {
-  if (Navegador* nav = contexto ? Navegador::de(contexto) : nullptr) nav->fecharAte([](const Rota&) { return false; });
-  pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
-}
 
 
 MarcaZelvancia::MarcaZelvancia(double tamanho, bool mostrarNome, QWidget* pai)

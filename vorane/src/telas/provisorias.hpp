@@ -91,13 +91,8 @@ public:
   Jogo& jogo;
 };
 
-// Stand-in for the lore chronicles.
-class TelaCronicas final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaCronicas(Jogo& jogo);
-  Jogo& jogo;
-};
+// The chronicles screen (once a stand-in here); the navigation includes this.
+#include "src/telas/cronicas.hpp"
 
 // Stand-in for the knowledge base.
 class TelaWiki final : public TelaProvisoria {
@@ -149,19 +144,8 @@ public:
 };
 
 
-// Stand-in for the hero's speaker medallion (drawn from the hero's expression sheet once the
-// knowledge screens land): the hero's portrait circle, its initial on its colour, ringed in `cor`.
-class MedalhaoFala final : public QWidget {
-  Q_OBJECT
-public:
-  MedalhaoFala(QString heroi, int expressao, QColor cor, QWidget* pai = nullptr);
-  const QString heroi;
-  const int expressao;
-  const QColor cor;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-};
+// The speaker medallion (once a stand-in here); the controls tutorial includes this.
+#include "src/widgets/medalhao_fala.hpp"
 
 // ---- Layers around every page ----
 
@@ -198,19 +182,8 @@ class TextoVorane;
 // The fair-play notices and the name screen (once stand-ins here); the lobby includes this.
 #include "src/telas/jogo_limpo/jogo_limpo.hpp"
 
-// The lobby guide's targets, in order.
-enum class AlvoGuia { herois, preparar, missoes, jogar };
-
-namespace guia {
-using AcaoGuia = std::function<QCoro::Task<>(AlvoGuia alvo)>;
-// Stand-in for the spotlight guide: records "guia::rodarGuia" (and ":zero" with doZero), shows
-// its placeholder while pending; true (the last step was reached).
-QCoro::Task<bool> rodarGuia(QWidget* contexto, Jogo& jogo, AcaoGuia acao, std::map<AlvoGuia, QString> chaves, bool doZero);
-// Stand-in for the replay-guide request counter the lobby watches.
-Notificador<int>& pedidoReverGuia();
-// Stand-in: closes every page above the context's first one and moves `pedidoReverGuia` on.
-void pedirReverTutorial(QWidget* contexto);
-}  // namespace guia
+// The onboarding guide (once stand-ins here); the lobby includes this.
+#include "src/telas/guia/guia.hpp"
 
 // The accept dialog (once a stand-in here); the lobby includes this.
 #include "src/widgets/aceitar_partida.hpp"

@@ -1,0 +1,210 @@
+#include "src/historia/capitulos.hpp"
+
+namespace {
+
+Fala narracao(Tri texto) {
+  return Fala{.falante = QStringLiteral("narrador"), .texto = texto, .expressao = 0, .direita = false, .narrador = true};
+}
+
+Fala fala(const char* heroi, bool direita, int expressao, Tri texto, std::vector<Escolha> escolhas = {}) {
+  return Fala{.falante = QString::fromLatin1(heroi),
+              .texto = texto,
+              .expressao = expressao,
+              .direita = direita,
+              .narrador = false,
+              .escolhas = std::move(escolhas)};
+}
+
+constexpr bool E = false;  // left side
+constexpr bool D = true;   // right side
+
+std::vector<Capitulo> montar() {
+  std::vector<Capitulo> c;
+  c.push_back(Capitulo{
+      .id = QStringLiteral("cap1"),
+      .arena = QStringLiteral("vale"),
+      .titulo = {"O Despertar do Núcleo", "The Core Awakens", "コアの目覚め"},
+      .falas = {
+          narracao({"Cinco realidades colidiram. Do choque restou um único vale — e, em lados opostos, dois Núcleos que pulsam como corações.",
+                    "Five realities collided. All that was left was a single vale — and, on opposite sides, two Cores that beat like hearts.",
+                    "五つの世界が衝突した。残されたのはただ一つの谷——そして両端で心臓のように脈打つ二つのコア。"}),
+          fala("aegis", E, 1,
+               {"Ei, recruta! Bem-vindo à Zelvância. Eu sou Aegis — fico na frente para que os outros possam voltar para casa.",
+                "Hey, rookie! Welcome to Zelvance. I'm Aegis — I stand in front so the others get to go home.",
+                "よう、新入り！ゼルヴァンスへようこそ。俺はイージス——仲間が帰れるよう、最前線に立つ者だ。"}),
+          fala("mirel", D, 4,
+               {"Não assuste a pessoa logo de cara! Olha: três rotas cortam o vale, o rio de luz corre no meio e a selva entre elas… respira.",
+                "Don't scare them right away! Look: three lanes cross the vale, the river of light runs through the middle and the jungle between them… breathes.",
+                "いきなり怖がらせないで！谷には三本のレーン、真ん中には光の川、その間のジャングルは……息をしているの。"}),
+          fala("aegis", E, 0,
+               {"Do outro lado está Umbra. Eles querem o mesmo desejo que o Núcleo guarda — e não vão pedir com educação.",
+                "Umbra waits on the other side. They want the same wish the Core holds — and they won't ask nicely.",
+                "向こう側にはアンブラがいる。奴らもコアに眠る願いを狙っている——礼儀正しく頼んではこないぞ。"}),
+          fala("mirel", D, 5,
+               {"Quem chega ao Núcleo inimigo e o rompe decide o destino do vale. Simples de dizer, difícil de fazer!",
+                "Whoever reaches the enemy Core and breaks it decides the vale's fate. Easy to say, hard to do!",
+                "敵のコアにたどり着いて砕いた者が、谷の運命を決める。言うのは簡単、やるのは大変！"}),
+          fala("aegis", E, 0,
+               {"Antes de tudo, me diga: por que você luta?", "Before anything else, tell me: why do you fight?",
+                "その前に聞かせてくれ。お前は何のために戦う？"},
+               {Escolha{{"Para proteger quem está ao meu lado.", "To protect those beside me.", "隣にいる仲間を守るため。"},
+                        fala("aegis", E, 4,
+                             {"Resposta de escudo! Fique perto de mim e ninguém cai sozinho.",
+                              "Spoken like a shield! Stay close to me and nobody falls alone.",
+                              "盾らしい答えだ！俺のそばにいれば、誰も一人では倒れない。"})},
+                Escolha{{"Para chegar ao Núcleo antes de todos.", "To reach the Core before anyone else.",
+                         "誰よりも先にコアへたどり着くため。"},
+                        fala("aegis", E, 1,
+                             {"Ambição, é? Ótimo — mas até a lâmina mais rápida precisa de alguém cobrindo as costas.",
+                              "Ambitious, huh? Good — but even the fastest blade needs someone watching its back.",
+                              "野心家だな？いいだろう——だが最速の刃にも、背中を守る者が要る。"})}}),
+          fala("mirel", D, 1,
+               {"Então a primeira lição é minha: fique perto das tropas aliadas. As torres castigam quem chega sozinho.",
+                "Then the first lesson is mine: stay near your allied troops. Towers punish anyone who arrives alone.",
+                "じゃあ最初のレッスンは私から。味方の兵のそばにいて。タワーは一人で来た者を罰するの。"}),
+          fala("aegis", E, 4,
+               {"Pronto. Agora vá — o vale está esperando, e eu estarei logo atrás.",
+                "That's it. Now go — the vale is waiting, and I'll be right behind you.",
+                "よし。さあ行け——谷が待っている。俺はすぐ後ろにいる。"}),
+      }});
+  c.push_back(Capitulo{
+      .id = QStringLiteral("cap2"),
+      .arena = QStringLiteral("vale"),
+      .titulo = {"Ecos na Rota", "Echoes in the Lane", "レーンのエコー"},
+      .falas = {
+          fala("kiro", E, 4,
+               {"Ei, você! Viu aquelas figuras marchando pela rota? São os Ecos.",
+                "Hey, you! See those figures marching down the lane? Those are the Echoes.",
+                "おい、そこの君！レーンを行進してるあの影、見えるか？あれがエコーだ。"}),
+          fala("kiro", E, 1,
+               {"Soldados feitos de memória. Dê o golpe final num Eco inimigo e ele vira ouro no seu bolso.",
+                "Soldiers made of memory. Land the final blow on an enemy Echo and it turns into gold in your pocket.",
+                "記憶でできた兵士さ。敵のエコーにとどめを刺せば、それが君の懐の金になる。"}),
+          fala("torvak", D, 2,
+               {"Ha! Tanta pressa por umas moedas. Em Umbra a gente aprende a ter paciência — e a bater forte.",
+                "Ha! All that hurry for a few coins. In Umbra we learn patience — and to hit hard.",
+                "ハッ！小銭ごときで慌てやがって。アンブラじゃ忍耐を学ぶ——そして強く殴ることもな。"}),
+          fala("kiro", E, 3,
+               {"Torvak?! O que um brutamontes de Umbra faz na nossa rota?", "Torvak?! What's an Umbra brute doing in our lane?",
+                "トーヴァク！？アンブラの乱暴者が俺たちのレーンで何してる？"}),
+          fala("torvak", D, 1,
+               {"Um conselho de graça, novato: volte à base e compre lâmina, armadura e botas. Sem isso, você nem me arranha.",
+                "Free advice, rookie: go back to base and buy a blade, armour and boots. Without them you won't even scratch me.",
+                "タダで忠告してやる、新入り。基地に戻って刃と鎧とブーツを買え。それなしじゃ俺にかすり傷もつけられん。"}),
+          fala("kiro", E, 4,
+               {"Por incrível que pareça, ele tem razão. Compre e volte — a gente se vê na torre!",
+                "Believe it or not, he's right. Gear up and come back — see you at the tower!",
+                "信じられないけど、あいつの言う通りだ。装備を整えて戻ってこい——タワーで会おう！"}),
+          fala("torvak", D, 2,
+               {"Na torre, então. Tragam mais do que pressa.", "At the tower, then. Bring more than hurry.",
+                "ではタワーでな。焦り以外のものも持ってこい。"}),
+      }});
+  c.push_back(Capitulo{
+      .id = QStringLiteral("cap3"),
+      .arena = QStringLiteral("vale"),
+      .titulo = {"A Selva Respira", "The Jungle Breathes", "ジャングルは息づく"},
+      .falas = {
+          fala("sylwen", E, 0,
+               {"Shh… ouça. A selva respira entre as rotas, e as feras dela pertencem a quem as vence.",
+                "Shh… listen. The jungle breathes between the lanes, and its beasts belong to whoever defeats them.",
+                "しっ……聞いて。ジャングルはレーンの間で息づいている。その獣たちは、倒した者のものになる。"}),
+          fala("sylwen", E, 1,
+               {"A Fúria põe fogo nas suas mãos; a Sentinela empresta os olhos dela. E o Colosso… o Colosso muda uma partida inteira.",
+                "The Fury sets your hands on fire; the Sentinel lends you her eyes. And the Colossus… the Colossus changes a whole match.",
+                "フューリーは手に炎を、センチネルはその眼を貸してくれる。そしてコロッサス……コロッサスは試合そのものを変える。"}),
+          fala("nyra", D, 5,
+               {"E esmaga quem chega sozinho! Nunca enfrente o Colosso sem o time, entendeu?",
+                "And it crushes anyone who comes alone! Never face the Colossus without your team, understood?",
+                "それに一人で来た者はぺしゃんこよ！チーム抜きでコロッサスに挑まないこと、いい？"}),
+          fala("sylwen", E, 4, {"A Nyra fala sério. Ela já tentou.", "Nyra means it. She's tried.", "ナイラは本気よ。だって試したことがあるもの。"}),
+          fala("nyra", D, 1,
+               {"Detalhes! Outra coisa: os arbustos escondem quem está dentro. O que você faria com isso?",
+                "Details! Another thing: bushes hide whoever is inside. What would you do with that?",
+                "細かいことはいいの！もう一つ、茂みは中にいる者を隠すの。あなたならどうする？"},
+               {Escolha{{"Armar uma emboscada nos arbustos.", "Set up an ambush from the bushes.", "茂みから奇襲を仕掛ける。"},
+                        fala("nyra", D, 4,
+                             {"Gostei! Espere o inimigo passar e ataque — só confira antes se ninguém chegou primeiro.",
+                              "I like it! Wait for the enemy to pass and strike — just make sure nobody got there first.",
+                              "いいね！敵が通り過ぎるのを待って攻撃。ただし先客がいないか確かめてから。"})},
+                Escolha{{"Evitar entrar sem visão.", "Avoid walking in without vision.", "視界なしでは入らない。"},
+                        fala("nyra", D, 0,
+                             {"Prudente. Um arbusto escuro pode esconder três inimigos — deixe a Sentinela olhar por você.",
+                              "Careful. A dark bush can hide three enemies — let the Sentinel look for you.",
+                              "慎重ね。暗い茂みには敵が三人潜んでいるかも。センチネルに見てもらいなさい。"})}}),
+          fala("sylwen", E, 4,
+               {"Ouça a selva e ela vai cuidar de você. Agora vá — as feras já acordaram.",
+                "Listen to the jungle and it will look after you. Now go — the beasts are awake.",
+                "ジャングルに耳を傾ければ、守ってくれるわ。さあ行って——獣たちはもう目覚めている。"}),
+      }});
+  c.push_back(Capitulo{
+      .id = QStringLiteral("cap4"),
+      .arena = QStringLiteral("ponte"),
+      .titulo = {"A Ponte Estelar", "The Starbridge", "星の橋"},
+      .falas = {
+          narracao({"Sobre o vazio, uma ponte de estrelas liga dois mundos. Ali, três lutam contra três — e quem cai não volta pelo mesmo caminho.",
+                    "Above the void, a bridge of stars links two worlds. There, three fight three — and whoever falls doesn't come back the same way.",
+                    "虚空の上、星の橋が二つの世界を結ぶ。そこでは三対三で戦い——落ちた者は同じ道では戻れない。"}),
+          fala("ishka", E, 1,
+               {"Bem-vindo à Ponte Estelar! Cuidado com a beirada: empurrões aqui são levados a sério.",
+                "Welcome to the Starbridge! Mind the edge: shoves are taken seriously here.",
+                "星の橋へようこそ！端に気をつけて。ここでの押し合いは冗談じゃ済まないよ。"}),
+          fala("oryn", D, 4,
+               {"Eu diria que a beirada é a melhor parte. Um bom empurrão e o vazio faz o resto.",
+                "I'd say the edge is the best part. One good shove and the void does the rest.",
+                "僕に言わせれば端こそ一番の見どころさ。うまく押せば、あとは虚空がやってくれる。"}),
+          fala("ishka", E, 2,
+               {"Oryn! Não ensine isso primeiro! …Tá, é verdade. Mas o principal é a ultimate.",
+                "Oryn! Don't teach that first! …Fine, it's true. But the main thing is the ultimate.",
+                "オリン！それを最初に教えないで！……まあ、本当だけど。でも一番大事なのはアルティメットよ。"}),
+          fala("oryn", D, 1,
+               {"Guarde a ultimate para quando os três inimigos se juntarem. Uma só, bem colocada, vence a luta.",
+                "Save your ultimate for when all three enemies bunch up. Just one, well placed, wins the fight.",
+                "アルティメットは敵三人が固まった時まで取っておくんだ。一発でも、うまく当てれば勝てる。"}),
+          fala("ishka", E, 0,
+               {"E mire com o círculo no chão: ele mostra onde a habilidade vai cair antes de você soltar.",
+                "And aim with the circle on the ground: it shows where the skill will land before you let go.",
+                "それと地面の円で狙って。放す前にスキルがどこに落ちるか教えてくれるから。"}),
+          fala("oryn", D, 4,
+               {"Pronto. Agora é com você — e com a beirada.", "There. Now it's up to you — and the edge.",
+                "以上。あとは君次第——そして端次第だ。"}),
+      }});
+  c.push_back(Capitulo{
+      .id = QStringLiteral("cap5"),
+      .arena = QStringLiteral("ruina"),
+      .titulo = {"Eclipse", "Eclipse", "エクリプス"},
+      .falas = {
+          narracao({"Nas ruínas do Eclipse, o templo ainda escolhe seus heróis. Poucos entram; menos ainda entendem o que viram.",
+                    "In the Eclipse ruins, the temple still chooses its heroes. Few go in; fewer still understand what they saw.",
+                    "エクリプスの遺跡で、神殿は今も英雄を選ぶ。入る者はわずか、見たものを理解する者はさらにわずか。"}),
+          fala("vex", E, 3,
+               {"Bront, olhe estas marcas na pedra. Elas batem com o padrão do Véu!",
+                "Bront, look at these marks on the stone. They match the Veil's pattern!",
+                "ブロント、この石の刻印を見て。ヴェールの紋様と一致してる！"}),
+          fala("bront", D, 0,
+               {"Batem mesmo. Não é coincidência: alguém esculpiu isso quando as realidades colidiram.",
+                "They do. That's no coincidence: someone carved these when the realities collided.",
+                "確かに一致している。偶然ではない。世界が衝突した時に誰かが刻んだのだ。"}),
+          fala("vex", E, 1,
+               {"Ou algo. Sinto um pulso vindo de baixo do Núcleo… como se alguma coisa estivesse acordando.",
+                "Or something. I feel a pulse coming from beneath the Core… as if something were waking up.",
+                "あるいは何かがね。コアの下から脈動を感じる……何かが目覚めようとしているみたい。"}),
+          fala("bront", D, 2,
+               {"Então é melhor estarmos prontos quando acordar. Eu não pretendo recuar.",
+                "Then we'd better be ready when it wakes. I don't intend to back down.",
+                "ならば目覚める時に備えておくべきだ。俺は退くつもりはない。"}),
+          fala("vex", E, 1,
+               {"Nem eu. Vamos descobrir o que o templo quer de nós.", "Neither do I. Let's find out what the temple wants from us.",
+                "私も。神殿が私たちに何を求めているのか、確かめましょう。"}),
+          narracao({"O que dorme sob o Núcleo ainda não disse seu nome. Esta história continua nas próximas temporadas.",
+                    "What sleeps beneath the Core has not yet spoken its name. This story continues in the seasons to come.",
+                    "コアの下で眠るものは、まだその名を明かしていない。この物語は次のシーズンへ続く。"}),
+      }});
+  return c;
+}
+
+}  // namespace
+
+const std::vector<Capitulo>& capitulos::todos() {
+  static const std::vector<Capitulo> lista = montar();
+  return lista;
+}
