@@ -14,6 +14,19 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(VORANE_SANITIZAR)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizer build makes no shared module, so its programs link position-dependent: a test
+  # process then starts without relocating millions of pointers (the sanitizer's descriptor of
+  # every global among them), which took seconds per process in the app's test program.
+  set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
+
+# Position-independent code where a shared module needs it; OFF in the sanitizer build.
+if(VORANE_SANITIZAR)
+  set(VORANE_PIC OFF)
+else()
+  set(VORANE_PIC ON)
 endif()
 
 # Engine targets: results must be bit-identical on every machine, so no fused multiply-add
@@ -22,12 +35,41 @@ function(vorane_motor_deterministico alvo)
   target_compile_options(${alvo} PRIVATE -ffp-contract=off -fno-fast-math)
 endfunction()
 
+# Tests per process in the sanitizer build (whole suites are grouped up to about this many).
+set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per process in the sanitizer build")
+
+# Registers a GoogleTest program's tests with CTest. Each test runs in its own process, except in
+# the sanitizer build, where the start and exit of a test process cost more than most tests: there
+# whole suites are grouped into processes of about VORANE_LOTE_TESTES tests (cmake/lotes_gtest.cmake
+# writes the list after each link). AMBIENTE: the tests' environment, VAR=value items.
+function(vorane_registrar_testes alvo)
+  cmake_parse_arguments(R "" "" "AMBIENTE" ${ARGN})
+  if(VORANE_SANITIZAR)
+    set(lotes "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_lotes.cmake")
+    set(incluir "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_incluir.cmake")
+    list(JOIN R_AMBIENTE "|" ambiente)
+    add_custom_command(TARGET ${alvo} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env ${R_AMBIENTE}
+              ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:${alvo}> -DSAIDA=${lotes} -DNOME=${alvo}
+              -DLOTE=${VORANE_LOTE_TESTES} -DTEMPO=1800 -DAMBIENTE=${ambiente}
+              -P ${PROJECT_SOURCE_DIR}/cmake/lotes_gtest.cmake
+      BYPRODUCTS ${lotes}
+      VERBATIM)
+    file(WRITE "${incluir}"
+      "if(EXISTS [==[${lotes}]==])\n  include([==[${lotes}]==])\nelse()\n"
+      "  add_test([==[${alvo}_NOT_BUILT]==] [==[${alvo}_NOT_BUILT]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${incluir}")
+  else()
+    gtest_discover_tests(${alvo} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${R_AMBIENTE}")
+  endif()
+endfunction()
+
 # One test executable for a folder of GoogleTest sources.
 function(vorane_testes nome)
   cmake_parse_arguments(T "" "" "FONTES;LIGA" ${ARGN})
   add_executable(${nome} ${T_FONTES})
   target_link_libraries(${nome} PRIVATE ${T_LIGA} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  vorane_registrar_testes(${nome})
 endfunction()
 
 # Fuzz build: every target carries coverage and sanitizers; the fuzz programs link libFuzzer.
