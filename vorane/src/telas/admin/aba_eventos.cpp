@@ -1,0 +1,298 @@
+// The boost-events tab: the list, the end of one event and the start form.
+#include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/eventos.hpp"
+
+#include "src/api.hpp"
+#include "src/estado/jogo.hpp"
+#include "src/widgets/guia_do_heroi.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/controles.hpp"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace admin {
+
+LimitesEventos limitesEventos(const Json& doc) {
+  LimitesEventos r;
+  const Json limites = mapa(doc, "limites");
+  const std::optional<std::int64_t> h = inteiro(membro(limites, "horas_max"));
+  if (h && *h >= 1 && *h <= 100000) r.horasMax = static_cast<int>(*h);
+  const Json& m = membro(limites, "mult_max");
+  if (const std::optional<double> v = numero(m)) {
+    r.multMax = v;
+    r.multMaxTexto = texto(m);
+  }
+  return r;
+}
+
+LinhasEvento linhasEvento(const Json& e, const QString& lingua) {
+  LinhasEvento r;
+  r.titulo = rotuloLingua(membro(e, "titulo"), lingua, u'#' + texto(membro(e, "id"))) + QStringLiteral(" · ") + texto(membro(e, "estado"));
+  const auto hora = [&e](const char* brt, const char* simples) {
+    const QString t = texto(membro(e, brt));
+    return t.isEmpty() ? texto(membro(e, simples)) : t;
+  };
+  r.periodo = hora("inicio_brt", "inicio") + QStringLiteral(" → ") + hora("fim_brt", "fim") + QStringLiteral(" · ") + texto(membro(e, "criado_por"));
+  QStringList efeitos;
+  const Json& ef = membro(e, "efeitos");
+  if (ef.is_object())
+    for (auto it = ef.begin(); it != ef.end(); ++it) {
+      const Json& v = it.value().is_object() ? membro(it.value(), "valor") : it.value();
+      efeitos << QString::fromStdString(it.key()) + u' ' + texto(v);
+    }
+  r.efeitos = efeitos.join(QStringLiteral(", "));
+  return r;
+}
+
+bool encerravel(const Json& doc, const Json& e) {
+  const Json& estado = membro(e, "estado");
+  return membro(doc, "pode_encerrar") == Json(true) && (estado == Json("ativo") || estado == Json("agendado"));
+}
+
+// ---- The start form ----
+
+FormEvento::FormEvento(Textos tx_, Jogo& jogo, Json documento, std::function<void()> fechar, QWidget* pai)
+    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _doc(std::move(documento)), _fechar(std::move(fechar)), _limites(limitesEventos(_doc)) {
+  setObjectName(QStringLiteral("admin-evento-form"));
+  const Textos& tx = _tx;
+  const std::vector<Json> efeitos = objetos(_doc, "efeitos");
+  if (!efeitos.empty()) _efeito = texto(membro(efeitos.front(), "chave"));
+  auto* l = coluna(this, 10);
+  l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_evento_novo"))));
+  _titulo = campo(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-evento-titulo"));
+  l->addWidget(_titulo);
+  auto* chips = new QWidget;
+  auto* fluxo = new LayoutFluxo(8, 8, false, chips);
+  fluxo->setContentsMargins(0, 0, 0, 0);
+  for (const Json& e : efeitos) {
+    const QString chave = texto(membro(e, "chave"));
+    auto* o = new OpcaoVorane(rotuloLingua(membro(e, "rotulo"), tx.idioma(), chave));
+    o->setObjectName(QStringLiteral("admin-evento-efeito-") + chave);
+    o->setProperty("chave", chave);
+    _opcoes.push_back(o);
+    fluxo->addWidget(o);
+  }
+  l->addWidget(chips);
+  auto* linha = new QHBoxLayout;
+  linha->setSpacing(10);
+  _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"));
+  _valor->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  linha->addWidget(_valor, 1);
+  _horas = campo(tx.t(QStringLiteral("adm_horas"), {{QStringLiteral("n"), QString::number(_limites.horasMax)}}), QStringLiteral("admin-evento-horas"),
+                 QString::number(std::min(_limites.horasMax, 24)));
+  _horas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  linha->addWidget(_horas, 1);
+  l->addLayout(linha);
+  if (_limites.multMax) {
+    auto* teto = new TextoVorane(tx.t(QStringLiteral("adm_teto_gm"), {{QStringLiteral("m"), _limites.multMaxTexto}, {QStringLiteral("h"), QString::number(_limites.horasMax)}}),
+                                 tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(corAviso)}));
+    teto->setObjectName(QStringLiteral("admin-evento-teto"));
+    l->addWidget(teto);
+  }
+  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-evento-motivo"));
+  l->addWidget(_motivo);
+  _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_ligar_agora")), .estilo = EstiloBotao::ouro});
+  _botao->setObjectName(QStringLiteral("admin-evento-ligar"));
+  l->addWidget(_botao, 0, Qt::AlignRight);
+  atualizar();
+}
+
+void FormEvento::atualizar() {
+  for (OpcaoVorane* o : _opcoes) {
+    const QString chave = o->property("chave").toString();
+    o->definir(o->rotulo(), {.selecionada = chave == _efeito, .aoTocar = [this, chave] {
+                               if (_ocupado) return;
+                               _efeito = chave;
+                               atualizar();
+                             }});
+  }
+  for (CampoVorane* c : {_titulo, _valor, _horas, _motivo}) c->editor()->setReadOnly(_ocupado);
+  ParamsBotao b = _botao->params();
+  b.carregando = _ocupado;
+  b.aoTocar = [this] { [[maybe_unused]] auto t = ligar(); };
+  _botao->definir(std::move(b));
+}
+
+FormEvento::Leitura FormEvento::ler() const {
+  const Textos& tx = _tx;
+  const std::optional<int> horas = inteiroDigitado(_horas->editor()->text());
+  if (!horas || *horas < 1) return {std::nullopt, tx.t(QStringLiteral("e_prazo_invalido"))};
+  if (*horas > _limites.horasMax) return {std::nullopt, tx.t(QStringLiteral("e_acima_do_limite_do_papel"))};
+  const std::optional<double> valor = realDigitado(_valor->editor()->text());
+  if (!valor) return {std::nullopt, tx.t(QStringLiteral("adm_valor"))};
+  if (_limites.multMax && *valor > *_limites.multMax) return {std::nullopt, tx.t(QStringLiteral("e_acima_do_limite_do_papel"))};
+  Json efeitos = Json::object();
+  efeitos[_efeito.toStdString()] = *valor;
+  return {Json{{"titulo", _titulo->editor()->text().trimmed().toStdString()},
+               {"horas", *horas},
+               {"motivo", _motivo->editor()->text().trimmed().toStdString()},
+               {"efeitos", efeitos}},
+          {}};
+}
+
+QCoro::Task<> FormEvento::ligar() {
+  if (_ocupado) co_return;
+  const Leitura leitura = ler();
+  if (!leitura.corpo) {
+    componentes::toast(this, leitura.recusa, true);
+    co_return;
+  }
+  // The same body retried keeps its request id, so a start the server took once is not taken
+  // twice; a changed body is a new request.
+  if (_requestId.isEmpty() || *leitura.corpo != _ultimoCorpo) {
+    _requestId = Api::novoRequestId();
+    _ultimoCorpo = *leitura.corpo;
+  }
+  Json corpo = *leitura.corpo;
+  corpo["requestId"] = _requestId.toStdString();
+  _ocupado = true;
+  atualizar();
+  const QPointer<FormEvento> vivo(this);
+  std::exception_ptr falha;
+  try {
+    co_await _jogo.api.post(QStringLiteral("/admin/eventos"), corpo);
+  } catch (const ApiErro&) {
+    falha = std::current_exception();
+  } catch (...) {
+    if (vivo) {
+      _ocupado = false;
+      atualizar();
+    }
+    throw;
+  }
+  if (!vivo) co_return;
+  _ocupado = false;
+  if (!falha) {
+    _requestId.clear();
+    if (_fechar) _fechar();
+    co_return;
+  }
+  atualizar();
+  componentes::mostrarErro(this, falha);
+}
+
+QCoro::Task<> FormEvento::_novo(QWidget* contexto, Jogo& jogo, Json documento, std::function<void()> recarregar) {
+  if (objetos(documento, "efeitos").empty()) co_return;
+  const QPointer<QWidget> vivo(contexto);
+  const Textos tx = Textos::de(contexto);
+  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, &jogo, documento](std::function<void(bool)> fechar) -> QWidget* {
+    return new FormEvento(tx, jogo, documento, [fechar] { fechar(true); });
+  };
+  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = 560});
+  if (feito && *feito && vivo && recarregar) recarregar();
+}
+
+// ---- The tab ----
+
+Eventos::Eventos(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
+  setObjectName(QStringLiteral("admin-eventos"));
+  auto* l = coluna(this, 0);
+  Jogo* j = &jogo;
+  _carregador = new CarregaApi(
+      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/eventos")); },
+       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
+         return construir(contexto, dados, std::move(recarregar));
+       }});
+  l->addWidget(_carregador);
+}
+
+void Eventos::atualizarBotoes() {
+  for (BotaoVorane* b : findChildren<BotaoVorane*>(QStringLiteral("admin-evento-encerrar"))) b->definirCarregando(_ocupado);
+}
+
+QCoro::Task<> Eventos::encerrar(Json evento, std::function<void()> recarregar) {
+  const QString id = texto(membro(evento, "id"));
+  if (_ocupado || id.isEmpty()) co_return;
+  _ocupado = true;
+  atualizarBotoes();
+  const QPointer<Eventos> vivo(this);
+  const std::optional<QString> motivo = co_await pedirMotivo(this);
+  if (!vivo) co_return;
+  std::exception_ptr falha;
+  bool feito = false;
+  if (motivo) {
+    Json corpo = Json::object();
+    corpo["motivo"] = motivo->toStdString();
+    const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("eventos"), id, QStringLiteral("encerrar")});
+    try {
+      co_await _jogo.api.post(caminho, corpo);
+      feito = true;
+    } catch (const ApiErro&) {
+      falha = std::current_exception();
+    } catch (...) {
+      if (vivo) {
+        _ocupado = false;
+        atualizarBotoes();
+      }
+      throw;
+    }
+  }
+  if (!vivo) co_return;
+  _ocupado = false;
+  atualizarBotoes();
+  if (falha) componentes::mostrarErro(this, falha);
+  if (feito && recarregar) recarregar();
+}
+
+QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
+  const Textos tx = Textos::de(contexto);
+  auto* conteudo = new QWidget;
+  conteudo->setObjectName(QStringLiteral("admin-eventos-conteudo"));
+  auto* l = coluna(conteudo, 8);
+  l->setContentsMargins(4, 4, 12, 12);
+  auto* topo = new QHBoxLayout;
+  topo->setSpacing(10);
+  topo->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_eventos_x")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})), 1);
+  Jogo* j = &_jogo;
+  auto* novo = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_evento_novo")),
+                                .aoTocar = [contexto = QPointer<QWidget>(this), j, doc, recarregar] {
+                                  if (contexto) {
+                                    [[maybe_unused]] auto t = FormEvento::_novo(contexto, *j, doc, recarregar);
+                                  }
+                                },
+                                .estilo = EstiloBotao::ouro});
+  novo->setObjectName(QStringLiteral("admin-evento-novo"));
+  topo->addWidget(novo, 0, Qt::AlignTop);
+  l->addLayout(topo);
+  const std::vector<Json> eventos = objetos(doc, "eventos");
+  if (eventos.empty()) {
+    auto* vazio = new EstadoVazio(tx.t(QStringLiteral("adm_sem_eventos")), Gx::calendario);
+    vazio->setObjectName(QStringLiteral("admin-eventos-vazio"));
+    l->addWidget(vazio);
+  }
+  for (const Json& e : eventos) {
+    const LinhasEvento ls = linhasEvento(e, tx.idioma());
+    auto* item = new QWidget;
+    auto* li = coluna(item, 3);
+    li->addWidget(new TextoVorane(ls.titulo, tema::corpoEstilo(14, {.peso = 700})));
+    li->addWidget(new TextoVorane(ls.periodo, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
+    li->addWidget(new TextoVorane(ls.efeitos, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::acento)})));
+    if (encerravel(doc, e)) {
+      auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_encerrar")),
+                                 .aoTocar = [this, e, recarregar] { [[maybe_unused]] auto t = encerrar(e, recarregar); },
+                                 .estilo = EstiloBotao::perigo,
+                                 .carregando = _ocupado});
+      b->setObjectName(QStringLiteral("admin-evento-encerrar"));
+      li->addWidget(b, 0, Qt::AlignRight);
+    }
+    ParamsPainel pp;
+    if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
+    auto* painel = new PainelVorane(item, pp);
+    painel->setObjectName(QStringLiteral("admin-evento-") + texto(membro(e, "id")));
+    l->addWidget(painel);
+  }
+  l->addStretch(1);
+  return rolagem(conteudo);
+}
+
+QWidget* abaEventos(const ContextoAdmin& ctx) { return new Eventos(ctx.jogo); }
+
+}  // namespace admin
+
+// The classes of eventos.hpp are declared apart from this file's name, so their meta-objects are built here.
+#include "moc_eventos.cpp"

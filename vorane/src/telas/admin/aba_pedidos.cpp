@@ -1,0 +1,54 @@
+// The orders tab: GET /admin/compras as a list of compact rows, with a note when the role sees
+// orders without amounts.
+#include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_x2_listas.hpp"
+
+#include "src/estado/jogo.hpp"
+#include "ui/kit/componentes.hpp"
+
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace admin {
+
+TextosLinha linhaPedido(const Json& p) {
+  TextosLinha l;
+  l.titulo = u'#' + texto(membro(p, "id")) + QStringLiteral(" · ") + texto(membro(p, "sku"));
+  // Only a finite number is an amount; anything else counts as absent.
+  if (const std::optional<double> v = numero(membro(p, "amount_minor")))
+    l.titulo += QStringLiteral(" · ") + texto(membro(p, "currency")) + u' ' + centavos(*v);
+  l.subtitulo = QStringList{quando(membro(p, "created_at")), texto(membro(p, "name")),
+                            texto(membro(p, "canal")) + u'/' + texto(membro(p, "provider")), texto(membro(p, "status")),
+                            texto(membro(p, "classe_compra"))}
+                    .join(QStringLiteral(" · "));
+  return l;
+}
+
+QWidget* abaPedidos(const ContextoAdmin& ctx) {
+  Jogo* j = &ctx.jogo;
+  auto* carregador = new CarregaApi(
+      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/compras")); },
+       .construir = [](QWidget* contexto, const Json& doc, std::function<void()>) -> QWidget* {
+         const Textos tx = Textos::de(contexto);
+         const std::vector<Json> compras = objetos(doc, "compras");
+         if (compras.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_sem_pedidos")), Gx::loja);
+         auto* lista = new QWidget;
+         lista->setObjectName(QStringLiteral("admin-pedidos"));
+         auto* l = new QVBoxLayout(lista);
+         l->setContentsMargins(4, 4, 4, 4);
+         l->setSpacing(2);
+         const Json& comValor = membro(doc, "com_valor");
+         if (!(comValor.is_boolean() && comValor.get<bool>())) l->addWidget(aviso(tx.t(QStringLiteral("adm_sem_valor"))));
+         for (const Json& p : compras) {
+           const TextosLinha t = linhaPedido(p);
+           l->addWidget(new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = Gx::loja, .compacta = true}));
+         }
+         l->addStretch(1);
+         return rolagem(lista);
+       }});
+  carregador->setObjectName(QStringLiteral("admin-pedidos-carregador"));
+  return carregador;
+}
+
+}  // namespace admin

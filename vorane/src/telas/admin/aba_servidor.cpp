@@ -1,0 +1,100 @@
+// The server tab: the match server's live numbers (GET /admin/servidor, only with the
+// "servidor" right) and the recent matches (GET /admin/partidas, at most 40), loaded one after
+// the other. A failed match list fails the load like the numbers do, so that the loader's error
+// state with its retry shows instead of an empty list that would read as "no matches".
+#include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_x2_listas.hpp"
+
+#include "src/estado/jogo.hpp"
+#include "src/telas/modos.hpp"
+#include "src/widgets/guia_do_heroi.hpp"
+#include "ui/kit/componentes.hpp"
+
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace admin {
+
+namespace {
+QString ouTraco(const Json& v) { return v.is_null() ? QStringLiteral("-") : texto(v); }
+}  // namespace
+
+std::vector<std::pair<QString, QString>> numerosServidor(const Textos& tx, const Json& doc) {
+  const Json partida = mapa(doc, "partida");
+  const Json fila = mapa(doc, "fila");
+  const Json& naFila = membro(fila, "jogadores");
+  return {
+      {tx.t(QStringLiteral("adm_partidas_vivas")), ouTraco(membro(partida, "partidas")) + QStringLiteral(" / ") + ouTraco(membro(partida, "max"))},
+      {tx.t(QStringLiteral("adm_conectados")), ouTraco(membro(partida, "conectados"))},
+      {QStringLiteral("tick p95"), ouTraco(membro(partida, "tick_ms_p95")) + QStringLiteral(" ms")},
+      {tx.t(QStringLiteral("adm_na_fila")), naFila.is_null() ? QStringLiteral("0") : texto(naFila)},
+      {tx.t(QStringLiteral("adm_servidor_partida")), tx.t(partida.empty() ? QStringLiteral("fora_do_ar") : QStringLiteral("no_ar"))},
+  };
+}
+
+QString linhaPartida(const Textos& tx, const Json& p) {
+  const Json& humanos = membro(p, "humanos");
+  const std::optional<double> duracao = numero(membro(p, "duracao_s"));
+  return QStringList{texto(membro(p, "id")), modos::nomeModo(texto(membro(p, "modo")), tx.idioma()), texto(membro(p, "status")),
+                     (humanos.is_null() ? QStringLiteral("0") : texto(humanos)) + u'H',
+                     duracao ? Textos::duracao(*duracao) : QString()}
+      .join(QStringLiteral(" · "));
+}
+
+QWidget* abaServidor(const ContextoAdmin& ctx) {
+  Jogo* j = &ctx.jogo;
+  const bool servidor = ctx.aba == QLatin1String("servidor");
+  auto* carregador = new CarregaApi(
+      {.carregar = [j, servidor]() -> QCoro::Task<Json> {
+         Json doc = Json::object();
+         if (servidor) {
+           Json r = co_await j->api.get(QStringLiteral("/admin/servidor"));
+           if (r.is_object()) doc = std::move(r);
+         }
+         const Json partidas = co_await j->api.get(QStringLiteral("/admin/partidas"));
+         Json lista = Json::array();
+         for (const Json& p : objetos(partidas, "partidas")) {
+           if (static_cast<int>(lista.size()) >= maximoPartidas) break;
+           lista.push_back(p);
+         }
+         doc["partidas_lista"] = std::move(lista);
+         co_return doc;
+       },
+       .construir = [servidor](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
+         const Textos tx = Textos::de(contexto);
+         auto* corpo = new QWidget;
+         corpo->setObjectName(QStringLiteral("admin-servidor"));
+         auto* l = new QVBoxLayout(corpo);
+         l->setContentsMargins(4, 4, 4, 4);
+         l->setSpacing(8);
+         if (servidor) {
+           auto* grade = new QWidget;
+           grade->setObjectName(QStringLiteral("admin-servidor-numeros"));
+           auto* fluxo = new LayoutFluxo(12, 10, false, grade);
+           fluxo->setContentsMargins(0, 0, 0, 0);
+           for (const auto& [rotulo, valor] : numerosServidor(tx, doc)) fluxo->addWidget(new Numero(rotulo, valor));
+           l->addWidget(grade);
+         }
+         auto* atualizar = new IconeToque(Gx::replay, {.aoTocar = recarregar, .rotulo = tx.t(QStringLiteral("atualizar"))});
+         atualizar->setObjectName(QStringLiteral("admin-servidor-atualizar"));
+         l->addWidget(new TituloSecao(tx.t(QStringLiteral("partidas_recentes")), atualizar));
+         auto* partidas = new QWidget;
+         partidas->setObjectName(QStringLiteral("admin-partidas"));
+         auto* lp = new QVBoxLayout(partidas);
+         lp->setContentsMargins(0, 0, 0, 0);
+         lp->setSpacing(4);
+         for (const Json& p : objetos(doc, "partidas_lista")) {
+           QWidget* linha = linhaSimples(linhaPartida(tx, p), 12.5);
+           linha->setObjectName(QStringLiteral("admin-partida"));
+           lp->addWidget(linha);
+         }
+         l->addWidget(partidas);
+         l->addStretch(1);
+         return rolagem(corpo);
+       }});
+  carregador->setObjectName(QStringLiteral("admin-servidor-carregador"));
+  return carregador;
+}
+
+}  // namespace admin

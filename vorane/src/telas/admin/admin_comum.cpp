@@ -1,0 +1,276 @@
+#include "src/telas/admin/admin_comum.hpp"
+
+#include "src/estado/jogo.hpp"
+#include "src/estado/texto_servidor.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/controles.hpp"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace admin {
+
+Textos ContextoAdmin::textos() const { return Textos::de(contexto.data()); }
+bool ContextoAdmin::concede(std::string_view flag) const { return admin::concede(pode, flag); }
+
+bool concede(const Json& pode, std::string_view flag) {
+  if (!pode.is_object()) return false;
+  const auto it = pode.find(std::string(flag));
+  return it != pode.end() && it->is_boolean() && it->get<bool>();
+}
+
+// ---- Reading ----
+
+const Json& membro(const Json& m, std::string_view chave) {
+  static const Json nulo;
+  if (!m.is_object()) return nulo;
+  const auto it = m.find(std::string(chave));
+  return it == m.end() ? nulo : *it;
+}
+
+std::vector<Json> objetos(const Json& m, std::string_view chave) {
+  std::vector<Json> r;
+  const Json& lista = membro(m, chave);
+  if (!lista.is_array()) return r;
+  for (const Json& j : lista)
+    if (j.is_object()) r.push_back(j);
+  return r;
+}
+
+Json mapa(const Json& m, std::string_view chave) {
+  const Json& v = membro(m, chave);
+  return v.is_object() ? v : Json::object();
+}
+
+std::optional<double> numero(const Json& valor) {
+  if (!valor.is_number()) return std::nullopt;
+  const double v = valor.get<double>();
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<std::int64_t> inteiro(const Json& valor) {
+  constexpr std::int64_t limite = std::int64_t{1} << 53;
+  if (valor.is_number_integer()) {
+    if (valor.is_number_unsigned()) {
+      const auto u = valor.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(limite)) return std::nullopt;
+      return static_cast<std::int64_t>(u);
+    }
+    const auto i = valor.get<std::int64_t>();
+    if (i > limite || i < -limite) return std::nullopt;
+    return i;
+  }
+  const std::optional<double> v = numero(valor);
+  if (!v || std::trunc(*v) != *v || std::fabs(*v) > static_cast<double>(limite)) return std::nullopt;
+  return static_cast<std::int64_t>(*v);
+}
+
+std::optional<int> inteiroDigitado(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  qsizetype i = 0;
+  if (t[0] == u'-' || t[0] == u'+') i = 1;
+  if (i == t.size()) return std::nullopt;
+  for (qsizetype k = i; k < t.size(); ++k)
+    if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+QString centavos(double valor) {
+  if (!std::isfinite(valor)) return QStringLiteral("0.00");
+  const double c = std::round(valor);
+  const bool negativo = c < 0;
+  const double a = std::fabs(c);
+  const double inteiros = std::floor(a / 100);
+  const int resto = static_cast<int>(a - inteiros * 100);
+  return (negativo ? QStringLiteral("-") : QString()) + QString::number(inteiros, 'f', 0) + QLatin1Char('.') +
+         QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
+}
+
+QString texto(const Json& valor) {
+  if (valor.is_number_float()) {
+    const std::optional<double> v = numero(valor);
+    if (!v) return {};
+    if (std::trunc(*v) == *v && std::fabs(*v) < 1e15) return QString::number(*v, 'f', 0);
+    return QString::number(*v, 'g', QLocale::FloatingPointShortest);
+  }
+  return textoServidor(valor);
+}
+
+QString comConsulta(const QString& caminho, const std::vector<std::pair<QString, QString>>& itens) {
+  // Every name and value is percent-encoded whole, so no outside text can add a parameter.
+  const auto codificar = [](const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t).replace("%20", "+")); };
+  QString r = caminho;
+  for (std::size_t i = 0; i < itens.size(); ++i)
+    r += (i == 0 ? u'?' : u'&') + codificar(itens[i].first) + u'=' + codificar(itens[i].second);
+  return r;
+}
+
+// ---- Format ----
+
+QString quando(const Json& valor) {
+  if (!valor.is_string()) return {};
+  const QString t = QString::fromStdString(valor.get<std::string>()).trimmed();
+  if (t.isEmpty()) return {};
+  QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+  if (!d.isValid()) return {};
+  return d.toLocalTime().toString(QStringLiteral("dd/MM HH:mm"));
+}
+
+// ---- Reasons ----
+
+bool motivoAceito(const QString& texto) { return texto.trimmed().size() >= 4; }
+
+QString motivoVazio(const Textos& tx, const QString& texto) {
+  return motivoAceito(texto) ? QString() : tx.t(QStringLiteral("e_motivo_obrigatorio"));
+}
+
+PainelMotivo::PainelMotivo(Params params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
+  setObjectName(QStringLiteral("admin-motivo"));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addWidget(new CabecalhoPainel(_params.titulo));
+  _campo = new CampoVorane(controles::campoVorane(_params.titulo));
+  _campo->setObjectName(QStringLiteral("admin-motivo-campo"));
+  if (_params.maximo > 0) {
+    _campo->definirMaximo(_params.maximo);
+    // The editor's own limit counts UTF-16 units and may end in half a character: drop it.
+    QLineEdit* e = _campo->editor();
+    connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+      if (!t.isEmpty() && t.back().isHighSurrogate() && t.size() >= e->maxLength()) e->setText(t.left(t.size() - 1));
+    });
+  }
+  l->addWidget(_campo);
+  l->addSpacing(10);
+  auto* linha = new QHBoxLayout;
+  linha->setContentsMargins(0, 0, 0, 0);
+  linha->addStretch(1);
+  auto* botao = new BotaoVorane({.rotulo = _params.confirmar, .aoTocar = [this] { confirmar(); }});
+  botao->setObjectName(QStringLiteral("admin-motivo-confirmar"));
+  linha->addWidget(botao);
+  l->addLayout(linha);
+  QTimer::singleShot(0, _campo->editor(), [e = _campo->editor()] { e->setFocus(Qt::OtherFocusReason); });
+}
+
+QString PainelMotivo::texto() const { return _campo->editor()->text(); }
+
+void PainelMotivo::confirmar() {
+  if (_params.aoConfirmar) _params.aoConfirmar(this, texto());
+}
+
+QCoro::Task<std::optional<QString>> pedirMotivo(QWidget* contexto) {
+  const Textos tx = Textos::de(contexto);
+  std::function<QWidget*(std::function<void(QString)>)> construir = [tx](std::function<void(QString)> fechar) -> QWidget* {
+    return new PainelMotivo({.titulo = tx.t(QStringLiteral("motivo_obrigatorio")),
+                             .confirmar = tx.t(QStringLiteral("adm_confirmar")),
+                             .aoConfirmar = [tx, fechar](PainelMotivo* painel, const QString& texto) {
+                               const QString recusa = motivoVazio(tx, texto);
+                               // Refused: the banner, and the panel stays with its text.
+                               if (!recusa.isEmpty()) {
+                                 componentes::toast(painel, recusa, true);
+                                 return;
+                               }
+                               fechar(texto.trimmed());
+                             }});
+  };
+  co_return co_await componentes::abrirPainel<QString>(contexto, std::move(construir), {.largura = 460});
+}
+
+// ---- Shared elements ----
+
+Numero::Numero(QString rotulo, QString valor, QWidget* pai) : QWidget(pai), _rotulo(std::move(rotulo)), _valor(std::move(valor)) {
+  setObjectName(QStringLiteral("admin-numero"));
+  setFixedWidth(150);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  auto* coluna = new QWidget;
+  auto* lc = new QVBoxLayout(coluna);
+  lc->setContentsMargins(0, 0, 0, 0);
+  lc->setSpacing(4);
+  auto* v = new TextoVorane(_valor, tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento)}));
+  v->definirMaxLinhas(1);
+  lc->addWidget(v);
+  auto* r = new TextoVorane(_rotulo, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
+  r->definirMaxLinhas(2);
+  lc->addWidget(r);
+  l->addWidget(new PainelVorane(coluna));
+  setAccessibleName(_rotulo + QStringLiteral(": ") + _valor);
+}
+
+namespace {
+tema::EstiloTexto estiloRotuloLinha() { return tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}); }
+tema::EstiloTexto estiloValorLinha(const QColor& cor) { return tema::corpoEstilo(13, {.cor = cor, .peso = 700}); }
+constexpr int espacoAbaixo = 4;
+}  // namespace
+
+LinhaTexto::LinhaTexto(QString rotulo, QString valor, QColor cor, QWidget* pai)
+    : QWidget(pai), _rotulo(std::move(rotulo)), _valor(std::move(valor)), _cor(std::move(cor)) {
+  setObjectName(QStringLiteral("admin-linha"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  QSizePolicy p = sizePolicy();
+  p.setHeightForWidth(true);
+  setSizePolicy(p);
+  setAccessibleName(textoCompleto());
+}
+
+double LinhaTexto::larguraRotulo() const {
+  return tema::larguraTexto(estiloRotuloLinha(), _rotulo + QStringLiteral("  "));
+}
+
+int LinhaTexto::heightForWidth(int largura) const {
+  const double resto = std::max(40.0, largura - larguraRotulo());
+  const auto linhas = tema::diagramar(estiloValorLinha(_cor), _valor, resto);
+  const double alto = std::max(estiloRotuloLinha().alturaLinha(),
+                               estiloValorLinha(_cor).alturaLinha() * std::max<std::size_t>(1, linhas.size()));
+  return static_cast<int>(std::ceil(alto)) + espacoAbaixo;
+}
+
+QSize LinhaTexto::sizeHint() const {
+  const double w = larguraRotulo() + tema::larguraTexto(estiloValorLinha(_cor), _valor);
+  const int largura = static_cast<int>(std::ceil(w));
+  return {largura, heightForWidth(largura)};
+}
+
+QSize LinhaTexto::minimumSizeHint() const { return {80, heightForWidth(80)}; }
+
+void LinhaTexto::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const auto er = estiloRotuloLinha();
+  const auto ev = estiloValorLinha(_cor);
+  const double lr = std::min(larguraRotulo(), width() * 0.6);
+  // Both spans share one baseline on the first line.
+  const double desce = std::max(0.0, (ev.alturaLinha() - er.alturaLinha()) / 2);
+  tema::desenharTexto(p, QRectF(0, desce, lr, er.alturaLinha()), er, _rotulo, Qt::AlignLeft | Qt::AlignTop, 1);
+  tema::desenharTexto(p, QRectF(lr, 0, std::max(0.0, width() - lr), height() - espacoAbaixo), ev, _valor);
+}
+
+QWidget* rolagem(QWidget* conteudo) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
+  area->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);
+  return area;
+}
+
+}  // namespace admin

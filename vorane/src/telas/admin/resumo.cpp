@@ -1,0 +1,49 @@
+// The summary tab: GET /admin/resumo as a wrap of number boxes, loaded each time the tab is
+// built.
+#include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/resumo.hpp"
+
+#include "src/estado/jogo.hpp"
+#include "src/widgets/guia_do_heroi.hpp"
+#include "ui/kit/componentes.hpp"
+
+#include <array>
+
+namespace admin {
+
+std::vector<std::pair<QString, QString>> numerosResumo(const Json& doc, const Textos& tx) {
+  std::vector<std::pair<QString, QString>> r;
+  static constexpr std::array<const char*, 8> chaves{"contas",        "convidados",   "ativos1d",   "ativos7d",
+                                                     "mau",           "compras_reais", "partidas1d", "partidas_ao_vivo"};
+  const auto rotulo = [&tx](const char* chave) { return tx.t(QStringLiteral("adm_") + QString::fromLatin1(chave)); };
+  for (const char* chave : chaves) {
+    if (!doc.is_object() || !doc.contains(chave)) continue;
+    const Json& v = doc[chave];
+    r.emplace_back(rotulo(chave), v.is_null() ? QStringLiteral("-") : texto(v));
+  }
+  const Json& receita = membro(doc, "receita30d");
+  if (!receita.is_null()) {
+    const std::optional<double> c = numero(receita);
+    r.emplace_back(rotulo("receita30d"), c ? QStringLiteral("R$ ") + centavos(*c) : QStringLiteral("-"));
+  }
+  r.emplace_back(rotulo("duracao_media"), Textos::duracao(numero(membro(doc, "duracao_media_s")).value_or(0)));
+  return r;
+}
+
+QWidget* abaResumo(const ContextoAdmin& ctx) {
+  Jogo* j = &ctx.jogo;
+  auto* carregador = new CarregaApi(
+      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/resumo")); },
+       .construir = [](QWidget* contexto, const Json& dados, std::function<void()>) -> QWidget* {
+         auto* grade = new QWidget;
+         grade->setObjectName(QStringLiteral("admin-resumo"));
+         auto* fluxo = new LayoutFluxo(12, 10, false, grade);
+         fluxo->setContentsMargins(4, 4, 4, 4);
+         for (const auto& [rotulo, valor] : numerosResumo(dados, Textos::de(contexto))) fluxo->addWidget(new Numero(rotulo, valor));
+         return rolagem(grade);
+       }});
+  carregador->setObjectName(QStringLiteral("admin-resumo-carregador"));
+  return carregador;
+}
+
+}  // namespace admin
