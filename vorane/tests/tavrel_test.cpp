@@ -35,29 +35,30 @@ protected:
   TavrelTeste() {
     TavrelCapacidade::_redefinir();
     TavrelCapacidade::instalar(*plugins.cofre);
-    TavrelRelatos::aberturas = 0;
-    // The chat records what it was opened with and stays open until `fechar`.
-    TavrelRelatos::simular = [this](QWidget*, const TavrelAmbiente& ambiente, const TavrelRelatos::Anexar& anexar, const TavrelApi& api,
-                                    bool historico) -> QCoro::Task<> {
-      clientes.push_back(api);
-      ambientes.push_back(ambiente);
-      historicos.push_back(historico);
-      anexador = anexar;
-      while (!fechado) co_await qCoro(&sinal, &NotificadorBase::mudou);
-    };
     nav.resize(900, 600);
     nav.show();
     pagina = new QWidget;
     [[maybe_unused]] auto inicio = nav.empurrar(componentes::rota(pagina, {.animar = false}));
   }
   ~TavrelTeste() override {
-    TavrelRelatos::simular = {};
     TavrelCapacidade::_redefinir();
-    if (!fechado) fechar();
+    fechar();
   }
+  // The assistant's panel on top, if any.
+  TavrelChat* painel() const { return nav.topo() ? qobject_cast<TavrelChat*>(nav.topo()->conteudo()) : nullptr; }
+  // Waits for the panel of a new opening and records what it was opened with.
+  bool esperarPainel() {
+    if (!apoio::esperarAte([&] { return painel() && painel() != ultimo; })) return false;
+    ultimo = painel();
+    clientes.push_back(ultimo->cliente());
+    ambientes.push_back(ultimo->ambiente());
+    historicos.push_back(ultimo->historico());
+    anexador = ultimo->seletor();
+    return true;
+  }
+  // Closes the panel when it is on top.
   void fechar() {
-    fechado = true;
-    emit sinal.mudou();
+    if (painel()) nav.fechar();
   }
   LinhaTavrel* linha() const { return nav.findChild<LinhaTavrel*>(); }
 
@@ -70,16 +71,14 @@ protected:
   std::vector<TavrelAmbiente> ambientes;
   std::vector<bool> historicos;
   TavrelRelatos::Anexar anexador;
-  bool fechado = false;
-  NotificadorBase sinal;
+  QPointer<TavrelChat> ultimo;
 };
 
 TEST_F(TavrelTeste, ConvidadoCriaACapacidadeUmaVezEReusaNaSegunda) {
   amb.logar(convidado());
   for (int i = 0; i < 2; ++i) {
-    fechado = false;
     auto abertura = TavrelVorane::abrir(pagina, amb.jogo, i == 1);
-    ASSERT_TRUE(apoio::esperarAte([&] { return clientes.size() == size_t(i + 1); }));
+    ASSERT_TRUE(esperarPainel());
     fechar();
     executar(std::move(abertura));
   }
@@ -100,10 +99,10 @@ TEST_F(TavrelTeste, ConvidadoCriaACapacidadeUmaVezEReusaNaSegunda) {
 TEST_F(TavrelTeste, SegundaAberturaEnquantoAbertoNaoFazNada) {
   amb.logar(jogador());
   auto primeira = TavrelVorane::abrir(pagina, amb.jogo, false);
-  ASSERT_TRUE(apoio::esperarAte([&] { return clientes.size() == 1; }));
+  ASSERT_TRUE(esperarPainel());
   executar(TavrelVorane::abrir(pagina, amb.jogo, true));  // returns at once
-  EXPECT_EQ(clientes.size(), 1u);
-  EXPECT_EQ(TavrelRelatos::aberturas, 1);
+  EXPECT_EQ(nav.findChildren<TavrelChat*>().size(), 1);
+  EXPECT_FALSE(painel()->historico());
   fechar();
   executar(std::move(primeira));
 }
@@ -112,7 +111,7 @@ TEST_F(TavrelTeste, JogadorComContaNaoEnviaCapacidade) {
   amb.api.idAparelho = QStringLiteral("dev-1");
   amb.logar(jogador(), QStringLiteral("tk-p1"));
   auto abertura = TavrelVorane::abrir(pagina, amb.jogo, false);
-  ASSERT_TRUE(apoio::esperarAte([&] { return clientes.size() == 1; }));
+  ASSERT_TRUE(esperarPainel());
   const TavrelApi& c = clientes[0];
   EXPECT_FALSE(c.capacidade);
   ASSERT_TRUE(c.conta);
@@ -141,7 +140,7 @@ TEST_F(TavrelTeste, SairDuranteAEscolhaDaNenhumAnexo) {
 
   amb.logar(jogador());
   auto abertura = TavrelVorane::abrir(pagina, amb.jogo, false);
-  ASSERT_TRUE(apoio::esperarAte([&] { return clientes.size() == 1; }));
+  ASSERT_TRUE(esperarPainel());
 
   // While the guard holds, the chosen picture comes back as PNG.
   auto escolha = anexador(pagina);
@@ -247,7 +246,7 @@ TEST_F(TavrelTeste, CapacidadeDeFormaErradaFalhaEFicaGuardada) {
   // A guest's opening then shows the error banner and opens nothing.
   amb.logar(convidado());
   executar(TavrelVorane::abrir(pagina, amb.jogo, false));
-  EXPECT_TRUE(clientes.empty());
+  EXPECT_EQ(painel(), nullptr);
   ASSERT_TRUE(componentes::toastAtual());
   EXPECT_FALSE(TavrelVorane::aberto());
 }

@@ -14,44 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-// ---- Reports assistant ----
-
-QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
-                                   TavrelSessao& sessao, Texto) {
-  if (_aberto) co_return;
-  if (!sessao.valida()) throw TavrelFalha(QStringLiteral("conta_alterada"));
-  _aberto = true;
-  ++aberturas;
-  struct Fim {
-    ~Fim() { _aberto = false; }
-  } fim;
-  if (simular) {
-    co_await simular(contexto, ambiente, anexar, api, historico);
-    co_return;
-  }
-  Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-  if (!nav) co_return;
-  co_await nav->empurrar(componentes::rota(new TelaTavrel(historico)));
-}
-
-LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai)
-    : QWidget(pai), _titulo(std::move(titulo)), _subtitulo(std::move(subtitulo)), _aoTocar(std::move(aoTocar)) {
-  setMinimumHeight(44);
-  setMinimumWidth(240);
-  setCursor(Qt::PointingHandCursor);
-  setAccessibleName(_titulo);
-}
-
-void LinhaTavrel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x0F, 0x21, 0x33));
-  p.setPen(QColor(0xEA, 0xF6, 0xFF));
-  p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-             _subtitulo ? _titulo + QStringLiteral(" · ") + *_subtitulo : _titulo);
-}
-
-void LinhaTavrel::mouseReleaseEvent(QMouseEvent*) { tocar(); }
-
 // ---- The lobby's neighbours ----
 
 QStringList& provisorios::chamadas() {

@@ -57,43 +57,10 @@ class QIODevice;
 
 
 
-// ---- Stand-ins for the reports assistant's own parts (its chat screens) ----
-
-// Stand-in for the assistant's chat: one at a time; refuses an invalid guard with
-// "conta_alterada"; opens a placeholder page and completes when it closes (or runs `simular`).
-class TavrelRelatos {
-public:
-  using Anexar = std::function<QCoro::Task<std::optional<TavrelAnexo>>(QWidget* contexto)>;
-  using Texto = std::function<QString(const QString& chave)>;
-  static QCoro::Task<> abrir(QWidget* contexto, TavrelAmbiente ambiente, Anexar anexar, TavrelApi api, bool historico,
-                             TavrelSessao& sessao, Texto texto);
-  // Tests: what the chat would do while open.
-  static inline std::function<QCoro::Task<>(QWidget*, const TavrelAmbiente&, const Anexar&, const TavrelApi&, bool)> simular;
-  static inline int aberturas = 0;
-
-private:
-  static inline bool _aberto = false;
-};
-
-// Stand-in for the assistant kit's tappable row (at least 44 high).
-class LinhaTavrel final : public QWidget {
-  Q_OBJECT
-public:
-  LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai = nullptr);
-  const QString& titulo() const { return _titulo; }
-  void tocar() {
-    if (_aoTocar) _aoTocar();
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-
-private:
-  QString _titulo;
-  std::optional<QString> _subtitulo;
-  std::function<void()> _aoTocar;
-};
+// The reports assistant's panel and its kit's elements (once stand-ins here); the assistant's
+// entry point and the attachment chooser include this.
+#include "tavrel/chat.hpp"
+#include "ui/kit/tavrel.hpp"
 
 // The updates panel (once a stand-in here); its callers include this.
 #include "src/widgets/painel_atualizacoes.hpp"
@@ -112,6 +79,7 @@ QCoro::Task<bool> mostrarSePendente(QWidget* contexto, QString nome);
 }  // namespace provisorios
 
 class Preferencias;
+
 
 
 

@@ -1,0 +1,247 @@
+#include "ui/kit/tavrel.hpp"
+
+#include "ui/kit/animacoes.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
+
+// Makes the content of a tap target fill it instead of sitting in its centre.
+void encher(ToqueVorane* toque, QWidget* filho) {
+  toque->definirFilho(filho);
+  toque->layout()->setAlignment(filho, {});
+}
+
+}  // namespace
+
+// ---- GlifoTavrel ----
+
+GlifoTavrel::GlifoTavrel(Gx glifo, double tamanho, QWidget* pai)
+    : IconeVorane({.glifo = glifo, .tamanho = tamanho, .cor = c(tavrel_cores::glifo)}, pai) {}
+
+// ---- EsperaTavrel ----
+
+EsperaTavrel::EsperaTavrel(QWidget* pai) : QWidget(pai) {
+  setFixedHeight(3);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  _laco.setStartValue(0.0);
+  _laco.setEndValue(1.0);
+  _laco.setDuration(1200);
+  _laco.setLoopCount(-1);
+  connect(&_laco, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void EsperaTavrel::showEvent(QShowEvent*) {
+  if (!animacoes::desligadas()) _laco.start();
+}
+
+void EsperaTavrel::hideEvent(QHideEvent*) { _laco.stop(); }
+
+void EsperaTavrel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRectF r(rect());
+  if (_laco.state() != QAbstractAnimation::Running) {
+    p.fillRect(r, c(tavrel_cores::espera));
+    return;
+  }
+  // A segment of a third of the width runs across a faint track.
+  p.fillRect(r, c(tavrel_cores::espera, 0.25));
+  const double v = _laco.currentValue().toDouble();
+  const double largura = r.width() / 3;
+  p.fillRect(QRectF(-largura + v * (r.width() + largura), 0, largura, r.height()), c(tavrel_cores::espera));
+}
+
+// ---- PainelTavrel ----
+
+PainelTavrel::PainelTavrel(std::optional<QString> titulo, QWidget* conteudo, std::vector<QWidget*> acoes, QWidget* pai)
+    : QWidget(pai), _conteudo(conteudo ? conteudo : new QWidget) {
+  setMaximumWidth(larguraMaxima);
+  auto* coluna = new QVBoxLayout(this);
+  coluna->setContentsMargins(16, 16, 16, 16);
+  coluna->setSpacing(0);
+  if (titulo) {
+    _titulo = new TextoVorane(*titulo, tema::tituloEstilo(17, {.cor = c(tavrel_cores::glifo)}));
+    _titulo->setObjectName(QStringLiteral("tavrel:painel-titulo"));
+    coluna->addWidget(_titulo);
+    coluna->addSpacing(10);
+  }
+  _conteudo->setSizePolicy(_conteudo->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+  coluna->addWidget(_conteudo, 1);
+  if (!acoes.empty()) {
+    coluna->addSpacing(10);
+    auto* fim = new LayoutFimTavrel(8, 4);
+    for (QWidget* a : acoes) fim->addWidget(a);
+    coluna->addLayout(fim);
+  }
+}
+
+void PainelTavrel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath forma = tema::caminhoBisel(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
+  p.fillPath(forma, c(tavrel_cores::fundo));
+  p.setPen(QPen(c(tavrel_cores::borda), 1));
+  p.drawPath(forma);
+}
+
+// ---- LinhaTavrel ----
+
+LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::function<void()> aoTocar, QWidget* pai)
+    : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = subtitulo ? titulo + QLatin1Char('\n') + *subtitulo : titulo, .tamanhoMinimo = 44},
+                  pai),
+      _titulo(std::move(titulo)), _subtitulo(std::move(subtitulo)) {
+  auto* coluna = new QWidget;
+  auto* l = new QVBoxLayout(coluna);
+  l->setContentsMargins(14, 10, 14, 10);
+  l->setSpacing(4);
+  auto* t = new TextoVorane(_titulo, tema::corpoEstilo(14.5, {.cor = c(tavrel_cores::glifo), .peso = 650}));
+  t->setObjectName(QStringLiteral("tavrel:linha-titulo"));
+  l->addWidget(t);
+  if (_subtitulo) {
+    auto* s = new TextoVorane(*_subtitulo, tema::corpoEstilo(12.5, {.cor = c(tavrel_cores::glifoAcao)}));
+    s->setObjectName(QStringLiteral("tavrel:linha-subtitulo"));
+    l->addWidget(s);
+  }
+  encher(this, coluna);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+// ---- LinkTavrel ----
+
+LinkTavrel::LinkTavrel(std::optional<Gx> glifo, QString texto, std::function<void()> aoTocar, QWidget* pai)
+    : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto, .tamanhoMinimo = 44}, pai), _texto(std::move(texto)), _glifo(glifo) {
+  const bool ligado = static_cast<bool>(params().aoTocar);
+  const QColor cor = ligado ? c(tema::cores::acento) : c(tema::cores::textoApagado);
+  auto* linha = new QWidget;
+  auto* l = new QHBoxLayout(linha);
+  l->setContentsMargins(10, 8, 10, 8);
+  l->setSpacing(8);
+  if (_glifo) {
+    auto* g = new GlifoTavrel(*_glifo, 18);
+    if (!ligado) g->definir({.glifo = *_glifo, .tamanho = 18, .cor = cor});
+    l->addWidget(g, 0, Qt::AlignVCenter);
+  }
+  auto* t = new TextoVorane(_texto, tema::corpoEstilo(13.5, {.cor = cor, .peso = 700}));
+  l->addWidget(t, 1, Qt::AlignVCenter);
+  encher(this, linha);
+}
+
+// ---- BotaoTavrel ----
+
+BotaoTavrel::BotaoTavrel(std::function<void()> aoTocar, QString texto, QWidget* pai)
+    : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto, .tamanhoMinimo = 44}, pai), _texto(std::move(texto)) {
+  auto* rotulo = new TextoVorane(_texto, tema::corpoEstilo(14, {.cor = c(tavrel_cores::glifo), .peso = 700}));
+  rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
+  auto* placa = new PainelVorane(rotulo, {.recuo = {12, 10, 12, 10},
+                                          .cor = c(tavrel_cores::botao),
+                                          .borda = c(tavrel_cores::bordaBotao),
+                                          .chanfro = 12,
+                                          .opacidade = tavrel_cores::opacidadeBotao});
+  if (!ativo()) {
+    auto* efeito = new QGraphicsOpacityEffect(placa);
+    efeito->setOpacity(opacidadeDesligado);
+    placa->setGraphicsEffect(efeito);
+  }
+  encher(this, placa);
+}
+
+// ---- AcaoIconeTavrel ----
+
+AcaoIconeTavrel::AcaoIconeTavrel(QString dica, std::function<void()> aoTocar, Gx glifo, QWidget* pai)
+    : IconeToque(glifo, {.aoTocar = std::move(aoTocar), .rotulo = std::move(dica), .cor = c(tavrel_cores::glifoAcao), .tamanho = 22}, pai) {}
+
+void AcaoIconeTavrel::definirAcao(std::function<void()> aoTocar) {
+  ParamsIconeToque p = paramsIcone();
+  p.aoTocar = std::move(aoTocar);
+  definir(std::move(p));
+}
+
+// ---- LayoutFimTavrel ----
+
+LayoutFimTavrel::LayoutFimTavrel(int espacoH, int espacoV, QWidget* pai) : QLayout(pai), _h(espacoH), _v(espacoV) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+LayoutFimTavrel::~LayoutFimTavrel() {
+  for (QLayoutItem* i : _itens) delete i;
+}
+
+void LayoutFimTavrel::addItem(QLayoutItem* item) { _itens.push_back(item); }
+
+QLayoutItem* LayoutFimTavrel::itemAt(int i) const { return i >= 0 && i < count() ? _itens[static_cast<std::size_t>(i)] : nullptr; }
+
+QLayoutItem* LayoutFimTavrel::takeAt(int i) {
+  if (i < 0 || i >= count()) return nullptr;
+  QLayoutItem* item = _itens[static_cast<std::size_t>(i)];
+  _itens.erase(_itens.begin() + i);
+  return item;
+}
+
+QSize LayoutFimTavrel::sizeHint() const {
+  int largura = 0, altura = 0;
+  for (QLayoutItem* i : _itens) {
+    if (i->isEmpty()) continue;
+    const QSize s = i->sizeHint();
+    largura += s.width() + (largura > 0 ? _h : 0);
+    altura = std::max(altura, s.height());
+  }
+  return {largura, altura};
+}
+
+QSize LayoutFimTavrel::minimumSize() const {
+  QSize m;
+  for (QLayoutItem* i : _itens)
+    if (!i->isEmpty()) m = m.expandedTo(i->minimumSize());
+  return m;
+}
+
+int LayoutFimTavrel::heightForWidth(int largura) const { return _dispor(QRect(0, 0, largura, 0), false); }
+
+void LayoutFimTavrel::setGeometry(const QRect& r) {
+  QLayout::setGeometry(r);
+  _dispor(r, true);
+}
+
+int LayoutFimTavrel::_dispor(const QRect& r, bool aplicar) const {
+  // Lines are filled in order; each line is then packed against the right edge.
+  std::vector<std::vector<std::pair<QLayoutItem*, QSize>>> linhas(1);
+  int usado = 0;
+  for (QLayoutItem* i : _itens) {
+    if (i->isEmpty()) continue;
+    const QSize s = i->sizeHint().boundedTo(QSize(std::max(1, r.width()), QWIDGETSIZE_MAX));
+    const int extra = linhas.back().empty() ? s.width() : usado + _h + s.width();
+    if (!linhas.back().empty() && extra > r.width()) {
+      linhas.emplace_back();
+      usado = s.width();
+    } else {
+      usado = extra;
+    }
+    linhas.back().push_back({i, s});
+  }
+  int y = r.y();
+  for (const auto& linha : linhas) {
+    if (linha.empty()) continue;
+    int largura = 0, altura = 0;
+    for (const auto& [item, s] : linha) {
+      largura += s.width() + (largura > 0 ? _h : 0);
+      altura = std::max(altura, s.height());
+    }
+    int x = r.right() + 1 - largura;
+    if (aplicar)
+      for (const auto& [item, s] : linha) {
+        item->setGeometry(QRect(QPoint(x, y + (altura - s.height()) / 2), s));
+        x += s.width() + _h;
+      }
+    y += altura + _v;
+  }
+  return std::max(0, y - r.y() - _v);
+}
