@@ -722,6 +722,18 @@ ParamsCartaoConta cartaoConvidado(int nivel, std::vector<QString>* chamadas) {
           .avatar = new AvatarConta(std::nullopt, "Convidado", QStringLiteral("#d06a2c"), 38)};
 }
 
+// A linked account (Google and e-mail) with a saved guest of level 9.
+ParamsCartaoConta cartaoVinculadoComGuardado(std::vector<QString>* chamadas) {
+  ParamsCartaoConta p = cartaoConvidado(12, chamadas);
+  p.estado.convidado = false;
+  p.estado.progressoRelevante = false;
+  p.estado.resumo = resumoDe("Ana Souza", false);
+  p.estado.resumo.provedores = {"google", "email"};
+  p.convidadoGuardado = resumoDe("Convidado 7781", true);
+  p.convidadoGuardado->nivel = 9;
+  return p;
+}
+
 // The card in a scope of the app theme, laid out at `largura`.
 struct CartaoNaTela {
   CartaoNaTela(ParamsCartaoConta p, QString idioma = "pt", int largura = 560)
@@ -797,14 +809,7 @@ TEST(CartaoConta, OcupadoGiraNoProvedorEDesligaTudo) {
 TEST(CartaoConta, VinculadaComConvidadoGuardado) {
   std::vector<QString> chamadas;
   for (const char* lingua : idiomas) {
-    ParamsCartaoConta p = cartaoConvidado(12, &chamadas);
-    p.estado.convidado = false;
-    p.estado.progressoRelevante = false;
-    p.estado.resumo = resumoDe("Ana Souza", false);
-    p.estado.resumo.provedores = {"google", "email"};
-    p.convidadoGuardado = resumoDe("Convidado 7781", true);
-    p.convidadoGuardado->nivel = 9;
-    CartaoNaTela t(std::move(p), lingua);
+    CartaoNaTela t(cartaoVinculadoComGuardado(&chamadas), lingua);
     const auto metodos = t.cartao->findChildren<TextoVorane*>("conta-metodo");
     ASSERT_EQ(metodos.size(), 2);
     EXPECT_EQ(metodos[0]->texto(), TextosConta::t("entra_com", lingua, {{"p", "Google"}}) + " · an***@exemplo.com");
@@ -829,6 +834,33 @@ TEST(CartaoConta, VinculadaComConvidadoGuardado) {
   ASSERT_EQ(chips.size(), 1);
   EXPECT_EQ(chips[0]->rotulo(), "Conta vinculada");
   apoio::salvarTela(t.escopo, "conta_cartao", "vinculada", "pt");
+}
+
+// In the profile's side column the card is 140 to 200 wide: every control lies inside it and
+// every account button shows its whole label (wrapped or shrunk, never cut).
+TEST(CartaoConta, CabeNaColunaEstreita) {
+  std::vector<QString> chamadas;
+  for (const char* lingua : idiomas) {
+    for (const int largura : {140, 200}) {
+      for (const bool convidado : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(lingua).arg(largura).arg(convidado).toStdString());
+        CartaoNaTela t(convidado ? cartaoConvidado(8, &chamadas) : cartaoVinculadoComGuardado(&chamadas), lingua, largura);
+        EXPECT_LE(t.cartao->minimumSizeHint().width(), largura);
+        EXPECT_EQ(t.cartao->width(), largura);
+        const QRect caixa = t.cartao->rect();
+        for (auto* controle : t.cartao->findChildren<ControleVorane*>()) {
+          const QRect r(controle->mapTo(t.cartao, QPoint(0, 0)), controle->size());
+          EXPECT_TRUE(caixa.contains(r)) << controle->objectName().toStdString() << " " << r.x() << "," << r.y() << " " << r.width();
+        }
+        for (auto* botao : t.cartao->findChildren<BotaoConta*>()) {
+          QString mostrado;
+          for (const QString& l : botao->rotuloAjustado().linhas) mostrado += l;
+          EXPECT_EQ(mostrado.remove(u' '), QString(botao->params().rotulo).remove(u' ')) << botao->objectName().toStdString();
+        }
+        if (largura == 140) apoio::salvarTela(t.escopo, "conta_cartao", convidado ? "estreito_convidado" : "estreito_vinculada", lingua);
+      }
+    }
+  }
 }
 
 TEST(CartaoConta, ConstruidoForaDoEscopoSegueOEscopoDepois) {

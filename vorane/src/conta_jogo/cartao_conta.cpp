@@ -82,6 +82,203 @@ void GradeProvedores::resizeEvent(QResizeEvent*) {
   }
 }
 
+namespace {
+
+// The size an element asks for: its hint, or its fixed size when it gives none.
+QSize tamanhoDe(const QWidget* w) { return w->sizeHint().expandedTo(w->minimumSize()); }
+int larguraNatural(const QWidget* w) { return std::max(1, tamanhoDe(w).width()); }
+int alturaEm(const QWidget* w, int largura) {
+  return w->hasHeightForWidth() ? w->heightForWidth(largura) : tamanhoDe(w).height();
+}
+
+}  // namespace
+
+Fileira::Fileira(Arranjo arranjo, int espaco, int espacoLinhas, QWidget* pai)
+    : QWidget(pai), _arranjo(arranjo), _espaco(espaco), _espacoLinhas(espacoLinhas) {
+  QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
+}
+
+void Fileira::adicionar(QWidget* elemento) {
+  elemento->setParent(this);
+  _elementos.push_back(elemento);
+  updateGeometry();
+}
+
+int Fileira::maiorNatural() const {
+  int maior = 0;
+  for (const QWidget* e : _elementos) maior = std::max(maior, larguraNatural(e));
+  return maior;
+}
+
+std::vector<std::vector<int>> Fileira::linhas(int largura) const {
+  std::vector<std::vector<int>> r;
+  int soma = 0, maior = 0;
+  for (int i = 0; i < static_cast<int>(_elementos.size()); ++i) {
+    const int natural = larguraNatural(_elementos[static_cast<std::size_t>(i)]);
+    bool cabe = false;
+    if (!r.empty()) {
+      const int n = static_cast<int>(r.back().size());
+      cabe = _arranjo == Arranjo::repartir ? (n + 1) * std::max(maior, natural) + n * _espaco <= largura
+                                           : soma + _espaco + natural <= largura;
+    }
+    if (cabe) {
+      r.back().push_back(i);
+      soma += _espaco + natural;
+      maior = std::max(maior, natural);
+    } else {
+      r.push_back({i});
+      soma = maior = natural;
+    }
+  }
+  return r;
+}
+
+int Fileira::dispor(int largura, std::vector<QRect>* caixas) const {
+  if (caixas) caixas->assign(_elementos.size(), QRect());
+  largura = std::max(1, largura);
+  int y = 0;
+  const auto lns = linhas(largura);
+  for (std::size_t li = 0; li < lns.size(); ++li) {
+    const std::vector<int>& linha = lns[li];
+    const int n = static_cast<int>(linha.size());
+    std::vector<int> larguras;
+    int total = _espaco * (n - 1);
+    for (int k = 0; k < n; ++k) {
+      const QWidget* e = _elementos[static_cast<std::size_t>(linha[static_cast<std::size_t>(k)])];
+      int w = std::min(larguraNatural(e), largura);
+      if (_arranjo == Arranjo::repartir) {
+        // Shared equally; the last one takes what rounding leaves.
+        const int parte = (largura - _espaco * (n - 1)) / n;
+        w = k + 1 < n ? parte : largura - _espaco * (n - 1) - parte * (n - 1);
+      }
+      larguras.push_back(w);
+      total += w;
+    }
+    int altura = 0;
+    std::vector<int> alturas;
+    for (int k = 0; k < n; ++k) {
+      const int h = alturaEm(_elementos[static_cast<std::size_t>(linha[static_cast<std::size_t>(k)])], larguras[static_cast<std::size_t>(k)]);
+      alturas.push_back(h);
+      altura = std::max(altura, h);
+    }
+    int x = _arranjo == Arranjo::centro ? std::max(0, (largura - total) / 2) : 0;
+    for (int k = 0; k < n; ++k) {
+      const auto kk = static_cast<std::size_t>(k);
+      if (caixas) (*caixas)[static_cast<std::size_t>(linha[kk])] = QRect(x, y + (altura - alturas[kk]) / 2, larguras[kk], alturas[kk]);
+      x += larguras[kk] + _espaco;
+    }
+    y += altura;
+    if (li + 1 < lns.size()) y += _espacoLinhas;
+  }
+  return y;
+}
+
+int Fileira::heightForWidth(int largura) const { return dispor(largura, nullptr); }
+
+QSize Fileira::sizeHint() const {
+  const int n = static_cast<int>(_elementos.size());
+  int w = 0;
+  if (_arranjo == Arranjo::repartir) {
+    w = n * maiorNatural() + std::max(0, n - 1) * _espaco;
+  } else {
+    for (const QWidget* e : _elementos) w += larguraNatural(e);
+    w += std::max(0, n - 1) * _espaco;
+  }
+  return {w, heightForWidth(w)};
+}
+
+QSize Fileira::minimumSizeHint() const {
+  int w = 0;
+  for (const QWidget* e : _elementos) w = std::max(w, e->minimumSizeHint().width());
+  return {w, heightForWidth(std::max(w, maiorNatural()))};
+}
+
+bool Fileira::event(QEvent* e) {
+  // An element's size hint changed (a new font or text): place them again.
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    resizeEvent(nullptr);
+  }
+  return QWidget::event(e);
+}
+
+void Fileira::resizeEvent(QResizeEvent*) {
+  std::vector<QRect> caixas;
+  dispor(width(), &caixas);
+  for (std::size_t i = 0; i < _elementos.size(); ++i) _elementos[i]->setGeometry(caixas[i]);
+}
+
+Cabecalho::Cabecalho(QWidget* avatar, QWidget* nome, Fileira* chips, QWidget* pai)
+    : QWidget(pai), _avatar(avatar), _nome(nome), _chips(chips) {
+  QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
+  for (QWidget* w : {avatar, nome, static_cast<QWidget*>(chips)}) {
+    if (!w) continue;
+    w->setParent(this);
+    w->show();
+  }
+}
+
+namespace {
+constexpr int espacoAvatar = 12;
+}  // namespace
+
+bool Cabecalho::chipsAbaixo(int largura) const {
+  if (!_avatar) return false;
+  return _chips->maiorNatural() > largura - tamanhoDe(_avatar).width() - espacoAvatar;
+}
+
+int Cabecalho::dispor(int largura, bool aplicar) const {
+  largura = std::max(1, largura);
+  const QSize avatar = _avatar ? tamanhoDe(_avatar) : QSize(0, 0);
+  const int xa = _avatar ? avatar.width() + espacoAvatar : 0;
+  const int lado = std::max(1, largura - xa);
+  const int alturaNome = alturaEm(_nome, lado);
+  if (!chipsAbaixo(largura)) {
+    const int alturaChips = _chips->heightForWidth(lado);
+    if (aplicar) {
+      if (_avatar) _avatar->setGeometry(0, 0, avatar.width(), avatar.height());
+      _nome->setGeometry(xa, 0, lado, alturaNome);
+      _chips->setGeometry(xa, alturaNome + 4, lado, alturaChips);
+    }
+    return std::max(avatar.height(), alturaNome + 4 + alturaChips);
+  }
+  const int topo = std::max(avatar.height(), alturaNome);
+  const int alturaChips = _chips->heightForWidth(largura);
+  if (aplicar) {
+    _avatar->setGeometry(0, (topo - avatar.height()) / 2, avatar.width(), avatar.height());
+    _nome->setGeometry(xa, (topo - alturaNome) / 2, lado, alturaNome);
+    _chips->setGeometry(0, topo + 8, largura, alturaChips);
+  }
+  return topo + 8 + alturaChips;
+}
+
+int Cabecalho::heightForWidth(int largura) const { return dispor(largura, false); }
+
+QSize Cabecalho::sizeHint() const {
+  const int xa = _avatar ? tamanhoDe(_avatar).width() + espacoAvatar : 0;
+  const int w = xa + std::max(larguraNatural(_nome), _chips->sizeHint().width());
+  return {w, heightForWidth(w)};
+}
+
+QSize Cabecalho::minimumSizeHint() const {
+  const int w = (_avatar ? tamanhoDe(_avatar).width() + espacoAvatar : 0) + 24;
+  return {w, heightForWidth(w)};
+}
+
+bool Cabecalho::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    dispor(width(), true);
+  }
+  return QWidget::event(e);
+}
+
+void Cabecalho::resizeEvent(QResizeEvent*) { dispor(width(), true); }
+
 }  // namespace cartao_conta
 
 int CartaoConta::colunas(double largura, int botoes) {
@@ -111,6 +308,26 @@ void CartaoConta::definir(ParamsCartaoConta params) {
   construir();
 }
 
+int CartaoConta::recuoPara(int largura) { return largura < 300 ? 12 : 16; }
+
+int CartaoConta::heightForWidth(int largura) const {
+  // The padding that width will get, not the current one.
+  const int r = recuoPara(largura);
+  const QWidget* f = filho();
+  if (!f) return 2 * r;
+  return (f->hasHeightForWidth() ? f->heightForWidth(largura - 2 * r) : f->sizeHint().height()) + 2 * r;
+}
+
+void CartaoConta::resizeEvent(QResizeEvent* e) {
+  const int r = recuoPara(width());
+  if (PainelVorane::params().recuo.left() != r) {
+    ParamsPainel p = PainelVorane::params();
+    p.recuo = QMargins(r, r, r, r);
+    PainelVorane::definir(p);
+  }
+  PainelVorane::resizeEvent(e);
+}
+
 QColor CartaoConta::corBorda() const {
   const TemaConta t = ContaJogoEscopo::de(this).tema;
   return _params.estado.convidado && _params.estado.progressoRelevante ? opaco(t.aviso, 0.55) : t.borda;
@@ -137,7 +354,8 @@ void CartaoConta::construir() {
   // Keep the owner's avatar across rebuilds.
   if (_avatar) _avatar->setParent(nullptr);
 
-  PainelVorane::definir(ParamsPainel{.recuo = {16, 16, 16, 16}, .cor = t.superficie, .borda = corBorda(), .chanfro = t.raio, .opacidade = 1.0});
+  const int recuo = recuoPara(width());
+  PainelVorane::definir(ParamsPainel{.recuo = {recuo, recuo, recuo, recuo}, .cor = t.superficie, .borda = corBorda(), .chanfro = t.raio, .opacidade = 1.0});
   setAccessibleName(tx(estado.convidado ? QStringLiteral("jogando_convidado") : QStringLiteral("conta_vinculada")));
 
   auto* corpo = new QWidget;
@@ -146,30 +364,25 @@ void CartaoConta::construir() {
   c->setSpacing(12);
 
   // Header.
-  auto* cabeca = new QHBoxLayout;
-  cabeca->setSpacing(12);
-  if (_avatar) cabeca->addWidget(_avatar, 0, Qt::AlignTop);
-  auto* nomes = new QVBoxLayout;
-  nomes->setSpacing(4);
   auto* nome = new TextoVorane(estado.resumo.nome, t.estilo(16, t.texto, 800));
   nome->definirMaxLinhas(1);
-  nomes->addWidget(nome);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(8);
+  auto* chips = new cartao_conta::Fileira(cartao_conta::Fileira::Arranjo::esquerda, 8, 4);
   if (estado.convidado) {
-    chips->addWidget(new ChipConta(tx(QStringLiteral("convidado")), std::nullopt, t.aviso));
+    chips->adicionar(new ChipConta(tx(QStringLiteral("convidado")), std::nullopt, t.aviso));
   } else {
     std::optional<QString> primeiro;
     if (!estado.resumo.provedores.empty()) primeiro = estado.resumo.provedores.front();
-    chips->addWidget(new ChipConta(tx(QStringLiteral("conta_vinculada")), primeiro, t.destaque));
+    chips->adicionar(new ChipConta(tx(QStringLiteral("conta_vinculada")), primeiro, t.destaque));
   }
-  if (estado.resumo.nivel)
-    chips->addWidget(new TextoVorane(tx(QStringLiteral("nivel"), {{QStringLiteral("nivel"), QString::number(*estado.resumo.nivel)}}),
-                                     t.estilo(12, t.suave, 600)));
-  chips->addStretch(1);
-  nomes->addLayout(chips);
-  cabeca->addLayout(nomes, 1);
-  c->addLayout(cabeca);
+  if (estado.resumo.nivel) {
+    auto* nivel = new TextoVorane(tx(QStringLiteral("nivel"), {{QStringLiteral("nivel"), QString::number(*estado.resumo.nivel)}}),
+                                  t.estilo(12, t.suave, 600));
+    nivel->setObjectName(QStringLiteral("conta-nivel"));
+    chips->adicionar(nivel);
+  }
+  auto* cabeca = new cartao_conta::Cabecalho(_avatar, nome, chips);
+  cabeca->setObjectName(QStringLiteral("conta-cabecalho"));
+  c->addWidget(cabeca);
 
   if (estado.convidado) {
     c->addLayout(linhaGlifo(Gx::servidor, t.suave, tx(QStringLiteral("so_neste_aparelho")), t.estilo(12.5, t.suave, 600)));
@@ -197,20 +410,20 @@ void CartaoConta::construir() {
                                           .ocupado = !email && _params.ocupado == id}));
     }
     c->addWidget(grade);
-    auto* acoes = new QHBoxLayout;
-    acoes->addStretch(1);
-    acoes->addWidget(new BotaoConta({.rotulo = tx(QStringLiteral("ja_tenho_conta")),
+    // Side by side and centred while both fit, else one under the other.
+    auto* acoes = new cartao_conta::Fileira(cartao_conta::Fileira::Arranjo::centro, 8, 0);
+    acoes->setObjectName(QStringLiteral("conta-acoes"));
+    acoes->adicionar(new BotaoConta({.rotulo = tx(QStringLiteral("ja_tenho_conta")),
                                      .aoTocar = seLivre(_params.jaTenhoConta),
                                      .glifo = Gx::avancar,
                                      .tipo = TipoBotaoConta::texto,
                                      .chave = QStringLiteral("conta-ja-tenho")}));
-    acoes->addWidget(new BotaoConta({.rotulo = tx(QStringLiteral("sair")),
+    acoes->adicionar(new BotaoConta({.rotulo = tx(QStringLiteral("sair")),
                                      .aoTocar = seLivre(_params.sair),
                                      .glifo = Gx::sair,
                                      .tipo = TipoBotaoConta::texto,
                                      .chave = QStringLiteral("conta-sair")}));
-    acoes->addStretch(1);
-    c->addLayout(acoes);
+    c->addWidget(acoes);
   } else {
     for (std::size_t i = 0; i < estado.resumo.provedores.size(); ++i) {
       const QString& id = estado.resumo.provedores[i];
@@ -225,21 +438,22 @@ void CartaoConta::construir() {
       l->addWidget(texto, 1);
       c->addLayout(l);
     }
-    auto* acoes = new QHBoxLayout;
-    acoes->setSpacing(8);
-    acoes->addWidget(new BotaoConta({.rotulo = tx(QStringLiteral("trocar_conta")),
+    // The two share the row while each fits at half of it, else each takes a row of its own.
+    auto* acoes = new cartao_conta::Fileira(cartao_conta::Fileira::Arranjo::repartir, 8, 8);
+    acoes->setObjectName(QStringLiteral("conta-acoes"));
+    acoes->adicionar(new BotaoConta({.rotulo = tx(QStringLiteral("trocar_conta")),
                                      .aoTocar = seLivre(_params.trocar),
                                      .glifo = Gx::trocar,
                                      .tipo = TipoBotaoConta::secundario,
                                      .larguraTotal = true,
                                      .chave = QStringLiteral("conta-trocar")}));
-    acoes->addWidget(new BotaoConta({.rotulo = tx(QStringLiteral("sair")),
+    acoes->adicionar(new BotaoConta({.rotulo = tx(QStringLiteral("sair")),
                                      .aoTocar = seLivre(_params.sair),
                                      .glifo = Gx::sair,
                                      .tipo = TipoBotaoConta::perigo,
                                      .larguraTotal = true,
                                      .chave = QStringLiteral("conta-sair")}));
-    c->addLayout(acoes);
+    c->addWidget(acoes);
   }
 
   if (_params.convidadoGuardado) {

@@ -10,6 +10,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -53,13 +54,19 @@ public:
   // Each button's width: (largura − 8 × (colunas − 1)) / colunas.
   static double larguraBotao(double largura, int colunas);
 
+  int heightForWidth(int largura) const override;
+
 protected:
   bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
 private:
   void construir();
 
   ParamsCartaoConta _params;
+  // The inner padding: 16, or 12 in a card narrower than 300 (a side column).
+  static int recuoPara(int largura);
+
   QPointer<QWidget> _avatar;
   std::optional<ContaJogoEscopo::Ambiente> _ambiente;
 };
@@ -84,6 +91,66 @@ protected:
 
 private:
   std::vector<QWidget*> _botoes;
+};
+
+// A row of elements that wraps to the width it gets: lines are filled in order while the
+// elements fit at their natural widths (`repartir`: while every element of the line fits at the
+// widest one's natural width, since the line's width is shared equally), and an element alone on
+// a line is never wider than the line. Within a line the elements sit left-aligned
+// (`esquerda`), centred (`centro`) or share its width (`repartir`), vertically centred.
+class Fileira : public QWidget {
+  Q_OBJECT
+public:
+  enum class Arranjo { esquerda, centro, repartir };
+  explicit Fileira(Arranjo arranjo, int espaco = 8, int espacoLinhas = 8, QWidget* pai = nullptr);
+  void adicionar(QWidget* elemento);
+  // The natural width of the widest element.
+  int maiorNatural() const;
+  // The lines `largura` gives: for each, the indices of its elements.
+  std::vector<std::vector<int>> linhas(int largura) const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int largura) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  // Each element's geometry at `largura`, and the height they take.
+  int dispor(int largura, std::vector<QRect>* caixas) const;
+
+  Arranjo _arranjo;
+  int _espaco, _espacoLinhas;
+  std::vector<QWidget*> _elementos;
+};
+
+// The card's header: the avatar beside the name with the chips under the name; when the chips
+// do not fit beside the avatar, the name stays beside it and the chips go under both.
+class Cabecalho : public QWidget {
+  Q_OBJECT
+public:
+  Cabecalho(QWidget* avatar, QWidget* nome, Fileira* chips, QWidget* pai = nullptr);
+  // Whether `largura` puts the chips under the avatar.
+  bool chipsAbaixo(int largura) const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int largura) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
+
+private:
+  int dispor(int largura, bool aplicar) const;
+
+  QPointer<QWidget> _avatar;
+  QWidget* _nome;
+  Fileira* _chips;
 };
 
 }  // namespace cartao_conta

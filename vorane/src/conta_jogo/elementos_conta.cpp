@@ -27,20 +27,68 @@ constexpr double ladoGlifo = 16;
 constexpr double espacoConteudo = 8;
 constexpr double recuoLateral = 16;
 
-// A single line of `texto` drawn centred in `caixa` with `estilo`, its size reduced (down to
-// 60 %) until it fits the width.
-void desenharEncolhendo(QPainter& p, const QRectF& caixa, tema::EstiloTexto estilo, const QString& texto,
-                        Qt::Alignment alinhamento = Qt::AlignCenter) {
-  const double largura = tema::larguraTexto(estilo, texto);
-  if (largura > caixa.width() - 2 && largura > 0) {
-    const double fator = std::max(0.6, caixa.width() / largura);
-    estilo.tamanho *= fator;
-    estilo.fonte.setPixelSize(std::max(1, static_cast<int>(std::floor(estilo.fonte.pixelSize() * fator))));
+constexpr double recuoEstreito = 8;
+
+// `estilo` at `fator` of its size, its font included (the kit's fonts are sized in points).
+tema::EstiloTexto escalado(tema::EstiloTexto estilo, double fator) {
+  estilo.tamanho *= fator;
+  if (estilo.fonte.pixelSize() > 0)
+    estilo.fonte.setPixelSize(std::max(1, static_cast<int>(std::lround(estilo.fonte.pixelSize() * fator))));
+  else
+    estilo.fonte.setPointSizeF(std::max(0.75, estilo.fonte.pointSizeF() * fator));
+  return estilo;
+}
+
+// Whether `linhas` hold the whole of `texto`, broken only where a line may break: at spaces, or
+// next to a character that is not a Latin letter or digit (CJK text breaks between characters).
+bool quebraLimpa(const std::vector<QString>& linhas, const QString& texto) {
+  const QString inteiro = texto.simplified();
+  QString junto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const QString linha = linhas[i].trimmed();
+    if (linha.isEmpty()) return false;
+    if (i > 0) {
+      const QString comEspaco = junto + u' ' + linha;
+      if (inteiro.startsWith(comEspaco)) {
+        junto = comEspaco;
+        continue;
+      }
+      const QChar antes = junto.back(), depois = linha.front();
+      const auto latino = [](QChar c) { return c.isLetterOrNumber() && c.script() == QChar::Script_Latin; };
+      if (latino(antes) && latino(depois)) return false;
+    }
+    junto += linha;
   }
-  tema::desenharTexto(p, caixa, estilo, texto, alinhamento, 1);
+  return junto == inteiro;
 }
 
 }  // namespace
+
+namespace elementos_conta {
+
+RotuloAjustado ajustarRotulo(const tema::EstiloTexto& estilo, const QString& texto, double largura, double altura) {
+  largura = std::max(1.0, largura);
+  const double natural = tema::larguraTexto(estilo, texto);
+  if (natural <= largura + 0.5) return {estilo, {texto}, natural};
+  if (natural > 0 && largura / natural >= 0.8) {
+    const tema::EstiloTexto e = escalado(estilo, largura / natural);
+    return {e, {texto}, std::min(largura, tema::larguraTexto(e, texto))};
+  }
+  for (double fator = 1.0; fator >= 0.6 - 1e-9; fator -= 0.05) {
+    const tema::EstiloTexto e = escalado(estilo, fator);
+    const std::vector<QString> linhas = tema::diagramar(e, texto, largura);
+    if (linhas.size() < 2 || linhas.size() > 3 || static_cast<double>(linhas.size()) * e.alturaLinha() > altura) continue;
+    if (!quebraLimpa(linhas, texto)) continue;
+    double w = 0;
+    for (const QString& l : linhas) w = std::max(w, tema::larguraTexto(e, l));
+    if (w <= largura + 0.5) return {e, linhas, w};
+  }
+  const tema::EstiloTexto e = escalado(estilo, 0.6);
+  const std::vector<QString> linhas = tema::diagramar(e, texto, largura, 1);
+  return {e, linhas, std::min(largura, tema::larguraTexto(e, linhas.empty() ? QString() : linhas.front()))};
+}
+
+}  // namespace elementos_conta
 
 // ---- BotaoConta ----
 
@@ -75,6 +123,16 @@ QSize BotaoConta::sizeHint() const {
 
 QSize BotaoConta::minimumSizeHint() const { return {static_cast<int>(altura), static_cast<int>(altura)}; }
 
+elementos_conta::RotuloAjustado BotaoConta::rotuloAjustado() const {
+  const TemaConta t = ContaJogoEscopo::de(this).tema;
+  const tema::EstiloTexto estilo = t.estilo(14, std::nullopt, 700);
+  const double glifo = _params.glifo ? ladoGlifo + espacoConteudo : 0;
+  // A narrow button keeps less room at its sides before its label has to shrink.
+  const double natural = tema::larguraTexto(estilo, _params.rotulo);
+  const double recuo = natural + glifo + 2 * recuoLateral <= width() ? recuoLateral : recuoEstreito;
+  return elementos_conta::ajustarRotulo(estilo, _params.rotulo, width() - 2 * recuo - glifo, height() - 4);
+}
+
 void BotaoConta::acao() {
   if (_params.aoTocar) _params.aoTocar();
 }
@@ -92,16 +150,19 @@ void BotaoConta::paintEvent(QPaintEvent*) {
     p.setPen(QPen(c.borda, 1));
     p.drawPath(forma);
   }
-  const tema::EstiloTexto estilo = t.estilo(14, c.conteudo, 700);
-  const double disponivel = width() - 2 * recuoLateral - (_params.glifo ? ladoGlifo + espacoConteudo : 0);
-  const double texto = std::min(disponivel, tema::larguraTexto(estilo, _params.rotulo));
-  const double total = texto + (_params.glifo ? ladoGlifo + espacoConteudo : 0);
-  double x = (width() - total) / 2;
+  const elementos_conta::RotuloAjustado rotulo = rotuloAjustado();
+  const double glifo = _params.glifo ? ladoGlifo + espacoConteudo : 0;
+  double x = (width() - (rotulo.largura + glifo)) / 2;
   if (_params.glifo) {
     icones::desenhar(p, *_params.glifo, QRectF(x, (height() - ladoGlifo) / 2, ladoGlifo, ladoGlifo), c.conteudo);
-    x += ladoGlifo + espacoConteudo;
+    x += glifo;
   }
-  desenharEncolhendo(p, QRectF(x, 0, std::max(0.0, texto) + 2, height()), estilo, _params.rotulo);
+  tema::EstiloTexto estilo = rotulo.estilo;
+  estilo.cor = c.conteudo;
+  QStringList linhas;
+  for (const QString& l : rotulo.linhas) linhas << l;
+  tema::desenharTexto(p, QRectF(x, 0, rotulo.largura + 2, height()), estilo, linhas.join(u'\n'), Qt::AlignCenter,
+                      static_cast<int>(linhas.size()));
   if (focoDeTeclado()) desenharFoco(p, forma);
 }
 
@@ -112,6 +173,11 @@ constexpr QRgb fundoApple = 0xFF111111;
 constexpr QRgb bordaClara = 0xFFDADCE0;
 constexpr QRgb textoClaro = 0xFF1F1F1F;
 constexpr double ladoMarca = 18;
+
+// The room a provider button keeps at its sides: less when its label would not fit otherwise.
+double recuoProvedor(double largura, double texto) {
+  return texto + ladoMarca + 10 + 2 * recuoLateral <= largura ? recuoLateral : recuoEstreito;
+}
 }  // namespace
 
 BotaoProvedor::BotaoProvedor(ParamsBotaoProvedor params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
@@ -154,8 +220,8 @@ void BotaoProvedor::resizeEvent(QResizeEvent*) { posicionarGiro(); }
 void BotaoProvedor::posicionarGiro() {
   if (!_giro) return;
   const TemaConta t = ContaJogoEscopo::de(this).tema;
-  const double texto = std::min(width() - 2 * recuoLateral - ladoMarca - 10,
-                                tema::larguraTexto(t.estilo(13.5, std::nullopt, 700), _params.rotulo));
+  const double natural = tema::larguraTexto(t.estilo(13.5, std::nullopt, 700), _params.rotulo);
+  const double texto = std::min(width() - 2 * recuoProvedor(width(), natural) - ladoMarca - 10, natural);
   const double x = (width() - (ladoMarca + 10 + std::max(0.0, texto))) / 2;
   _giro->setGeometry(static_cast<int>(x + 1), (height() - 16) / 2, 16, 16);
 }
@@ -176,7 +242,8 @@ void BotaoProvedor::paintEvent(QPaintEvent*) {
   p.drawPath(forma);
   const tema::EstiloTexto estilo = t.estilo(13.5, texto, 700);
   const double larguraTexto =
-      std::max(0.0, std::min(width() - 2 * recuoLateral - ladoMarca - 10, tema::larguraTexto(estilo, _params.rotulo)));
+      std::max(0.0, std::min(width() - 2 * recuoProvedor(width(), tema::larguraTexto(estilo, _params.rotulo)) - ladoMarca - 10,
+                             tema::larguraTexto(estilo, _params.rotulo)));
   double x = (width() - (ladoMarca + 10 + larguraTexto)) / 2;
   if (!_giro)
     MarcaProvedor::pintar(p, QRectF(x, (height() - ladoMarca) / 2, ladoMarca, ladoMarca), _params.metodo,
@@ -292,8 +359,12 @@ void ChipConta::paintEvent(QPaintEvent*) {
   const QRectF marca(8, (height() - 12) / 2.0, 12, 12);
   if (_metodo) MarcaProvedor::pintar(p, marca, *_metodo, std::nullopt, t.suave);
   else icones::desenhar(p, Gx::perfil, marca, _cor);
-  tema::desenharTexto(p, QRectF(25, 0, width() - 30, height()), t.estilo(11, _cor, 700), _rotulo,
-                      Qt::AlignLeft | Qt::AlignVCenter, 1);
+  // A chip narrower than its label shrinks the label (to no less than 80 %) before cutting it.
+  tema::EstiloTexto estilo = t.estilo(11, _cor, 700);
+  const double espaco = std::max(1, width() - 30);
+  const double natural = tema::larguraTexto(estilo, _rotulo);
+  if (natural > espaco + 0.5) estilo = escalado(estilo, std::max(0.8, espaco / natural));
+  tema::desenharTexto(p, QRectF(25, 0, espaco, height()), estilo, _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
 // ---- AvatarConta ----

@@ -8,6 +8,7 @@
 
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QColor>
 #include <QImage>
@@ -17,10 +18,26 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Carregando;
 class QNetworkReply;
 class QPainter;
+
+namespace elementos_conta {
+
+// A label fitted to a width and height: the style it is drawn in, its lines and the widest line.
+struct RotuloAjustado {
+  tema::EstiloTexto estilo;
+  std::vector<QString> linhas;
+  double largura = 0;
+};
+// Fits `texto` to `largura` × `altura`: one line at its size; else one line shrunk to no less
+// than 80 %; else two or three lines, broken where text may break, at the largest size down to
+// 60 % whose lines fit both ways; else one line at 60 % cut with an ellipsis.
+RotuloAjustado ajustarRotulo(const tema::EstiloTexto& estilo, const QString& texto, double largura, double altura);
+
+}  // namespace elementos_conta
 
 enum class TipoBotaoConta { primario, secundario, texto, perigo };
 
@@ -34,7 +51,8 @@ struct ParamsBotaoConta {
 };
 
 // The account button: a rounded rectangle 44 high in the colours of its kind, the glyph at 16
-// and the label (weight 700), which shrinks to fit.
+// and the label (weight 700), which shrinks to fit and, in a narrow button, wraps onto more
+// lines within the 44.
 class BotaoConta : public ControleVorane {
   Q_OBJECT
 public:
@@ -55,6 +73,8 @@ public:
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // The label as drawn at the current size.
+  elementos_conta::RotuloAjustado rotuloAjustado() const;
 
 protected:
   void acao() override;
