@@ -1,7 +1,14 @@
-// The shop's tab bodies built and laid out at 1280 x 720 from a catalogue of 200 products and 40
-// offers (budget: 50 ms per tab), and one paint of a 15-gem prism stack (budget: 1 ms). Prints
-// "ms_por_aba=<n>" per tab and "ms_por_pilha=<n>".
+// The shop's tab bodies at 1280 x 720 from a catalogue of 200 products and 40 offers (budget:
+// 50 ms per tab), and one paint of a 15-gem prism stack (budget: 1 ms). Prints "ms_por_aba=<n>"
+// per tab and "ms_por_pilha=<n>".
+//
+// The prismas, heroes and skins tabs are built, laid out and painted once. The offers tab is the
+// screen's own tab (`_AbaOfertas`) given its document at once: built from its data and its visible
+// part painted once, with the hero, skin and currency icons present, from a cold picture cache (every
+// icon decoded again and every cached drawing made again) and from a warm one.
 #include "src/api.hpp"
+#include "src/arte/arte.hpp"
+#include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
@@ -11,9 +18,11 @@
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -75,17 +84,6 @@ _CartaoProduto::Campos campos() {
           .lingua = QStringLiteral("en")};
 }
 
-// The offers tab's row: offers and products as the tab orders them.
-QWidget* linhaOfertas(const std::vector<Json>& ofs, const std::vector<Json>& prods) {
-  auto* w = new QWidget;
-  auto* h = new QHBoxLayout(w);
-  for (const auto& [oferta, i] : loja::ordemOfertas(ofs, static_cast<int>(prods.size()))) {
-    if (oferta) h->addWidget(new _CartaoOferta(ofs[static_cast<size_t>(i)], QStringLiteral("en"), [] {}));
-    else h->addWidget(new _CartaoProduto(prods[static_cast<size_t>(i)], i, static_cast<int>(prods.size()), 1280, campos()));
-  }
-  return w;
-}
-
 void medir(benchmark::State& state, const char* nome, const std::function<QWidget*()>& fazer) {
   aplicacao();
   double total = 0;
@@ -98,6 +96,10 @@ void medir(benchmark::State& state, const char* nome, const std::function<QWidge
     w->ensurePolished();
     if (w->layout()) w->layout()->activate();
     QApplication::sendPostedEvents();
+    // The first frame: the visible part painted once.
+    QImage quadro(1280, 620, QImage::Format_ARGB32_Premultiplied);
+    quadro.fill(Qt::black);
+    w->render(&quadro);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
@@ -112,13 +114,87 @@ void BM_AbaPrismas(benchmark::State& state) {
 }
 BENCHMARK(BM_AbaPrismas)->Unit(benchmark::kMillisecond);
 
-void BM_AbaOfertas(benchmark::State& state) {
-  aplicacao();
-  const auto p = produtos("pacote");
-  const auto o = ofertas();
-  medir(state, "ofertas", [&] { return linhaOfertas(o, p); });
+// The icons of the offers are present: a 256 x 256 picture for each hero and skin icon and a
+// 128 x 128 one for each currency. Restores the art hooks when it ends.
+class ComIcones {
+public:
+  ComIcones() : _baixado(Arte::baixado), _ler(ImagemArte::lerAsset) {
+    const QByteArray heroi = png(256, QColor(60, 110, 190)), moeda = png(128, QColor(230, 190, 80));
+    const QSet<QString> icones{Arte::icone(QStringLiteral("vex")), Arte::icone(QStringLiteral("vex"), QStringLiteral("vex_aurora"))};
+    const QSet<QString> moedas{Arte::moeda(QStringLiteral("lumen")), Arte::moeda(QStringLiteral("prisma"))};
+    Arte::baixado = [icones, moedas](const QString& c) { return icones.contains(c) || moedas.contains(c); };
+    ImagemArte::lerAsset = [moedas, heroi, moeda](QString c) -> QCoro::Task<QByteArray> { co_return moedas.contains(c) ? moeda : heroi; };
+  }
+  ~ComIcones() {
+    Arte::baixado = _baixado;
+    ImagemArte::lerAsset = _ler;
+    ImagemArte::esquecerImagens();
+  }
+  ComIcones(const ComIcones&) = delete;
+  ComIcones& operator=(const ComIcones&) = delete;
+
+private:
+  static QByteArray png(int lado, QColor cor) {
+    QImage img(lado, lado, QImage::Format_ARGB32);
+    {
+      QPainter p(&img);
+      QLinearGradient g(0, 0, lado, lado);
+      g.setColorAt(0, cor);
+      g.setColorAt(1, cor.darker(240));
+      p.fillRect(img.rect(), g);
+    }
+    QByteArray r;
+    QBuffer buf(&r);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return r;
+  }
+  std::function<bool(const QString&)> _baixado;
+  std::function<QCoro::Task<QByteArray>(QString)> _ler;
+};
+
+// The offers tab given its document at once, shown at 1280 x 720 and painted once into `quadro`.
+std::unique_ptr<_AbaOfertas> quadroOfertas(Jogo& jogo, const _AbaOfertas::Campos& campos, QImage& quadro) {
+  auto aba = std::make_unique<_AbaOfertas>(jogo, campos);
+  aba->setAttribute(Qt::WA_DontShowOnScreen);
+  aba->resize(quadro.size());
+  aba->show();
+  QApplication::sendPostedEvents();
+  if (aba->layout()) aba->layout()->activate();
+  quadro.fill(Qt::black);
+  aba->render(&quadro);
+  benchmark::DoNotOptimize(quadro.constBits());
+  return aba;
 }
-BENCHMARK(BM_AbaOfertas)->Unit(benchmark::kMillisecond);
+
+void primeiroQuadroOfertas(benchmark::State& state, bool frio) {
+  aplicacao();
+  Ambiente amb;
+  ComIcones icones;
+  const Json documento = {{"semana_vira", "2099-01-01T00:00:00Z"}, {"ofertas", ofertas()}};
+  const _AbaOfertas::Campos campos{.produtos = produtos("pacote"), .produto = ::campos(), .mostrarPrismas = [] {},
+                                   .pedirOfertas = [documento]() -> QCoro::Task<Json> { co_return documento; }};
+  QImage quadro(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  // Fonts, glyphs and (for the warm case) every icon and cached drawing; the row holds every card.
+  if (quadroOfertas(*amb.jogo, campos, quadro)->cartoes().size() != 240) state.SkipWithError("the offers row does not hold 240 cards");
+  double total = 0;
+  long n = 0;
+  for (auto _ : state) {
+    if (frio) ImagemArte::esquecerImagens();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto aba = quadroOfertas(*amb.jogo, campos, quadro);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++n;
+  }
+  state.counters["ms_por_aba"] = n ? total / n : 0;
+  std::printf("loja aba ofertas (%s): ms_por_aba=%.3f (orcamento 50)\n", frio ? "frio" : "quente", n ? total / n : 0.0);
+}
+
+void BM_AbaOfertasFrio(benchmark::State& state) { primeiroQuadroOfertas(state, true); }
+BENCHMARK(BM_AbaOfertasFrio)->Unit(benchmark::kMillisecond);
+
+void BM_AbaOfertasQuente(benchmark::State& state) { primeiroQuadroOfertas(state, false); }
+BENCHMARK(BM_AbaOfertasQuente)->Unit(benchmark::kMillisecond);
 
 void BM_AbaHerois(benchmark::State& state) {
   aplicacao();

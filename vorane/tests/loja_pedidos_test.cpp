@@ -231,8 +231,12 @@ TEST_F(Pedidos, FecharOPainelParaAConsulta) {
   comprar({"pix"});
   ASSERT_TRUE(apoio::esperarAte([&] { return contar("GET", "/loja/pedido/77") == 2; }, 10s));
   nav.fechar();
-  apoio::girar(200ms);
-  EXPECT_EQ(contar("GET", "/loja/pedido/77"), 2);
+  // A poll already on its way when the panel closed may still arrive; after that, none.
+  apoio::girar(50ms);
+  const int depois = contar("GET", "/loja/pedido/77");
+  EXPECT_LE(depois, 3);
+  apoio::girar(300ms);
+  EXPECT_EQ(contar("GET", "/loja/pedido/77"), depois);
 }
 
 TEST_F(Pedidos, ExpiradoECancelado) {

@@ -47,6 +47,9 @@ Json skinAVenda() { return {{"id", "aegis_eclipse"}, {"possui", false}, {"preco_
 struct Vitrine {
   explicit Vitrine(const char* lingua = "pt") : tx(lingua) {
     animacoes::definirDesligadas(true);
+    // The showcase reads the packaged catalogue (its chromas among it), whatever an earlier
+    // content change loaded.
+    Cosmeticos::_redefinir();
     amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"prismas", 5000}, {"lumens", 100}}}});
     amb.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", "j1"}}}, {"moedas", {{"prismas", 3800}}}}));
     nav.resize(1280, 720);
@@ -314,7 +317,9 @@ TEST(VitrineSkin, Imagens) {
       p->selecionar(esmeralda);
       EXPECT_TRUE(apoio::esperarAte([&] { return p->previaSkin()->pronto(); }, 3s));
       QApplication::processEvents();
-      EXPECT_EQ(p->findChild<TextoVorane*>("croma-nome")->texto(), Cosmeticos::nomeEm(Cosmeticos::cromas().buscar(esmeralda)->nomes, lingua, esmeralda));
+      const CromaDados* croma = Cosmeticos::cromas().buscar(esmeralda);
+      ASSERT_NE(croma, nullptr);
+      EXPECT_EQ(p->findChild<TextoVorane*>("croma-nome")->texto(), Cosmeticos::nomeEm(croma->nomes, lingua, esmeralda));
       apoio::salvarTela(v.nav, "vitrine_skin", "largo_possui_croma", lingua);
       v.nav.resize(500, 720);
       QApplication::processEvents();

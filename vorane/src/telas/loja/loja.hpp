@@ -138,6 +138,8 @@ private:
 };
 
 // The prismas tab: a horizontally scrolling row of product cards, or the empty state.
+class FileiraSobDemanda;
+
 class _Produtos final : public QWidget {
   Q_OBJECT
 public:
@@ -152,6 +154,7 @@ private:
   std::vector<Json> _produtos;
   _CartaoProduto::Campos _campos;
   QScrollArea* _rolagem = nullptr;
+  QPointer<FileiraSobDemanda> _fileira;
   int _larguraMontada = -1;
 };
 
@@ -196,6 +199,9 @@ public:
     std::vector<Json> produtos;
     _CartaoProduto::Campos produto;
     std::function<void()> mostrarPrismas;
+    // Fetches the offers document; empty: `GET /ofertas` (a caller holding the document already
+    // gives it here, and a reload asks it again).
+    std::function<QCoro::Task<Json>()> pedirOfertas;
   };
   _AbaOfertas(Jogo& jogo, Campos campos, QWidget* pai = nullptr);
   Jogo& jogo;
@@ -209,7 +215,7 @@ private:
   QWidget* _construir(const Json& dados, std::function<void()> recarregar);
   Campos _campos;
   CarregaApi* _carregador;
-  QPointer<QWidget> _linha;
+  QPointer<FileiraSobDemanda> _linha;
 };
 
 class TelaLoja final : public QWidget {

@@ -12,11 +12,13 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -36,6 +38,7 @@ constexpr QRgb azulCinza = 0xFF2A4A68;
 constexpr QRgb teal = 0xFF27E8D2;
 constexpr int alturaMaximaLinha = 262;
 constexpr int alturaVirada = 22;
+constexpr int larguraCartaoOferta = 268;
 
 const Json* membro(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -120,7 +123,7 @@ QCoro::Task<> exibir(Api& api, QString sku) {
 _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()> aoTocar, QWidget* pai)
     : QWidget(pai), oferta(std::move(oferta_)) {
   setObjectName(QStringLiteral("cartao-oferta"));
-  setFixedWidth(268);
+  setFixedWidth(larguraCartaoOferta);
   const Textos tx(lingua);
   const bool destaque = verdadeiro(oferta, "destaque");
   const bool emLumens = lumens(oferta);
@@ -232,10 +235,13 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // Transparent through the widget flags rather than a style sheet: a style sheet would put every
+  // widget of the card under the style-sheet style (polished and sized through it), the largest
+  // cost of making a card. The scroll area turns its widget's fill on, so it is turned off after.
   area->viewport()->setAutoFillBackground(false);
-  meio->setAutoFillBackground(false);
   area->setWidget(meio);
+  meio->setAutoFillBackground(false);
+  area->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
   area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   area->setMinimumHeight(0);
   l->addWidget(area, 1);
@@ -302,11 +308,17 @@ _AbaOfertas::_AbaOfertas(Jogo& jogo_, Campos campos, QWidget* pai) : QWidget(pai
     if (verdadeiro(p, "personalizada")) exibidos.push_back(textoServidor(p, "sku"));
   // The exhibition reports go out first, in list order, without holding the tab: the offers
   // document alone is the tab's data, so a failing report never keeps the offers from showing.
-  _carregador = new CarregaApi({.carregar = [j, exibidos]() -> QCoro::Task<Json> {
+  _carregador = new CarregaApi({.carregar = [j, exibidos, pedir = _campos.pedirOfertas]() -> QCoro::Task<Json> {
                                   for (const QString& sku : exibidos) {
                                     [[maybe_unused]] auto t = exibir(j->api, sku);
                                   }
-                                  co_return co_await j->api.get(QStringLiteral("/ofertas"));
+                                  if (pedir) {
+                                    auto documento = pedir();
+                                    co_return co_await std::move(documento);
+                                  }
+                                  const QString caminho = QStringLiteral("/ofertas");
+                                  auto documento = j->api.get(caminho);
+                                  co_return co_await std::move(documento);
                                 },
                                 .construir = [this](QWidget*, const Json& dados, std::function<void()> recarregar) {
                                   return _construir(dados, std::move(recarregar));
@@ -317,13 +329,10 @@ _AbaOfertas::_AbaOfertas(Jogo& jogo_, Campos campos, QWidget* pai) : QWidget(pai
   l->addWidget(_carregador);
 }
 
+// Every card of the row in order; cards still out of view are made now.
 std::vector<QWidget*> _AbaOfertas::cartoes() const {
-  std::vector<QWidget*> r;
-  if (!_linha) return r;
-  auto* layout = _linha->layout();
-  for (int i = 0; i < layout->count(); ++i)
-    if (QWidget* w = layout->itemAt(i)->widget()) r.push_back(w);
-  return r;
+  if (!_linha) return {};
+  return _linha->todos();
 }
 
 QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarregar) {
@@ -354,36 +363,38 @@ QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarr
       l->addWidget(margem);
     }
   }
-  auto* linha = new QWidget;
-  linha->setObjectName(QStringLiteral("ofertas-linha"));
-  auto* h = new QHBoxLayout(linha);
-  h->setContentsMargins(12, 8, 12, 8);
-  h->setSpacing(10);
+  // The row is made as it comes near the view (a week can hold hundreds of offers and packs).
   const int n = static_cast<int>(_campos.produtos.size());
   const int largura = std::max(width(), 0);
   const QPointer<_AbaOfertas> eu(this);
-  for (const auto& [ehOferta, i] : loja::ordemOfertas(ofertas, n)) {
-    if (ehOferta) {
-      const Json oferta = ofertas[static_cast<size_t>(i)];
-      h->addWidget(new _CartaoOferta(oferta, jogo.lingua, [eu, oferta, recarregar] {
-        if (eu) {
-          [[maybe_unused]] auto t = eu->_comprarOferta(oferta, recarregar);
-        }
-      }));
-    } else {
-      h->addWidget(new _CartaoProduto(_campos.produtos[static_cast<size_t>(i)], i, n, largura, _campos.produto));
-    }
-  }
+  const auto ordem = loja::ordemOfertas(ofertas, n);
+  std::vector<int> larguras;
+  larguras.reserve(ordem.size());
+  for (const auto& [ehOferta, i] : ordem)
+    larguras.push_back(ehOferta ? larguraCartaoOferta : loja::larguraCartao(_campos.produtos[static_cast<size_t>(i)], n, largura));
+  auto fazer = [this, eu, ordem, ofertas, n, largura, recarregar](int k) -> QWidget* {
+    const auto& [ehOferta, i] = ordem[static_cast<size_t>(k)];
+    if (!ehOferta) return new _CartaoProduto(_campos.produtos[static_cast<size_t>(i)], i, n, largura, _campos.produto);
+    const Json oferta = ofertas[static_cast<size_t>(i)];
+    return new _CartaoOferta(oferta, jogo.lingua, [eu, oferta, recarregar] {
+      if (eu) {
+        [[maybe_unused]] auto t = eu->_comprarOferta(oferta, recarregar);
+      }
+    });
+  };
+  auto* linha = new FileiraSobDemanda(std::move(larguras), QMargins(12, 8, 12, 8), 10, std::move(fazer));
+  linha->setObjectName(QStringLiteral("ofertas-linha"));
   _linha = linha;
   auto* area = new QScrollArea;
   area->setObjectName(QStringLiteral("ofertas-rolagem"));
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // Transparent without a style sheet (one here would reach every card of the row).
   area->viewport()->setAutoFillBackground(false);
-  linha->setAutoFillBackground(false);
   area->setWidget(linha);
+  linha->setAutoFillBackground(false);
+  area->horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
   area->setMaximumHeight(alturaMaximaLinha + 16 - (comVirada ? alturaVirada : 0));
   area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->addWidget(area, 1);

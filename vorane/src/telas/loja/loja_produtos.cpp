@@ -12,9 +12,11 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QEasingCurve>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRadialGradient>
@@ -73,16 +75,70 @@ void pintarGemaReserva(QPainter& p, const QRectF& r) {
   p.drawPolygon(g);
 }
 
+// The fallback gem and the stack's glow drawn once per size into pictures: a stack repaints up to
+// 15 gems on every frame of its animation, and antialiased gradient fills of that many shapes
+// cost several milliseconds where copying pictures costs a fraction of one.
+constexpr int maxImagensPilha = 96;
+
+QImage gemaReservaEmCache(double lado, qreal dpr) {
+  static QHash<qint64, QImage> cache;
+  const int px = std::max(1, static_cast<int>(std::lround(lado * dpr)));
+  const int margem = static_cast<int>(std::ceil(std::max(0.8, lado / 40) * dpr / 2)) + 1;
+  const qint64 chave = (static_cast<qint64>(px) << 20) | static_cast<qint64>(std::lround(dpr * 100));
+  if (const auto it = cache.constFind(chave); it != cache.constEnd()) return *it;
+  QImage img(px + 2 * margem, px + 2 * margem, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  img.setDevicePixelRatio(dpr);
+  {
+    QPainter q(&img);
+    q.setRenderHint(QPainter::Antialiasing);
+    pintarGemaReserva(q, QRectF(margem / dpr, margem / dpr, px / dpr, px / dpr));
+  }
+  if (cache.size() >= maxImagensPilha) cache.clear();
+  cache.insert(chave, img);
+  return img;
+}
+
+// A radial glow of `cor` at full strength in the middle, fading to nothing at the edge.
+QImage brilhoEmCache(QColor cor, double raio, qreal dpr) {
+  static QHash<QPair<QRgb, qint64>, QImage> cache;
+  const int px = std::max(2, static_cast<int>(std::lround(2 * raio * dpr)));
+  cor.setAlphaF(1.0);
+  const auto chave = qMakePair(cor.rgba(), static_cast<qint64>(px));
+  if (const auto it = cache.constFind(chave); it != cache.constEnd()) return *it;
+  QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter q(&img);
+    q.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(px / 2.0, px / 2.0);
+    QRadialGradient g(c, px / 2.0);
+    g.setColorAt(0, cor);
+    g.setColorAt(1, tema::comOpacidade(cor, 0));
+    q.setPen(Qt::NoPen);
+    q.setBrush(g);
+    q.drawEllipse(c, px / 2.0, px / 2.0);
+  }
+  if (cache.size() >= maxImagensPilha) cache.clear();
+  cache.insert(chave, img);
+  return img;
+}
+
 QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // Transparent through the widget flags rather than a style sheet, which would put every widget
+  // inside (whole cards) under the style-sheet style. The scroll area turns its widget's fill on,
+  // so it is turned off after.
   area->viewport()->setAutoFillBackground(false);
-  conteudo->setAutoFillBackground(false);
   area->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);
+  // The bars keep their transparent trough (a style sheet on the bars alone reaches nothing else).
+  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()})
+    barra->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
   return area;
 }
 
@@ -144,13 +200,13 @@ void _PilhaPrismas::pintar(QPainter& p, QSizeF tamanho, int posicao, bool destaq
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  // The glow breathes with `t`: one picture for the resting size, scaled and faded.
   const double raio = (1.2 + 0.1 * t) * s / 2;
-  QRadialGradient g(c, raio);
-  g.setColorAt(0, tema::comOpacidade(cor, 0.45 + 0.15 * t));
-  g.setColorAt(1, tema::comOpacidade(cor, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawEllipse(c, raio, raio);
+  const qreal opacidade = p.opacity();
+  p.setOpacity(opacidade * (0.45 + 0.15 * t));
+  p.drawImage(QRectF(c.x() - raio, c.y() - raio, 2 * raio, 2 * raio), brilhoEmCache(cor, 1.2 * s / 2, dpr));
+  p.setOpacity(opacidade);
   const QImage img = ImagemArte::emCache(caminhoPrisma());
   for (int i = gemas(posicao) - 1; i >= 0; --i) {
     const Vaga& v = vagas[static_cast<size_t>(i)];
@@ -158,8 +214,13 @@ void _PilhaPrismas::pintar(QPainter& p, QSizeF tamanho, int posicao, bool destaq
     const double lift = (v.tamanho == 1.0 ? 4 : 2) * t;
     const QPointF centro(c.x() + v.x * s, c.y() + v.y * s * 0.8 - lift);
     const QRectF r(centro.x() - lado / 2, centro.y() - lado / 2, lado, lado);
-    if (!img.isNull()) p.drawImage(r, img);
-    else pintarGemaReserva(p, r);
+    if (!img.isNull()) {
+      p.drawImage(r, img);
+    } else {
+      const QImage gema = gemaReservaEmCache(lado, dpr);
+      const QSizeF tamanhoGema(gema.width() / dpr, gema.height() / dpr);
+      p.drawImage(QRectF(centro - QPointF(tamanhoGema.width() / 2, tamanhoGema.height() / 2), tamanhoGema), gema);
+    }
   }
   p.restore();
 }
@@ -339,11 +400,12 @@ _Produtos::_Produtos(std::vector<Json> produtos, _CartaoProduto::Campos campos, 
   }
 }
 
+// Every card in order; cards still out of view are made now.
 std::vector<_CartaoProduto*> _Produtos::cartoes() const {
   std::vector<_CartaoProduto*> r;
-  if (!_rolagem || !_rolagem->widget()) return r;
-  for (auto* c : _rolagem->widget()->findChildren<_CartaoProduto*>(Qt::FindDirectChildrenOnly)) r.push_back(c);
-  std::sort(r.begin(), r.end(), [](auto* a, auto* b) { return a->posicao < b->posicao; });
+  if (!_fileira) return r;
+  for (QWidget* w : _fileira->todos())
+    if (auto* c = qobject_cast<_CartaoProduto*>(w)) r.push_back(c);
   return r;
 }
 
@@ -359,13 +421,17 @@ void _Produtos::_montar() {
     _rolagem->hide();
     _rolagem->deleteLater();
   }
-  auto* linha = new QWidget;
-  auto* h = new QHBoxLayout(linha);
-  h->setContentsMargins(12, 12, 12, 12);
-  h->setSpacing(10);
+  // The cards are made as they come near the view: a catalogue of hundreds of packs would
+  // otherwise be built and laid out whole before the tab's first frame.
   const int n = static_cast<int>(_produtos.size());
-  for (int i = 0; i < n; ++i) h->addWidget(new _CartaoProduto(_produtos[static_cast<size_t>(i)], i, n, width(), _campos, linha));
-  h->addStretch(1);
+  const int largura = width();
+  std::vector<int> larguras;
+  larguras.reserve(_produtos.size());
+  for (const Json& p : _produtos) larguras.push_back(loja::larguraCartao(p, n, largura));
+  auto* linha = new FileiraSobDemanda(std::move(larguras), QMargins(12, 12, 12, 12), 10, [this, n, largura](int i) -> QWidget* {
+    return new _CartaoProduto(_produtos[static_cast<size_t>(i)], i, n, largura, _campos);
+  });
+  _fileira = linha;
   _rolagem = rolagem(linha, true);
   _rolagem->setObjectName(QStringLiteral("produtos-rolagem"));
   layout()->addWidget(_rolagem);

@@ -8,6 +8,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/telas/vitrine_skin.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -49,6 +50,22 @@ QScrollArea* rolagem(Qt::Orientation sentido) {
   r->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   return r;
 }
+
+// The heroes tab's grid: tiles placed in as many columns of at most `larguraMaxima` as fit.
+class GradeBlocos final : public SobDemanda {
+public:
+  using SobDemanda::SobDemanda;
+
+protected:
+  QRect lugar(int i) const override {
+    constexpr int margem = _VitrineHerois::margem, espaco = _VitrineHerois::espaco;
+    const int util = std::max(1, width() - 2 * margem);
+    const int n = _VitrineHerois::colunas(util);
+    const int w = std::max(1, (util - espaco * (n - 1)) / n);
+    const int c = i % n, r = i / n;
+    return {margem + c * (w + espaco), margem + r * (_VitrineHerois::alturaBloco + espaco), w, _VitrineHerois::alturaBloco};
+  }
+};
 
 QWidget* vazio(QWidget* pai) {
   auto* l = new QVBoxLayout(pai);
@@ -171,8 +188,10 @@ _VitrineHerois::_VitrineHerois(Jogo& jogo_, std::vector<Json> entradas_, QWidget
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   _rolagem = rolagem(Qt::Vertical);
-  _grade = new QWidget;
-  for (const Json& e : entradas) _blocos.push_back(new _BlocoHeroi(jogo, e, _grade));
+  // Tiles are made as they come near the view.
+  _grade = new GradeBlocos(static_cast<int>(entradas.size()), [this](int i) -> QWidget* {
+    return new _BlocoHeroi(jogo, entradas[static_cast<std::size_t>(i)]);
+  });
   _rolagem->setWidget(_grade);
   _rolagem->viewport()->installEventFilter(this);
   l->addWidget(_rolagem);
@@ -198,18 +217,20 @@ void _VitrineHerois::resizeEvent(QResizeEvent* e) {
   _dispor();
 }
 
+std::vector<_BlocoHeroi*> _VitrineHerois::blocos() const {
+  std::vector<_BlocoHeroi*> r;
+  if (_grade)
+    for (QWidget* w : _grade->todos()) r.push_back(static_cast<_BlocoHeroi*>(w));
+  return r;
+}
+
 void _VitrineHerois::_dispor() {
   if (!_grade) return;
   const int largura = std::max(1, _rolagem->viewport()->width());
   const int util = std::max(1, largura - 2 * margem);
   const int n = colunas(util);
-  const int w = std::max(1, (util - espaco * (n - 1)) / n);
-  const int linhas = (static_cast<int>(_blocos.size()) + n - 1) / n;
+  const int linhas = (static_cast<int>(entradas.size()) + n - 1) / n;
   _grade->resize(largura, 2 * margem + linhas * alturaBloco + std::max(0, linhas - 1) * espaco);
-  for (std::size_t i = 0; i < _blocos.size(); ++i) {
-    const int c = static_cast<int>(i) % n, r = static_cast<int>(i) / n;
-    _blocos[i]->setGeometry(margem + c * (w + espaco), margem + r * (alturaBloco + espaco), w, alturaBloco);
-  }
 }
 
 // ---- Skins tab ----
@@ -234,23 +255,24 @@ _VitrineSkins::_VitrineSkins(Jogo& jogo_, std::vector<Json> entradas_, QWidget* 
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* r = rolagem(Qt::Horizontal);
-  auto* fila = new QWidget;
-  auto* lf = new QHBoxLayout(fila);
-  lf->setContentsMargins(12, 12, 12, 12);
-  lf->setSpacing(10);
-  for (const Json& e : entradas) {
+  // Cards are made as they come near the view.
+  auto* fila = new FileiraSobDemanda(std::vector<int>(entradas.size(), 150), QMargins(12, 12, 12, 12), 10, [this](int i) -> QWidget* {
+    const Json& e = entradas[static_cast<std::size_t>(i)];
     const QString skin = textoServidor(e, "id");
     const QString heroi = textoServidor(e, "heroi");
-    auto* c = new CartaoSkin(skin, heroi, textoServidor(e, "raridade"), verdadeiro(e, "possui"), verdadeiro(e, "precisa_heroi"),
-                             precoDe(membro(e, "preco_prismas")), [this, heroi, skin] {
-                               [[maybe_unused]] auto t = vitrine_skin::abrirVitrineSkin(this, jogo, heroi, skin);
-                             });
-    c->setFixedWidth(150);
-    c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    lf->addWidget(c);
-    _cartoes.push_back(c);
-  }
-  lf->addStretch(1);
+    return new CartaoSkin(skin, heroi, textoServidor(e, "raridade"), verdadeiro(e, "possui"), verdadeiro(e, "precisa_heroi"),
+                          precoDe(membro(e, "preco_prismas")), [this, heroi, skin] {
+                            [[maybe_unused]] auto t = vitrine_skin::abrirVitrineSkin(this, jogo, heroi, skin);
+                          });
+  });
+  _fila = fila;
   r->setWidget(fila);
   l->addWidget(r);
+}
+
+std::vector<CartaoSkin*> _VitrineSkins::cartoes() const {
+  std::vector<CartaoSkin*> r;
+  if (_fila)
+    for (QWidget* w : _fila->todos()) r.push_back(static_cast<CartaoSkin*>(w));
+  return r;
 }

@@ -14,6 +14,8 @@
 
 class Jogo;
 class QScrollArea;
+class FileiraSobDemanda;
+class SobDemanda;
 
 // One featured hero: icon (grey when owned), name, "owned" or both prices; one button.
 class _BlocoHeroi final : public ControleVorane {
@@ -50,7 +52,8 @@ public:
   Jogo& jogo;
   const std::vector<Json> entradas;
 
-  const std::vector<_BlocoHeroi*>& blocos() const { return _blocos; }
+  // Every tile in order; tiles still out of view are made now.
+  std::vector<_BlocoHeroi*> blocos() const;
   // Columns for a content width.
   static int colunas(int largura);
 
@@ -62,8 +65,7 @@ protected:
 private:
   void _dispor();
   QScrollArea* _rolagem = nullptr;
-  QWidget* _grade = nullptr;
-  std::vector<_BlocoHeroi*> _blocos;
+  SobDemanda* _grade = nullptr;
 };
 
 class CartaoSkin;
@@ -76,11 +78,12 @@ public:
   Jogo& jogo;
   const std::vector<Json> entradas;
 
-  const std::vector<CartaoSkin*>& cartoes() const { return _cartoes; }
+  // Every card in order; cards still out of view are made now.
+  std::vector<CartaoSkin*> cartoes() const;
 
 protected:
   void changeEvent(QEvent* e) override;
 
 private:
-  std::vector<CartaoSkin*> _cartoes;
+  FileiraSobDemanda* _fila = nullptr;
 };
