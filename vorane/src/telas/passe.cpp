@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -76,6 +78,32 @@ QString rotuloCelula(const Textos& tx, const Json& r) {
                                        QStringLiteral("xp_passe")};
   if (quantidades.contains(recompensas::tipoDe(r))) return tx.n(recompensas::qtdDe(r));
   return recompensas::nomeRecompensa(tx, r);
+}
+
+// The kit plate of a cell (`tema::pintarPainel` inside `placa`, corner 12), rasterised once per
+// size, colours and pixel ratio and then only copied. Painted directly it is a few tall
+// antialiased fills and a stroke per cell and repaint, which the raster engine hands to its worker
+// threads and waits for; a scroll step repaints every visible cell.
+void desenharPlaca(QPainter& p, const QRect& placa, const QColor& fundo, const QColor& borda, double dpr) {
+  if (placa.isEmpty()) return;
+  const QString chave = QStringLiteral("passe-placa:%1x%2:%3:%4:%5")
+                            .arg(placa.width())
+                            .arg(placa.height())
+                            .arg(fundo.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(borda.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(dpr);
+  QPixmap figura;
+  if (!QPixmapCache::find(chave, &figura)) {
+    figura = QPixmap(QSize(static_cast<int>(std::ceil(placa.width() * dpr)), static_cast<int>(std::ceil(placa.height() * dpr))));
+    figura.setDevicePixelRatio(dpr);
+    figura.fill(Qt::transparent);
+    QPainter q(&figura);
+    q.setRenderHint(QPainter::Antialiasing);
+    tema::pintarPainel(q, QRectF(0.5, 0.5, placa.width() - 1.0, placa.height() - 1.0), fundo, borda, 12);
+    q.end();
+    QPixmapCache::insert(chave, figura);
+  }
+  p.drawPixmap(placa.topLeft(), figura);
 }
 
 }  // namespace
@@ -295,8 +323,9 @@ void Celula::_posicionar() {
 void Celula::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF placa = QRectF(rect().marginsRemoved(margens()));
-  tema::pintarPainel(p, placa.adjusted(0.5, 0.5, -0.5, -0.5), corFundo(), corBorda(), 12);
+  const QRect placaInteira = rect().marginsRemoved(margens());
+  const QRectF placa = QRectF(placaInteira);
+  desenharPlaca(p, placaInteira, corFundo(), corBorda(), devicePixelRatio());
   const Textos tx = Textos::de(this);
   if (especial())
     tema::desenharTexto(p, QRectF(placa.left() + 6, placa.top() + 5, placa.width() - 12, 16),
@@ -501,12 +530,23 @@ TrilhaNiveis::TrilhaNiveis(std::vector<Json> niveis, int nivelJogador, bool prem
   _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   _rolagem->viewport()->setAutoFillBackground(false);
+  _rolagem->viewport()->installEventFilter(this);
   _conteudo = new QWidget;
   _conteudo->setAutoFillBackground(false);
   _conteudo->resize(_larguraTotal, 100);
   _rolagem->setWidget(_conteudo);
   _conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
   connect(_rolagem->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { _atualizar(); });
+}
+
+bool TrilhaNiveis::eventFilter(QObject* objeto, QEvent* e) {
+  // The columns beside the visible part are made once the row has been painted, so that a frame
+  // waits only for the columns it shows.
+  if (e->type() == QEvent::Paint && objeto == _rolagem->viewport() && _margemPendente && !_margemAgendada) {
+    _margemAgendada = true;
+    QMetaObject::invokeMethod(this, &TrilhaNiveis::_completarMargem, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(objeto, e);
 }
 
 void TrilhaNiveis::resizeEvent(QResizeEvent* e) {
@@ -516,8 +556,9 @@ void TrilhaNiveis::resizeEvent(QResizeEvent* e) {
   const int altura = std::max(0, height() - (_larguraTotal > width() ? barra : 0));
   _conteudo->resize(_larguraTotal, altura);
   for (auto& [i, c] : _colunas) c->resize(c->width(), altura);
-  _atualizar();
+  // A pending offset first: the columns are then made only where the row is going to be.
   _aplicarPendente();
+  _atualizar();
 }
 
 void TrilhaNiveis::rolarQuandoPronta(std::function<int(int, int)> alvo) {
@@ -553,6 +594,20 @@ void TrilhaNiveis::_atualizar() {
       ++it;
     }
   }
+  _construirEntre(x0, x0 + vista);
+  _margemPendente = true;
+}
+
+void TrilhaNiveis::_completarMargem() {
+  _margemAgendada = false;
+  if (!_margemPendente) return;
+  _margemPendente = false;
+  const int vista = width();
+  const int x0 = _rolagem->horizontalScrollBar()->value();
+  _construirEntre(x0 - vista, x0 + 2 * vista);
+}
+
+void TrilhaNiveis::_construirEntre(int de, int ate) {
   for (std::size_t i = 0; i < _niveis.size(); ++i) {
     const int a = _x[i];
     const int w = _larguraNivel(_niveis[i]);

@@ -160,7 +160,8 @@ private:
 };
 
 // The horizontal row of level columns, built lazily: only the columns within one viewport width
-// of the visible part exist.
+// of the visible part exist. The visible ones are made at once; those beside them after the row's
+// next paint.
 class TrilhaNiveis final : public QWidget {
   Q_OBJECT
 public:
@@ -178,10 +179,18 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
+  // Drops the columns farther than one viewport width and makes the visible ones.
   void _atualizar();
+  // Makes the columns within one viewport width of the visible part.
+  void _completarMargem();
+  // Makes the missing columns that overlap de..ate (content x).
+  void _construirEntre(int de, int ate);
   void _aplicarPendente();
+  bool _margemPendente = false;
+  bool _margemAgendada = false;
   std::function<int(int, int)> _pendente;
   std::vector<Json> _niveis;
   std::vector<int> _x;
