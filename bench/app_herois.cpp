@@ -1,7 +1,8 @@
 // The hero list's first paint at 1280x720: the body built from a document listing all 50 heroes
-// and painted once, with the drawn placeholders (no art) and with every portrait present and
-// decoded at card size. Prints "pico_memoria_kb=<n>" (the process's peak resident size); the
-// budget is 50 ms for the placeholder case.
+// and painted once, with the drawn placeholders (no art) and with every portrait present; each
+// cold (nothing drawn or decoded before) and warm (the list opened before). Prints
+// "pico_memoria_kb=<n>" (the process's peak resident size); the budget is 50 ms for the
+// placeholder case.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <benchmark/benchmark.h>
 
@@ -82,19 +84,37 @@ struct Lista {
   }
 };
 
+// Placeholders, warm: the shared placeholder drawings are kept from an earlier opening of the
+// list (one untimed paint before), as when the player comes back to it.
 void BM_PrimeiraPinturaReservas(benchmark::State& estado) {
   aplicacao();
   Arte::baixado = [](const QString&) { return false; };
   Lista l;
   const Json doc = documento();
+  l.primeiraPintura(doc);
   for (auto _ : estado) l.primeiraPintura(doc);
   std::printf("pico_memoria_kb=%ld\n", picoKb());
 }
 BENCHMARK(BM_PrimeiraPinturaReservas)->Unit(benchmark::kMillisecond);
 
-void BM_PrimeiraPinturaRetratos(benchmark::State& estado) {
+// Placeholders, cold: every placeholder look is drawn for the first time.
+void BM_PrimeiraPinturaReservasFria(benchmark::State& estado) {
   aplicacao();
-  // Every portrait exists: one 600x800 picture, decoded for each card.
+  Arte::baixado = [](const QString&) { return false; };
+  Lista l;
+  const Json doc = documento();
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    QPixmapCache::clear();
+    estado.ResumeTiming();
+    l.primeiraPintura(doc);
+  }
+  std::printf("pico_memoria_kb=%ld\n", picoKb());
+}
+BENCHMARK(BM_PrimeiraPinturaReservasFria)->Unit(benchmark::kMillisecond);
+
+// Every portrait exists: one 600x800 picture, the same bytes behind every hero's path.
+QByteArray retratoPng() {
   QImage arte(600, 800, QImage::Format_RGB32);
   {
     QPainter p(&arte);
@@ -107,20 +127,36 @@ void BM_PrimeiraPinturaRetratos(benchmark::State& estado) {
   QBuffer buf(&png);
   buf.open(QIODevice::WriteOnly);
   arte.save(&buf, "PNG");
+  return png;
+}
+
+// Portraits; cold: each portrait decoded for its card (the decoded images are dropped before
+// every paint); warm: the decoded images are kept from an earlier opening of the list.
+void pinturaRetratos(benchmark::State& estado, bool quente) {
+  aplicacao();
+  const QByteArray png = retratoPng();
   const auto lerAntes = ImagemArte::lerAsset;
   Arte::baixado = [](const QString& c) { return c.endsWith(QLatin1String("retrato.webp")); };
   ImagemArte::lerAsset = [png](QString) -> QCoro::Task<QByteArray> { co_return png; };
   Lista l;
   const Json doc = documento();
+  ImagemArte::esquecerImagens();
+  if (quente) l.primeiraPintura(doc);
   for (auto _ : estado) {
-    ImagemArte::esquecerImagens();
+    if (!quente) ImagemArte::esquecerImagens();
     l.primeiraPintura(doc);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
+  ImagemArte::esquecerImagens();
   ImagemArte::lerAsset = lerAntes;
   Arte::baixado = [](const QString&) { return false; };
   std::printf("pico_memoria_kb=%ld\n", picoKb());
 }
+
+void BM_PrimeiraPinturaRetratos(benchmark::State& estado) { pinturaRetratos(estado, false); }
 BENCHMARK(BM_PrimeiraPinturaRetratos)->Unit(benchmark::kMillisecond);
+
+void BM_PrimeiraPinturaRetratosQuente(benchmark::State& estado) { pinturaRetratos(estado, true); }
+BENCHMARK(BM_PrimeiraPinturaRetratosQuente)->Unit(benchmark::kMillisecond);
 
 }  // namespace

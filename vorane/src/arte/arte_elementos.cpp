@@ -209,15 +209,48 @@ private:
   std::function<void(QPainter&, QSizeF)> _pintar;
 };
 
-// The alpha of a one-colour picture blurred (three box passes, close to a Gaussian of `sigma`).
-QImage desfocar(const QImage& origem, double sigma) {
-  QImage img = origem.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int w = img.width(), h = img.height();
-  if (w == 0 || h == 0 || sigma <= 0) return img;
+// The alpha of a one-colour picture blurred (three box passes, close to a Gaussian of `sigma`),
+// computed only where it can differ from nothing: the box around the picture's covered pixels
+// grown by the reach of the three passes (clipped to the picture). Outside that box the blur is
+// transparent, so the result is the same as blurring the whole picture. `area` receives where
+// the returned picture lies within `origem` (empty when nothing is covered).
+QImage desfocar(const QImage& origem, double sigma, QRect& area) {
+  area = QRect();
+  const QImage img = origem.format() == QImage::Format_ARGB32_Premultiplied
+                         ? origem
+                         : origem.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int W = img.width(), H = img.height();
+  if (W == 0 || H == 0) return {};
+  // The covered box, and the colour of the first opaque pixel (black when there is none).
+  int x0 = W, x1 = -1, y0 = H, y1 = -1;
+  QRgb base = qRgb(0, 0, 0);
+  bool achada = false;
+  for (int y = 0; y < H; ++y) {
+    const auto* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < W; ++x) {
+      const int alfa = qAlpha(l[x]);
+      if (alfa == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+      if (alfa == 255 && !achada) {
+        base = l[x];
+        achada = true;
+      }
+    }
+  }
+  if (x1 < 0) return {};
+  if (sigma <= 0) {
+    area = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    return img.copy(area);
+  }
   const int raio = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+  area = QRect(QPoint(x0, y0), QPoint(x1, y1)).adjusted(-3 * raio, -3 * raio, 3 * raio, 3 * raio) & img.rect();
+  const int w = area.width(), h = area.height();
   std::vector<int> a(static_cast<std::size_t>(w) * h), tmp(a.size());
   for (int y = 0; y < h; ++y) {
-    const auto* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const auto* l = reinterpret_cast<const QRgb*>(img.constScanLine(area.top() + y)) + area.left();
     for (int x = 0; x < w; ++x) a[static_cast<std::size_t>(y) * w + x] = qAlpha(l[x]);
   }
   // One pass of a running-sum box over lines (`passo` between samples of a line).
@@ -239,22 +272,16 @@ QImage desfocar(const QImage& origem, double sigma) {
     caixa(a, tmp, w, h, 1, w);
     caixa(tmp, a, h, w, w, 1);
   }
-  QColor base;
-  for (int y = 0; y < h && !base.isValid(); ++y)
-    for (int x = 0; x < w; ++x)
-      if (const QRgb px = img.pixel(x, y); qAlpha(px) == 255) {
-        base = QColor::fromRgb(px);
-        break;
-      }
-  if (!base.isValid()) base = Qt::black;
+  const int r = qRed(base), g = qGreen(base), b = qBlue(base);
+  QImage saida(w, h, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < h; ++y) {
-    auto* l = reinterpret_cast<QRgb*>(img.scanLine(y));
+    auto* l = reinterpret_cast<QRgb*>(saida.scanLine(y));
     for (int x = 0; x < w; ++x) {
       const int v = a[static_cast<std::size_t>(y) * w + x];
-      l[x] = qRgba(base.red() * v / 255, base.green() * v / 255, base.blue() * v / 255, v);
+      l[x] = qRgba(r * v / 255, g * v / 255, b * v / 255, v);
     }
   }
-  return img;
+  return saida;
 }
 
 QString nomeHeroi(const QString& heroi, const QString& lingua) {
@@ -553,35 +580,76 @@ double ReservaHeroi::lado() const {
 
 double ReservaHeroi::tamanhoLetra() const { return 0.5 * lado(); }
 
-void ReservaHeroi::pintar(QPainter& p, QSizeF t) const {
+namespace {
+
+// The hero fallback's drawing: the glow, then the letter over its blurred shadow.
+void desenharReservaHeroi(QPainter& p, QSizeF t, const QColor& cor, const QString& inicial) {
   const double lado = std::min(t.width(), t.height());
   const QRectF r(QPointF(0, 0), t);
   QRadialGradient g(QPointF(t.width() / 2, t.height() / 2 * (1 - 0.3)), 1.1 * lado);
-  g.setColorAt(0, tema::misturar(_cor, Qt::white, 0.15));
-  g.setColorAt(0.5, misturar(_cor, fundo, 0.55));
+  g.setColorAt(0, tema::misturar(cor, Qt::white, 0.15));
+  g.setColorAt(0.5, misturar(cor, fundo, 0.55));
   g.setColorAt(1, rgb(fundo));
   p.fillRect(r, g);
 
   // The shadow: the letter in the hero's colour, blurred (radius 18), under the letter itself.
   const auto estilo = tema::tituloEstilo(0.5 * lado, {.cor = QColor(255, 255, 255, qRound(0.9 * 255))});
   auto sombraEstilo = estilo;
-  sombraEstilo.cor = tema::comOpacidade(_cor, 1);
+  sombraEstilo.cor = tema::comOpacidade(cor, 1);
   const double sigma = 18 * 0.57735 + 0.5;
   const int margem = static_cast<int>(std::ceil(3 * sigma));
   const qreal dpr = p.device()->devicePixelRatioF();
-  QImage sombra((QSizeF(t.width() + 2 * margem, t.height() + 2 * margem) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-  sombra.setDevicePixelRatio(dpr);
+  // The letter's canvas is kept between drawings (cards of one list share their size), so each
+  // drawing only clears it instead of taking fresh memory.
+  static QImage sombra;
+  const QSize lona = (QSizeF(t.width() + 2 * margem, t.height() + 2 * margem) * dpr).toSize();
+  if (sombra.size() != lona || sombra.devicePixelRatio() != dpr) {
+    sombra = QImage(lona, QImage::Format_ARGB32_Premultiplied);
+    sombra.setDevicePixelRatio(dpr);
+  }
+  if (sombra.isNull()) return;
   sombra.fill(Qt::transparent);
   {
     QPainter q(&sombra);
     q.setRenderHint(QPainter::TextAntialiasing);
     q.setRenderHint(QPainter::Antialiasing);
-    tema::desenharTexto(q, r.translated(margem, margem), sombraEstilo, _inicial, Qt::AlignCenter, 1);
+    tema::desenharTexto(q, r.translated(margem, margem), sombraEstilo, inicial, Qt::AlignCenter, 1);
   }
-  QImage borrada = desfocar(sombra, sigma * dpr);
-  borrada.setDevicePixelRatio(dpr);
-  p.drawImage(QPointF(-margem, -margem), borrada);
-  tema::desenharTexto(p, r, estilo, _inicial, Qt::AlignCenter, 1);
+  QRect area;
+  QImage borrada = desfocar(sombra, sigma * dpr, area);
+  if (!borrada.isNull()) {
+    borrada.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(-margem, -margem) + QPointF(area.topLeft()) / dpr, borrada);
+  }
+  tema::desenharTexto(p, r, estilo, inicial, Qt::AlignCenter, 1);
+}
+
+}  // namespace
+
+// The drawing is made once per look (colour, letter, size, pixel ratio and text scale) and kept
+// in the app's pixmap cache, bounded by its limit: a list of many cards, or a screen opened
+// again, copies the picture instead of drawing the glow and blurring the letter per card.
+void ReservaHeroi::pintar(QPainter& p, QSizeF t) const {
+  const qreal dpr = p.device()->devicePixelRatioF();
+  const QString chave = QStringLiteral("reserva-heroi|%1|%2|%3|%4|%5|%6")
+                            .arg(QString::number(_cor.rgba(), 16), QString::number(t.width(), 'g', 17),
+                                 QString::number(t.height(), 'g', 17), QString::number(dpr, 'g', 17),
+                                 QString::number(tema::escalaTexto(), 'g', 17), _inicial);
+  QPixmap desenho;
+  if (!QPixmapCache::find(chave, &desenho)) {
+    QImage img((t * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return;
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+      QPainter q(&img);
+      q.setRenderHints(p.renderHints());
+      desenharReservaHeroi(q, t, _cor, _inicial);
+    }
+    desenho = QPixmap::fromImage(std::move(img));
+    QPixmapCache::insert(chave, desenho);
+  }
+  p.drawPixmap(QPointF(0, 0), desenho);
 }
 
 IconeHeroi::IconeHeroi(const ParamsIconeHeroi& params, QWidget* pai) : QWidget(pai) {

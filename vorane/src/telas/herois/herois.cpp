@@ -11,6 +11,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QGridLayout>
@@ -65,30 +66,26 @@ QWidget* etiqueta(const QString& texto, QColor fundo, QColor cor) {
   return caixa;
 }
 
-// The grid: cells at most 182 wide, width : height 0.77, 8 apart both ways.
-class GradeHerois final : public QWidget {
+// The grid: cells at most 182 wide, width : height 0.77, 8 apart both ways. Cards are made as
+// they come near the view.
+class GradeHerois final : public SobDemanda {
 public:
-  explicit GradeHerois(QWidget* pai = nullptr) : QWidget(pai) {}
-  void adicionar(QWidget* w) {
-    w->setParent(this);
-    _itens.push_back(w);
-  }
+  using SobDemanda::SobDemanda;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override {
     const auto [colunas, lado] = medidas(w);
-    const int linhas = static_cast<int>((_itens.size() + colunas - 1) / colunas);
+    const int linhas = static_cast<int>((static_cast<std::size_t>(quantidade()) + colunas - 1) / colunas);
     return static_cast<int>(std::ceil(linhas * lado / 0.77 + std::max(0, linhas - 1) * 8));
   }
   QSize sizeHint() const override { return {760, heightForWidth(760)}; }
 
 protected:
-  void resizeEvent(QResizeEvent*) override {
+  QRect lugar(int i) const override {
     const auto [colunas, lado] = medidas(width());
     const double alto = lado / 0.77;
-    for (std::size_t i = 0; i < _itens.size(); ++i) {
-      const auto c = static_cast<double>(i % colunas), l = static_cast<double>(i / colunas);
-      _itens[i]->setGeometry(QRectF(c * (lado + 8), l * (alto + 8), lado, alto).toRect());
-    }
+    const auto k = static_cast<std::size_t>(i);
+    const auto c = static_cast<double>(k % colunas), l = static_cast<double>(k / colunas);
+    return QRectF(c * (lado + 8), l * (alto + 8), lado, alto).toRect();
   }
 
 private:
@@ -96,7 +93,6 @@ private:
     const auto colunas = static_cast<std::size_t>(std::max(1.0, std::ceil((w + 8) / 190.0)));
     return {colunas, (w - 8.0 * static_cast<double>(colunas - 1)) / static_cast<double>(colunas)};
   }
-  std::vector<QWidget*> _itens;
 };
 
 }  // namespace
@@ -418,18 +414,18 @@ void TelaHerois::_montar() {
     l->addWidget(new EstadoVazio(tx.t(QStringLiteral("nenhum_heroi_papel")), Gx::colecao), 1);
     return;
   }
-  auto* grade = new GradeHerois;
-  grade->setObjectName(QStringLiteral("grade-herois"));
   const QString atual = jogo.heroiAtual();
-  for (const HeroiDef* h : mostrados) {
+  auto* grade = new GradeHerois(static_cast<int>(mostrados.size()), [eu, mostrados, entradas, atual, lingua](int i) -> QWidget* {
+    const HeroiDef* h = mostrados[static_cast<std::size_t>(i)];
     const QString id = qs(h->id);
     const auto it = entradas.find(id);
     std::optional<Json> entrada;
     if (it != entradas.end()) entrada = it->second;
-    grade->adicionar(new _CartaoHeroi(*h, entrada, [eu, id] {
-                                        if (eu) [[maybe_unused]] auto t = eu->_abrir(id);
-                                      }, atual == id, lingua));
-  }
+    return new _CartaoHeroi(*h, entrada, [eu, id] {
+                              if (eu) [[maybe_unused]] auto t = eu->_abrir(id);
+                            }, atual == id, lingua);
+  });
+  grade->setObjectName(QStringLiteral("grade-herois"));
   auto* rolagem = new QScrollArea;
   rolagem->setObjectName(QStringLiteral("rolagem-herois"));
   rolagem->setWidgetResizable(true);
@@ -449,13 +445,14 @@ void TelaHerois::alternarOrdem() {
   _montar();
 }
 
+// Every card of the grid in order; cards still out of view are made now.
 std::vector<_CartaoHeroi*> TelaHerois::cartoes() const {
   std::vector<_CartaoHeroi*> r;
   if (!_corpo) return r;
-  auto* grade = _corpo->findChild<QWidget*>(QStringLiteral("grade-herois"));
+  auto* grade = dynamic_cast<GradeHerois*>(_corpo->findChild<QWidget*>(QStringLiteral("grade-herois")));
   if (!grade) return r;
-  for (QObject* o : grade->children())
-    if (auto* c = qobject_cast<_CartaoHeroi*>(o)) r.push_back(c);
+  for (QWidget* w : grade->todos())
+    if (auto* c = qobject_cast<_CartaoHeroi*>(w)) r.push_back(c);
   return r;
 }
 
