@@ -488,6 +488,130 @@ TEST_F(ArenaTatica, SairDaFilaCancelaORepoll) {
   EXPECT_EQ(pedidos("POST", "/arena-tatica/sair"), 1u);
 }
 
+// The board keeps its widgets from message to message and updates only what differs: every
+// value a later message changes must still show, and the kept buttons must act on the new state.
+TEST_F(ArenaTatica, MensagemSeguinteMostraCadaValorQueMudou) {
+  abrir();
+  conectar();
+  Json m = lerMensagem("preparo.json");
+  enviar(m);
+  const auto textosLaterais = [&] {
+    QStringList r;
+    for (TextoVorane* t : tela->listaLateral()->findChildren<TextoVorane*>())
+      if (!t->isHidden()) r << t->texto();
+    return r;
+  };
+  const auto rotulos = [](const std::vector<BotaoVorane*>& botoes) {
+    QStringList r;
+    for (BotaoVorane* b : botoes) r << b->params().rotulo;
+    return r;
+  };
+  const QStringList bancoAntes = rotulos(tela->botoesBanco());
+  ASSERT_EQ(bancoAntes.size(), 2);
+
+  m["eu"]["ouro"] = 23;
+  enviar(m);
+  EXPECT_EQ(tela->cabecalhoDireito()->texto(), QStringLiteral("Ouro 23  ·  Nível 4  ·  88 HP"));
+  EXPECT_EQ(rotulos(tela->botoesBanco()), bancoAntes);
+
+  m["eu"]["pecas"][2]["estrelas"] = 3;  // the first bench piece only
+  enviar(m);
+  QStringList banco = rotulos(tela->botoesBanco());
+  ASSERT_EQ(banco.size(), 2);
+  EXPECT_TRUE(banco[0].endsWith(QString(1, QLatin1Char(' ')) + QString(3, QChar(0x2605)))) << banco[0].toStdString();
+  EXPECT_EQ(banco[1], bancoAntes[1]);
+
+  m["jogadores"][1]["vida"] = 50;
+  m["eu"]["sinergias"]["p1"] = 3;
+  m["eu"]["inventario"][1] = 3;
+  m["eu"]["loja"][0] = "nyra";
+  m["eu"]["trava"] = true;
+  enviar(m);
+  const QStringList laterais = textosLaterais();
+  EXPECT_TRUE(laterais.contains(QStringLiteral("IA 2  ·  50 HP"))) << laterais.join('|').toStdString();
+  EXPECT_FALSE(laterais.contains(QStringLiteral("IA 2  ·  74 HP")));
+  EXPECT_EQ(laterais.filter(QStringLiteral("3/4")).size(), 1);
+  EXPECT_EQ(rotulos(tela->botoesInventario()), (QStringList{QStringLiteral("Eco da Zelvância"), QStringLiteral("Fio Solar")}));
+  const auto loja = tela->botoesLoja();
+  ASSERT_EQ(loja.size(), 7u);
+  EXPECT_EQ(loja[0]->params().rotulo, loja[1]->params().rotulo);
+  EXPECT_EQ(loja[6]->params().rotulo, QStringLiteral("Destravar"));
+
+  // A players list that shrinks and a piece that leaves the bench.
+  m["jogadores"].erase(7);
+  m["eu"]["pecas"].erase(3);
+  enviar(m);
+  EXPECT_EQ(textosLaterais().filter(QStringLiteral("IA 8")).size(), 0);
+  EXPECT_EQ(tela->botoesBanco().size(), 1u);
+
+  // The kept buttons act on the piece selected now.
+  std::vector<QString> esperado;
+  auto confere = [&](const char* json) {
+    esperado.push_back(QString::fromUtf8(json));
+    ASSERT_TRUE(esperarRecebidas(esperado.size()));
+    EXPECT_EQ(recebidas(), esperado);
+  };
+  tela->_selecionar(13);
+  apoio::tocar(tela->botoesInventario().at(0));
+  confere(R"({"acao":"equipar","id":13,"item":0})");
+  tela->_selecionar(11);
+  auto bancoSel = tela->botoesBanco();
+  ASSERT_EQ(bancoSel.size(), 3u);
+  EXPECT_EQ(bancoSel[0]->params().estilo, EstiloBotao::secundario);
+  apoio::tocar(bancoSel[1]);
+  confere(R"({"acao":"mover","id":11})");
+  apoio::tocar(tela->botoesInventario().at(1));
+  confere(R"({"acao":"equipar","id":11,"item":1})");
+  tela->_selecionar(std::nullopt);
+  EXPECT_FALSE(tela->botoesInventario().at(0)->ativo());
+  EXPECT_EQ(tela->botoesBanco().size(), 1u);
+}
+
+// The board keeps its cells and plates as pictures: after any sequence of messages it paints as
+// a board that is drawn for the first time.
+TEST_F(ArenaTatica, MesaGuardadaPintaComoUmaNova) {
+  abrir();
+  conectar();
+  const auto confere = [&](const char* passo) {
+    MesaTatica* mesa = tela->mesa();
+    MesaTatica nova;
+    nova.resize(mesa->size());
+    nova.definir(&tela->vista(), tela->selecionada(), tela->editavel(), false, false, tela->lingua());
+    // Drawn the same way (the new board is a window of its own, which grab() fills first).
+    const auto pintura = [](QWidget& w) {
+      QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+      return img;
+    };
+    const QImage a = pintura(*mesa), b = pintura(nova);
+    ASSERT_EQ(a.size(), b.size()) << passo;
+    EXPECT_TRUE(a == b) << passo;
+  };
+  Json m = lerMensagem("preparo.json");
+  enviar(m);
+  confere("preparo");
+  m["eu"]["campo"][0]["heroi"] = "kiro";  // another hero at the same cell
+  enviar(m);
+  confere("outro heroi");
+  tela->_selecionar(11);
+  confere("selecionada");
+  m["eu"]["campo"][0]["x"] = 3;  // the selected unit moves
+  enviar(m);
+  confere("movida");
+  tela->_selecionar(std::nullopt);
+  confere("sem selecao");
+  Json combate = lerMensagem("combate.json");
+  enviar(combate);
+  confere("combate");
+  combate["combate"]["u"][0]["hp"] = 17;
+  enviar(combate);
+  confere("vida");
+  tela->resize(1000, 640);
+  girar(30ms);
+  confere("outro tamanho");
+}
+
 TEST_F(ArenaTatica, CosmeticosEquipadosMudamAMesa) {
   amb.servidor.responder("GET", "/arena-tatica/cosmeticos",
                          Resposta::json(200, {{"itens", Json::array({{{"id", "mascote_quimera"}, {"equipado", true}},
@@ -495,6 +619,8 @@ TEST_F(ArenaTatica, CosmeticosEquipadosMudamAMesa) {
                                                                      {{"id", 7}, {"equipado", true}},
                                                                      "lixo"})}}));
   abrir();
+  // The request is out once the screen opens; its answer may arrive a little later.
+  EXPECT_TRUE(esperarAte([&] { return !tela->cosmeticos().isEmpty(); }));
   EXPECT_EQ(tela->cosmeticos(), QSet<QString>{QStringLiteral("mascote_quimera")});
   amb.servidor.responder("GET", "/arena-tatica/cosmeticos", Resposta::json(500, {{"codigo", "x"}}));
   apoio::executar(tela->_atualizarCosmeticos());

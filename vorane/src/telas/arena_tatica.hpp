@@ -16,6 +16,8 @@
 #include "base.hpp"
 #include "tatica/modelos.hpp"
 
+#include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +150,15 @@ struct CasaTatica {
   // The hexagon's fill, the unit's art, its hit and its stars or life, inside `r`. Never throws;
   // a hero the catalogue doesn't know leaves the hexagon empty.
   void pintar(QPainter& p, const QRectF& r, QWidget* pedinte, const QString& lingua) const;
+  // The two layers of pintar(): the plate (fill and art, the same from message to message, so
+  // the board keeps it as a picture) with `retrato` as the portrait (null: the initial instead),
+  // and the texts over it.
+  void pintarPlaca(QPainter& p, const QRectF& r, const QImage& retrato) const;
+  void pintarTextos(QPainter& p, const QRectF& r) const;
+  // The portrait pintar() draws for `unidade` (null while it loads; `pedinte` repaints then).
+  static QImage retratoDe(const UnidadeTatica& unidade, QWidget* pedinte);
+  // The fill colour of the hexagon.
+  QColor fundo() const;
   // The texts the cell shows (hit, then life or stars), for tests.
   static QString textoGolpe(const GolpeTatico& g);
   static QString textoBase(const UnidadeTatica& u);
@@ -160,6 +172,7 @@ class MesaTatica final : public QWidget {
   Q_OBJECT
 public:
   explicit MesaTatica(QWidget* pai = nullptr);
+  ~MesaTatica() override;
   void definir(const VistaTatica* vista, std::optional<int> selecionada, bool editavel, bool dourado, bool rastro,
                QString lingua);
   std::function<void(HexTatico)> aoTocarCasa;
@@ -179,6 +192,9 @@ private:
   QString _lingua;
   std::map<int, QPointF> _de, _para;
   QVariantAnimation _movimento;
+  // The empty board and the units' plates as pictures in device pixels (arena_tatica_mesa.cpp).
+  struct Quadros;
+  std::unique_ptr<Quadros> _quadros;
 };
 
 // ---- Pages ----

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 using namespace arena_tatica;
 
@@ -158,6 +159,88 @@ std::vector<BotaoVorane*> botoesEm(QLayout* l) {
   for (int i = 0; i < l->count(); ++i)
     if (auto* b = qobject_cast<BotaoVorane*>(l->itemAt(i)->widget())) r.push_back(b);
   return r;
+}
+
+// The side list holds three lists in this order: the mascot and the players, the synergies, the
+// inventory; each is kept or rebuilt on its own.
+enum SubLateral { kJogadores = 0, kSinergias = 1, kInventario = 2 };
+
+QVBoxLayout* subLateral(QVBoxLayout* lateral, SubLateral i) {
+  if (!lateral || i >= lateral->count()) return nullptr;
+  return qobject_cast<QVBoxLayout*>(lateral->itemAt(i)->layout());
+}
+
+// One element of a list or row as the state asks for it.
+struct Elemento {
+  enum class Tipo { quimera, texto, botao } tipo = Tipo::texto;
+  QString rotulo;
+  EstiloBotao estilo = EstiloBotao::primario;
+  QString nome;                   // the object name
+  QString chave;                  // what the button's action does; the action is taken anew when it changes
+  std::function<void()> acao;     // none: a disabled button
+  Qt::Alignment alinhamento = {};
+
+  QString identidade() const {
+    return QString::number(static_cast<int>(tipo)) + QLatin1Char('|') + rotulo + QLatin1Char('|') +
+           QString::number(static_cast<int>(estilo)) + QLatin1Char('|') + nome + QLatin1Char('|') + chave;
+  }
+};
+
+constexpr const char* kIdentidade = "arena_tatica_identidade";
+constexpr const char* kTipo = "arena_tatica_tipo";
+
+QWidget* criar(const Elemento& e, const tema::EstiloTexto& estiloTexto) {
+  QWidget* w = nullptr;
+  switch (e.tipo) {
+    case Elemento::Tipo::quimera:
+      w = new Quimera;
+      w->setObjectName(QStringLiteral("arena_tatica_quimera"));
+      break;
+    case Elemento::Tipo::texto: {
+      auto* t = new TextoVorane(e.rotulo, estiloTexto);
+      t->definirMaxLinhas(1);
+      w = t;
+      break;
+    }
+    case Elemento::Tipo::botao:
+      w = botao(e.rotulo, e.estilo, e.acao, e.nome);
+      break;
+  }
+  w->setProperty(kTipo, static_cast<int>(e.tipo));
+  w->setProperty(kIdentidade, e.identidade());
+  return w;
+}
+
+// Makes `l` show `elementos` (then a stretch when `esticar`). When the kinds of its widgets are
+// those asked for, texts and buttons are updated where they differ and nothing else is touched;
+// otherwise the list is built anew.
+void sincronizar(QBoxLayout* l, const std::vector<Elemento>& elementos, const tema::EstiloTexto& estiloTexto, bool esticar) {
+  if (!l) return;
+  std::vector<QWidget*> atuais;
+  for (int i = 0; i < l->count(); ++i)
+    if (QWidget* w = l->itemAt(i)->widget()) atuais.push_back(w);
+  bool mesmaForma = atuais.size() == elementos.size();
+  for (size_t i = 0; mesmaForma && i < atuais.size(); ++i)
+    mesmaForma = atuais[i]->property(kTipo).toInt() == static_cast<int>(elementos[i].tipo);
+  if (mesmaForma) {
+    for (size_t i = 0; i < atuais.size(); ++i) {
+      const Elemento& e = elementos[i];
+      const QString id = e.identidade();
+      if (atuais[i]->property(kIdentidade).toString() == id) continue;
+      atuais[i]->setProperty(kIdentidade, id);
+      if (e.tipo == Elemento::Tipo::texto) {
+        static_cast<TextoVorane*>(atuais[i])->definirTexto(e.rotulo);
+      } else if (e.tipo == Elemento::Tipo::botao) {
+        auto* b = static_cast<BotaoVorane*>(atuais[i]);
+        b->setObjectName(e.nome);
+        b->definir({.rotulo = e.rotulo, .aoTocar = e.acao, .estilo = e.estilo, .maiusculas = false});
+      }
+    }
+    return;
+  }
+  esvaziar(l);
+  for (const Elemento& e : elementos) l->addWidget(criar(e, estiloTexto), 0, e.alinhamento);
+  if (esticar) l->addStretch(1);
 }
 
 }  // namespace
@@ -298,44 +381,60 @@ QString CasaTatica::textoGolpe(const GolpeTatico& g) {
 
 QString CasaTatica::textoBase(const UnidadeTatica& u) { return u.hp ? QString::number(*u.hp) : rotuloEstrelas(u.estrelas); }
 
+QColor CasaTatica::fundo() const {
+  return selecionada ? tema::cor(ouro, 0.7) : propria ? tema::cor(dourado ? ouro : teal, 0.25) : tema::cor(roxo, 0.25);
+}
+
+QImage CasaTatica::retratoDe(const UnidadeTatica& u, QWidget* pedinte) {
+  if (u.monstro || !heroiDe(u.heroi)) return {};
+  return imagemArte(Arte::retrato(u.heroi), pedinte);
+}
+
 void CasaTatica::pintar(QPainter& p, const QRectF& r, QWidget* pedinte, const QString& /*lingua*/) const {
+  pintarPlaca(p, r, unidade ? retratoDe(*unidade, pedinte) : QImage());
+  pintarTextos(p, r);
+}
+
+void CasaTatica::pintarPlaca(QPainter& p, const QRectF& r, const QImage& img) const {
   const auto pts = hexagono(r);
   QPainterPath hex;
   hex.addPolygon(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
   hex.closeSubpath();
-  QColor fundo = selecionada ? tema::cor(ouro, 0.7)
-                 : propria   ? tema::cor(dourado ? ouro : teal, 0.25)
-                             : tema::cor(roxo, 0.25);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(hex, fundo);
-  const HeroiTatico* h = unidade ? heroiDe(unidade->heroi) : nullptr;
-  if (unidade && h) {
+  p.fillPath(hex, fundo());
+  if (unidade && heroiDe(unidade->heroi)) {
     p.setClipPath(hex);
     if (unidade->monstro) {
       const double g = std::min(24.0, r.width() * 0.5);
       icones::desenhar(p, Gx::fogo, QRectF(r.center() - QPointF(g / 2, g / 2), QSizeF(g, g)), QColor::fromRgba(rosa));
+    } else if (img.isNull()) {
+      p.fillPath(hex, tema::cor(escuro, 0.85));
+      // The hero's initial over its colour stands in for the missing portrait.
+      p.fillPath(hex, tema::comOpacidade(Arte::corHeroi(unidade->heroi), 0.35));
+      // The initial is one of the texts: glyphs blended onto a transparent picture lose the
+      // gamma correction they get on the screen.
     } else {
-      const QImage img = imagemArte(Arte::retrato(unidade->heroi), pedinte);
-      if (img.isNull()) {
-        p.fillPath(hex, tema::cor(escuro, 0.85));
-        // The hero's initial over its colour stands in for the missing portrait.
-        p.fillPath(hex, tema::comOpacidade(Arte::corHeroi(unidade->heroi), 0.35));
-        textoAjustado(p, r.adjusted(0, r.height() * 0.2, 0, -r.height() * 0.2), unidade->heroi.left(1).toUpper(),
-                      r.height() * 0.35, QColor::fromRgba(tema::cores::textoClaro));
-      } else {
-        const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s), img);
-      }
+      const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+      p.drawImage(QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s), img);
     }
-    p.setClipping(false);
-    if (golpe) {
-      const QColor cor = golpe->cura ? QColor::fromRgba(teal) : QColor::fromRgba(rastro ? roxo : vermelho);
-      textoAjustado(p, QRectF(r.x(), r.y() + r.height() * 0.08, r.width(), r.height() * 0.32), textoGolpe(*golpe), 18, cor);
-    }
-    textoAjustado(p, QRectF(r.x() + r.width() * 0.15, r.y() + r.height() * 0.66, r.width() * 0.7, r.height() * 0.24),
-                  textoBase(*unidade), 14, QColor::fromRgba(ouro));
   }
+  p.restore();
+}
+
+void CasaTatica::pintarTextos(QPainter& p, const QRectF& r) const {
+  if (!unidade || !heroiDe(unidade->heroi)) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!unidade->monstro && retratoDe(*unidade, nullptr).isNull())
+    textoAjustado(p, r.adjusted(0, r.height() * 0.2, 0, -r.height() * 0.2), unidade->heroi.left(1).toUpper(),
+                  r.height() * 0.35, QColor::fromRgba(tema::cores::textoClaro));
+  if (golpe) {
+    const QColor cor = golpe->cura ? QColor::fromRgba(teal) : QColor::fromRgba(rastro ? roxo : vermelho);
+    textoAjustado(p, QRectF(r.x(), r.y() + r.height() * 0.08, r.width(), r.height() * 0.32), textoGolpe(*golpe), 18, cor);
+  }
+  textoAjustado(p, QRectF(r.x() + r.width() * 0.15, r.y() + r.height() * 0.66, r.width() * 0.7, r.height() * 0.24),
+                textoBase(*unidade), 14, QColor::fromRgba(ouro));
   p.restore();
 }
 
@@ -367,7 +466,91 @@ void pintarQuimera(QPainter& p, const QRectF& caixa) {
 
 // ---- The painted board ----
 
-MesaTatica::MesaTatica(QWidget* pai) : QWidget(pai) {
+namespace {
+
+// A picture of something drawn in a logical rectangle, in the device pixels of the painter it
+// is drawn with. The fills of the hexagons are many small antialiased paths, which the raster
+// engine hands to its worker threads span batch by span batch; a picture is one plain blit.
+struct Quadro {
+  QImage imagem;
+  QPoint origem;  // its top-left corner in device pixels
+};
+
+// Where the picture of logical rectangle `r` goes under `dispositivo` (a translation and a
+// positive scale): its whole-pixel corner, and the fraction of a pixel `r` starts past it.
+struct Encaixe {
+  QPoint origem;
+  QPointF fracao;
+  QSize tamanho;
+};
+
+std::optional<Encaixe> encaixe(const QTransform& dispositivo, const QRectF& r) {
+  if (dispositivo.type() > QTransform::TxScale || dispositivo.m11() <= 0 || dispositivo.m22() <= 0) return std::nullopt;
+  const QRectF d = dispositivo.mapRect(r);
+  if (!std::isfinite(d.x()) || !std::isfinite(d.y()) || d.width() > 8192 || d.height() > 8192) return std::nullopt;
+  const QPointF canto(std::floor(d.x()), std::floor(d.y()));
+  if (std::abs(canto.x()) > 1e6 || std::abs(canto.y()) > 1e6) return std::nullopt;
+  Encaixe e;
+  e.origem = canto.toPoint();
+  e.fracao = d.topLeft() - canto;
+  e.tamanho = QSize(static_cast<int>(std::ceil(e.fracao.x() + d.width())), static_cast<int>(std::ceil(e.fracao.y() + d.height())));
+  if (e.tamanho.isEmpty()) return std::nullopt;
+  return e;
+}
+
+// Paints with `desenhar` (drawing in logical coordinates, as on `p`) into a transparent picture
+// placed as `e` says.
+template <typename F>
+Quadro desenharQuadro(const QTransform& dispositivo, const Encaixe& e, F&& desenhar) {
+  Quadro q{QImage(e.tamanho, QImage::Format_ARGB32_Premultiplied), e.origem};
+  q.imagem.fill(Qt::transparent);
+  QPainter p(&q.imagem);
+  p.setTransform(dispositivo * QTransform::fromTranslate(-e.origem.x(), -e.origem.y()));
+  desenhar(p);
+  return q;
+}
+
+// Draws the picture at its device pixels, whatever the painter's transform.
+void desenharNoDispositivo(QPainter& p, const Quadro& q) {
+  bool inversivel = false;
+  const QTransform inversa = p.deviceTransform().inverted(&inversivel);
+  if (!inversivel) return;
+  p.save();
+  p.setWorldTransform(QTransform::fromTranslate(q.origem.x(), q.origem.y()) * inversa * p.worldTransform());
+  p.drawImage(QPointF(0, 0), q.imagem);
+  p.restore();
+}
+
+// A unit's plate as drawn: who, how, at what size and how far into its first pixel.
+struct ChavePlaca {
+  QString heroi;
+  bool monstro = false;
+  QRgb fundo = 0;
+  qint64 retrato = 0;
+  double largura = 0, altura = 0;  // device pixels
+  int fracaoX = 0, fracaoY = 0;    // in 1/64 of a pixel
+  bool operator<(const ChavePlaca& o) const {
+    return std::tie(heroi, monstro, fundo, retrato, largura, altura, fracaoX, fracaoY) <
+           std::tie(o.heroi, o.monstro, o.fundo, o.retrato, o.largura, o.altura, o.fracaoX, o.fracaoY);
+  }
+};
+
+// Pictures kept at most; the moves between cells make new fractions, so the set is emptied
+// when it grows past this.
+constexpr size_t kMaxPlacas = 256;
+
+}  // namespace
+
+struct MesaTatica::Quadros {
+  // The 56 empty cells, for one size, transform and board colour.
+  Quadro mesa;
+  QTransform mesaDispositivo;
+  QSizeF mesaTamanho;
+  bool mesaDourada = false;
+  std::map<ChavePlaca, Quadro> placas;
+};
+
+MesaTatica::MesaTatica(QWidget* pai) : QWidget(pai), _quadros(std::make_unique<Quadros>()) {
   setObjectName(QStringLiteral("arena_tatica_mesa"));
   setMinimumSize(140, 130);
   _movimento.setStartValue(0.0);
@@ -375,6 +558,8 @@ MesaTatica::MesaTatica(QWidget* pai) : QWidget(pai) {
   _movimento.setDuration(95);
   connect(&_movimento, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
+
+MesaTatica::~MesaTatica() = default;
 
 void MesaTatica::definir(const VistaTatica* vista, std::optional<int> selecionada, bool editavel, bool dourado, bool rastro,
                          QString lingua) {
@@ -418,16 +603,32 @@ void MesaTatica::paintEvent(QPaintEvent*) {
   const QRectF caixa = caixaMesa(size());
   const double c = tamanhoCasa(size());
   if (c <= 0) return;
-  for (int y = 0; y < kLinhas; ++y)
-    for (int x = 0; x < kColunas; ++x) {
-      CasaTatica casa;
-      casa.propria = y >= 4;
-      casa.dourado = _dourado;
-      casa.rastro = _rastro;
-      const QRectF r = retanguloCasa(caixa, c, x, y);
-      casa.pintar(p, r, this, _lingua);
+  const QTransform dispositivo = p.deviceTransform();
+  auto pintarCasasVazias = [&](QPainter& alvo) {
+    for (int y = 0; y < kLinhas; ++y)
+      for (int x = 0; x < kColunas; ++x) {
+        CasaTatica casa;
+        casa.propria = y >= 4;
+        casa.dourado = _dourado;
+        casa.rastro = _rastro;
+        casa.pintarPlaca(alvo, retanguloCasa(caixa, c, x, y), QImage());
+      }
+  };
+  Quadros& q = *_quadros;
+  const QRectF area(QPointF(0, 0), QSizeF(size()));
+  if (const auto e = encaixe(dispositivo, area)) {
+    if (q.mesa.imagem.isNull() || q.mesaDispositivo != dispositivo || q.mesaTamanho != area.size() || q.mesaDourada != _dourado) {
+      q.mesa = desenharQuadro(dispositivo, *e, pintarCasasVazias);
+      q.mesaDispositivo = dispositivo;
+      q.mesaTamanho = area.size();
+      q.mesaDourada = _dourado;
     }
+    desenharNoDispositivo(p, q.mesa);
+  } else {
+    pintarCasasVazias(p);
+  }
   if (!_vista) return;
+  if (q.placas.size() > kMaxPlacas) q.placas.clear();
   for (const auto& [hex, u] : _vista->unidades) {
     CasaTatica casa;
     casa.unidade = &u;
@@ -440,7 +641,28 @@ void MesaTatica::paintEvent(QPaintEvent*) {
     QRectF r = retanguloCasa(caixa, c, hex.x, hex.y);
     if (u.id)
       if (const auto pos = posicaoUnidade(*u.id)) r.moveTopLeft(caixa.topLeft() + *pos * c);
-    casa.pintar(p, r, this, _lingua);
+    const QImage retrato = CasaTatica::retratoDe(u, this);
+    if (const auto e = encaixe(dispositivo, r)) {
+      const QSizeF d = dispositivo.mapRect(r).size();
+      const ChavePlaca chave{u.heroi,
+                             u.monstro,
+                             casa.fundo().rgba(),
+                             retrato.cacheKey(),
+                             d.width(),
+                             d.height(),
+                             static_cast<int>(std::lround(e->fracao.x() * 64)),
+                             static_cast<int>(std::lround(e->fracao.y() * 64))};
+      auto it = q.placas.find(chave);
+      if (it == q.placas.end())
+        it = q.placas.emplace(chave, desenharQuadro(dispositivo, *e, [&](QPainter& alvo) { casa.pintarPlaca(alvo, r, retrato); })).first;
+      // The same plate at another cell of the same fraction.
+      Quadro quadro = it->second;
+      quadro.origem = e->origem;
+      desenharNoDispositivo(p, quadro);
+    } else {
+      casa.pintarPlaca(p, r, retrato);
+    }
+    casa.pintarTextos(p, r);
   }
 }
 
@@ -586,6 +808,14 @@ void TelaArenaTatica::_montarMesa(QWidget* destino) {
   _lateralLayout = new QVBoxLayout(_lateral);
   _lateralLayout->setContentsMargins(0, 0, 0, 0);
   _lateralLayout->setSpacing(4);
+  for (const char* nome : {"arena_tatica_jogadores", "arena_tatica_sinergias", "arena_tatica_inventario"}) {
+    auto* sub = new QVBoxLayout;
+    sub->setObjectName(QString::fromLatin1(nome));
+    sub->setContentsMargins(0, 0, 0, 0);
+    sub->setSpacing(4);
+    _lateralLayout->addLayout(sub);
+  }
+  _lateralLayout->addStretch(1);
   auto* lateralArea = new QScrollArea;
   lateralArea->setFrameShape(QFrame::NoFrame);
   lateralArea->setWidgetResizable(true);
@@ -651,8 +881,11 @@ namespace {
 // Widgets added to a shown layout appear only after the event loop's next turn; the rows are
 // rebuilt on every state message, so they are shown at once for the frame painted next.
 void mostrarFilhos(QLayout* l) {
-  for (int i = 0; i < l->count(); ++i)
-    if (QWidget* w = l->itemAt(i)->widget()) w->show();
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* item = l->itemAt(i);
+    if (QWidget* w = item->widget()) w->show();
+    else if (QLayout* sub = item->layout()) mostrarFilhos(sub);
+  }
 }
 
 }  // namespace
@@ -685,83 +918,101 @@ void TelaArenaTatica::_atualizarMesa() {
                         _cosmeticos.contains(QStringLiteral("efeito_rastro")), l);
 
   // Side list.
-  esvaziar(_lateralLayout);
-  if (_cosmeticos.contains(QStringLiteral("mascote_quimera"))) {
-    auto* q = new Quimera;
-    q->setObjectName(QStringLiteral("arena_tatica_quimera"));
-    _lateralLayout->addWidget(q, 0, Qt::AlignLeft);
-  }
+  std::vector<Elemento> jogadores, sinergias, inventario;
+  if (_cosmeticos.contains(QStringLiteral("mascote_quimera")))
+    jogadores.push_back({.tipo = Elemento::Tipo::quimera, .alinhamento = Qt::AlignLeft});
   for (const JogadorTatico& j : v.jogadores) {
     QString nome;
     if (v.slot && j.slot == *v.slot) nome = texto(l, "Você", "You", "あなた");
     else if (j.bot) nome = QStringLiteral("IA ") + QString::number(j.slot + 1);
     else nome = texto(l, "Rival", "Rival", "対戦相手") + QLatin1Char(' ') + QString::number(j.slot + 1);
     const QString fim = j.colocacao ? QStringLiteral("#") + QString::number(*j.colocacao) : QString::number(j.vida) + QStringLiteral(" HP");
-    auto* t = new TextoVorane(nome + sep + fim, tema::corpoEstilo(13));
-    t->definirMaxLinhas(1);
-    _lateralLayout->addWidget(t);
+    jogadores.push_back({.rotulo = nome + sep + fim});
   }
   for (const auto& [chave, n] : v.sinergias) {
     const QByteArray k = chave.toUtf8(), lg = l.toUtf8();
     const std::string nome = modelos::nomeSinergiaTatica(std::string_view(k.constData(), static_cast<size_t>(k.size())),
                                                          std::string_view(lg.constData(), static_cast<size_t>(lg.size())));
-    auto* t = new TextoVorane(QString::fromStdString(nome) + QStringLiteral(" · ") + QString::number(n) + QStringLiteral("/4"),
-                              tema::corpoEstilo(13, {.cor = QColor::fromRgba(teal)}));
-    t->definirMaxLinhas(1);
-    _lateralLayout->addWidget(t);
+    sinergias.push_back({.rotulo = QString::fromStdString(nome) + QStringLiteral(" · ") + QString::number(n) + QStringLiteral("/4")});
   }
   for (size_t i = 0; i < v.inventario.size(); ++i) {
-    std::function<void()> acao;
+    Elemento e{.tipo = Elemento::Tipo::botao, .rotulo = nomeItem(v.inventario[i], l), .alinhamento = Qt::AlignLeft};
     if (pode && _selecionada) {
       const int peca = *_selecionada;
       const int pos = static_cast<int>(i);
-      acao = [this, peca, pos] { _acao(QStringLiteral("equipar"), Json{{"id", peca}, {"item", pos}}); };
+      e.chave = QStringLiteral("equipar %1 %2").arg(peca).arg(pos);
+      e.acao = [this, peca, pos] { _acao(QStringLiteral("equipar"), Json{{"id", peca}, {"item", pos}}); };
     }
-    _lateralLayout->addWidget(botao(nomeItem(v.inventario[i], l), EstiloBotao::primario, std::move(acao)), 0, Qt::AlignLeft);
+    inventario.push_back(std::move(e));
   }
-  _lateralLayout->addStretch(1);
+  sincronizar(subLateral(_lateralLayout, kJogadores), jogadores, tema::corpoEstilo(13), false);
+  sincronizar(subLateral(_lateralLayout, kSinergias), sinergias, tema::corpoEstilo(13, {.cor = QColor::fromRgba(teal)}), false);
+  sincronizar(subLateral(_lateralLayout, kInventario), inventario, {}, false);
 
   // Bench and shop rows, only while the player can act.
   _bancoArea->setVisible(pode);
   _lojaArea->setVisible(pode);
-  esvaziar(_bancoLayout);
-  esvaziar(_lojaLayout);
-  if (!pode) return;
+  if (!pode) {
+    esvaziar(_bancoLayout);
+    esvaziar(_lojaLayout);
+    return;
+  }
+  std::vector<Elemento> banco, loja;
   for (const PecaTatica& p : v.banco) {
     const HeroiTatico* h = heroiDe(p.heroi);
     const QString nome = h ? nomeHeroi(*h, l) : p.heroi;
     const int id = p.id;
-    _bancoLayout->addWidget(botao(nome + QLatin1Char(' ') + rotuloEstrelas(p.estrelas),
-                                  _selecionada == id ? EstiloBotao::ouro : EstiloBotao::secundario,
-                                  [this, id] { _selecionar(id); }));
+    banco.push_back({.tipo = Elemento::Tipo::botao,
+                     .rotulo = nome + QLatin1Char(' ') + rotuloEstrelas(p.estrelas),
+                     .estilo = _selecionada == id ? EstiloBotao::ouro : EstiloBotao::secundario,
+                     .chave = QStringLiteral("selecionar %1").arg(id),
+                     .acao = [this, id] { _selecionar(id); }});
   }
   if (_selecionada) {
     const int id = *_selecionada;
-    _bancoLayout->addWidget(botao(texto(l, "Banco", "Bench", "控え"), EstiloBotao::primario,
-                                  [this, id] { _acao(QStringLiteral("mover"), Json{{"id", id}}); }, QStringLiteral("arena_tatica_para_banco")));
-    _bancoLayout->addWidget(botao(texto(l, "Vender", "Sell", "売却"), EstiloBotao::primario,
-                                  [this, id] {
-                                    _acao(QStringLiteral("vender"), Json{{"id", id}});
-                                    _selecionar(std::nullopt);
-                                  },
-                                  QStringLiteral("arena_tatica_vender")));
+    banco.push_back({.tipo = Elemento::Tipo::botao,
+                     .rotulo = texto(l, "Banco", "Bench", "控え"),
+                     .nome = QStringLiteral("arena_tatica_para_banco"),
+                     .chave = QStringLiteral("mover %1").arg(id),
+                     .acao = [this, id] { _acao(QStringLiteral("mover"), Json{{"id", id}}); }});
+    banco.push_back({.tipo = Elemento::Tipo::botao,
+                     .rotulo = texto(l, "Vender", "Sell", "売却"),
+                     .nome = QStringLiteral("arena_tatica_vender"),
+                     .chave = QStringLiteral("vender %1").arg(id),
+                     .acao = [this, id] {
+                       _acao(QStringLiteral("vender"), Json{{"id", id}});
+                       _selecionar(std::nullopt);
+                     }});
   }
-  _bancoLayout->addStretch(1);
   for (size_t i = 0; i < v.loja.size(); ++i) {
     if (!v.loja[i]) continue;
     const HeroiTatico* h = heroiDe(*v.loja[i]);
     // A hero the catalogue doesn't know shows its id as sent, without a cost.
     const QString rotulo = h ? nomeHeroi(*h, l) + QStringLiteral(" · ") + QString::number(h->custo) : *v.loja[i];
     const int pos = static_cast<int>(i);
-    _lojaLayout->addWidget(botao(rotulo, EstiloBotao::ouro, [this, pos] { _acao(QStringLiteral("comprar"), Json{{"id", pos}}); }));
+    loja.push_back({.tipo = Elemento::Tipo::botao,
+                    .rotulo = rotulo,
+                    .estilo = EstiloBotao::ouro,
+                    .chave = QStringLiteral("comprar %1").arg(pos),
+                    .acao = [this, pos] { _acao(QStringLiteral("comprar"), Json{{"id", pos}}); }});
   }
-  _lojaLayout->addWidget(botao(texto(l, "Renovar · 2", "Refresh · 2", "更新 · 2"), EstiloBotao::primario,
-                               [this] { _acao(QStringLiteral("rolar")); }, QStringLiteral("arena_tatica_rolar")));
-  _lojaLayout->addWidget(botao(QStringLiteral("XP · 4"), EstiloBotao::primario, [this] { _acao(QStringLiteral("xp")); },
-                               QStringLiteral("arena_tatica_xp")));
-  _lojaLayout->addWidget(botao(v.trava ? texto(l, "Destravar", "Unlock", "ロック解除") : texto(l, "Travar", "Lock", "ロック"),
-                               EstiloBotao::primario, [this] { _acao(QStringLiteral("travar")); }, QStringLiteral("arena_tatica_travar")));
-  _lojaLayout->addStretch(1);
+  loja.push_back({.tipo = Elemento::Tipo::botao,
+                  .rotulo = texto(l, "Renovar · 2", "Refresh · 2", "更新 · 2"),
+                  .nome = QStringLiteral("arena_tatica_rolar"),
+                  .chave = QStringLiteral("rolar"),
+                  .acao = [this] { _acao(QStringLiteral("rolar")); }});
+  loja.push_back({.tipo = Elemento::Tipo::botao,
+                  .rotulo = QStringLiteral("XP · 4"),
+                  .nome = QStringLiteral("arena_tatica_xp"),
+                  .chave = QStringLiteral("xp"),
+                  .acao = [this] { _acao(QStringLiteral("xp")); }});
+  loja.push_back({.tipo = Elemento::Tipo::botao,
+                  .rotulo = v.trava ? texto(l, "Destravar", "Unlock", "ロック解除") : texto(l, "Travar", "Lock", "ロック"),
+                  .nome = QStringLiteral("arena_tatica_travar"),
+                  .chave = QStringLiteral("travar"),
+                  .acao = [this] { _acao(QStringLiteral("travar")); }});
+  sincronizar(_bancoLayout, banco, {}, true);
+  sincronizar(_lojaLayout, loja, {}, true);
 }
 
 void TelaArenaTatica::_selecionar(std::optional<int> id) {
@@ -783,7 +1034,7 @@ void TelaArenaTatica::_tocarCasa(HexTatico casa) {
 
 std::vector<BotaoVorane*> TelaArenaTatica::botoesBanco() const { return botoesEm(_bancoLayout); }
 std::vector<BotaoVorane*> TelaArenaTatica::botoesLoja() const { return botoesEm(_lojaLayout); }
-std::vector<BotaoVorane*> TelaArenaTatica::botoesInventario() const { return botoesEm(_lateralLayout); }
+std::vector<BotaoVorane*> TelaArenaTatica::botoesInventario() const { return botoesEm(subLateral(_lateralLayout, kInventario)); }
 
 // The screen's header has no source file of its own name; its meta-objects are built here.
 #include "moc_arena_tatica.cpp"
