@@ -2,12 +2,14 @@
 // "galeria_kit.png" in the build folder, for people to look at (it is not compared with anything).
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/widgets/marca_zelvancia.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/realce.hpp"
+#include "ui/kit/tavrel.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/kit.hpp"
@@ -187,6 +189,15 @@ Secao secaoArte() {
   arte.celulas.push_back({"MolduraRaridade apagada", [] {
                             return new MolduraRaridade({.raridade = "lendaria", .filho = new ReservaHeroi("oryn"), .tamanho = 80, .apagada = true});
                           }});
+  // The title mark at the sizes of the lobby bar (with the name), the training and the mode headers.
+  arte.celulas.push_back({"MarcaZelvancia 35 com nome", [] { return new MarcaZelvancia(35, true); }});
+  arte.celulas.push_back({"MarcaZelvancia 35 ja", [] {
+                            auto* m = new MarcaZelvancia(35, true);
+                            m->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+                            return m;
+                          }});
+  arte.celulas.push_back({"MarcaZelvancia 30", [] { return new MarcaZelvancia(30, false); }});
+  arte.celulas.push_back({"MarcaZelvancia 28", [] { return new MarcaZelvancia(28, false); }});
   return arte;
 }
 
@@ -607,6 +618,34 @@ std::vector<Secao> secoes() {
                                  }});
     }
     s.push_back(std::move(realces));
+  }
+  {
+    // The reports assistant's elements, each enabled and without an action (disabled).
+    Secao tavrel{QStringLiteral("Tavrel: botão, link, linha, ação, glifo, espera, painel")};
+    tavrel.celulas.push_back({"BotaoTavrel", [] { return new BotaoTavrel(nada, QString::fromUtf8("Registrar este relato")); }});
+    tavrel.celulas.push_back({"BotaoTavrel desligado", [] { return new BotaoTavrel({}, QString::fromUtf8("Registrar este relato")); }});
+    tavrel.celulas.push_back({"LinkTavrel", [] { return new LinkTavrel(Gx::correio, QString::fromUtf8("Meus relatos"), nada); }});
+    tavrel.celulas.push_back({"LinkTavrel desligado", [] { return new LinkTavrel(Gx::correio, QString::fromUtf8("Meus relatos"), {}); }});
+    tavrel.celulas.push_back({"LinhaTavrel", [] { return new LinhaTavrel("Queda ao abrir a loja", QString::fromUtf8("#R-1001 · Recebido"), nada); },
+                              {}, QSize(300, 64)});
+    tavrel.celulas.push_back({"LinhaTavrel sem subtítulo, desligada", [] { return new LinhaTavrel("Escolher arquivo", std::nullopt, {}); },
+                              {}, QSize(300, 44)});
+    tavrel.celulas.push_back({"AcaoIconeTavrel", [] { return new AcaoIconeTavrel("Enviar", nada, Gx::avancar); }});
+    tavrel.celulas.push_back({"AcaoIconeTavrel desligada", [] { return new AcaoIconeTavrel("Enviar", {}, Gx::avancar); }});
+    tavrel.celulas.push_back({"GlifoTavrel", [] { return new GlifoTavrel(Gx::mira, 24); }});
+    tavrel.celulas.push_back({"EsperaTavrel", [] { return new EsperaTavrel; }, {}, QSize(200, 3)});
+    tavrel.celulas.push_back({"PainelTavrel", [] {
+                                return new PainelTavrel(QString::fromUtf8("Revisar captura da tela"),
+                                                        texto(QString::fromUtf8("Revise antes de anexar."), tema::corpoEstilo(13.5)),
+                                                        {new LinkTavrel(std::nullopt, "Cancelar", nada), new BotaoTavrel(nada, "Anexar esta captura")});
+                              },
+                              {}, QSize(380, 150)});
+    tavrel.celulas.push_back({"PainelTavrel sem título", [] {
+                                return new PainelTavrel(std::nullopt, texto(QString::fromUtf8("A conta mudou."), tema::corpoEstilo(13.5)),
+                                                        {new LinkTavrel(std::nullopt, "Fechar", nada)});
+                              },
+                              {}, QSize(300, 110)});
+    s.push_back(std::move(tavrel));
   }
   s.push_back(secaoArte());
   return s;

@@ -925,9 +925,15 @@ tema::EstiloTexto LinhaVorane::estiloSubtitulo() const {
   return tema::corpoEstilo(12.5, {.cor = c(tema::cores::textoApagado)});
 }
 
+namespace {
+// A widget's wanted size: its size hint, but never under its minimum (a fixed-size widget such
+// as an avatar has no size hint of its own).
+QSize tamanhoDe(const QWidget* w) { return w->sizeHint().expandedTo(w->minimumSize()); }
+}  // namespace
+
 double LinhaVorane::larguraInicio() const {
   if (std::holds_alternative<Gx>(_params.icone)) return 32;
-  if (auto* const* w = std::get_if<QWidget*>(&_params.icone); w && *w) return (*w)->sizeHint().width();
+  if (auto* const* w = std::get_if<QWidget*>(&_params.icone); w && *w) return tamanhoDe(*w).width();
   return 0;
 }
 
@@ -941,7 +947,7 @@ LinhaVorane::Geometria LinhaVorane::geometria(double largura) const {
   }
   double fimX = largura - 8;
   if (_params.direita) {
-    const QSize s = _params.direita->sizeHint();
+    const QSize s = tamanhoDe(_params.direita);
     g.fim = QRectF(fimX - s.width(), 0, s.width(), s.height());
     fimX -= s.width() + 8;
   }
@@ -950,7 +956,7 @@ LinhaVorane::Geometria LinhaVorane::geometria(double largura) const {
   if (!_params.subtitulo.isEmpty()) alturaTexto += tema::medirTexto(estiloSubtitulo(), _params.subtitulo, larguraTexto, 2).height();
   double alturaInicio = 0;
   if (std::holds_alternative<Gx>(_params.icone)) alturaInicio = 22;
-  else if (auto* const* w = std::get_if<QWidget*>(&_params.icone); w && *w) alturaInicio = (*w)->sizeHint().height();
+  else if (auto* const* w = std::get_if<QWidget*>(&_params.icone); w && *w) alturaInicio = tamanhoDe(*w).height();
   g.altura = std::max({_params.compacta ? 44.0 : 52.0, alturaTexto + 8, alturaInicio + 8, g.fim.height() + 8});
   g.texto = QRectF(x, (g.altura - alturaTexto) / 2, larguraTexto, alturaTexto);
   g.inicio.setTop((g.altura - alturaInicio) / 2);
@@ -981,7 +987,7 @@ void LinhaVorane::estadoAcessivel(QAccessible::State& estado) const {
 QSize LinhaVorane::sizeHint() const {
   double w = 16 + tema::larguraTexto(estiloTitulo(), _params.titulo);
   if (larguraInicio() > 0) w += larguraInicio() + 12;
-  if (_params.direita) w += _params.direita->sizeHint().width() + 8;
+  if (_params.direita) w += tamanhoDe(_params.direita).width() + 8;
   w = std::min(w, 480.0);
   return {static_cast<int>(std::ceil(w)), heightForWidth(static_cast<int>(std::ceil(w)))};
 }

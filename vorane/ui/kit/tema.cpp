@@ -173,8 +173,9 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
       break;
     }
     QString linha = limpar(t.mid(trechos[i].first, trechos[i].second));
-    // A single word wider than the line is cut with an ellipsis rather than overflowing.
-    if (fm.horizontalAdvance(linha) > largura + 0.5) linha = fm.elidedText(linha, Qt::ElideRight, largura);
+    // A single word wider than the line is cut with an ellipsis rather than overflowing; a line
+    // within the allowance the layout was given above is whole.
+    if (fm.horizontalAdvance(linha) > largura + 1) linha = fm.elidedText(linha, Qt::ElideRight, largura);
     linhas.push_back(linha);
   }
   return linhas;

@@ -1,0 +1,109 @@
+#include "ui/kit/sob_demanda.hpp"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+SobDemanda::SobDemanda(int quantidade, Fabrica fabrica, QWidget* pai)
+    : QWidget(pai), _fabrica(std::move(fabrica)), _itens(static_cast<std::size_t>(std::max(0, quantidade)), nullptr) {}
+
+QWidget* SobDemanda::item(int i) const {
+  return i >= 0 && i < _feitos ? _itens[static_cast<std::size_t>(i)] : nullptr;
+}
+
+QWidget* SobDemanda::fazerAte(int i) {
+  i = std::min(i, quantidade() - 1);
+  if (i < _feitos) return item(i);
+  const int de = _feitos;
+  while (_feitos <= i) {
+    QWidget* w = _fabrica(_feitos);
+    if (!w) w = new QWidget;
+    w->setParent(this);
+    w->setGeometry(lugar(_feitos));
+    _itens[static_cast<std::size_t>(_feitos)] = w;
+    ++_feitos;
+    if (isVisible()) w->show();
+  }
+  aoFazer(de, _feitos);
+  return item(i);
+}
+
+std::vector<QWidget*> SobDemanda::todos() {
+  if (quantidade() > 0) fazerAte(quantidade() - 1);
+  return {_itens.begin(), _itens.begin() + _feitos};
+}
+
+QRect SobDemanda::perto() const {
+  QRect visivel = rect();
+  if (const QWidget* p = parentWidget()) visivel = QRect(-pos(), p->size()).intersected(rect());
+  if (visivel.isEmpty()) return {};
+  return visivel.adjusted(-visivel.width(), -visivel.height(), visivel.width(), visivel.height());
+}
+
+void SobDemanda::fazerPerto() {
+  const QRect r = perto();
+  if (r.isEmpty()) return;
+  int ultimo = -1;
+  for (int i = quantidade() - 1; i >= _feitos; --i)
+    if (lugar(i).intersects(r)) {
+      ultimo = i;
+      break;
+    }
+  if (ultimo >= 0) fazerAte(ultimo);
+}
+
+void SobDemanda::reposicionar() {
+  for (int i = 0; i < _feitos; ++i) _itens[static_cast<std::size_t>(i)]->setGeometry(lugar(i));
+  fazerPerto();
+}
+
+void SobDemanda::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  reposicionar();
+}
+
+void SobDemanda::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  fazerPerto();
+}
+
+void SobDemanda::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  fazerPerto();
+}
+
+// ---- FileiraSobDemanda ----
+
+FileiraSobDemanda::FileiraSobDemanda(std::vector<int> larguras, QMargins margens, int espaco, Fabrica fabrica, QWidget* pai)
+    : SobDemanda(static_cast<int>(larguras.size()), std::move(fabrica), pai), _larguras(std::move(larguras)), _margens(margens) {
+  int x = _margens.left();
+  for (std::size_t i = 0; i < _larguras.size(); ++i) {
+    _larguras[i] = std::max(0, _larguras[i]);
+    _x.push_back(x);
+    x += _larguras[i] + (i + 1 < _larguras.size() ? espaco : 0);
+  }
+  _largura = x + _margens.right();
+}
+
+QRect FileiraSobDemanda::lugar(int i) const {
+  const auto k = static_cast<std::size_t>(i);
+  return {_x[k], _margens.top(), _larguras[k], std::max(0, height() - _margens.top() - _margens.bottom())};
+}
+
+QSize FileiraSobDemanda::sizeHint() const { return {_largura, _alto + _margens.top() + _margens.bottom()}; }
+
+QSize FileiraSobDemanda::minimumSizeHint() const { return {_largura, _altoMinimo + _margens.top() + _margens.bottom()}; }
+
+void FileiraSobDemanda::aoFazer(int de, int ate) {
+  int alto = _alto, minimo = _altoMinimo;
+  for (int i = de; i < ate; ++i) {
+    const QWidget* w = item(i);
+    alto = std::max(alto, w->sizeHint().height());
+    minimo = std::max({minimo, w->minimumSizeHint().height(), w->minimumHeight()});
+  }
+  if (alto != _alto || minimo != _altoMinimo) {
+    _alto = alto;
+    _altoMinimo = minimo;
+    updateGeometry();
+  }
+}
