@@ -131,13 +131,15 @@ QCoro::Task<std::vector<plataforma::TipoConexao>> ConectividadeFalsa::verificar(
 QCoro::Task<std::optional<QString>> ArquivosFalsos::abrirArquivo(std::vector<plataforma::TiposArquivo> tipos) {
   pedidosArquivo.push_back(tipos);
   if (falhar) throw ErroPlataforma(QStringLiteral("arquivos_falhou"));
-  co_return escolhido;
+  // A copy: the coroutine library moves from a returned lvalue, which would empty the answer.
+  co_return std::optional<QString>(escolhido);
 }
 
 QCoro::Task<std::optional<QString>> ArquivosFalsos::escolherImagem(int larguraMaxima, int alturaMaxima) {
   pedidosImagem.emplace_back(larguraMaxima, alturaMaxima);
   if (falhar) throw ErroPlataforma(QStringLiteral("arquivos_falhou"));
-  co_return escolhido;
+  // A copy: the coroutine library moves from a returned lvalue, which would empty the answer.
+  co_return std::optional<QString>(escolhido);
 }
 
 int ControleFalso::ouvir(plataforma::OuvinteControle o) {

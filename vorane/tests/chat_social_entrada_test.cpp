@@ -301,8 +301,10 @@ TEST_F(ChatEntrada, Telas) {
       entrada->setParent(&moldura);
       entrada->move(38, 8);
       entrada->show();
-      ASSERT_TRUE(apoio::esperarAte([&] { return entrada->selo() != nullptr && entrada->fonte->naoLidas() == 127; }));
-      apoio::girar(5ms);
+      ASSERT_TRUE(apoio::esperarAte([&] {
+        return entrada->selo() != nullptr && entrada->selo()->isVisible() && entrada->fonte->naoLidas() == 127;
+      }));
+      apoio::girar(30ms);
       QImage img = apoio::salvarTela(moldura, "chat_entrada", "com_selo", l);
       // The badge sits at the top right; the glyph is the same in both.
       int diferentes = 0, abaixo = 0;

@@ -478,10 +478,13 @@ TEST(ColecaoSkins, CartoesAbremAVitrineSemRedeEmbaladasEErroDoServidorComTentar)
 // ---- Emotes ----
 
 TEST(ColecaoEmotes, RodaMaxEOrdemDaRoda) {
-  // Neither the answer nor the packaged data says: 6.
+  // Neither the answer nor the packaged data says: 6. The reader goes back before the next
+  // load, so later tests read the packaged document again.
+  const auto lerAntes = Cosmeticos::lerAsset;
   Cosmeticos::lerAsset = [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(R"({"emotes": []})"); };
   apoio::executar(Cosmeticos::carregar({.recarregar = true}));
   EXPECT_EQ(_AbaEmotes::rodaMaxDe(Json::object()), 6);
+  Cosmeticos::lerAsset = lerAntes;
   Cosmeticos::_redefinir();
   EXPECT_EQ(_AbaEmotes::rodaMaxDe({{"roda_max", 8.7}}), 8);
   // Out of range or not a number: the packaged value.

@@ -113,7 +113,13 @@ TEST_F(ConviteGrupo, LiderNaoCriaEMembroDeOutroSoLeUmaVez) {
   EXPECT_EQ(sala()->modo, "ranqueada");
 
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
-  girar(60ms);  // what the closed room still asked for
+  // What the closed room still asked for arrives late on a slow machine: the registry is cleared
+  // once no request has come for 150 ms.
+  for (int i = 0; i < 20; ++i) {
+    const std::size_t antes = amb.servidor.pedidos().size();
+    girar(150ms);
+    if (amb.servidor.pedidos().size() == antes) break;
+  }
   amb.servidor.limparRegistro();
   grupo({{"lider", {{"id", "outro"}}}});
   EXPECT_EQ(executar(convite_grupo::convidarParaTime(inicio, jogo, "a2", "Bia", true)), std::nullopt);

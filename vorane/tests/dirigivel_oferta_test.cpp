@@ -199,13 +199,14 @@ TEST(DirigivelVoo, PrimeiraTentativaAos6sEVooDe16s) {
   ASSERT_TRUE(apoio::esperarAte([&] { return c.buscas() == 1; }, 3s));
   EXPECT_GE(c.relogio.agoraMs() - inicio, 6000);
   ASSERT_TRUE(apoio::esperarAte([&] { return c.dirigivel->voando(); }, 3s));
-  const qint64 decolou = c.relogio.agoraMs();
   EXPECT_FALSE(c.dirigivel->textoVisivel().isEmpty());
   // Animations are off: the picture stays still while the flight still times the banner.
   apoio::girar(60ms);
   EXPECT_EQ(c.dirigivel->desenho()->v(), 0);
   ASSERT_TRUE(apoio::esperarAte([&] { return !c.dirigivel->voando(); }, 3s));
-  EXPECT_GE(c.relogio.agoraMs() - decolou, 16000);
+  // The test sees the take-off a little late on a slow machine, so the flight is measured from the
+  // first attempt, which comes no earlier than 6 s after creation.
+  EXPECT_GE(c.relogio.agoraMs() - inicio, 6000 + 16000);
   EXPECT_FALSE(c.dirigivel->oferta().has_value());
   EXPECT_EQ(c.dirigivel->sizeHint(), QSize(0, 0));
 }

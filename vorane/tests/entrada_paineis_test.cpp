@@ -227,8 +227,11 @@ TEST_F(Paineis, LegalChangedTrocaAsVersoesEDesmarca) {
   EXPECT_TRUE(painel->confirmar()->ativo());
   apoio::salvarTela(nav, "entrada_documentos", "marcado", "en");
   TOCAR(painel->confirmar());
-  ASSERT_TRUE(esperarAte([&] { return toast() == "The documents changed. Review the current versions."; }));
-  EXPECT_EQ(rotulosLinks(), (QStringList{"Terms of use · t-4", "Privacy · p-3"}));
+  // The toast and the new versions come from one answer; on a slow machine the links may be drawn after it.
+  ASSERT_TRUE(esperarAte([&] {
+    return toast() == "The documents changed. Review the current versions." &&
+           rotulosLinks() == (QStringList{"Terms of use · t-4", "Privacy · p-3"});
+  }));
   EXPECT_FALSE(painel->marcado());
   ASSERT_NE(painel->caixa(), nullptr);
   EXPECT_FALSE(painel->caixa()->params().valor);

@@ -34,6 +34,9 @@ protected:
   ~Grupo() override {
     nav.fecharAte([](const Rota&) { return false; });
     girar(30ms);
+    // The base's teardown still turns the event loop; a late poll must not read this fixture's
+    // document once it is gone.
+    amb.servidor.responder("GET", "/grupo", Resposta::json(200, {{"grupo", nullptr}, {"convites", Json::array()}}));
   }
 
   TelaGrupo& abrirGrupo(const Json& estado = estadoJogador()) {
@@ -158,11 +161,17 @@ TEST_F(Grupo, AcoesEnviamSeusCorposERecarregam) {
   EXPECT_EQ(posts("jogar").back().json(), Json::object());
   // A refused action shows the named error text and still reloads.
   amb.servidor.responder("POST", "/grupo/sair", Resposta::json(409, {{"codigo", "grupo_nao_pronto"}, {"nome", "Bia"}}));
-  tocar("grupo-sair");
-  EXPECT_EQ(posts("sair").back().json(), Json::object());
-  ASSERT_NE(componentes::toastAtual(), nullptr);
+  // The banner is read as soon as it shows (it stays 2.6 s, which a slow build can spend on the
+  // reload that follows).
+  const size_t antesSair = leituras();
+  ASSERT_NE(achar("grupo-sair"), nullptr);
+  achar("grupo-sair")->tocar();
+  ASSERT_TRUE(esperarAte([&] { return componentes::toastAtual() != nullptr; }));
   QString toast;
   for (auto* t : componentes::toastAtual()->findChildren<TextoVorane*>()) toast += t->texto();
+  ASSERT_TRUE(esperarAte([&] { return leituras() > antesSair && !tela->ocupado && !tela->carregando; }));
+  girar(20ms);
+  EXPECT_EQ(posts("sair").back().json(), Json::object());
   EXPECT_TRUE(toast.contains("Bia has not marked Ready yet.")) << toast.toStdString();
   // The invite panel lists friends who are not members; a tap invites.
   amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", {membro("j2", "Bia"), membro("j3", "Caio"), "x"}}}));

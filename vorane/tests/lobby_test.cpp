@@ -164,12 +164,10 @@ TEST_F(LobbyFaixas, DuasFaixasASegundaFicaCincoSegundosDesdeASuaChegada) {
 TEST_F(LobbyFaixas, ToqueAbreRelatosOuOCorreio) {
   apoio::SemAnimacoes semMovimento;
   abrir();
-  const int aberturas = TavrelRelatos::aberturas;
   emit jogo.faixas({{"titulo", "Retorno"}, {"link", "relatos"}, {"mailId", 3}});
   apoio::tocar(estado().faixaAoVivo());
-  ASSERT_TRUE(esperarAte([&] { return TavrelRelatos::aberturas == aberturas + 1; }));
-  ASSERT_TRUE(esperarAte([&] { return noTopo<TelaTavrel>(nav); }));
-  EXPECT_TRUE(noTopo<TelaTavrel>(nav)->historico);
+  ASSERT_TRUE(esperarAte([&] { return noTopo<TavrelChat>(nav); }));
+  EXPECT_TRUE(noTopo<TavrelChat>(nav)->historico());
   nav.fechar();
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
   emit jogo.faixas({{"titulo", "Correio"}, {"mailId", 42}});

@@ -289,6 +289,10 @@ TEST_F(Missoes, AbasRecarregamEConquistasVazias) {
   EXPECT_EQ(vazio->texto(), "No achievements yet.");
   apoio::salvarTela(nav, "missoes", "conquistas_vazio", "en");
   aba(0);
+  // Back on the first tab, the list is read again (the request may reach the server a little
+  // after the tab shows its earlier rows).
+  EXPECT_TRUE(esperarAte([&] { return leituras("/missoes") > missoes0; }));
+  girar(20ms);
   EXPECT_EQ(leituras("/missoes"), missoes0 + 1);
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);

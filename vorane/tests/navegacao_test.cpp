@@ -14,6 +14,7 @@
 #include "src/servicos/provisorios.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado.hpp"
+#include "src/telas/wiki.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include "apoio/ambiente_jogo.hpp"

@@ -39,7 +39,8 @@ Json pronto(const Json& doc) { return {{"estado", "pronto"}, {"resultado", doc}}
 
 class TelaResultadoTeste : public ::testing::Test {
 protected:
-  TelaResultadoTeste() : amb(&relogio) {
+  // The app clock runs `fator` times faster than real time.
+  explicit TelaResultadoTeste(double fator = 10) : relogio(fator), amb(&relogio) {
     animacoes::definirDesligadas(true);
     provisorios::chamadas().clear();
     provisorios::pendentes().clear();
@@ -75,8 +76,10 @@ protected:
   void fecharTudo() {
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     if (tarefa) {
-      executar(std::move(*tarefa));
+      // Taken out first: a task that did not end is not awaited a second time.
+      auto t = std::move(*tarefa);
       tarefa.reset();
+      executar(std::move(t));
     }
   }
   size_t pedidos(const QString& caminho) const { return amb.servidor.pedidosPara("GET", caminho).size(); }
@@ -88,7 +91,7 @@ protected:
     return v ? v->texto() : QString();
   }
 
-  apoio::RelogioAcelerado relogio{10};
+  apoio::RelogioAcelerado relogio;
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
   Navegador nav;
@@ -249,15 +252,25 @@ TEST_F(TelaResultadoTeste, SemConviteDeHonraQuandoNaoCabe) {
   EXPECT_EQ(placar->partidaId, "m1");
 }
 
-TEST_F(TelaResultadoTeste, FecharAntesDos1800msOuHonrarPeloPlacarNaoAbreOConvite) {
+// The app clock at real speed: the screen is closed, or honoured, well inside the 1800 ms before
+// the prompt even on a slow machine.
+class TelaResultadoTempoReal : public TelaResultadoTeste {
+protected:
+  TelaResultadoTempoReal() : TelaResultadoTeste(1.0) {}
+};
+
+TEST_F(TelaResultadoTempoReal, FecharAntesDos1800msOuHonrarPeloPlacarNaoAbreOConvite) {
   amb.servidor.responder("GET", caminhoResultado, Resposta::json(200, pronto(documento(true))).segura("r"));
   abrir();
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "r"));
   amb.servidor.liberar("r");
   ASSERT_TRUE(esperarEstado("pronto"));
   nav.fechar();
-  executar(std::move(*tarefa));
-  tarefa.reset();
+  {
+    auto t = std::move(*tarefa);
+    tarefa.reset();
+    executar(std::move(t));
+  }
   girar(300ms);
   EXPECT_EQ(painel("painel-honra"), nullptr);
   EXPECT_EQ(nav.topo()->conteudo(), inicio);

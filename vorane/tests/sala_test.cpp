@@ -31,6 +31,9 @@ protected:
   ~SalaPersonalizada() override {
     nav.fecharAte([](const Rota&) { return false; });
     girar(30ms);
+    // The base's teardown still turns the event loop; a late poll must not read this fixture's
+    // document once it is gone.
+    amb.servidor.responder("GET", "/sala", Resposta::json(200, {{"sala", nullptr}, {"convites", Json::array()}}));
   }
   TelaSala& abrirSala(const Json& estado = estadoJogador()) {
     abrir(estado);

@@ -39,7 +39,8 @@ using namespace std::chrono_literals;
 
 class TelaEntradaTeste : public ::testing::Test {
 protected:
-  TelaEntradaTeste() {
+  // fator: speed of the app clock (the sign-in screen's waits and the broker's limits).
+  explicit TelaEntradaTeste(double fator = 1000) : relogioJogo(fator), amb(&relogioJogo) {
     animacoes::definirDesligadas(true);
     Config::sobrescrever(Config::Chave::loginSocial, broker.origem());
     jogo_limpo::desvio = [this](QWidget*, QString nome) -> QCoro::Task<bool> {
@@ -88,6 +89,7 @@ protected:
   std::size_t pedidos(const char* metodo, const char* caminho) const { return amb.servidor.pedidosPara(metodo, QString::fromLatin1(caminho)).size(); }
 
   apoio::PluginsFalsos plugins;
+  apoio::RelogioAcelerado relogioJogo;
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
   apoio::ServidorFalso broker{QStringLiteral("/v1/zorq/social")};
@@ -211,6 +213,10 @@ TEST_F(TelaEntradaTeste, EntrarPorEmailMandaEmailAparadoESenhaComoDigitada) {
 
 class TelaEntradaSocial : public TelaEntradaTeste {
 protected:
+  // At 50 times real speed each broker request keeps 400 ms of its 20 s limit (a slow build
+  // answers a loopback request in more than the 20 ms that 1000 times would leave), and the
+  // 180 s of the whole sign-in pass in 3.6 s.
+  TelaEntradaSocial() : TelaEntradaTeste(50) {}
   void iniciarBroker() {
     broker.responder("POST", "/iniciar", Resposta::json(200, {{"url", "https://contas.provedor.example/x"}, {"state", "E"}, {"poll_key", "K"}}));
   }
@@ -254,8 +260,8 @@ TEST_F(TelaEntradaSocial, AbandonadaNoNavegadorTerminaCalada) {
   abrir();
   apoio::tocar(em<BotaoSocial>("entrada-social-google")->botao());
   ASSERT_TRUE(esperarAte([&] { return tela->ocupado(); }));
-  // 180 s of the 1000x clock.
-  ASSERT_TRUE(esperarAte([&] { return !tela->ocupado(); }, 5s));
+  // 180 s of the 50x clock.
+  ASSERT_TRUE(esperarAte([&] { return !tela->ocupado(); }, 30s));
   EXPECT_GT(broker.pedidosPara("POST", "/estado").size(), 10u);
   EXPECT_EQ(pedidos("POST", "/auth/social"), 0u);
   EXPECT_TRUE(toast().isEmpty());

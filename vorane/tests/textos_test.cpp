@@ -19,7 +19,7 @@ namespace {
 QString u8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The whole table is checked only once it holds every key.
-constexpr std::size_t chavesDaTabela = 1763;
+constexpr std::size_t chavesDaTabela = 1773;
 
 #define EXIGIR_TABELA_COMPLETA()                                                                        \
   if (Textos::_tabelaBase().tamanho() < chavesDaTabela)                                                 \
@@ -112,7 +112,7 @@ TEST(TextosTabela, CopiasOnlineNoFimNaOrdemDoConjunto) {
 TEST(TextosTabela, CompletaComTodasAsChavesSemTextoVazioEMesmosMarcadores) {
   EXIGIR_TABELA_COMPLETA();
   EXPECT_EQ(Textos::_tabelaBase().tamanho(), chavesDaTabela);
-  EXPECT_EQ(Textos::tabela().tamanho(), 1772u);
+  EXPECT_EQ(Textos::tabela().tamanho(), 1782u);
   for (const auto& e : Textos::tabela().entradas()) {
     EXPECT_FALSE(e.chave.isEmpty());
     for (const QChar c : e.chave) EXPECT_TRUE(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_')) << e.chave.toStdString();

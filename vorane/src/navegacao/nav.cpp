@@ -12,6 +12,7 @@
 #include "src/telas/treino_lobby.hpp"
 #include "src/telas/resultado.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
+#include "src/telas/wiki.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <QMetaObject>

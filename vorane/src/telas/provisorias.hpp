@@ -61,58 +61,27 @@ private:
 // The collection screen (once a stand-in here); the navigation includes this.
 #include "src/telas/colecao.hpp"
 
-// Stand-in for the profile.
-class TelaPerfil final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaPerfil(Jogo& jogo, int aba, std::optional<QString> jogador);
-  Jogo& jogo;
-  const int aba;
-  const std::optional<QString> jogador;
-};
+// The profile (once a stand-in here); the navigation includes this.
+#include "src/telas/perfil/perfil.hpp"
 
 // The spectator screen and the replay viewer (once stand-ins here); the navigation includes this.
 #include "src/telas/espectador.hpp"
 #include "src/telas/replay.hpp"
 
-// Stand-in for the rankings.
-class TelaRanking final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaRanking(Jogo& jogo);
-  Jogo& jogo;
-};
+// The rankings screen (once a stand-in here); the navigation includes this.
+#include "src/telas/ranking/tela_ranking.hpp"
 
-// Stand-in for the clubs.
-class TelaClubes final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaClubes(Jogo& jogo);
-  Jogo& jogo;
-};
+// The clubs screen (once a stand-in here); the navigation includes this.
+#include "src/telas/clubes/tela_clubes.hpp"
 
 // The chronicles screen (once a stand-in here); the navigation includes this.
 #include "src/telas/cronicas.hpp"
 
-// Stand-in for the knowledge base.
-class TelaWiki final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaWiki(Jogo& jogo, QString secao);
-  Jogo& jogo;
-  const QString secao;
-};
 
 
 
-// Stand-in for the loadouts editor.
-class TelaLoadouts final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaLoadouts(Jogo& jogo, std::optional<QString> heroi);
-  Jogo& jogo;
-  const std::optional<QString> heroi;
-};
+// The loadouts screen (once a stand-in here); the navigation includes this.
+#include "src/telas/loadouts.hpp"
 
 // The battle pass (once a stand-in here); the navigation includes this.
 #include "src/telas/passe.hpp"
@@ -126,22 +95,9 @@ public:
 // The settings screen (once a stand-in here); the navigation includes this.
 #include "src/telas/configuracoes/configuracoes.hpp"
 
-// Stand-in for the staff console.
-class TelaAdmin final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  TelaAdmin(Jogo& jogo, QString aba);
-  Jogo& jogo;
-  const QString aba;
-};
+// The staff console (once a stand-in here); the navigation includes this.
+#include "src/telas/admin/tela_admin.hpp"
 
-// Stand-in for the reports assistant.
-class TelaTavrel final : public TelaProvisoria {
-  Q_OBJECT
-public:
-  explicit TelaTavrel(bool historico);
-  const bool historico;
-};
 
 
 // The speaker medallion (once a stand-in here); the controls tutorial includes this.
@@ -164,12 +120,8 @@ private:
 // include this.
 #include "src/widgets/acervo_perfil.hpp"
 
-// Stand-in for the reports assistant's screenshot boundary.
-class TavrelCaptura final : public CamadaUnica {
-  Q_OBJECT
-public:
-  explicit TavrelCaptura(QWidget* filho);
-};
+// The reports assistant's screenshot boundary (once a stand-in here); the root includes this.
+#include "tavrel/captura.hpp"
 
 // ---- Neighbours of the lobby ----
 
@@ -197,21 +149,8 @@ class TextoVorane;
 // The tactical arena screen (once a stand-in here); the lobby includes this.
 #include "src/telas/arena_tatica.hpp"
 
-// Stand-in for the game's title mark: the name in the title style (with `mostrarNome`) beside
-// a gold diamond.
-class MarcaZelvancia final : public QWidget {
-  Q_OBJECT
-public:
-  explicit MarcaZelvancia(double tamanho, bool mostrarNome = true, QWidget* pai = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  double _tamanho;
-  bool _mostrarNome;
-};
+// The title mark (once a stand-in here); the lobby and the mode headers include this.
+#include "src/widgets/marca_zelvancia.hpp"
 
 // ---- Neighbours of the lobby's home page and social column ----
 
@@ -258,3 +197,4 @@ class Textos;
 #include "src/telas/grupo.hpp"
 // The custom room (once a stand-in here); the navigation includes this.
 #include "src/telas/sala.hpp"
+
