@@ -241,12 +241,14 @@ TEST_P(KelmoraIdioma, Fotos) {
   const QString lingua = QString::fromLatin1(GetParam());
   comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, lista(convite())).segura("lista"));
   PainelComunidadeKelmora* p = abrir();
-  // Each state shows whole, without scrolling, in a window of the usual size.
+  // Each state shows whole, without scrolling, in a window of the usual size, once the panel has
+  // been laid out again (a few passes of the event loop, which a slow build takes longer to run).
   auto* area = p->findChild<QScrollArea*>(QStringLiteral("kelmora-rolagem"));
   ASSERT_NE(area, nullptr);
   const auto inteiro = [&] {
-    girar(30ms);
-    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(esperarAte([&] { return area->verticalScrollBar()->maximum() == 0; }, 3s))
+        << "scrolls by " << area->verticalScrollBar()->maximum();
+    girar(10ms);
   };
   inteiro();
   const QImage ocioso = apoio::salvarTela(nav, "comunidade_kelmora", "ocioso", lingua);
