@@ -5,6 +5,9 @@
 #include "apoio/impressao.hpp"
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -158,6 +161,42 @@ TEST(KitTema, TemaEscuroComAPaleta) {
   EXPECT_EQ(t.paleta.color(QPalette::ToolTipBase), cor(cores::painelEscuro));
   EXPECT_EQ(t.fonte.families().value(0), QStringLiteral("Inter"));
   EXPECT_NEAR(t.fonteDica.pointSizeF() / 0.75, 12.5, 1e-9);
+}
+
+// The styled bar, both ways: 6 px thick, a transparent trough, the handle in the border colour and
+// nothing light (a sheet that set only the trough drew white outlined boxes for the rest).
+TEST(KitTema, BarraEstilizadaFinaEscuraSemBotoes) {
+  for (const Qt::Orientation sentido : {Qt::Vertical, Qt::Horizontal}) {
+    const bool vertical = sentido == Qt::Vertical;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    auto* conteudo = new QLabel;
+    conteudo->setFixedSize(vertical ? QSize(100, 900) : QSize(900, 100));
+    area.setWidget(conteudo);
+    area.setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    area.setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QScrollBar* barra = vertical ? area.verticalScrollBar() : area.horizontalScrollBar();
+    tema::estilizarBarra(barra);
+    area.resize(200, 200);
+    area.setAttribute(Qt::WA_DontShowOnScreen);
+    area.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vertical ? barra->width() : barra->height(), 6);
+    const QImage img = semFundo(*barra);
+    int alca = 0, transparentes = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        EXPECT_LT(c.lightness(), 128) << x << "," << y;
+        if (c.alpha() == 0) ++transparentes;
+        else if (c.rgba() == cores::borda) ++alca;
+        if (c.lightness() >= 128) return;
+      }
+    // The handle covers the shown share of the content (200 of 900), the trough the rest.
+    const int comprimento = vertical ? img.height() : img.width();
+    EXPECT_NEAR(alca / 6.0, comprimento * 200.0 / 900.0, 4.0);
+    EXPECT_GT(transparentes, 0);
+  }
 }
 
 }  // namespace

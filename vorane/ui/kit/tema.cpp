@@ -8,6 +8,7 @@
 #include <QGlyphRun>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -432,6 +433,20 @@ void instalarTema() {
   QApplication::setFont(t.fonteMenu, "QMenu");
   QToolTip::setPalette(t.paleta);
   QToolTip::setFont(t.fonteDica);
+}
+
+void estilizarBarra(QScrollBar* barra) {
+  if (!barra) return;
+  static const QString folha = QStringLiteral(
+      "QScrollBar { background: transparent; border: none; margin: 0; }"
+      "QScrollBar:vertical { width: 6px; }"
+      "QScrollBar:horizontal { height: 6px; }"
+      "QScrollBar::handle { background: #2A4A68; border: none; }"
+      "QScrollBar::handle:vertical { min-height: 28px; }"
+      "QScrollBar::handle:horizontal { min-width: 28px; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: transparent; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+  barra->setStyleSheet(folha);
 }
 
 }  // namespace tema

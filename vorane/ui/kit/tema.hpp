@@ -23,6 +23,7 @@
 #include <vector>
 
 class QPainter;
+class QScrollBar;
 
 namespace tema {
 
@@ -155,6 +156,12 @@ TemaVorane temaVorane();
 // Installs the theme in the running application: palette, fonts and the kit's style for the
 // standard widgets it uses (chamfered tooltips and menus, "•" for hidden passwords).
 void instalarTema();
+
+// Styles one scroll bar for the dark screens: a transparent trough, a 6-pixel handle in `borda`
+// and no arrow buttons, either orientation. The sheet is set on the bar alone: one on its scroll
+// area would put every widget inside under the style-sheet style, and one that sets only the
+// trough leaves the rest of the bar to that style's bare default (white outlined boxes).
+void estilizarBarra(QScrollBar* barra);
 
 }  // namespace tema
 

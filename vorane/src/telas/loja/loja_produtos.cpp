@@ -136,9 +136,7 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  // The bars keep their transparent trough (a style sheet on the bars alone reaches nothing else).
-  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()})
-    barra->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
+  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) tema::estilizarBarra(barra);
   return area;
 }
 

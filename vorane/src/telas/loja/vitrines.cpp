@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -41,13 +42,20 @@ int precoDe(const Json* v) {
   return static_cast<int>(std::trunc(d));
 }
 
-QScrollArea* rolagem(Qt::Orientation sentido) {
+// A scroll area over `conteudo`, transparent through the widget flags rather than a style sheet
+// (one on the area would put every tile or card inside under the style-sheet style). The scroll
+// area turns its widget's fill on, so it is turned off after.
+QScrollArea* rolagem(Qt::Orientation sentido, QWidget* conteudo) {
   auto* r = new QScrollArea;
   r->setFrameShape(QFrame::NoFrame);
   r->setWidgetResizable(sentido == Qt::Horizontal);
   r->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   r->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  r->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  r->setAutoFillBackground(false);
+  r->viewport()->setAutoFillBackground(false);
+  r->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);
+  for (QScrollBar* barra : {r->horizontalScrollBar(), r->verticalScrollBar()}) tema::estilizarBarra(barra);
   return r;
 }
 
@@ -187,12 +195,11 @@ _VitrineHerois::_VitrineHerois(Jogo& jogo_, std::vector<Json> entradas_, QWidget
   }
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  _rolagem = rolagem(Qt::Vertical);
   // Tiles are made as they come near the view.
   _grade = new GradeBlocos(static_cast<int>(entradas.size()), [this](int i) -> QWidget* {
     return new _BlocoHeroi(jogo, entradas[static_cast<std::size_t>(i)]);
   });
-  _rolagem->setWidget(_grade);
+  _rolagem = rolagem(Qt::Vertical, _grade);
   _rolagem->viewport()->installEventFilter(this);
   l->addWidget(_rolagem);
 }
@@ -254,7 +261,6 @@ _VitrineSkins::_VitrineSkins(Jogo& jogo_, std::vector<Json> entradas_, QWidget* 
   }
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  auto* r = rolagem(Qt::Horizontal);
   // Cards are made as they come near the view.
   auto* fila = new FileiraSobDemanda(std::vector<int>(entradas.size(), 150), QMargins(12, 12, 12, 12), 10, [this](int i) -> QWidget* {
     const Json& e = entradas[static_cast<std::size_t>(i)];
@@ -266,8 +272,7 @@ _VitrineSkins::_VitrineSkins(Jogo& jogo_, std::vector<Json> entradas_, QWidget* 
                           });
   });
   _fila = fila;
-  r->setWidget(fila);
-  l->addWidget(r);
+  l->addWidget(rolagem(Qt::Horizontal, fila));
 }
 
 std::vector<CartaoSkin*> _VitrineSkins::cartoes() const {
