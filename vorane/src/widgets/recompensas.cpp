@@ -155,6 +155,7 @@ ChipRecompensa::ChipRecompensa(Json recompensa, double tamanhoIcone, bool compac
 
 void ChipRecompensa::_nomear() {
   _rotulo = recompensas::nomeRecompensa(Textos::de(this), _recompensa);
+  _medidaRotulo = {};
   setAccessibleName(_rotulo);
   updateGeometry();
   update();
@@ -169,10 +170,18 @@ double ChipRecompensa::tamanhoTexto() const { return _compacto ? 12 : 13; }
 
 QFont ChipRecompensa::fonte() const { return tema::fonte(tamanhoTexto(), 700); }
 
+const ChipRecompensa::Medida& ChipRecompensa::_medida() const {
+  if (_medidaRotulo.escala != tema::escalaTexto()) {
+    const QFontMetricsF fm(fonte());
+    _medidaRotulo = {tema::escalaTexto(), fm.horizontalAdvance(_rotulo), fm.height()};
+  }
+  return _medidaRotulo;
+}
+
 QSize ChipRecompensa::sizeHint() const {
-  const QFontMetricsF fm(fonte());
-  const double w = recuoH() * 2 + _icone->width() + espacoIcone + std::ceil(fm.horizontalAdvance(_rotulo)) + 1;
-  const double h = recuoV * 2 + std::max<double>(_icone->height(), std::ceil(fm.height()));
+  const Medida& m = _medida();
+  const double w = recuoH() * 2 + _icone->width() + espacoIcone + std::ceil(m.largura) + 1;
+  const double h = recuoV * 2 + std::max<double>(_icone->height(), std::ceil(m.altura));
   return {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
 }
 

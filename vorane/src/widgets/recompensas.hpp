@@ -85,8 +85,17 @@ protected:
 private:
   QFont fonte() const;
   void _nomear();
+  // The label's advance and the font's height, measured once per label and text scale (size
+  // hints are asked for many times per layout pass).
+  struct Medida {
+    double escala = 0;
+    double largura = 0;
+    double altura = 0;
+  };
+  const Medida& _medida() const;
   Json _recompensa;
   QString _rotulo;
+  mutable Medida _medidaRotulo;
   bool _compacto;
   IconeRecompensa* _icone;
 };
