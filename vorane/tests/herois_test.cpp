@@ -21,6 +21,8 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,27 @@ TEST_F(HeroisTeste, FiltroDePapelEContadorDeTodos) {
   for (auto* x : c) EXPECT_EQ(x->def.papel, Papel::tecela);
   EXPECT_EQ(t->contador(), pt.t("possui_x_de_y", {{"a", "4"}, {"b", "50"}})) << "every role counts";
   EXPECT_EQ(amb.servidor.pedidosPara("GET", "/herois").size(), 1u) << "a filter makes no request";
+}
+
+// The grid is as tall as its rows for the width it has, so the list scrolls to its last card,
+// which is made when it comes near the view.
+TEST_F(HeroisTeste, GradeRolaAteOUltimoCartao) {
+  auto* t = lista();
+  auto* rolagem = t->findChild<QScrollArea*>(QStringLiteral("rolagem-herois"));
+  ASSERT_NE(rolagem, nullptr);
+  QWidget* grade = rolagem->widget();
+  ASSERT_NE(grade, nullptr);
+  EXPECT_EQ(grade->height(), grade->heightForWidth(grade->width()));
+  EXPECT_GT(grade->height(), rolagem->viewport()->height());
+  QScrollBar* barra = rolagem->verticalScrollBar();
+  ASSERT_GT(barra->maximum(), 0);
+  barra->setValue(barra->maximum());
+  apoio::girar(20ms);
+  const QString ultimo = qs(herois::tabelaHerois.back().id);
+  QWidget* cartaoUltimo = t->findChild<QWidget*>(QStringLiteral("heroi-") + ultimo);
+  ASSERT_NE(cartaoUltimo, nullptr);
+  const QRect noVisor(cartaoUltimo->mapTo(rolagem->viewport(), QPoint()), cartaoUltimo->size());
+  EXPECT_TRUE(rolagem->viewport()->rect().intersects(noVisor));
 }
 
 TEST_F(HeroisTeste, DocumentoSemHeroisMostraZeroDe50) {

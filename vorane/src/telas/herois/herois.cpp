@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,7 +71,13 @@ QWidget* etiqueta(const QString& texto, QColor fundo, QColor cor) {
 // they come near the view.
 class GradeHerois final : public SobDemanda {
 public:
-  using SobDemanda::SobDemanda;
+  GradeHerois(int quantidade, Fabrica fabrica) : SobDemanda(quantidade, std::move(fabrica)) {
+    // The scroll area sizes its widget by the height for its width only when the size policy
+    // says so; without it the grid was made as tall as the view and never scrolled.
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
+  }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override {
     const auto [colunas, lado] = medidas(w);
@@ -430,8 +437,15 @@ void TelaHerois::_montar() {
   rolagem->setObjectName(QStringLiteral("rolagem-herois"));
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
-  rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // Transparent through the widget flags rather than a style sheet: one on the scroll area would put
+  // every widget of every card under the style-sheet style (polished and sized through it). The
+  // scroll area turns its widget's fill on, so it is turned off after.
+  rolagem->setAutoFillBackground(false);
+  rolagem->viewport()->setAutoFillBackground(false);
   rolagem->setWidget(grade);
+  grade->setAutoFillBackground(false);
+  rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tema::estilizarBarra(rolagem->verticalScrollBar());
   l->addWidget(rolagem, 1);
 }
 
