@@ -195,6 +195,11 @@ TEST_F(Amigos, BuscaPorCodigoOuNome) {
                         Caso{" a ", nullptr, nullptr, nullptr},
                         Caso{"", nullptr, nullptr, nullptr}}) {
     SCOPED_TRACE(c.texto);
+    // The reload after the last case settles first: on a slow build its answer can still be on its
+    // way, and the rebuild it causes replaces the search button the next tap would find.
+    ASSERT_TRUE(esperarAte([&] { return !t->ocupado() && !t->reconstrucaoPendente(); }));
+    girar(100ms);
+    ASSERT_TRUE(esperarAte([&] { return !t->ocupado() && !t->reconstrucaoPendente(); }));
     amb.servidor.limparRegistro();
     buscar(QString::fromUtf8(c.texto));
     if (c.codigo) {
