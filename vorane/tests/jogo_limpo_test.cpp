@@ -287,9 +287,11 @@ TEST_F(Nome, EspacosNormalizadosErroDoServidorERecargaQueFalhaAindaFecha) {
   const QString nome = QStringLiteral("  Lobo   Cinza ");
   digitar(t, nome);
   confirmar(t, true);
-  ASSERT_TRUE(esperarAte([&] { return enviados("/nome").size() == 1 && !t->ocupado(); }));
+  // The refusal's text is shown once the answer has been handled (later on a slow build).
+  ASSERT_TRUE(esperarAte([&] {
+    return enviados("/nome").size() == 1 && !t->ocupado() && t->erro()->texto() == "This name is taken. Try another.";
+  })) << t->erro()->texto().toStdString();
   EXPECT_EQ(enviados("/nome")[0].json(), (Json{{"nome", "Lobo Cinza"}}));
-  EXPECT_EQ(t->erro()->texto(), "This name is taken. Try another.");
   const QPointer<TelaEscolherNome> vivo(t);
   confirmar(t, true);
   ASSERT_TRUE(esperarAte([&] { return soInicio(); }));
