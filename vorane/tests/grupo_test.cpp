@@ -47,6 +47,14 @@ protected:
     girar(20ms);
     return *tela;
   }
+  // Closes the screen and only then drops the queue it followed: a reload still on its way to
+  // the closing screen would otherwise follow the queue again after the drop.
+  void fecharEZerarFila() {
+    nav.fecharAte([](const Rota&) { return false; });
+    ASSERT_TRUE(esperarAte([&] { return tela.isNull(); }));
+    fila().descartarLocal();
+    girar(20ms);
+  }
   size_t leituras() const { return amb.servidor.pedidosPara("GET", QStringLiteral("/grupo")).size(); }
   std::vector<apoio::Pedido> posts(const char* acao) const { return amb.servidor.pedidosPara("POST", QStringLiteral("/grupo/") + QString::fromLatin1(acao)); }
   void recarregar() {
@@ -114,9 +122,7 @@ TEST_F(Grupo, TabelaDeEstadosEBotoes) {
     EXPECT_EQ(botoes(), c.botoes) << c.nome;
     EXPECT_EQ(achar("grupo-modo") != nullptr, c.esperado == E::lider) << c.nome;
     if (std::string(c.nome) != "convidado") apoio::salvarTela(t, "grupo", c.nome, "en");
-    fila().descartarLocal();
-    nav.fecharAte([](const Rota&) { return false; });
-    girar(30ms);
+    fecharEZerarFila();
   }
 }
 
@@ -216,9 +222,7 @@ TEST_F(Grupo, FilaDoGrupoSegueOModoEJamaisNenhuma) {
     } else {
       EXPECT_EQ(fila().estado, EstadoFila::parada) << c.nome;
     }
-    fila().descartarLocal();
-    nav.fecharAte([](const Rota&) { return false; });
-    girar(30ms);
+    fecharEZerarFila();
   }
 }
 
