@@ -327,8 +327,16 @@ TEST_F(ChatEntrada, Telas) {
 
     // The pill: scrolled up while others post.
     ConversaSlim* c = p->conversa();
-    c->verticalScrollBar()->setValue(0);
-    apoio::girar(10ms);
+    // The list may still be settling at its end after opening: scroll up until it stays up.
+    int paradaNoTopo = 0;
+    ASSERT_TRUE(apoio::esperarAte([&] {
+      if (c->animando() || c->verticalScrollBar()->value() != 0 || c->noFim()) {
+        c->verticalScrollBar()->setValue(0);
+        paradaNoTopo = 0;
+        return false;
+      }
+      return ++paradaNoTopo >= 3;
+    }));
     ListaFalas mais = p->falas.value("servidor");
     for (int i = 0; i < 3; ++i) {
       auto f = std::make_shared<FalaChat>(*mais.back());
@@ -340,8 +348,8 @@ TEST_F(ChatEntrada, Telas) {
       mais.push_back(f);
     }
     c->atualizar(mais);
+    ASSERT_TRUE(apoio::esperarAte([&] { return c->pilula()->isVisible(); }));
     apoio::girar(20ms);
-    ASSERT_TRUE(c->pilula()->isVisible());
     apoio::salvarTela(nav, "chat_painel", "pilula", l);
 
     p->_trocarAba("clube");
