@@ -100,9 +100,16 @@ protected:
 
   TelaLoadouts* abrir(std::optional<QString> heroi = std::nullopt) {
     const std::size_t antes = amb.servidor.pedidosPara("GET", "/loadouts").size();
+    // The server's answer is applied (and notified) after its request; the screen rebuilds on the
+    // next turn. A slow build can take a while over both.
+    int aplicadas = 0;
+    const QMetaObject::Connection c = QObject::connect(&lo, &Loadouts::mudou, [&] {
+      if (amb.servidor.pedidosPara("GET", "/loadouts").size() > antes) ++aplicadas;
+    });
     auto* tela = new TelaLoadouts(amb.jogo, std::move(heroi));
     primeira = nav.empurrar(std::make_unique<RotaPagina>(tela, OpcoesPagina{.transicao = Transicao::nenhuma()}));
-    EXPECT_TRUE(apoio::esperarAte([&] { return amb.servidor.pedidosPara("GET", "/loadouts").size() > antes; }));
+    EXPECT_TRUE(apoio::esperarAte([&] { return aplicadas > 0; }));
+    QObject::disconnect(c);
     apoio::girar(60ms);
     return tela;
   }
