@@ -16,13 +16,14 @@ struct Fileira {
   std::unique_ptr<QScrollArea> area = std::make_unique<QScrollArea>();
   FileiraSobDemanda* linha;
 
-  explicit Fileira(int n) {
+  explicit Fileira(int n, bool margemAposPintura = false) {
     linha = new FileiraSobDemanda(std::vector<int>(static_cast<std::size_t>(n), 100), QMargins(12, 12, 12, 12), 10, [this](int i) {
       feitos.push_back(i);
       auto* w = new QWidget;
       w->setMinimumHeight(50);
       return w;
     });
+    linha->definirMargemAposPintura(margemAposPintura);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(linha);
@@ -74,4 +75,23 @@ TEST(KitSobDemanda, FileiraVaziaECurtaNaoFalham) {
   Fileira curta(2);
   EXPECT_EQ(curta.linha->feitos(), 2);
   EXPECT_EQ(curta.linha->fazerAte(9), curta.linha->item(1));
+}
+
+TEST(KitSobDemanda, MargemAposPinturaFazSoOVisivelAntesDoPrimeiroQuadro) {
+  Fileira f(200, true);
+  // Before any paint: the items meeting the visible 0..300 (left edges 12, 122, 232).
+  EXPECT_EQ(f.linha->feitos(), 3);
+  // After the first paint, the ones within a view each side follow, in order.
+  (void)f.area->grab();
+  QApplication::sendPostedEvents();
+  EXPECT_GE(f.linha->feitos(), 6);
+  EXPECT_LE(f.linha->feitos(), 7);
+  // A scroll makes what it shows at once and the margin after its paint.
+  f.area->horizontalScrollBar()->setValue(2000);
+  EXPECT_GE(f.linha->feitos(), 21);  // the item at 2000..2300: left edge 12 + 110 i < 2300
+  EXPECT_NE(f.linha->item(20), nullptr);
+  (void)f.area->grab();
+  QApplication::sendPostedEvents();
+  EXPECT_GE(f.linha->feitos(), 23);
+  for (std::size_t i = 0; i < f.feitos.size(); ++i) EXPECT_EQ(f.feitos[i], static_cast<int>(i));
 }

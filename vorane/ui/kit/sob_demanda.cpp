@@ -33,15 +33,18 @@ std::vector<QWidget*> SobDemanda::todos() {
   return {_itens.begin(), _itens.begin() + _feitos};
 }
 
-QRect SobDemanda::perto() const {
-  QRect visivel = rect();
-  if (const QWidget* p = parentWidget()) visivel = QRect(-pos(), p->size()).intersected(rect());
-  if (visivel.isEmpty()) return {};
-  return visivel.adjusted(-visivel.width(), -visivel.height(), visivel.width(), visivel.height());
+QRect SobDemanda::visivel() const {
+  if (const QWidget* p = parentWidget()) return QRect(-pos(), p->size()).intersected(rect());
+  return rect();
 }
 
-void SobDemanda::fazerPerto() {
-  const QRect r = perto();
+QRect SobDemanda::perto() const {
+  const QRect v = visivel();
+  if (v.isEmpty()) return {};
+  return v.adjusted(-v.width(), -v.height(), v.width(), v.height());
+}
+
+void SobDemanda::fazerEm(const QRect& r) {
   if (r.isEmpty()) return;
   int ultimo = -1;
   for (int i = quantidade() - 1; i >= _feitos; --i)
@@ -50,6 +53,29 @@ void SobDemanda::fazerPerto() {
       break;
     }
   if (ultimo >= 0) fazerAte(ultimo);
+}
+
+void SobDemanda::fazerPerto() {
+  if (!_margemAposPintura) {
+    fazerEm(perto());
+    return;
+  }
+  fazerEm(visivel());
+  _margemPendente = true;
+}
+
+void SobDemanda::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (!_margemPendente || _margemAgendada) return;
+  _margemAgendada = true;
+  QMetaObject::invokeMethod(this, &SobDemanda::completarMargem, Qt::QueuedConnection);
+}
+
+void SobDemanda::completarMargem() {
+  _margemAgendada = false;
+  if (!_margemPendente) return;
+  _margemPendente = false;
+  fazerEm(perto());
 }
 
 void SobDemanda::reposicionar() {

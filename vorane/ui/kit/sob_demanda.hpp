@@ -29,6 +29,9 @@ public:
   QWidget* fazerAte(int i);
   // Every item, making those not made yet.
   std::vector<QWidget*> todos();
+  // When set, only the items in the visible part are made at once and those within one visible
+  // size of it after this widget's next paint, so that a frame waits only for what it shows.
+  void definirMargemAposPintura(bool sim) { _margemAposPintura = sim; }
 
 protected:
   // Where item `i` lies in this widget's coordinates for its current size.
@@ -45,15 +48,24 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
 private:
-  // The part of this widget that is visible or within one visible size of it.
+  // The part of this widget that its parent shows.
+  QRect visivel() const;
+  // The visible part and one visible size around it.
   QRect perto() const;
   void fazerPerto();
+  // Makes the items up to the last one that meets `r`.
+  void fazerEm(const QRect& r);
+  void completarMargem();
 
   Fabrica _fabrica;
   std::vector<QWidget*> _itens;
   int _feitos = 0;
+  bool _margemAposPintura = false;
+  bool _margemPendente = false;
+  bool _margemAgendada = false;
 };
 
 // One horizontal row of items of known widths, with margins and a gap, as a horizontal box

@@ -68,7 +68,7 @@ QWidget* etiqueta(const QString& texto, QColor fundo, QColor cor) {
 }
 
 // The grid: cells at most 182 wide, width : height 0.77, 8 apart both ways. Cards are made as
-// they come near the view.
+// they come near the view: the visible ones at once, those near them after the first paint.
 class GradeHerois final : public SobDemanda {
 public:
   GradeHerois(int quantidade, Fabrica fabrica) : SobDemanda(quantidade, std::move(fabrica)) {
@@ -77,6 +77,7 @@ public:
     QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politica.setHeightForWidth(true);
     setSizePolicy(politica);
+    definirMargemAposPintura(true);
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override {

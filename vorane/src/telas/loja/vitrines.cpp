@@ -199,6 +199,7 @@ _VitrineHerois::_VitrineHerois(Jogo& jogo_, std::vector<Json> entradas_, QWidget
   _grade = new GradeBlocos(static_cast<int>(entradas.size()), [this](int i) -> QWidget* {
     return new _BlocoHeroi(jogo, entradas[static_cast<std::size_t>(i)]);
   });
+  _grade->definirMargemAposPintura(true);
   _rolagem = rolagem(Qt::Vertical, _grade);
   _rolagem->viewport()->installEventFilter(this);
   l->addWidget(_rolagem);
