@@ -1,5 +1,5 @@
-// The hero list's first paint at 1280x720: the body built from a document listing all 50 heroes
-// and painted once, with the drawn placeholders (no art) and with every portrait present; each
+// The hero list's first paint at 1280x720: the body built inside the shown window from a document
+// listing all 50 heroes, laid out and painted once (the window's one frame), with the drawn placeholders (no art) and with every portrait present; each
 // cold (nothing drawn or decoded before) and warm (the list opened before). Prints
 // "pico_memoria_kb=<n>" (the process's peak resident size); the budget is 50 ms for the
 // placeholder case.
@@ -64,23 +64,32 @@ struct Lista {
   CofreMemoria cofre;
   Api api{prefs, cofre};
   std::unique_ptr<Jogo> jogo;
+  // The program's window, shown once: the list opens inside it, so each opening paints into the
+  // window's existing backing store as it does in the program.
+  QWidget janela;
   Lista() {
     api.base = QStringLiteral("http://127.0.0.1:9/");
     jogo = std::make_unique<Jogo>(nullptr, api, prefs);
     jogo->lingua = QStringLiteral("pt");
+    janela.setAttribute(Qt::WA_DontShowOnScreen);
+    janela.resize(1280, 720);
+    janela.show();
+    QCoreApplication::processEvents();
   }
-  // Builds the body, lays it out at 1280x720 and paints it once.
-  void primeiraPintura(const Json& doc) {
+  // Builds the body inside the window at 1280x720, lets it lay out and paints the window once,
+  // as the first frame the player sees. Returns how many cards that frame needed made.
+  int primeiraPintura(const Json& doc) {
     TelaHerois tela(*jogo);
     std::unique_ptr<QWidget> corpo(tela._construir(doc));
-    corpo->resize(1280, 720);
-    corpo->setAttribute(Qt::WA_DontShowOnScreen);
+    corpo->setParent(&janela);
+    corpo->setGeometry(0, 0, 1280, 720);
     corpo->show();
-    QCoreApplication::processEvents();
-    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    corpo->render(&img);
-    benchmark::DoNotOptimize(img.constBits());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    janela.repaint();
+    int cartoes = 0;
+    if (const auto* grade = corpo->findChild<QWidget*>(QStringLiteral("grade-herois")))
+      cartoes = static_cast<int>(grade->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size());
+    return cartoes;
   }
 };
 
@@ -92,7 +101,9 @@ void BM_PrimeiraPinturaReservas(benchmark::State& estado) {
   Lista l;
   const Json doc = documento();
   l.primeiraPintura(doc);
-  for (auto _ : estado) l.primeiraPintura(doc);
+  int cartoes = 0;
+  for (auto _ : estado) cartoes = l.primeiraPintura(doc);
+  estado.counters["cartoes"] = cartoes;
   std::printf("pico_memoria_kb=%ld\n", picoKb());
 }
 BENCHMARK(BM_PrimeiraPinturaReservas)->Unit(benchmark::kMillisecond);
