@@ -1,6 +1,7 @@
 // The hero list's first paint at 1280x720: the body built inside the shown window from a document
-// listing all 50 heroes, laid out and painted once (the window's one frame), with the drawn placeholders (no art) and with every portrait present; each
-// cold (nothing drawn or decoded before) and warm (the list opened before). Prints
+// listing all 50 heroes, laid out and painted once (the window's one frame), with the drawn
+// placeholders (no art) and with every portrait present; each cold (nothing drawn or decoded
+// before) and warm (the list opened before). Prints
 // "pico_memoria_kb=<n>" (the process's peak resident size); the budget is 50 ms for the
 // placeholder case.
 #include "src/api.hpp"
