@@ -2,9 +2,10 @@
 // 50 ms per tab), and one paint of a 15-gem prism stack (budget: 1 ms). Prints "ms_por_aba=<n>"
 // per tab and "ms_por_pilha=<n>".
 //
-// The prismas, heroes and skins tabs are built, laid out and painted once. The offers tab is the
-// screen's own tab (`_AbaOfertas`) given its document at once: built from its data and its visible
-// part painted once, with the hero, skin and currency icons present, from a cold picture cache (every
+// Each tab opens inside a shown window, as in the program. The prismas, heroes and skins tabs are
+// built, laid out and painted once (the window's one frame). The offers tab is the screen's own
+// tab (`_AbaOfertas`) given its document at once: built from its data and its visible part
+// painted once, with the hero, skin and currency icons present, from a cold picture cache (every
 // icon decoded again and every cached drawing made again) and from a warm one.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
@@ -84,6 +85,34 @@ _CartaoProduto::Campos campos() {
           .lingua = QStringLiteral("en")};
 }
 
+// The program's window, shown once: each tab opens inside it and paints into the window's existing
+// backing store, as in the program.
+QWidget& janela() {
+  static QWidget* j = [] {
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->resize(1280, 720);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+  }();
+  return *j;
+}
+
+// The first frame of `w`: shown inside the window at `tamanho`, polished and laid out with the
+// events its building posted, then painted once.
+void primeiroQuadro(QWidget& w, QSize tamanho) {
+  QWidget& j = janela();
+  w.setParent(&j);
+  w.setGeometry(QRect(QPoint(), tamanho));
+  w.show();
+  w.ensurePolished();
+  if (w.layout()) w.layout()->activate();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  w.repaint();
+}
+
 void medir(benchmark::State& state, const char* nome, const std::function<QWidget*()>& fazer) {
   aplicacao();
   double total = 0;
@@ -91,15 +120,7 @@ void medir(benchmark::State& state, const char* nome, const std::function<QWidge
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     std::unique_ptr<QWidget> w(fazer());
-    w->resize(1280, 620);
-    w->show();
-    w->ensurePolished();
-    if (w->layout()) w->layout()->activate();
-    QApplication::sendPostedEvents();
-    // The first frame: the visible part painted once.
-    QImage quadro(1280, 620, QImage::Format_ARGB32_Premultiplied);
-    quadro.fill(Qt::black);
-    w->render(&quadro);
+    primeiroQuadro(*w, {1280, 620});
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
@@ -153,17 +174,10 @@ private:
   std::function<QCoro::Task<QByteArray>(QString)> _ler;
 };
 
-// The offers tab given its document at once, shown at 1280 x 720 and painted once into `quadro`.
-std::unique_ptr<_AbaOfertas> quadroOfertas(Jogo& jogo, const _AbaOfertas::Campos& campos, QImage& quadro) {
+// The offers tab given its document at once, shown at 1280 x 720 and painted once.
+std::unique_ptr<_AbaOfertas> quadroOfertas(Jogo& jogo, const _AbaOfertas::Campos& campos) {
   auto aba = std::make_unique<_AbaOfertas>(jogo, campos);
-  aba->setAttribute(Qt::WA_DontShowOnScreen);
-  aba->resize(quadro.size());
-  aba->show();
-  QApplication::sendPostedEvents();
-  if (aba->layout()) aba->layout()->activate();
-  quadro.fill(Qt::black);
-  aba->render(&quadro);
-  benchmark::DoNotOptimize(quadro.constBits());
+  primeiroQuadro(*aba, {1280, 720});
   return aba;
 }
 
@@ -174,15 +188,14 @@ void primeiroQuadroOfertas(benchmark::State& state, bool frio) {
   const Json documento = {{"semana_vira", "2099-01-01T00:00:00Z"}, {"ofertas", ofertas()}};
   const _AbaOfertas::Campos campos{.produtos = produtos("pacote"), .produto = ::campos(), .mostrarPrismas = [] {},
                                    .pedirOfertas = [documento]() -> QCoro::Task<Json> { co_return documento; }};
-  QImage quadro(1280, 720, QImage::Format_ARGB32_Premultiplied);
   // Fonts, glyphs and (for the warm case) every icon and cached drawing; the row holds every card.
-  if (quadroOfertas(*amb.jogo, campos, quadro)->cartoes().size() != 240) state.SkipWithError("the offers row does not hold 240 cards");
+  if (quadroOfertas(*amb.jogo, campos)->cartoes().size() != 240) state.SkipWithError("the offers row does not hold 240 cards");
   double total = 0;
   long n = 0;
   for (auto _ : state) {
     if (frio) ImagemArte::esquecerImagens();
     const auto t0 = std::chrono::steady_clock::now();
-    auto aba = quadroOfertas(*amb.jogo, campos, quadro);
+    auto aba = quadroOfertas(*amb.jogo, campos);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
