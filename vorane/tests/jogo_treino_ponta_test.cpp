@@ -284,13 +284,14 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
 
   // The rest of the match on the fast clock, to its end.
   // Long stretches of the match between frames: the world is painted about 40 times a second.
+  // A loaded sanitizer build paints a frame far more slowly, hence the generous limit.
   ASSERT_TRUE(apoio::esperarAte([&] {
     fonte.pausado = false;
     apoio::girar(25ms);
     fonte.pausado = true;
     ticker->quadro(t += 16ms);
     return tela.estado.fim.has_value();
-  }, 120s));
+  }, 300s));
   jogar(30);
   TelaFimPartida* fim = A::hud(tela)->telaFim();
   ASSERT_NE(fim, nullptr);
