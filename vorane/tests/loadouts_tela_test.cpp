@@ -182,9 +182,7 @@ TEST_F(LoadoutsTelaTeste, NoLimiteUmaEdicaoDoRecomendadoAvisaENaoMudaNada) {
   for (const char* id : {"c1", "c2", "c3", "c4", "c5"}) cinco.push_back(conjunto(id));
   servidor["herois"]["aegis"] = {{"ativo", nullptr}, {"conjuntos", cinco}};
   TelaLoadouts* tela = abrir("aegis");
-  // The server's five sets replace the device's copy once its answer is applied (later on a slow build).
-  ASSERT_TRUE(apoio::esperarAte([&] { return tela->contadorMostrado() == "5/5"; })) << tela->contadorMostrado().toStdString();
-  apoio::girar(20ms);
+  ASSERT_EQ(tela->contadorMostrado(), "5/5");
   const LoadoutHeroi antes = tela->_doHeroi();
 
   std::size_t rotas = nav.rotas().size();
