@@ -50,6 +50,7 @@ QScrollArea* rolagemVertical(QWidget* conteudo) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
+  tema::estilizarBarra(area->verticalScrollBar());
   return area;
 }
 
