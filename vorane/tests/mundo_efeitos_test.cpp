@@ -8,6 +8,7 @@
 #include "dados/itens.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo_pintor_efeitos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/pintura/desenho.hpp"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -750,6 +752,112 @@ TEST_F(EfeitosTest, AnelDoAlvoParadoEGirando) {
   const QPointF p0 = d->porTipo(TipoComando::caminho)[0]->caminho.elementAt(0);
   EXPECT_NEAR(p0.x(), 1300 + W / 2 * std::cos(1.6), 0.05);
   EXPECT_NEAR(p0.y(), 1000 + H / 2 * std::sin(1.6), 0.05);
+}
+
+// ---- Figures copied from images ----
+
+// Coverage (sum of alpha), its centroid and the mean unpremultiplied colour of an image.
+struct Momentos {
+  double massa = 0;
+  QPointF centro;
+  double r = 0, g = 0, b = 0;
+};
+Momentos momentos(const QImage& img) {
+  Momentos m;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      const double a = qAlpha(p);
+      m.massa += a;
+      m.centro += a * QPointF(x + 0.5, y + 0.5);
+      m.r += qRed(p), m.g += qGreen(p), m.b += qBlue(p);  // premultiplied: weighted by alpha
+    }
+  if (m.massa > 0) {
+    m.centro /= m.massa;
+    m.r *= 255 / m.massa, m.g *= 255 / m.massa, m.b *= 255 / m.massa;
+  }
+  return m;
+}
+
+TEST(EfeitosFiguras, ImagemDaFiguraComoODesenhoAoVivo) {
+  using namespace mundo_pintor::efeitos;
+  QImage estrela(16, 16, QImage::Format_ARGB32_Premultiplied);
+  estrela.fill(Qt::transparent);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      estrela.setPixelColor(x, y, QColor(255, 255, 255, std::max(0, 255 - 30 * (std::abs(x - 8) + std::abs(y - 8)))));
+  Tinta filtrada = Tinta::deCor(Qt::white, 0.6);
+  filtrada.amostragem = Amostragem::baixa;
+  filtrada.filtro = std::make_shared<const FiltroCor>(FiltroCor::modular(QColor(255, 120, 40)));
+  auto trilha = std::make_shared<Gradiente>();
+  trilha->tipo = Gradiente::Tipo::linear;
+  trilha->a = QPointF(-60, 10);
+  trilha->b = QPointF(70, -40);
+  trilha->paradas = {{0.0, QColor(80, 200, 255, 0)}, {1.0, QColor(80, 200, 255, 220)}};
+  Tinta rastro = Tinta::deCor(Qt::white).traco(24, Qt::RoundCap);
+  rastro.gradiente = trilha;
+  // Each figure with the live draw it stands for and how far their coverage may part: a stroke
+  // rasterised under the world scale covers a few per cent more than the same stroke drawn at
+  // device size, and sizes move to their buckets.
+  struct Caso {
+    const char* nome;
+    std::function<void(Canvas&)> figura, aoVivo;
+    double folga = 0.03;
+  };
+  const Tinta disco = Tinta::deCor(QColor(40, 220, 120), 0.5);
+  const Tinta anel = Tinta::deCor(QColor(255, 80, 160), 0.7).traco(7);
+  const Tinta radial = Tinta::radial({0, 0}, 90, {{0.0, QColor(255, 200, 0, 20)}, {1.0, QColor(255, 200, 0, 160)}});
+  const Tinta raio = Tinta::deCor(QColor(250, 250, 120), 0.9).traco(5, Qt::RoundCap);
+  const Caso casos[] = {
+      {"disc", [&](Canvas& c) { circulo(c, {0, 0}, 44, disco); }, [&](Canvas& c) { c.circulo({0, 0}, 44, disco); }},
+      {"ring", [&](Canvas& c) { oval(c, caixa({5, 0}, 110, 50), anel); }, [&](Canvas& c) { c.oval(caixa({5, 0}, 110, 50), anel); },
+       0.08},
+      {"radial disc", [&](Canvas& c) { circulo(c, {0, 0}, 90, radial); }, [&](Canvas& c) { c.circulo({0, 0}, 90, radial); }},
+      {"line", [&](Canvas& c) { linha(c, {-80, 30}, {90, -20}, raio); }, [&](Canvas& c) { c.linha({-80, 30}, {90, -20}, raio); }},
+      {"gradient trail", [&](Canvas& c) { linha(c, trilha->a, trilha->b, rastro); },
+       [&](Canvas& c) { c.linha(trilha->a, trilha->b, rastro); }},
+      {"stretched image", [&](Canvas& c) { imagem(c, estrela, QRectF(0, 0, 16, 16), caixa({10, -5}, 70, 70), filtrada); },
+       [&](Canvas& c) { c.imagem(estrela, QRectF(0, 0, 16, 16), caixa({10, -5}, 70, 70), filtrada); }},
+  };
+  // Under the frame's kind of transform, at a fractional device position.
+  const auto pintar = [](const std::function<void(Canvas&)>& f, double giro) {
+    QImage img(320, 240, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    CanvasRaster c(p);
+    c.transladar(160.37, 118.81);
+    c.escalar(0.8, 0.8);
+    c.girar(giro);
+    f(c);
+    return img;
+  };
+  for (const Caso& k : casos) {
+    for (int vez = 0; vez < 2; ++vez) {  // the image is made, then reused
+      const QImage copia = pintar(k.figura, 0), viva = pintar(k.aoVivo, 0);
+      const Momentos a = momentos(copia), b = momentos(viva);
+      ASSERT_GT(b.massa, 1000) << k.nome;
+      EXPECT_NEAR(a.massa / b.massa, 1, k.folga) << k.nome << " coverage and opacity";
+      EXPECT_LT(std::hypot(a.centro.x() - b.centro.x(), a.centro.y() - b.centro.y()), 0.75) << k.nome << " placement";
+      EXPECT_NEAR(a.r, b.r, 3) << k.nome;
+      EXPECT_NEAR(a.g, b.g, 3) << k.nome;
+      EXPECT_NEAR(a.b, b.b, 3) << k.nome;
+    }
+    // A rotated canvas draws the live shape; a recording keeps the live command.
+    EXPECT_EQ(pintar(k.figura, 0.3), pintar(k.aoVivo, 0.3)) << k.nome;
+    CanvasGravador g, h;
+    k.figura(g);
+    k.aoVivo(h);
+    const auto d = g.terminar(), e = h.terminar();
+    ASSERT_EQ(d->desenhos(), 1) << k.nome;
+    ASSERT_EQ(e->desenhos(), 1) << k.nome;
+    EXPECT_EQ(d->limites(), e->limites()) << k.nome;
+  }
+  // Nothing at zero opacity; a shape the images cannot take (blurred) is drawn live.
+  EXPECT_EQ(momentos(pintar([&](Canvas& c) { circulo(c, {0, 0}, 44, disco.comOpacidade(0)); }, 0)).massa, 0);
+  const Tinta borrada = disco.borrada(6);
+  EXPECT_EQ(pintar([&](Canvas& c) { circulo(c, {0, 0}, 44, borrada); }, 0),
+            pintar([&](Canvas& c) { c.circulo({0, 0}, 44, borrada); }, 0));
 }
 
 // ---- The whole frame ----

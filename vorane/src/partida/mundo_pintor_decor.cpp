@@ -211,7 +211,7 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
         desenho->reproduzir(g, limites);
       }
       p.end();
-      _aparar(novo);
+      novo.origem += aparar(novo.imagem);
     }
     _bytes += novo.imagem.sizeInBytes();
     it = _imagens.emplace(chave, std::move(novo)).first;
@@ -241,10 +241,9 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
   return true;
 }
 
-void SpritesCena::_aparar(Imagem& img) {
+QPoint SpritesCena::aparar(QImage& i) {
   // The bounds of a picture reach as far as its strokes and clips might; the pixels it really
   // covers are often far fewer (a thin line across a clip). Only those are kept and copied.
-  const QImage& i = img.imagem;
   int x0 = i.width(), x1 = -1, y0 = -1, y1 = -1;
   for (int y = 0; y < i.height(); ++y) {
     const auto* l = reinterpret_cast<const QRgb*>(i.constScanLine(y));
@@ -259,10 +258,10 @@ void SpritesCena::_aparar(Imagem& img) {
     y1 = y;
   }
   if (y0 < 0) {
-    img.imagem = QImage();
-    return;
+    i = QImage();
+    return {};
   }
-  if (x0 == 0 && y0 == 0 && x1 == i.width() - 1 && y1 == i.height() - 1) return;
-  img.origem += QPoint(x0, y0);
-  img.imagem = i.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  if (x0 == 0 && y0 == 0 && x1 == i.width() - 1 && y1 == i.height() - 1) return {};
+  i = i.copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  return {x0, y0};
 }

@@ -109,6 +109,9 @@ public:
 
   // The device scale of a canvas that may use the images, none when it must draw live.
   static std::optional<double> escalaDe(pintura::Canvas& c);
+  // Cuts the image down to the pixels it covers (none: a null image) and returns where the kept
+  // part's top-left was in the image.
+  static QPoint aparar(QImage& imagem);
 
 private:
   struct Imagem {
@@ -116,8 +119,6 @@ private:
     QPoint origem;  // device pixel of the image's top-left for a canvas origin at device (0, 0)
     quint64 uso = 0;
   };
-  // Cuts the image down to the pixels it covers (none: a null image).
-  static void _aparar(Imagem& img);
   std::unordered_map<quint64, Imagem> _imagens;
   qint64 _bytes = 0;
   double _escala = 0;    // the scale of the images held

@@ -209,7 +209,7 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
   const double S = 26 * dp * (p < 0.15 ? 0.6 + 0.4 * p / 0.15 : 1);
   const QPointF I(u.x, u.y - 1.25 * h - 26 * dp * p);
   const double a = p < 0.7 ? 1 : (1 - p) / 0.3;
-  c.circulo(I, 0.62 * S, cheio(QColor(0, 0, 0), 0.7 * a));
+  circulo(c, I, 0.62 * S, cheio(QColor(0, 0, 0), 0.7 * a));
   if (!id.empty()) {
     const QString caminho = ArtePartida::iconeItem(QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size())));
     if (const std::optional<QImage> img = ArtePartida::img(caminho); img && !img->isNull()) {
@@ -224,5 +224,5 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
       c.restaurar();
     }
   }
-  c.circulo(I, 0.62 * S, Tinta::deCor(C, a).traco(1.8 * dp));
+  circulo(c, I, 0.62 * S, Tinta::deCor(C, a).traco(1.8 * dp));
 }

@@ -16,9 +16,11 @@ class Canvas;
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace mundo_pintor::efeitos {
@@ -95,12 +97,27 @@ inline int sub(const EfeitoVisual& e) { return e.variante; }
 // For "abate": the killer's team.
 inline int lado(const EfeitoVisual& e) { return e.relacao; }
 
+// A figure copied from a cached image of device pixels (mundo_pintor_efeitos_figuras.cpp):
+// `chave` names its pixels (kind, sizes in device-pixel buckets, colours at full alpha), `alcance`
+// is how far they reach from `centro` in device pixels, and `desenhar` paints the figure at full
+// alpha in device pixels about (0, 0) when its image is made. The copy lands with the figure's
+// centre on the device pixel nearest `centro`, at `opacidade`. False when the canvas cannot take
+// images (a recording, a rotation) or the image would be too large: the caller draws it live.
+bool figuraEmImagem(pintura::Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, double opacidade,
+                    const std::function<void(pintura::Canvas&)>& desenhar);
 // The oval r in paint t (a solid fill or stroke, or a radial gradient centred on a circle and
-// reaching its rim) copied from a cached image of device pixels; false when the canvas or the
-// paint cannot take the image (a recording, a rotation, a filter) and the caller draws it live.
+// reaching its rim) as a figure.
 bool ovalEmImagem(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);
-// `Canvas::oval` and `Canvas::circulo` through the image cache where it applies.
+// The stroked line from a to b (a solid colour, or a linear gradient from a to b) as a figure.
+bool linhaEmImagem(pintura::Canvas& c, QPointF a, QPointF b, const pintura::Tinta& t);
+// The part `origem` of an image stretched over `destino` (opacity, sampling and colour filter of
+// the paint) as a figure.
+bool imagemEmImagem(pintura::Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino,
+                    const pintura::Tinta& t);
+// `Canvas::oval`, `circulo`, `linha` and `imagem` through the figure images where they apply.
 void oval(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);
 void circulo(pintura::Canvas& c, QPointF centro, double raio, const pintura::Tinta& t);
+void linha(pintura::Canvas& c, QPointF a, QPointF b, const pintura::Tinta& t);
+void imagem(pintura::Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino, const pintura::Tinta& t);
 
 }  // namespace mundo_pintor::efeitos

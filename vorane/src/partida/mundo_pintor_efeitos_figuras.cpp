@@ -1,15 +1,18 @@
-// Cached ovals of the effect drawings. Blasts, kill bursts, hits, zones and telegraphed areas
-// fill or stroke large translucent ovals; antialiased, each such shape costs the raster engine a
-// hand-off of its spans to worker threads and a wait for them, several times a frame. On an
-// immediate canvas under a scale-and-translate transform the oval is instead rasterised once per
-// size bucket and paint into an image of device pixels and copied onto whole pixels, the paint's
-// alpha applied as the copy's opacity; a recording canvas (or a rotated one) draws the live shape,
-// so recorded frames keep their commands.
+// Cached figures of the effect drawings. Blasts, kill bursts, hits, zones and telegraphed areas
+// fill or stroke large translucent ovals, glows stretch one small image over a large square and
+// projectiles drag a gradient trail; antialiased, stretched or shaded, each such draw costs the
+// raster engine a hand-off of its spans to worker threads and a wait for them, many times a frame.
+// On an immediate canvas under a scale-and-translate transform a figure is instead rasterised
+// once per size bucket and paint into an image of device pixels and copied onto whole pixels, the
+// paint's alpha applied as the copy's opacity; a plain copy at a whole-pixel position takes the
+// raster engine's direct blend. A recording canvas (or a rotated one) draws the live shape, so
+// recorded frames keep their commands.
 //
 // Sizes are bucketed in device pixels (half a pixel below about 33 px, 1.5 % above; stroke widths
-// by a quarter pixel or 3 %), so a growing ring reuses its images from one blast to the next, and
-// the key does not depend on the world scale (the 48/95 anchor scale shares the images of the
-// same on-screen size). A shape lands at most half a pixel from where the live drawing puts it.
+// by a quarter pixel or 3 %; line vectors by a quarter pixel), so a growing ring reuses its images
+// from one blast to the next, and the key does not depend on the world scale (the 48/95 anchor
+// scale shares the images of the same on-screen size). A figure lands at most half a pixel from
+// where the live drawing puts it.
 #include "src/partida/mundo_pintor_efeitos.hpp"
 
 #include "src/partida/mundo_pintor_decor.hpp"
@@ -28,14 +31,14 @@ namespace mundo_pintor::efeitos {
 
 namespace {
 
-// Bytes the oval images may hold; the least recently used go first.
+// Bytes the figure images may hold; the least recently used go first.
 constexpr qint64 kOrcamento = 32LL * 1024 * 1024;
 // An image larger than this is drawn live instead (a huge zone close up).
 constexpr qint64 kMaiorImagem = 3LL * 1024 * 1024;
 
 struct Figura {
-  QImage imagem;
-  QPoint centro;  // the device pixel of the image the oval is centred on
+  QImage imagem;  // trimmed to the pixels the figure covers; null when it covers none
+  QPoint origem;  // the image's top-left relative to the device pixel the figure is centred on
   quint64 uso = 0;
 };
 
@@ -67,11 +70,25 @@ double valor(int k, double passo, double relativo) {
 
 constexpr double kPassoRaio = 0.5, kRelRaio = 0.015;
 constexpr double kPassoTraco = 0.25, kRelTraco = 0.03;
+constexpr double kPassoVetor = 0.25;
+
+// The kinds of figure, first in every key.
+enum class Forma : quint64 { oval = 1, linha, imagem };
 
 quint64 juntar(quint64 h, quint64 v) { return (h ^ v) * 1099511628211ULL; }
+quint64 juntarReal(quint64 h, double v) {
+  quint64 b;
+  std::memcpy(&b, &v, sizeof b);
+  return juntar(h, b);
+}
+quint64 inicio(Forma f) { return juntar(1469598103934665603ULL, static_cast<quint64>(f)); }
 
-// The stops of a radial gradient with their alphas over the largest one (and that largest
-// alpha), quantised to whole alpha steps so a slow pulse reuses a few images.
+bool finito(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// The stops of a gradient with their alphas over the largest one (and that largest alpha),
+// quantised to whole alpha steps so a slow pulse reuses a few images.
 std::vector<std::pair<double, QColor>> paradasNormais(const pintura::Gradiente& g, double& maior) {
   maior = 0;
   for (const auto& [_, k] : g.paradas) maior = std::max(maior, static_cast<double>(k.alphaF()));
@@ -85,80 +102,67 @@ std::vector<std::pair<double, QColor>> paradasNormais(const pintura::Gradiente& 
   return r;
 }
 
-}  // namespace
-
-bool ovalEmImagem(Canvas& c, const QRectF& r, const Tinta& t) {
+// What decides a solid or shaded paint's pixels at full alpha: its opaque colour or its
+// normalised stops, stroke style, and the opacity left for the copy. False for what a figure
+// cannot take: blur, a texture, a filter or a compositing mode.
+bool chaveDaTinta(const Tinta& t, quint64& h, std::vector<std::pair<double, QColor>>& paradas, double& opacidade) {
   if (t.desfoque || t.textura || t.filtro || t.composicao != pintura::Composicao::normal) return false;
-  const std::optional<double> escala = SpritesCena::escalaDe(c);
-  if (!escala) return false;
-  if (!r.isValid() || !std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
-      !std::isfinite(r.height()))
-    return false;
-  const double s = *escala;
-  const double rz = SpritesCena::razaoPixels > 0 && std::isfinite(SpritesCena::razaoPixels) ? SpritesCena::razaoPixels : 1;
-
-  // The paint's opacity goes to the copy; the image holds the paint at full alpha.
-  double opacidade = t.cor.alphaF();
-  std::vector<std::pair<double, QColor>> paradas;
+  opacidade = t.cor.alphaF();
   if (t.gradiente) {
-    const pintura::Gradiente& g = *t.gradiente;
-    // Only a radial gradient centred on a circle and reaching its rim.
-    if (g.tipo != pintura::Gradiente::Tipo::radial || t.contorno) return false;
-    const double rx = r.width() / 2, ry = r.height() / 2;
-    if (std::abs(rx - ry) > 1e-9 * rx || std::abs(g.raio - rx) > 1e-9 * rx ||
-        std::abs(g.a.x() - r.center().x()) > 1e-6 || std::abs(g.a.y() - r.center().y()) > 1e-6)
-      return false;
     double maior = 0;
-    paradas = paradasNormais(g, maior);
+    paradas = paradasNormais(*t.gradiente, maior);
     opacidade *= maior;
+    h = juntar(h, static_cast<quint64>(t.gradiente->tipo) + 1);
+    for (const auto& [pos, k] : paradas) h = juntar(juntarReal(h, pos), static_cast<quint64>(k.rgba()));
+  } else {
+    QColor base = t.cor;
+    base.setAlpha(255);
+    h = juntar(h, static_cast<quint64>(base.rgba()));
   }
-  if (opacidade <= 0) return true;  // nothing to see
+  h = juntar(h, static_cast<quint64>(t.contorno));
+  if (t.contorno) h = juntar(juntar(h, static_cast<quint64>(t.ponta)), static_cast<quint64>(t.juncao));
+  return true;
+}
 
-  const int kx = balde(r.width() / 2 * s, kPassoRaio, kRelRaio);
-  const int ky = balde(r.height() / 2 * s, kPassoRaio, kRelRaio);
-  const int kw = t.contorno ? balde(t.largura * s, kPassoTraco, kRelTraco) : -1;
+// The paint of a figure at full alpha: the colour made opaque, or white with the stops.
+Tinta tintaCheia(const Tinta& t) {
+  Tinta u = t;
   QColor base = t.cor;
   base.setAlpha(255);
+  u.cor = t.gradiente ? QColor(255, 255, 255) : base;
+  return u;
+}
 
-  quint64 h = 1469598103934665603ULL;
-  h = juntar(h, static_cast<quint64>(kx));
-  h = juntar(h, static_cast<quint64>(ky) << 1);
-  h = juntar(h, static_cast<quint64>(static_cast<qint64>(kw)));
-  h = juntar(h, t.contorno ? 1 : 0);
-  h = juntar(h, t.ponta);
-  h = juntar(h, t.juncao);
-  h = juntar(h, paradas.empty() ? base.rgba() : 0);
-  for (const auto& [pos, k] : paradas) {
-    quint64 b;
-    std::memcpy(&b, &pos, sizeof b);
-    h = juntar(juntar(h, b), k.rgba());
-  }
+}  // namespace
+
+bool figuraEmImagem(Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, double opacidade,
+                    const std::function<void(Canvas&)>& desenhar) {
+  if (!SpritesCena::escalaDe(c)) return false;
+  if (!(alcance.width() >= 0) || !(alcance.height() >= 0) || !std::isfinite(centro.x()) || !std::isfinite(centro.y()))
+    return false;
+  const int mx = static_cast<int>(std::ceil(std::min(alcance.width(), 1e5))) + 2;
+  const int my = static_cast<int>(std::ceil(std::min(alcance.height(), 1e5))) + 2;
+  if (static_cast<qint64>(2 * mx) * (2 * my) * 4 > kMaiorImagem) return false;
+  const double rz = SpritesCena::razaoPixels > 0 && std::isfinite(SpritesCena::razaoPixels) ? SpritesCena::razaoPixels : 1;
 
   Figuras& f = figuras();
-  auto it = f.imagens.find(h);
+  auto it = f.imagens.find(chave);
   if (it == f.imagens.end()) {
-    const double rx = valor(kx, kPassoRaio, kRelRaio), ry = valor(ky, kPassoRaio, kRelRaio);
-    const double w = t.contorno ? valor(kw, kPassoTraco, kRelTraco) : 0;
-    const int mx = static_cast<int>(std::ceil(rx + w / 2 + 2)), my = static_cast<int>(std::ceil(ry + w / 2 + 2));
-    if (static_cast<qint64>(2 * mx) * (2 * my) * 4 > kMaiorImagem) return false;
-    Figura nova;
-    nova.centro = QPoint(mx, my);
-    nova.imagem = QImage(2 * mx, 2 * my, QImage::Format_ARGB32_Premultiplied);
-    if (nova.imagem.isNull()) return false;
-    nova.imagem.fill(Qt::transparent);
+    QImage imagem(2 * mx, 2 * my, QImage::Format_ARGB32_Premultiplied);
+    if (imagem.isNull()) return false;
+    imagem.fill(Qt::transparent);
     {
-      QPainter p(&nova.imagem);
+      QPainter p(&imagem);
       p.setRenderHint(QPainter::Antialiasing);
       pintura::CanvasRaster g(p);
-      const QRectF caixaImg(mx - rx, my - ry, 2 * rx, 2 * ry);
-      Tinta u = t;
-      u.cor = base;
-      if (t.contorno) u.largura = w;
-      if (!paradas.empty()) u = Tinta::radial(QPointF(mx, my), rx, paradas);
-      g.oval(caixaImg, u);
+      g.transladar(mx, my);
+      desenhar(g);
     }
+    Figura nova;
+    nova.imagem = std::move(imagem);
+    nova.origem = SpritesCena::aparar(nova.imagem) - QPoint(mx, my);
     f.bytes += nova.imagem.sizeInBytes();
-    it = f.imagens.emplace(h, std::move(nova)).first;
+    it = f.imagens.emplace(chave, std::move(nova)).first;
     while (f.bytes > kOrcamento && f.imagens.size() > 1) {
       auto velho = f.imagens.end();
       for (auto k = f.imagens.begin(); k != f.imagens.end(); ++k)
@@ -170,11 +174,12 @@ bool ovalEmImagem(Canvas& c, const QRectF& r, const Tinta& t) {
   }
   Figura& fig = it->second;
   fig.uso = ++f.relogio;
+  if (fig.imagem.isNull() || !(opacidade > 0)) return true;  // nothing to see
 
   // The centre in device pixels, rounded onto the pixel grid of the image's centre.
   const QTransform m = c.matriz();
-  const QPointF centro = m.map(r.center()) * rz;
-  const double ox = std::round(centro.x()) - fig.centro.x(), oy = std::round(centro.y()) - fig.centro.y();
+  const QPointF d = m.map(centro) * rz;
+  const double ox = std::round(d.x()) + fig.origem.x(), oy = std::round(d.y()) + fig.origem.y();
   c.salvar();
   c.concatenar(QTransform::fromScale(1 / rz, 1 / rz) * m.inverted());
   Tinta copia = Tinta::deCor(QColor(255, 255, 255), std::clamp(opacidade, 0.0, 1.0));
@@ -184,12 +189,119 @@ bool ovalEmImagem(Canvas& c, const QRectF& r, const Tinta& t) {
   return true;
 }
 
+bool ovalEmImagem(Canvas& c, const QRectF& r, const Tinta& t) {
+  const std::optional<double> escala = SpritesCena::escalaDe(c);
+  if (!escala || !r.isValid() || !finito(r)) return false;
+  if (t.gradiente) {
+    // Only a radial gradient centred on a circle and reaching its rim.
+    const pintura::Gradiente& g = *t.gradiente;
+    if (g.tipo != pintura::Gradiente::Tipo::radial || t.contorno) return false;
+    const double rx = r.width() / 2, ry = r.height() / 2;
+    if (std::abs(rx - ry) > 1e-9 * rx || std::abs(g.raio - rx) > 1e-9 * rx ||
+        std::abs(g.a.x() - r.center().x()) > 1e-6 || std::abs(g.a.y() - r.center().y()) > 1e-6)
+      return false;
+  }
+  const double s = *escala;
+  const int kx = balde(r.width() / 2 * s, kPassoRaio, kRelRaio);
+  const int ky = balde(r.height() / 2 * s, kPassoRaio, kRelRaio);
+  const int kw = t.contorno ? balde(t.largura * s, kPassoTraco, kRelTraco) : -1;
+  quint64 h = juntar(juntar(juntar(inicio(Forma::oval), static_cast<quint64>(kx)), static_cast<quint64>(ky)),
+                     static_cast<quint64>(static_cast<qint64>(kw)));
+  std::vector<std::pair<double, QColor>> paradas;
+  double opacidade = 0;
+  if (!chaveDaTinta(t, h, paradas, opacidade)) return false;
+  if (opacidade <= 0) return true;  // nothing to see
+
+  const double rx = valor(kx, kPassoRaio, kRelRaio), ry = valor(ky, kPassoRaio, kRelRaio);
+  const double w = t.contorno ? valor(kw, kPassoTraco, kRelTraco) : 0;
+  return figuraEmImagem(c, r.center(), h, QSizeF(rx + w / 2, ry + w / 2), opacidade, [&](Canvas& g) {
+    Tinta u = tintaCheia(t);
+    if (t.contorno) u.largura = w;
+    if (!paradas.empty()) u = Tinta::radial(QPointF(0, 0), rx, paradas);
+    g.oval(QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+  });
+}
+
+bool linhaEmImagem(Canvas& c, QPointF a, QPointF b, const Tinta& t) {
+  const std::optional<double> escala = SpritesCena::escalaDe(c);
+  if (!escala || !t.contorno || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+      !std::isfinite(b.y()) || !(t.largura >= 0) || !std::isfinite(t.largura))
+    return false;
+  if (t.gradiente) {
+    // Only a linear gradient from one end of the line to the other.
+    const pintura::Gradiente& g = *t.gradiente;
+    const double tol = 1e-6 * (1 + std::abs(a.x()) + std::abs(a.y()) + std::abs(b.x()) + std::abs(b.y()));
+    if (g.tipo != pintura::Gradiente::Tipo::linear || std::abs(g.a.x() - a.x()) > tol || std::abs(g.a.y() - a.y()) > tol ||
+        std::abs(g.b.x() - b.x()) > tol || std::abs(g.b.y() - b.y()) > tol)
+      return false;
+  }
+  const double s = *escala;
+  // The line about its middle: the vector from a to b in quarter pixels.
+  const QPointF v = (b - a) * s;
+  if (!(std::abs(v.x()) < 1e5 && std::abs(v.y()) < 1e5)) return false;
+  const qint64 kx = std::llround(v.x() / kPassoVetor), ky = std::llround(v.y() / kPassoVetor);
+  const int kw = balde(t.largura * s, kPassoTraco, kRelTraco);
+  quint64 h = juntar(juntar(juntar(inicio(Forma::linha), static_cast<quint64>(kx)), static_cast<quint64>(ky)),
+                     static_cast<quint64>(kw));
+  std::vector<std::pair<double, QColor>> paradas;
+  double opacidade = 0;
+  if (!chaveDaTinta(t, h, paradas, opacidade)) return false;
+  if (opacidade <= 0) return true;  // nothing to see
+
+  const QPointF meio(kx * kPassoVetor / 2, ky * kPassoVetor / 2);
+  const double w = valor(kw, kPassoTraco, kRelTraco);
+  const double alcance = w / 2 + 1;  // a cap reaches half the width past each end
+  return figuraEmImagem(c, (a + b) / 2, h, QSizeF(std::abs(meio.x()) + alcance, std::abs(meio.y()) + alcance), opacidade,
+                        [&](Canvas& g) {
+                          Tinta u = tintaCheia(t);
+                          u.largura = w;
+                          if (!paradas.empty()) {
+                            auto grad = std::make_shared<pintura::Gradiente>(*t.gradiente);
+                            grad->a = -meio;
+                            grad->b = meio;
+                            grad->paradas = paradas;
+                            u.gradiente = std::move(grad);
+                          }
+                          g.linha(-meio, meio, u);
+                        });
+}
+
+bool imagemEmImagem(Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino, const Tinta& t) {
+  const std::optional<double> escala = SpritesCena::escalaDe(c);
+  if (!escala || img.isNull() || !destino.isValid() || !finito(destino) || !finito(origem)) return false;
+  if (t.desfoque || t.gradiente || t.textura || t.composicao != pintura::Composicao::normal) return false;
+  const double s = *escala;
+  const int kx = balde(destino.width() / 2 * s, kPassoRaio, kRelRaio);
+  const int ky = balde(destino.height() / 2 * s, kPassoRaio, kRelRaio);
+  quint64 h = juntar(juntar(juntar(inicio(Forma::imagem), static_cast<quint64>(kx)), static_cast<quint64>(ky)),
+                     static_cast<quint64>(img.cacheKey()));
+  for (double v : {origem.x(), origem.y(), origem.width(), origem.height()}) h = juntarReal(h, v);
+  h = juntar(juntar(h, t.filtro ? static_cast<quint64>(t.filtro->chave()) : 0), static_cast<quint64>(t.amostragem));
+  const double opacidade = t.cor.alphaF();
+  if (opacidade <= 0) return true;  // nothing to see
+
+  const double rx = valor(kx, kPassoRaio, kRelRaio), ry = valor(ky, kPassoRaio, kRelRaio);
+  return figuraEmImagem(c, destino.center(), h, QSizeF(rx, ry), opacidade, [&](Canvas& g) {
+    Tinta u = t;
+    u.cor = QColor(255, 255, 255);
+    g.imagem(img, origem, QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+  });
+}
+
 void oval(Canvas& c, const QRectF& r, const Tinta& t) {
   if (!ovalEmImagem(c, r, t)) c.oval(r, t);
 }
 
 void circulo(Canvas& c, QPointF centro, double raio, const Tinta& t) {
   if (!(raio >= 0) || !ovalEmImagem(c, caixa(centro, raio, raio), t)) c.circulo(centro, raio, t);
+}
+
+void linha(Canvas& c, QPointF a, QPointF b, const Tinta& t) {
+  if (!linhaEmImagem(c, a, b, t)) c.linha(a, b, t);
+}
+
+void imagem(Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino, const Tinta& t) {
+  if (!imagemEmImagem(c, img, origem, destino, t)) c.imagem(img, origem, destino, t);
 }
 
 }  // namespace mundo_pintor::efeitos

@@ -60,7 +60,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const double viagem = std::isfinite(s) ? std::max(s, 0.0) : 0.0;
     const QPointF G(e.x + e.dx * viagem, e.y + e.dy * viagem);
     const double d = std::max(0.4 * e.largura, 14.0);
-    c.oval(caixa(G, 1.2 * d, 0.5 * d), cheio(QColor(0, 0, 0), 0.3));
+    oval(c, caixa(G, 1.2 * d, 0.5 * d), cheio(QColor(0, 0, 0), 0.3));
     const QPointF H(G.x(), G.y() - 43.2);
     const QPointF T = H - 3.5 * d * QPointF(e.dx, e.dy);
     if (q >= 1) {
@@ -71,12 +71,12 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
       g->b = H;
       g->paradas = {{0.0, cor(C, 0)}, {1.0, cor(C, 0.85)}};
       rastro.gradiente = std::move(g);
-      c.linha(T, H, rastro);
+      linha(c, T, H, rastro);
     } else {
-      c.linha(T, H, traco(C, 0.7, 1.2 * d));
+      linha(c, T, H, traco(C, 0.7, 1.2 * d));
     }
     _brilho(c, H, cor(C, 0.35), 1.6 * d + 14);
-    c.circulo(H, 0.7 * d, cheio(paraBranco(C, 0.6)));
+    circulo(c, H, 0.7 * d, cheio(paraBranco(C, 0.6)));
   } else if (k == u"b") {
     const UnidadeR* S = achar(porId, idAutor(e));
     const UnidadeR* V = achar(porId, idAlvo(e));
@@ -88,7 +88,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const bool grande = chave == 104 || chave == 105;
     const QColor C = chave < 100 ? corIndiceHeroi(chave) : grande ? cor(S->time == 0 ? kTime0 : kTime1) : cor(0xFFFFE4A8);
     _brilho(c, P, cor(C, 0.5), grande ? 22 : 14);
-    c.circulo(P, grande ? 8 : 4.5, cheio(paraBranco(C, 0.5)));
+    circulo(c, P, grande ? 8 : 4.5, cheio(paraBranco(C, 0.5)));
   } else if (k == u"o") {
     const QPointF O(e.x, e.y);
     const double R = e.raio;
@@ -99,7 +99,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
       const double dist = R * (1.1 * p + 0.3);
       for (int i = 0; i < 10; ++i) {
         const double a = i * kPi / 5 + 2 * e.inicio;
-        c.circulo({O.x() + std::cos(a) * dist, O.y() + 0.6 * std::sin(a) * dist}, 9 * f, faisca);
+        circulo(c, {O.x() + std::cos(a) * dist, O.y() + 0.6 * std::sin(a) * dist}, 9 * f, faisca);
       }
     }
     circulo(c, O, R * (0.5 * p + 0.55), Tinta::deCor(C, 0.75 * f).traco(18 * f + 4));
@@ -151,8 +151,8 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
       const double s = ((37 * i) % 60) + 150;
       const double phi = (i - 2.5) * 0.35 - kPi / 2;
       const QPointF m(U->x + std::cos(phi) * s * p, U->y - 80 + std::sin(phi) * s * p + 260 * p * p);
-      c.circulo(m, r, moeda);
-      c.circulo(m + QPointF(-3, -3), rb, luz);
+      circulo(c, m, r, moeda);
+      circulo(c, m + QPointF(-3, -3), rb, luz);
     }
   }
 }

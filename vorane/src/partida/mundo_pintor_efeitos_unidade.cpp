@@ -133,7 +133,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     const int faiscas = q >= 1 ? 3 : temEstrela ? 0 : 1;
     const Tinta faisca = cheio(cor(0xFFFFF2B0), f);
     for (int i = 0; i < faiscas; ++i)
-      c.circulo({x + ((53 * i) % 140) - 70, y - 40 - 320 * p * (0.2 * (i % 3) + 0.6)}, 6 * f, faisca);
+      circulo(c, {x + ((53 * i) % 140) - 70, y - 40 - 320 * p * (0.2 * (i % 3) + 0.6)}, 6 * f, faisca);
     const QRectF pilar(x - 35 * f, y - 120 * p - 130, 70 * f, 260);
     if (q >= 1) {
       Tinta t = Tinta::deCor(branco);

@@ -6,6 +6,7 @@
 
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/mundo_pintor_decor.hpp"
+#include "src/partida/mundo_pintor_efeitos.hpp"
 #include "src/partida/sentinela_icone.hpp"
 #include "ui/pintura/desenho.hpp"
 
@@ -388,7 +389,8 @@ void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double rai
   t.cor.setAlphaF(k.alphaF());
   t.amostragem = pintura::Amostragem::baixa;
   t.filtro = std::make_shared<const FiltroCor>(FiltroCor::modular(opaca));
-  c.imagem(_brilhoImg(), QRectF(centro.x() - raio, centro.y() - raio, 2 * raio, 2 * raio), t);
+  const QImage& img = _brilhoImg();
+  mundo_pintor::efeitos::imagem(c, img, QRectF(img.rect()), QRectF(centro.x() - raio, centro.y() - raio, 2 * raio, 2 * raio), t);
 }
 
 bool MundoPintor::_vfx(Canvas& c, const QString& nome, QPointF centro, double tamanho, int quadro, double alfa) {
