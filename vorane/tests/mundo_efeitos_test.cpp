@@ -860,6 +860,81 @@ TEST(EfeitosFiguras, ImagemDaFiguraComoODesenhoAoVivo) {
             pintar([&](Canvas& c) { c.circulo({0, 0}, 44, borrada); }, 0));
 }
 
+TEST(EfeitosFiguras, TracosEmPixelsComoOTracoAoVivo) {
+  using namespace mundo_pintor::efeitos;
+  const auto arcoDe = [](QPointF centro, double r, double a, double s) {
+    QPainterPath p;
+    arco(p, centro, r, r, a, s);
+    return p;
+  };
+  const auto reta = [](QPointF a, QPointF b) {
+    QPainterPath p(a);
+    p.lineTo(b);
+    return p;
+  };
+  QPainterPath raio({-60, 40});
+  for (const QPointF d : {QPointF(30, -42), QPointF(-24, 0), QPointF(30, -48)}) raio.lineTo(raio.currentPosition() + d);
+  QPainterPath doisArcos = arcoDe({0, 0}, 90, 0.2, 0.5);
+  arco(doisArcos, {0, 0}, 90, 90, 2.3, 0.5);
+  const Tinta redondo = Tinta::deCor(QColor(120, 230, 255), 0.7).traco(7, Qt::RoundCap, Qt::RoundJoin);
+  const Tinta plano = Tinta::deCor(QColor(255, 160, 60), 0.6).traco(7);  // flat caps, miter joins
+  const Tinta fino = Tinta::deCor(QColor(255, 255, 255), 0.9).traco(1.4, Qt::RoundCap, Qt::RoundJoin);
+  struct Caso {
+    const char* nome;
+    QPainterPath caminho;
+    Tinta tinta;
+  };
+  const Caso casos[] = {
+      {"round-capped arc", arcoDe({10, 0}, 110, -0.4, 1.1), redondo},
+      {"flat-capped dashes with miter joins", doisArcos, plano},
+      {"thin ray", reta({-50, -10}, {70, 35}), fino},
+      {"bolt with sharp round joins", raio, redondo},
+  };
+  const auto pintar = [](const std::function<void(Canvas&)>& f, double giro) {
+    QImage img(320, 240, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    CanvasRaster c(p);
+    c.transladar(160.37, 118.81);
+    c.escalar(0.8, 0.8);
+    c.girar(giro);
+    f(c);
+    return img;
+  };
+  for (const Caso& k : casos) {
+    const QImage proprio = pintar([&](Canvas& c) { tracar(c, k.caminho, k.tinta); }, 0);
+    const QImage vivo = pintar([&](Canvas& c) { c.caminho(k.caminho, k.tinta); }, 0);
+    const Momentos a = momentos(proprio), b = momentos(vivo);
+    ASSERT_GT(b.massa, 1000) << k.nome;
+    EXPECT_NEAR(a.massa / b.massa, 1, 0.03) << k.nome << " coverage and opacity";
+    EXPECT_LT(std::hypot(a.centro.x() - b.centro.x(), a.centro.y() - b.centro.y()), 0.1) << k.nome << " placement";
+    EXPECT_NEAR(a.r, b.r, 3) << k.nome;
+    EXPECT_NEAR(a.g, b.g, 3) << k.nome;
+    EXPECT_NEAR(a.b, b.b, 3) << k.nome;
+    EXPECT_NE(proprio, vivo) << k.nome << " is rasterised here";
+    // A rotated canvas and a recording get the live stroke.
+    EXPECT_EQ(pintar([&](Canvas& c) { tracar(c, k.caminho, k.tinta); }, 0.3),
+              pintar([&](Canvas& c) { c.caminho(k.caminho, k.tinta); }, 0.3))
+        << k.nome;
+    CanvasGravador g;
+    tracar(g, k.caminho, k.tinta);
+    const auto d = g.terminar();
+    ASSERT_EQ(d->porTipo(TipoComando::caminho).size(), 1u) << k.nome;
+    EXPECT_EQ(d->porTipo(TipoComando::caminho)[0]->caminho, k.caminho) << k.nome;
+  }
+  // What would not draw the same goes to the raster engine: a sharp miter join, a curve, a
+  // square cap.
+  const auto igualAoVivo = [&](const QPainterPath& p, const Tinta& t) {
+    return pintar([&](Canvas& c) { tracar(c, p, t); }, 0) == pintar([&](Canvas& c) { c.caminho(p, t); }, 0);
+  };
+  EXPECT_TRUE(igualAoVivo(raio, plano)) << "sharp miter joins";
+  QPainterPath curva({-50, 0});
+  curva.quadTo(0, -60, 50, 0);
+  EXPECT_TRUE(igualAoVivo(curva, redondo)) << "a curve";
+  EXPECT_TRUE(igualAoVivo(raio, Tinta::deCor(Qt::white).traco(6, Qt::SquareCap, Qt::RoundJoin))) << "square caps";
+}
+
 // ---- The whole frame ----
 
 QString pasta(const QString& nome) {

@@ -199,7 +199,7 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
         ponto += d * dp;
         _trilha.lineTo(ponto);
       }
-      c.caminho(_trilha, raio);
+      tracar(c, _trilha, raio);
     }
   }
   if (id == "egide_crepusculo")

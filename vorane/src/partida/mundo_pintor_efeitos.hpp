@@ -114,6 +114,15 @@ bool linhaEmImagem(pintura::Canvas& c, QPointF a, QPointF b, const pintura::Tint
 // the paint) as a figure.
 bool imagemEmImagem(pintura::Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino,
                     const pintura::Tinta& t);
+// A stroke of straight segments (a line, or a path of lines such as `arco`'s) in a solid colour,
+// with round joins (or joins that turn so little that any join draws the same) and round or flat
+// caps, rasterised into a reusable image of device pixels and copied onto whole pixels
+// (mundo_pintor_efeitos_tracos.cpp); false when the canvas or the stroke cannot take it (a
+// recording, a rotation, a curve, a shader, a wide or long stroke) and the caller draws it live.
+bool tracoEmPixels(pintura::Canvas& c, const QPainterPath& caminho, const pintura::Tinta& t);
+// `Canvas::caminho` and `Canvas::linha` of a stroke through `tracoEmPixels` where it applies.
+void tracar(pintura::Canvas& c, const QPainterPath& caminho, const pintura::Tinta& t);
+void tracar(pintura::Canvas& c, QPointF a, QPointF b, const pintura::Tinta& t);
 // `Canvas::oval`, `circulo`, `linha` and `imagem` through the figure images where they apply.
 void oval(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);
 void circulo(pintura::Canvas& c, QPointF centro, double raio, const pintura::Tinta& t);

@@ -117,17 +117,17 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     c.caminho(_trilha, cheio(C, 0.45 * f));
     _trilha.clear();
     arco(_trilha, A, rho, rho, th - h, 2 * h);
-    c.caminho(_trilha, traco(branco, 0.8 * f, 10));
+    tracar(c, _trilha, traco(branco, 0.8 * f, 10));
   } else if (k == u"i") {
-    c.linha({e.x, e.y}, {e.x2, e.y2}, traco(_corHeroi(chaveCor(e)), 0.55 * f, 60 * f + 6));
+    tracar(c, {e.x, e.y}, {e.x2, e.y2}, traco(_corHeroi(chaveCor(e)), 0.55 * f, 60 * f + 6));
   } else if (k == u"sl") {
     const QPointF A(e.x, e.y - 40), B(e.x2, e.y2 - 40);
     const double g = 1 - p;
     const double kf = 1 - std::clamp(1.6 * p, 0.0, 1.0);
     const QColor V = cor(0xFFB68CFF);
     if (kf > 0) {
-      c.linha(A, B, traco(V, 0.55 * kf, 34 * kf + 4));
-      c.linha(A, B, traco(branco, 0.7 * kf, 8 * kf + 1));
+      tracar(c, A, B, traco(V, 0.55 * kf, 34 * kf + 4));
+      tracar(c, A, B, traco(branco, 0.7 * kf, 8 * kf + 1));
     }
     _brilho(c, A, cor(V, 0.6 * g), 110 * g + 30);
     const int raios = q >= 1 ? 8 : 1;
@@ -136,7 +136,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     for (int i = 0; i < raios; ++i) {
       const double a = i * kPi / 4 + 3 * e.inicio;
       const double cx = std::cos(a), sy = 0.6 * std::sin(a);
-      c.linha({A.x() + cx * de, A.y() + sy * de}, {A.x() + cx * ate, A.y() + sy * ate}, raio);
+      tracar(c, {A.x() + cx * de, A.y() + sy * de}, {A.x() + cx * ate, A.y() + sy * ate}, raio);
     }
     _brilho(c, B, cor(branco, 0.7 * g), 150 * (1 - 0.5 * p));
     oval(c, caixa({e.x2, e.y2}, (260 * p + 60) / 2, (130 * p + 30) / 2), Tinta::deCor(V, 0.8 * g).traco(10 * g + 2));

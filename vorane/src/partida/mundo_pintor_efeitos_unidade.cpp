@@ -74,7 +74,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     for (int i = 0; i < n; ++i) {
       _trilha.clear();
       arco(_trilha, {x, y}, 80, 80, 2.1 * i + 3 * t, 1.1);
-      c.caminho(_trilha, arcoAura);
+      tracar(c, _trilha, arcoAura);
     }
   } else if (k == u"s" || k == u"sp") {
     circulo(c, {x, y - 60}, 70 * (0.5 + p), cheio(branco, 0.35 * f));
@@ -92,7 +92,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
         const double a = i * kPi / 5 + 5 * e.inicio;
         const bool impar = i % 2 == 1;
         const double de = 40 * p + 30, ate = (impar ? 80 : 120) + 60 * p;
-        c.linha(centro + QPointF(std::cos(a), std::sin(a)) * de, centro + QPointF(std::cos(a), std::sin(a)) * ate,
+        tracar(c, centro + QPointF(std::cos(a), std::sin(a)) * de, centro + QPointF(std::cos(a), std::sin(a)) * ate,
                 traco(cor(0xFFFFE08A), f, impar ? 4 : 8));
       }
     }
@@ -112,7 +112,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     for (int i = 0; i < n; ++i) {
       const double a = 1.256 * i + 7 * e.inicio;
       const QPointF v(std::cos(a), std::sin(a));
-      c.linha(H + v * (30 * p + 10), H + v * (45 * p + 30), raio);
+      tracar(c, H + v * (30 * p + 10), H + v * (45 * p + 30), raio);
     }
   } else if (k == u"nv") {
     const QColor G = cor(kOuro);
@@ -151,7 +151,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     const QColor B = cor(kAzulRetorno);
     _trilha.clear();
     arco(_trilha, {x, y}, 70, 70, -kPi / 2, 2 * kPi * p);
-    c.caminho(_trilha, traco(B, 1, 9));
+    tracar(c, _trilha, traco(B, 1, 9));
     circulo(c, {x, y}, 70, cheio(B, 0.12));
   } else if (k == u"r") {
     circulo(c, {x, y - 40}, 120 * f + 20, cheio(cor(kAzulRetorno), 0.4 * f));

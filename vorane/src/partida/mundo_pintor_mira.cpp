@@ -43,7 +43,7 @@ void MundoPintor::_efeitoChao(Canvas& c, const EfeitoVisual& e, double t) {
     for (int i = 0; i < 6; ++i) {
       _trilha.clear();
       arco(_trilha, O, 0.92 * R, 0.92 * R, i * kPi / 3 + 1.2 * t, 0.5);
-      c.caminho(_trilha, traco);
+      tracar(c, _trilha, traco);
     }
   }
 }
@@ -101,18 +101,18 @@ void MundoPintor::_mira(Canvas& c, const UnidadeR& meu, const MiraAtiva& m, cons
       const double r = m.forma == Mira::circulo ? std::max(m.raio, 0.0) : 90;
       circulo(c, P, r, area);
       circulo(c, P, r, contorno);
-      c.linha(U, P, Tinta::deCor(K, 0.7).traco(3));
+      tracar(c, U, P, Tinta::deCor(K, 0.7).traco(3));
       if (m.forma != Mira::alvo || m.cancelar) break;
       if (const UnidadeR* a = _alvoDaMira(meu, m, P, unidades)) {
         const double dp = _dp();
         const QColor vermelho = cor(kVermelho);
-        c.linha(U, {a->x, a->y}, Tinta::deCor(vermelho, 0.55).traco(2.4 * dp));
+        tracar(c, U, {a->x, a->y}, Tinta::deCor(vermelho, 0.55).traco(2.4 * dp));
         const double s = Porte::sombra(a->tipo);
         const Tinta suporte = Tinta::deCor(vermelho).traco(2.4 * dp);
         for (int j = 0; j < 4; ++j) {
           _trilha.clear();
           arco(_trilha, {a->x, a->y}, 1.5 * s, 0.825 * s, j * kPi / 2 + kPi / 4 - 0.45, 0.9);
-          c.caminho(_trilha, suporte);
+          tracar(c, _trilha, suporte);
         }
       }
       break;
@@ -144,7 +144,7 @@ void MundoPintor::_alvoNoChao(Canvas& c, const UnidadeR& u, double t) {
   for (int i = 0; i < 4; ++i) {
     _trilha.clear();
     arco(_trilha, {u.x, u.y}, W / 2, H / 2, i * kPi / 2 + giro, kPi / 3);
-    c.caminho(_trilha, traco);
+    tracar(c, _trilha, traco);
   }
   const Tinta chevron = cheio(K);
   const double z = 7 * dp;
