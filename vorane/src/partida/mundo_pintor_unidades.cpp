@@ -381,7 +381,8 @@ const QImage& MundoPintor::_brilhoImg() {
 void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double raio) {
   if (qualidade <= 0 || raio <= 0) return;
   // The filtered copy is baked once per colour by the filter cache; the alpha goes through the
-  // paint's opacity so a pulsing glow reuses one copy.
+  // paint's opacity so a pulsing glow reuses one copy. On an immediate canvas the stretched glow
+  // itself is kept per on-screen size bucket and colour (a figure image) and copied unstretched.
   QColor opaca = k;
   opaca.setAlpha(255);
   Tinta t;
@@ -390,7 +391,7 @@ void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double rai
   t.amostragem = pintura::Amostragem::baixa;
   t.filtro = std::make_shared<const FiltroCor>(FiltroCor::modular(opaca));
   const QImage& img = _brilhoImg();
-  mundo_pintor::efeitos::imagem(c, img, QRectF(img.rect()), QRectF(centro.x() - raio, centro.y() - raio, 2 * raio, 2 * raio), t);
+  mundo_pintor::efeitos::imagem(c, img, QRectF(img.rect()), mundo_pintor::efeitos::caixa(centro, raio, raio), t);
 }
 
 bool MundoPintor::_vfx(Canvas& c, const QString& nome, QPointF centro, double tamanho, int quadro, double alfa) {
