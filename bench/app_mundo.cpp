@@ -17,6 +17,9 @@
 //
 //   - `quadroLutaRajada/<level>`: the same whole frame with the burst of effect records of
 //     `efeitosLuta/<level>/1` drawn inside it;
+//   - both report `cpu_ms`, the process's CPU time per frame over every thread (the raster
+//     engine's pool workers and its hand-offs included): the work a frame costs, which a busy
+//     shared machine stretches far less than the wall-clock median;
 //   - `efeitosLuta/<level>/<load>`: the effect layers alone (ground effects and the effect pass)
 //     of the fight frame under its world transform, with the fight's own effect records (load 0)
 //     or with a burst of about 40 more around the heroes in view (load 1: hits, bolts, blasts,
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -95,6 +99,13 @@ std::unique_ptr<MundoPintor> pintorLuta(int nivel) {
   return m;
 }
 
+// CPU time of the whole process (every thread: the raster engine's pool workers too), in ms.
+double cpuProcessoMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void pintarQuadro(MundoPintor& m, QImage& alvo) {
   QPainter p(&alvo);
   p.setRenderHint(QPainter::Antialiasing);
@@ -110,16 +121,19 @@ void quadroLuta(benchmark::State& state) {
   QImage alvo(1280, 720, QImage::Format_ARGB32_Premultiplied);
   pintarQuadro(*m, alvo);  // the scenery is recorded before timing
   std::vector<double> ms;
+  const double cpu0 = cpuProcessoMs();
   for (auto _ : state) {
     const auto a = std::chrono::steady_clock::now();
     c.estado->relogio += 1.0 / 60;
     pintarQuadro(*m, alvo);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
+  const double cpu = cpuProcessoMs() - cpu0;
   std::sort(ms.begin(), ms.end());
   if (!ms.empty()) {
     state.counters["mediana_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["cpu_ms"] = cpu / static_cast<double>(ms.size());
   }
   state.counters["herois"] = c.herois;
   state.counters["unidades"] = static_cast<double>(c.estado->unidadesAgora().size());
@@ -148,6 +162,7 @@ void quadroLutaRajada(benchmark::State& state) {
   for (EfeitoVisual& e : apoio::rajadaEfeitos(c, relogio)) c.estado->efeitos.push_back(std::move(e));
   std::vector<double> ms;
   int i = 0;
+  const double cpu0 = cpuProcessoMs();
   for (auto _ : state) {
     // The clock swings over a tenth of a second, so the records stay mid-life.
     c.estado->relogio = relogio + 0.1 * std::sin(0.3 * i++);
@@ -155,6 +170,7 @@ void quadroLutaRajada(benchmark::State& state) {
     pintarQuadro(*m, alvo);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
+  const double cpu = cpuProcessoMs() - cpu0;
   state.counters["efeitos"] = static_cast<double>(c.estado->efeitos.size());
   c.estado->efeitos = antes;
   c.estado->relogio = relogio;
@@ -162,6 +178,7 @@ void quadroLutaRajada(benchmark::State& state) {
   if (!ms.empty()) {
     state.counters["mediana_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["cpu_ms"] = cpu / static_cast<double>(ms.size());
   }
   if (nivel == 2) state.SetLabel("budget: world frame of a 5 v 5 fight with a burst of effects within 6 ms");
 }
