@@ -18,8 +18,8 @@
 //   - `quadroLutaRajada/<level>`: the same whole frame with the burst of effect records of
 //     `efeitosLuta/<level>/1` drawn inside it;
 //   - both report `cpu_ms`, the process's CPU time per frame over every thread (the raster
-//     engine's pool workers and its hand-offs included): the work a frame costs, which a busy
-//     shared machine stretches far less than the wall-clock median;
+//     engine's pool workers and its hand-offs included): the work a frame costs, without the
+//     time its threads wait for a core on a busy shared machine;
 //   - `efeitosLuta/<level>/<load>`: the effect layers alone (ground effects and the effect pass)
 //     of the fight frame under its world transform, with the fight's own effect records (load 0)
 //     or with a burst of about 40 more around the heroes in view (load 1: hits, bolts, blasts,
