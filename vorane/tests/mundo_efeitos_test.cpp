@@ -812,6 +812,8 @@ TEST(EfeitosFiguras, ImagemDaFiguraComoODesenhoAoVivo) {
       {"disc", [&](Canvas& c) { circulo(c, {0, 0}, 44, disco); }, [&](Canvas& c) { c.circulo({0, 0}, 44, disco); }},
       {"ring", [&](Canvas& c) { oval(c, caixa({5, 0}, 110, 50), anel); }, [&](Canvas& c) { c.oval(caixa({5, 0}, 110, 50), anel); },
        0.08},
+      {"circular ring", [&](Canvas& c) { circulo(c, {3, -2}, 70, anel); }, [&](Canvas& c) { c.circulo({3, -2}, 70, anel); },
+       0.08},
       {"radial disc", [&](Canvas& c) { circulo(c, {0, 0}, 90, radial); }, [&](Canvas& c) { c.circulo({0, 0}, 90, radial); }},
       {"line", [&](Canvas& c) { linha(c, {-80, 30}, {90, -20}, raio); }, [&](Canvas& c) { c.linha({-80, 30}, {90, -20}, raio); }},
       {"gradient trail", [&](Canvas& c) { linha(c, trilha->a, trilha->b, rastro); },

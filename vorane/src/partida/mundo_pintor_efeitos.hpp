@@ -100,11 +100,11 @@ inline int lado(const EfeitoVisual& e) { return e.relacao; }
 // A figure copied from a cached image of device pixels (mundo_pintor_efeitos_figuras.cpp):
 // `chave` names its pixels (kind, sizes in device-pixel buckets, colours at full alpha), `alcance`
 // is how far they reach from `centro` in device pixels, and `desenhar` paints the figure at full
-// alpha in device pixels about (0, 0) when its image is made. The copy lands with the figure's
+// alpha into its new (transparent) image about the pixel corner given. The copy lands with the figure's
 // centre on the device pixel nearest `centro`, at `opacidade`. False when the canvas cannot take
 // images (a recording, a rotation) or the image would be too large: the caller draws it live.
 bool figuraEmImagem(pintura::Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, double opacidade,
-                    const std::function<void(pintura::Canvas&)>& desenhar);
+                    const std::function<void(QImage&, QPoint)>& desenhar);
 // The oval r in paint t (a solid fill or stroke, or a radial gradient centred on a circle and
 // reaching its rim) as a figure.
 bool ovalEmImagem(pintura::Canvas& c, const QRectF& r, const pintura::Tinta& t);

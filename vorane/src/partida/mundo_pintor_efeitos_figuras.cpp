@@ -20,6 +20,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -133,10 +134,79 @@ Tinta tintaCheia(const Tinta& t) {
   return u;
 }
 
+// Draws through a canvas into a figure image, about its centre pixel corner.
+void comCanvas(QImage& img, QPoint centro, const std::function<void(Canvas&)>& f) {
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  pintura::CanvasRaster g(p);
+  g.transladar(centro.x(), centro.y());
+  f(g);
+}
+
+// A circle of radius r about the pixel corner `centro` written straight into the image: a disc
+// in the opaque colour, a ring of width w > 0, or a disc shaded by radial stops from its centre
+// to its rim. A pixel's coverage is how far its centre lies inside the edge, as for the strokes
+// in mundo_pintor_efeitos_tracos.cpp, so a new size of a growing ring costs one pass over its
+// pixels instead of a raster engine pass (and its span hand-offs); stops interpolate their
+// colours unpremultiplied, as the raster engine's gradients do.
+void circuloEmPixels(QImage& img, QPoint centro, double r, double w, const QColor& cor,
+                     const std::vector<std::pair<double, QColor>>& paradas) {
+  const double fora = w > 0 ? r + w / 2 + 1 : r + 1;
+  const double dentro = w > 0 ? r - w / 2 - 1 : -1;  // nothing of a ring is drawn inside this
+  const double cheia = w > 0 ? std::min(w, 1.0) : 1;
+  // The shade by distance over the radius, in 256 steps.
+  std::array<QRgb, 256> tons;
+  tons.fill(qPremultiply(cor.rgba()));
+  if (!paradas.empty()) {
+    for (int i = 0; i < 256; ++i) {
+      const double t = i / 255.0;
+      QColor k = paradas.back().second;
+      if (t <= paradas.front().first) {
+        k = paradas.front().second;
+      } else {
+        for (std::size_t j = 1; j < paradas.size(); ++j)
+          if (t <= paradas[j].first) {
+            const double a = paradas[j - 1].first, b = paradas[j].first;
+            k = pintura::misturarCor(paradas[j - 1].second, paradas[j].second, b > a ? (t - a) / (b - a) : 1);
+            break;
+          }
+      }
+      tons[static_cast<std::size_t>(i)] = qPremultiply(k.rgba());
+    }
+  }
+  for (int y = 0; y < img.height(); ++y) {
+    const double dy = y + 0.5 - centro.y();
+    if (std::abs(dy) >= fora) continue;
+    auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const double ext = std::sqrt(fora * fora - dy * dy);
+    const int x0 = std::max(0, static_cast<int>(std::floor(centro.x() - ext)));
+    const int x1 = std::min(img.width(), static_cast<int>(std::ceil(centro.x() + ext)));
+    // The pixels whose centres lie in the ring's hole: [buraco0, buraco1).
+    int buraco0 = x1, buraco1 = x1;
+    if (dentro > std::abs(dy)) {
+      const double inte = std::sqrt(dentro * dentro - dy * dy);
+      buraco0 = static_cast<int>(std::floor(centro.x() - inte - 0.5)) + 1;
+      buraco1 = static_cast<int>(std::ceil(centro.x() + inte - 0.5));
+    }
+    for (int x = x0; x < x1; ++x) {
+      if (x == buraco0 && buraco1 > buraco0) x = buraco1;
+      if (x >= x1) break;
+      const double d = std::hypot(x + 0.5 - centro.x(), dy);
+      const double cobre = w > 0 ? std::clamp(w / 2 + 0.5 - std::abs(d - r), 0.0, cheia) : std::clamp(r + 0.5 - d, 0.0, 1.0);
+      if (cobre <= 0) continue;
+      const QRgb p = tons[static_cast<std::size_t>(std::clamp(std::lround(r > 0 ? 255 * d / r : 0), 0L, 255L))];
+      const int a = static_cast<int>(std::lround(cobre * 256));
+      linha[x] = a >= 256 ? p
+                          : qRgba((qRed(p) * a + 128) >> 8, (qGreen(p) * a + 128) >> 8, (qBlue(p) * a + 128) >> 8,
+                                  (qAlpha(p) * a + 128) >> 8);
+    }
+  }
+}
+
 }  // namespace
 
 bool figuraEmImagem(Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, double opacidade,
-                    const std::function<void(Canvas&)>& desenhar) {
+                    const std::function<void(QImage&, QPoint)>& desenhar) {
   if (!SpritesCena::escalaDe(c)) return false;
   if (!(alcance.width() >= 0) || !(alcance.height() >= 0) || !std::isfinite(centro.x()) || !std::isfinite(centro.y()))
     return false;
@@ -151,13 +221,7 @@ bool figuraEmImagem(Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, do
     QImage imagem(2 * mx, 2 * my, QImage::Format_ARGB32_Premultiplied);
     if (imagem.isNull()) return false;
     imagem.fill(Qt::transparent);
-    {
-      QPainter p(&imagem);
-      p.setRenderHint(QPainter::Antialiasing);
-      pintura::CanvasRaster g(p);
-      g.transladar(mx, my);
-      desenhar(g);
-    }
+    desenhar(imagem, QPoint(mx, my));
     Figura nova;
     nova.imagem = std::move(imagem);
     nova.origem = SpritesCena::aparar(nova.imagem) - QPoint(mx, my);
@@ -214,11 +278,16 @@ bool ovalEmImagem(Canvas& c, const QRectF& r, const Tinta& t) {
 
   const double rx = valor(kx, kPassoRaio, kRelRaio), ry = valor(ky, kPassoRaio, kRelRaio);
   const double w = t.contorno ? valor(kw, kPassoTraco, kRelTraco) : 0;
-  return figuraEmImagem(c, r.center(), h, QSizeF(rx + w / 2, ry + w / 2), opacidade, [&](Canvas& g) {
-    Tinta u = tintaCheia(t);
-    if (t.contorno) u.largura = w;
-    if (!paradas.empty()) u = Tinta::radial(QPointF(0, 0), rx, paradas);
-    g.oval(QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+  return figuraEmImagem(c, r.center(), h, QSizeF(rx + w / 2, ry + w / 2), opacidade, [&](QImage& img, QPoint centro) {
+    if (kx == ky && (!t.contorno || w > 0)) {  // a width of 0 is the raster engine's hairline
+      circuloEmPixels(img, centro, rx, w, tintaCheia(t).cor, paradas);
+      return;
+    }
+    comCanvas(img, centro, [&](Canvas& g) {
+      Tinta u = tintaCheia(t);
+      if (t.contorno) u.largura = w;
+      g.oval(QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+    });
   });
 }
 
@@ -251,19 +320,21 @@ bool linhaEmImagem(Canvas& c, QPointF a, QPointF b, const Tinta& t) {
   const QPointF meio(kx * kPassoVetor / 2, ky * kPassoVetor / 2);
   const double w = valor(kw, kPassoTraco, kRelTraco);
   const double alcance = w / 2 + 1;  // a cap reaches half the width past each end
-  return figuraEmImagem(c, (a + b) / 2, h, QSizeF(std::abs(meio.x()) + alcance, std::abs(meio.y()) + alcance), opacidade,
-                        [&](Canvas& g) {
-                          Tinta u = tintaCheia(t);
-                          u.largura = w;
-                          if (!paradas.empty()) {
-                            auto grad = std::make_shared<pintura::Gradiente>(*t.gradiente);
-                            grad->a = -meio;
-                            grad->b = meio;
-                            grad->paradas = paradas;
-                            u.gradiente = std::move(grad);
-                          }
-                          g.linha(-meio, meio, u);
-                        });
+  const QSizeF tamanho(std::abs(meio.x()) + alcance, std::abs(meio.y()) + alcance);
+  return figuraEmImagem(c, (a + b) / 2, h, tamanho, opacidade, [&](QImage& img, QPoint centro) {
+    comCanvas(img, centro, [&](Canvas& g) {
+      Tinta u = tintaCheia(t);
+      u.largura = w;
+      if (!paradas.empty()) {
+        auto grad = std::make_shared<pintura::Gradiente>(*t.gradiente);
+        grad->a = -meio;
+        grad->b = meio;
+        grad->paradas = paradas;
+        u.gradiente = std::move(grad);
+      }
+      g.linha(-meio, meio, u);
+    });
+  });
 }
 
 bool imagemEmImagem(Canvas& c, const QImage& img, const QRectF& origem, const QRectF& destino, const Tinta& t) {
@@ -281,10 +352,12 @@ bool imagemEmImagem(Canvas& c, const QImage& img, const QRectF& origem, const QR
   if (opacidade <= 0) return true;  // nothing to see
 
   const double rx = valor(kx, kPassoRaio, kRelRaio), ry = valor(ky, kPassoRaio, kRelRaio);
-  return figuraEmImagem(c, destino.center(), h, QSizeF(rx, ry), opacidade, [&](Canvas& g) {
-    Tinta u = t;
-    u.cor = QColor(255, 255, 255);
-    g.imagem(img, origem, QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+  return figuraEmImagem(c, destino.center(), h, QSizeF(rx, ry), opacidade, [&](QImage& figura, QPoint centro) {
+    comCanvas(figura, centro, [&](Canvas& g) {
+      Tinta u = t;
+      u.cor = QColor(255, 255, 255);
+      g.imagem(img, origem, QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
+    });
   });
 }
 
