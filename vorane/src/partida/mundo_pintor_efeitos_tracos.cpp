@@ -35,9 +35,9 @@ struct Segmento {
   bool planoA = false, planoB = false;  // a flat cap at that end
 };
 
-// The reusable image the strokes are rasterised into.
+// The reusable image the strokes are rasterised into (one per thread that draws effects).
 QImage& rascunho(int w, int h) {
-  static QImage img;
+  thread_local QImage img;
   if (img.isNull() || img.width() < w || img.height() < h)
     img = QImage(std::max(w, img.isNull() ? 0 : img.width()), std::max(h, img.isNull() ? 0 : img.height()),
                  QImage::Format_ARGB32_Premultiplied);
