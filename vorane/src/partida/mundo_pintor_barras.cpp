@@ -3,6 +3,7 @@
 // own hero's experience ring, and the structures' health number.
 #include "src/partida/mundo_pintor.hpp"
 
+#include "src/partida/mundo_pintor_efeitos.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
@@ -170,9 +171,11 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
   if (k.heroi) {
     const QPointF centro(R.left() - 7.5 * dp, R.center().y());
     const double a = 8.4 * dp;
-    c.circulo(centro, a + 1.2 * dp, Tinta::deCor(cor(0xF0050A10)));
-    c.circulo(centro, a, Tinta::deCor(cor(0xFF0D1B28)));
-    c.circulo(centro, a, Tinta::deCor(corBarra, 0.8).traco(1.1 * dp));
+    // The badge from the effects' figure images: stroked by the raster engine, its thin ring
+    // alone cost a few hundred microseconds a frame.
+    mundo_pintor::efeitos::circulo(c, centro, a + 1.2 * dp, Tinta::deCor(cor(0xF0050A10)));
+    mundo_pintor::efeitos::circulo(c, centro, a, Tinta::deCor(cor(0xFF0D1B28)));
+    mundo_pintor::efeitos::circulo(c, centro, a, Tinta::deCor(corBarra, 0.8).traco(1.1 * dp));
     if (meu) {
       const double xp = std::clamp(estado.xpPct(), 0.0, 1.0);
       if (xp > 0) {
