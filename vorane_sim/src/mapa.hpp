@@ -72,15 +72,17 @@ private:
 
   std::vector<uint8_t> _montarGrade() const;
   std::vector<uint8_t> _montarGradeIa() const;
-  std::vector<uint8_t> _montarGradeIaBorda() const;
+  std::vector<uint8_t> _montarPassosIa() const;
 
   // Both grids are built once, in the constructor, and never change.
   const std::vector<uint8_t> _grade;    // colunas × linhas, index colunas × row + column; 1 = walkable
   const std::vector<uint8_t> _gradeIa;  // colIa × linIa, index column + row × colIa; 1 = a bot may stand
 
-  // The bot grid with a border of blocked cells all round, (colIa + 2) × (linIa + 2), for the path
-  // search.
-  const std::vector<uint8_t> _gradeIaBorda;
+  // The moves of the path search, on the bot grid with a border of blocked cells all round,
+  // (colIa + 2) × (linIa + 2): bit k of a cell is set when the search may step from it to its
+  // neighbour k (the order of kLinhaVizinho and kColunaVizinho in mapa.cpp). The grid never
+  // changes, so each cell's walkable neighbours and corner rule are worked out once here.
+  const std::vector<uint8_t> _passosIa;
 
 public:
   // One entry of the path search's open list.
