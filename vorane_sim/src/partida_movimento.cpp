@@ -80,6 +80,9 @@ Unidade* Partida::_alvoBasico(Heroi& h) {
   double melhorNota = 0;
   const double alcance = h.alcance + 260;
   for (Unidade* u : unidades) {
+    // Farther than the reach along one axis leaves the edge beyond it too: no root needed.
+    const double limite = alcance + u->raio;
+    if (limite >= 0 && (base::alemNoEixo(u->x - h.x, limite) || base::alemNoEixo(u->y - h.y, limite))) continue;
     const double d = distBorda(h, *u);
     if (!(d <= alcance) || !alvoValido(h, *u)) continue;
     const double classe = u->tipo == 0 ? 0 : u->estrutura() ? 2000 : 1000;
