@@ -489,6 +489,15 @@ private:
     int arbusto;
   };
   std::vector<Olho> _olhos;
+  std::vector<double> _raiosOlhos;  // each eye's sight, by index in _olhos
+  // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
+  // sees a unit (_montarBlocosOlhos).
+  static constexpr size_t kOlhosPorBloco = 8;
+  struct BlocoOlhos {
+    double x0, x1, y0, y1;
+  };
+  std::vector<BlocoOlhos> _blocosOlhos;
+  void _montarBlocosOlhos();
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
   static constexpr double kLadoGradeArbustos = 200;
