@@ -439,8 +439,9 @@ bool _defenderInibidor(Partida& p, Heroi& h) {
     if (inibidor->time != h.time || base::dist2(h.x, h.y, inibidor->x, inibidor->y) > 2000.0 * 2000.0) continue;
     Unidade* ameaca = nullptr;
     for (Unidade* u : p.candidatosContra(h.time)) {
-      if (!u->vivo || u->time == h.time || u->time == 2) continue;
-      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0 || !p.alvoValido(h, *u)) continue;
+      // The distance first: it turns most units away.
+      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0) continue;
+      if (!u->vivo || u->time == h.time || u->time == 2 || !p.alvoValido(h, *u)) continue;
       if (!ameaca || (u->tipo == 12 && ameaca->tipo != 12) || (u->tipo == ameaca->tipo && u->vida < ameaca->vida))
         ameaca = u;
     }

@@ -61,9 +61,9 @@ void Partida::_torre(Torre& torre) {
   // An enemy hero that just hit one of our heroes inside our range draws the fire at once.
   Unidade* alvo = nullptr;
   for (Heroi* inimigo : herois) {
-    if (!inimigo->vivo || inimigo->time == torre.time || !noAlcance(*inimigo)) continue;
+    if (inimigo->time == torre.time || !noAlcance(*inimigo) || !inimigo->vivo) continue;
     for (const Heroi* aliado : herois) {
-      if (!aliado->vivo || aliado->time != torre.time || !noAlcance(*aliado)) continue;
+      if (aliado->time != torre.time || !noAlcance(*aliado) || !aliado->vivo) continue;
       const double* em = aliado->atingidoPorSlot.achar(inimigo->slot);
       if (em && t - *em < kJanelaProtecao) {
         alvo = inimigo;
@@ -89,7 +89,7 @@ void Partida::_torre(Torre& torre) {
     }
     if (!alvo) {
       for (Heroi* h : herois) {
-        if (!h->vivo || h->time == torre.time || !h->visivelPor[static_cast<size_t>(torre.time)] || !noAlcance(*h))
+        if (h->time == torre.time || !noAlcance(*h) || !h->vivo || !h->visivelPor[static_cast<size_t>(torre.time)])
           continue;
         const double d2 = base::dist2(torre.x, torre.y, h->x, h->y);
         if (!alvo || d2 < melhor) {
