@@ -223,8 +223,12 @@ V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
 
 bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   const double n = std::ceil(base::distancia(x0, y0, x1, y1) / kPassoLinha);
-  for (double i = 1; i < n; ++i)
-    if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
+  // Every sample must be walkable, so their order does not matter: the odd ones first, then the
+  // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
+  // covers several samples in a row).
+  for (const double primeira : {1.0, 2.0})
+    for (double i = primeira; i < n; i += 2)
+      if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
   return true;
 }
 
