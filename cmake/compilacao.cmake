@@ -77,3 +77,47 @@ if(VORANE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Unity build of a target: its .cpp files are compiled in groups of up to LOTE files of one
+# folder each, one translation unit per group, so the headers' parsing and the template
+# instantiations that make up most of each file's compile time are shared by the group. A group
+# never mixes folders: adding a file reshuffles only its own folder's groups. Names private to a
+# file (its anonymous namespace) therefore must not clash with those of another file of the same
+# folder; a clash shows as a redefinition or an ambiguity in the group's unity file. Sources with
+# their own compile definitions are compiled alone (CMake leaves them out of unity files).
+#
+# SOZINHOS: regular expressions of source paths (relative to the repository) compiled alone.
+function(vorane_unidade alvo lote)
+  cmake_parse_arguments(U "" "" "SOZINHOS" ${ARGN})
+  get_target_property(fontes ${alvo} SOURCES)
+  get_target_property(base ${alvo} SOURCE_DIR)
+  foreach(fonte IN LISTS fontes)
+    if(NOT fonte MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(caminho ${fonte} ABSOLUTE BASE_DIR ${base})
+    file(RELATIVE_PATH relativo ${PROJECT_SOURCE_DIR} ${caminho})
+    set(sozinho OFF)
+    foreach(padrao IN LISTS U_SOZINHOS)
+      if(relativo MATCHES "${padrao}")
+        set(sozinho ON)
+      endif()
+    endforeach()
+    if(sozinho)
+      continue()
+    endif()
+    get_filename_component(pasta ${caminho} DIRECTORY)
+    file(RELATIVE_PATH chave ${PROJECT_SOURCE_DIR} ${pasta})
+    string(MAKE_C_IDENTIFIER "${chave}" chave)
+    if(NOT DEFINED n_${chave})
+      set(n_${chave} 0)
+    endif()
+    math(EXPR grupo "${n_${chave}} / ${lote}")
+    math(EXPR n_${chave} "${n_${chave}} + 1")
+    set_property(SOURCE ${caminho} TARGET_DIRECTORY ${alvo} PROPERTY UNITY_GROUP "${chave}_${grupo}")
+  endforeach()
+  set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # g++ takes a source included into a unity file for a header, and warns of every coroutine
+  # frame that holds a type of the file's anonymous namespace (harmless: one translation unit).
+  target_compile_options(${alvo} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()

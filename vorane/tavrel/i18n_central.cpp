@@ -23,7 +23,7 @@ const QString chaveLista = QStringLiteral("tavrel:i18n:lista");
 const QString chaveAssinatura = QStringLiteral("tavrel:i18n:sig");
 QString chaveArquivo(const QString& lingua) { return QStringLiteral("tavrel:i18n:") + lingua; }
 
-struct ExcluirDepois {
+struct ExcluirDepoisCentral {
   void operator()(QObject* o) const {
     if (o) o->deleteLater();
   }
@@ -37,10 +37,10 @@ struct Obtido {
 // A GET that only counts with status 200, no redirects, within the time limit.
 QCoro::Task<std::optional<Obtido>> obter(const Relogio& relogio, QUrl url, std::chrono::milliseconds prazo) {
   // Both go at the next return to the event loop: the task may end inside the reply's own signal.
-  const std::unique_ptr<QNetworkAccessManager, ExcluirDepois> http(new QNetworkAccessManager);
+  const std::unique_ptr<QNetworkAccessManager, ExcluirDepoisCentral> http(new QNetworkAccessManager);
   QNetworkRequest pedido(url);
   pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  const std::unique_ptr<QNetworkReply, ExcluirDepois> reply(http->get(pedido));
+  const std::unique_ptr<QNetworkReply, ExcluirDepoisCentral> reply(http->get(pedido));
   bool esgotou = false;
   QTimer limite;
   limite.setSingleShot(true);

@@ -36,7 +36,7 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json documento() {
+Json documentoAmigosTela() {
   return {{"codigo", "AB12CD"},
           {"amigos", Json::array({{{"id", "a1"}, {"nome", "Bia"}, {"nivel", 12}, {"pais", "BR"}, {"presenca", "online"}},
                                   {{"id", 22}, {"nome", "Caio Mendes"}, {"nivel", 30}, {"em_partida", true}, {"presente_hoje", true}},
@@ -60,7 +60,7 @@ protected:
     amb.logar({{"perfil", {{"id", "j1"}, {"nome", "Eu"}}}});
     jogo.lingua = QString::fromLatin1(lingua);
     amb.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", "j1"}}}}));
-    amb.servidor.responder("GET", "/amigos", Resposta::json(200, documento()));
+    amb.servidor.responder("GET", "/amigos", Resposta::json(200, documentoAmigosTela()));
   }
   ~Amigos() override {
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
@@ -120,7 +120,7 @@ TEST_F(Amigos, ConvidadoEResponsavelMostramSoOAviso) {
   };
   for (const Caso& c : {Caso{{{"precisa_vincular", true}, {"precisa_responsavel", true}}, "amigos-convidado",
                              "Friends and gifts need a linked account (Google, Facebook, Apple or e-mail).", true},
-                        Caso{{{"precisa_vincular", 1}, {"precisa_responsavel", true}, {"amigos", documento()["amigos"]}}, "amigos-responsavel",
+                        Caso{{{"precisa_vincular", 1}, {"precisa_responsavel", true}, {"amigos", documentoAmigosTela()["amigos"]}}, "amigos-responsavel",
                              "Interaction with other players stays off until a guardian allows it.", false}}) {
     SCOPED_TRACE(c.nome);
     amb.servidor.responder("GET", "/amigos", Resposta::json(200, c.doc));
@@ -304,7 +304,7 @@ TEST_F(Amigos, AbasListasESelos) {
   EXPECT_EQ(nomes(), QStringList({"Gabi"}));
 
   // The tab survives a reload; the empty states.
-  amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"enviados", documento()["enviados"]}}));
+  amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"enviados", documentoAmigosTela()["enviados"]}}));
   executar(t->carregador()->recarregar());
   assentar();
   EXPECT_EQ(t->aba(), 2);

@@ -13,11 +13,11 @@
 namespace {
 
 // A packaged root with the given files and a set of downloaded paths, restored afterwards.
-struct Cena {
+struct CenaArteCaminhos {
   QTemporaryDir raiz;
   QSet<QString> baixados;
 
-  explicit Cena(std::initializer_list<const char*> embutidos) {
+  explicit CenaArteCaminhos(std::initializer_list<const char*> embutidos) {
     for (const char* c : embutidos) {
       const QString caminho = raiz.filePath(QString::fromLatin1(c));
       QDir().mkpath(caminho.section(u'/', 0, -2));
@@ -28,14 +28,14 @@ struct Cena {
     Arte::baixado = [this](const QString& c) { return baixados.contains(c); };
   }
   void carregar() { apoio::executar(Arte::carregar(raiz.path())); }
-  ~Cena() {
+  ~CenaArteCaminhos() {
     Arte::_esquecer();
     Arte::baixado = [](const QString&) { return false; };
   }
 };
 
 TEST(ArteCaminhos, RetratoDaSkinSoQuandoExiste) {
-  Cena c({"assets/art/skins/aegis_neon/retrato.webp"});
+  CenaArteCaminhos c({"assets/art/skins/aegis_neon/retrato.webp"});
   const QString doHeroi = QStringLiteral("assets/art/herois/aegis/retrato.webp");
   // Before the packaged list is read, only downloaded files count.
   EXPECT_FALSE(Arte::existe(QStringLiteral("assets/art/skins/aegis_neon/retrato.webp")));
@@ -61,7 +61,7 @@ TEST(ArteCaminhos, RetratoDaSkinSoQuandoExiste) {
 }
 
 TEST(ArteCaminhos, ArenasFundosELogos) {
-  Cena c({"assets/art/arenas/ponte/chao.webp", "assets/art/logo_vorane.png", "assets/art/telas/key_art.webp"});
+  CenaArteCaminhos c({"assets/art/arenas/ponte/chao.webp", "assets/art/logo_vorane.png", "assets/art/telas/key_art.webp"});
   c.carregar();
   EXPECT_EQ(Arte::arena(QStringLiteral("ponte_caos")), QStringLiteral("assets/art/arenas/ponte/chao.webp"));
   EXPECT_EQ(Arte::arena(QStringLiteral("ponte_caos")), Arte::arena(QStringLiteral("ponte")));
@@ -79,7 +79,7 @@ TEST(ArteCaminhos, ArenasFundosELogos) {
 }
 
 TEST(ArteCaminhos, IdsDeForaNuncaSaemDaPastaDeArte) {
-  Cena c({"assets/art/herois/aegis/retrato.webp"});
+  CenaArteCaminhos c({"assets/art/herois/aegis/retrato.webp"});
   c.carregar();
   for (const char* id : {"../../segredo", "/etc/passwd", "a\\b", "Aegis", "a/b", "", "a.b"}) {
     const QString mau = QString::fromLatin1(id);

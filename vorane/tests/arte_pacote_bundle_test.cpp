@@ -29,7 +29,7 @@ void gravar(const QString& caminho, const QByteArray& dados) {
 
 bool ocioso(Amb& a) { return !a.conteudo->ocupado(); }
 
-struct Cena {
+struct CenaArtePacoteBundle {
   Amb a;
   std::unique_ptr<PacoteBundle> bundle;
   const QByteArray heroi = bytes(900, 1);
@@ -37,7 +37,7 @@ struct Cena {
   const QByteArray embutido = "packaged bytes";
 
   // "assets/art/h.webp" and "assets/dados/x.json" downloaded; "assets/art/emb.png" packaged.
-  Cena() {
+  CenaArtePacoteBundle() {
     gravar(a.embutidos.path() + QStringLiteral("/assets/art/emb.png"), embutido);
     a.publicar("v1", {{QStringLiteral("assets/art/h.webp"), heroi}, {QStringLiteral("assets/dados/x.json"), dados}});
     a.iniciar();
@@ -48,7 +48,7 @@ struct Cena {
 };
 
 TEST(ArtePacoteBundle, LookupsEFontesDeCadaCaminho) {
-  Cena c;
+  CenaArtePacoteBundle c;
   ConteudoBaixavel& k = *c.a.conteudo;
   const QString h = QStringLiteral("assets/art/h.webp"), emb = QStringLiteral("assets/art/emb.png");
   EXPECT_TRUE(k.baixado(h));
@@ -70,7 +70,7 @@ TEST(ArtePacoteBundle, LookupsEFontesDeCadaCaminho) {
 }
 
 TEST(ArtePacoteBundle, ImagemRemotaAusenteDaSubstitutoEJsonFalha) {
-  Cena c;
+  CenaArtePacoteBundle c;
   // A newer manifest lists files whose blobs are not on disk (the server does not serve them).
   const std::vector<Arquivo> v2 = {{QStringLiteral("assets/art/novo.PNG"), bytes(50, 3)},
                                    {QStringLiteral("assets/art/novo.jpeg"), bytes(51, 4)},
@@ -94,7 +94,7 @@ TEST(ArtePacoteBundle, ImagemRemotaAusenteDaSubstitutoEJsonFalha) {
 }
 
 TEST(ArtePacoteBundle, BlobTruncadoEApagadoNaLeitura) {
-  Cena c;
+  CenaArtePacoteBundle c;
   const QString sha = sha256(c.heroi);
   gravar(c.a.pastaBlobs() + u'/' + sha, c.heroi.left(100));
   // Not packaged: the remote image falls back to its substitute.
@@ -104,7 +104,7 @@ TEST(ArtePacoteBundle, BlobTruncadoEApagadoNaLeitura) {
 }
 
 TEST(ArtePacoteBundle, BlobAdulteradoEConferidoDepoisEApagado) {
-  Cena c;
+  CenaArtePacoteBundle c;
   // The first start after a download checks every file of the version once; let that check
   // pass on the good files, so it cannot be the one that finds the damage below.
   c.a.reiniciar();
@@ -125,7 +125,7 @@ TEST(ArtePacoteBundle, BlobAdulteradoEConferidoDepoisEApagado) {
 }
 
 TEST(ArtePacoteBundle, ChavesForaDasPastasSaoRecusadas) {
-  Cena c;
+  CenaArtePacoteBundle c;
   gravar(c.a.pasta.path() + QStringLiteral("/segredo.txt"), "x");
   for (const char* chave : {"../segredo.txt", "assets/../../segredo.txt", "/etc/passwd", "assets\\art\\emb.png",
                             "assets//art/emb.png", "", ":/assets/art/emb.png", "./assets/art/emb.png"}) {

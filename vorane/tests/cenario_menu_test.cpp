@@ -56,7 +56,7 @@ EffectiveGraphics comTextura(TextureQuality t) {
   return e;
 }
 
-QByteArray png(QSize tamanho, QColor cor) {
+QByteArray pngCenarioMenu(QSize tamanho, QColor cor) {
   QImage img(tamanho, QImage::Format_ARGB32);
   img.fill(cor);
   QByteArray b;
@@ -231,7 +231,7 @@ TEST(SceneAsset, HdOnlyOnADesktopWithHdTexturesAndWhenItExists) {
 TEST(ParallaxImage, AnUnreadableHdFallsBackAndAMissingStandardArtShowsNothing) {
   const EffectiveGraphics e = comTextura(TextureQuality::hd2x);
   // The HD file exists but decodes to the bundle's tiny empty picture.
-  _ParallaxImage cai({.asset = {.image = QStringLiteral("a.png"), .imageBytes = png({80, 40}, Qt::red), .hd = QImage(1, 1, QImage::Format_ARGB32)}});
+  _ParallaxImage cai({.asset = {.image = QStringLiteral("a.png"), .imageBytes = pngCenarioMenu({80, 40}, Qt::red), .hd = QImage(1, 1, QImage::Format_ARGB32)}});
   cai.prepare(QSizeF(200, 100), 1, desktop(), e);
   EXPECT_EQ(cai.shown(), SceneAsset::Source::image);
   EXPECT_EQ(cai.picture().width(), 200);
@@ -296,7 +296,7 @@ struct CenarioTeste : CenaTeste {
     Arte::baixado = [this](const QString& c) { return existentes.contains(c); };
     ImagemArte::lerAsset = [this](QString c) -> QCoro::Task<QByteArray> {
       if (!existentes.contains(c)) throw std::runtime_error("missing");
-      co_return png({320, 180}, QColor(0x40, 0x80, 0xC0));
+      co_return pngCenarioMenu({320, 180}, QColor(0x40, 0x80, 0xC0));
     };
   }
   ~CenarioTeste() override {

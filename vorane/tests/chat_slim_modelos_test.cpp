@@ -12,7 +12,7 @@ namespace {
 
 Json lerJson(const char* texto) { return Json::parse(texto); }
 
-FalaRef fala(std::int64_t id, QString texto = {}, bool removida = false) {
+FalaRef falaChatSlimModelos(std::int64_t id, QString texto = {}, bool removida = false) {
   auto f = std::make_shared<FalaChat>();
   f->id = id;
   f->texto = std::move(texto);
@@ -20,7 +20,7 @@ FalaRef fala(std::int64_t id, QString texto = {}, bool removida = false) {
   return f;
 }
 
-std::vector<std::int64_t> ids(const ListaFalas& l) {
+std::vector<std::int64_t> idsChatSlimModelos(const ListaFalas& l) {
   std::vector<std::int64_t> r;
   for (const auto& f : l) r.push_back(f->id);
   return r;
@@ -157,32 +157,32 @@ TEST(ChatSlimModelos, TextoParaEscolheTraducaoSoQuandoCabe) {
 
 TEST(ChatSlimVigia, JuntaPorIdOrdenaECorta) {
   // A re-fetched message replaces the earlier copy.
-  const auto r = vigia::_juntar({fala(1), fala(2), fala(3, QStringLiteral("a"))}, {fala(4), fala(3, QStringLiteral("a"), true)});
-  EXPECT_EQ(ids(r), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  const auto r = vigia::_juntar({falaChatSlimModelos(1), falaChatSlimModelos(2), falaChatSlimModelos(3, QStringLiteral("a"))}, {falaChatSlimModelos(4), falaChatSlimModelos(3, QStringLiteral("a"), true)});
+  EXPECT_EQ(idsChatSlimModelos(r), (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_TRUE(r[2]->removida);
 
   // 200 existing + 60 new (partly older, interleaved): the newest 200, ordered.
   ListaFalas velhas, novas;
-  for (int i = 0; i < 200; ++i) velhas.push_back(fala(1000 + 2 * i));
-  for (int i = 0; i < 60; ++i) novas.push_back(fala(1001 + 2 * (199 - i)));
+  for (int i = 0; i < 200; ++i) velhas.push_back(falaChatSlimModelos(1000 + 2 * i));
+  for (int i = 0; i < 60; ++i) novas.push_back(falaChatSlimModelos(1001 + 2 * (199 - i)));
   const auto j = vigia::_juntar(velhas, novas);
   ASSERT_EQ(j.size(), 200u);
   EXPECT_TRUE(std::is_sorted(j.begin(), j.end(), [](const FalaRef& a, const FalaRef& b) { return a->id < b->id; }));
   EXPECT_EQ(j.back()->id, 1000 + 2 * 199 + 1);
-  std::vector<std::int64_t> todos = ids(velhas);
+  std::vector<std::int64_t> todos = idsChatSlimModelos(velhas);
   for (const auto& f : novas) todos.push_back(f->id);
   std::sort(todos.begin(), todos.end());
-  EXPECT_EQ(ids(j), std::vector<std::int64_t>(todos.end() - 200, todos.end()));
+  EXPECT_EQ(idsChatSlimModelos(j), std::vector<std::int64_t>(todos.end() - 200, todos.end()));
   EXPECT_EQ(velhas.size(), 200u);  // inputs unchanged
   EXPECT_EQ(velhas.front()->id, 1000);
 
   // 150 + 50 = exactly 200 stays whole; empty sides.
   ListaFalas a, b;
-  for (int i = 0; i < 150; ++i) a.push_back(fala(i));
-  for (int i = 150; i < 200; ++i) b.push_back(fala(i));
+  for (int i = 0; i < 150; ++i) a.push_back(falaChatSlimModelos(i));
+  for (int i = 150; i < 200; ++i) b.push_back(falaChatSlimModelos(i));
   EXPECT_EQ(vigia::_juntar(b, a).size(), 200u);
   EXPECT_EQ(vigia::_juntar(b, a).front()->id, 0);
   EXPECT_TRUE(vigia::_juntar({}, {}).empty());
-  EXPECT_EQ(ids(vigia::_juntar({}, {fala(5), fala(2)})), (std::vector<std::int64_t>{2, 5}));
-  EXPECT_EQ(ids(vigia::_juntar({fala(5), fala(2)}, {})), (std::vector<std::int64_t>{2, 5}));
+  EXPECT_EQ(idsChatSlimModelos(vigia::_juntar({}, {falaChatSlimModelos(5), falaChatSlimModelos(2)})), (std::vector<std::int64_t>{2, 5}));
+  EXPECT_EQ(idsChatSlimModelos(vigia::_juntar({falaChatSlimModelos(5), falaChatSlimModelos(2)}, {})), (std::vector<std::int64_t>{2, 5}));
 }

@@ -43,7 +43,7 @@ Json falaJson(std::int64_t id, const QString& autor, const QString& texto, const
 }
 
 // The chat's side of the fake server: messages per channel, answered after `depois`.
-struct Sala {
+struct SalaChatSlimPainel {
   std::map<QString, std::vector<Json>> canais;
   void por(const QString& canal, Json f) { canais[canal].push_back(std::move(f)); }
   Resposta responder(const apoio::Pedido& p) const {
@@ -134,7 +134,7 @@ protected:
 
   apoio::AmbienteJogo amb;
   std::unique_ptr<FonteChatVorane> _fonte;
-  Sala sala;
+  SalaChatSlimPainel sala;
   Navegador nav;
   QWidget* inicio = new QWidget;
   QCoro::Task<> aberto;

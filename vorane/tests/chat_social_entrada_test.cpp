@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Json falaJson(std::int64_t id, const char* autor, const char* nome, const QString& texto, const QDateTime& quando, int nivel = 0) {
+Json falaJsonChatSocialEntrada(std::int64_t id, const char* autor, const char* nome, const QString& texto, const QDateTime& quando, int nivel = 0) {
   Json a = Json::object();
   a["id"] = autor;
   a["nome"] = nome;
@@ -243,7 +243,7 @@ TEST_F(ChatEntrada, Telas) {
   Json lista = Json::array();
   int id = 1;
   const auto por = [&](const char* autor, const char* nome, const QString& texto, const QDateTime& quando, int nivel = 0) {
-    lista.push_back(falaJson(id++, autor, nome, texto, quando, nivel));
+    lista.push_back(falaJsonChatSocialEntrada(id++, autor, nome, texto, quando, nivel));
   };
   por("5", "Rafa_Tempestade", "Alguém pra jogar ranqueada agora?", ontem.addSecs(-600), 12);
   por("5", "Rafa_Tempestade", "Preciso de suporte, sou jungle", ontem.addSecs(-560), 12);
@@ -252,12 +252,12 @@ TEST_F(ChatEntrada, Telas) {
   por("77", "Eu", "Bora! Entro em 5 minutos", agora.addSecs(-300));
   por("77", "Eu", "Vou pegar o tanque", agora.addSecs(-280));
   {
-    Json s = falaJson(id++, "0", "", "Lembrete: respeite os outros jogadores.", agora.addSecs(-200));
+    Json s = falaJsonChatSocialEntrada(id++, "0", "", "Lembrete: respeite os outros jogadores.", agora.addSecs(-200));
     s["sistema"] = true;
     lista.push_back(s);
   }
   {
-    Json t = falaJson(id++, "9", "Kenji", "よろしくお願いします！", agora.addSecs(-100), 25);
+    Json t = falaJsonChatSocialEntrada(id++, "9", "Kenji", "よろしくお願いします！", agora.addSecs(-100), 25);
     t["idioma"] = "ja";
     t["traducoes"] = Json::parse(R"({"pt": "Prazer em jogar com vocês!", "en": "Nice to play with you all!"})");
     lista.push_back(t);
@@ -265,7 +265,7 @@ TEST_F(ChatEntrada, Telas) {
   Json resposta = Json::object();
   resposta["falas"] = lista;
   Json avisos = Json::object();
-  avisos["falas"] = Json::array({falaJson(1, "0", "Equipe", "Manutenção amanhã às 04:00.", agora.addSecs(-5000))});
+  avisos["falas"] = Json::array({falaJsonChatSocialEntrada(1, "0", "Equipe", "Manutenção amanhã às 04:00.", agora.addSecs(-5000))});
   avisos["falas"][0]["sistema"] = true;
   amb.servidor.responderCom("GET", "/chat-social/mensagens", [=](const apoio::Pedido& p) {
     const QString canal = p.consulta.queryItemValue("canal");

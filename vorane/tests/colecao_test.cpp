@@ -74,8 +74,8 @@ T* noTopo(Navegador& nav, const char* nome = nullptr) {
 
 // The app's layers as the root builds them: the scope over a navigator, the collection link
 // over the fake server and a signed-in player.
-struct Cena {
-  explicit Cena(const char* lingua = "pt", bool logado = true) : tx(QString::fromLatin1(lingua)) {
+struct CenaColecao {
+  explicit CenaColecao(const char* lingua = "pt", bool logado = true) : tx(QString::fromLatin1(lingua)) {
     animacoes::definirDesligadas(true);
     Emotes::_redefinir();
     ligacao = std::make_unique<LigacaoAcervoPerfil>(
@@ -93,7 +93,7 @@ struct Cena {
     if (logado) vincular();
     escopo->show();
   }
-  ~Cena() {
+  ~CenaColecao() {
     nav->fecharAte([](const Rota&) { return false; });
     apoio::girar(10ms);
     escopo.reset();
@@ -153,7 +153,7 @@ struct Cena {
 // ---- Scope and portraits ----
 
 TEST(EscopoAcervo, PublicaSoQuandoLigacaoOuGeracaoMudam) {
-  Cena c("pt", false);
+  CenaColecao c("pt", false);
   QWidget* dentro = new QWidget(c.nav);
   EXPECT_EQ(EscopoAcervoPerfil::escopoDe(dentro), c.escopo.get());
   EXPECT_EQ(EscopoAcervoPerfil::de(dentro), c.ligacao.get());
@@ -179,7 +179,7 @@ TEST(EscopoAcervo, PublicaSoQuandoLigacaoOuGeracaoMudam) {
 }
 
 TEST(EscopoAcervo, RetratosMostramAsReservasSoOEfeitoPorCimaENadaDeOutroProduto) {
-  Cena c("pt", false);
+  CenaColecao c("pt", false);
   (*c.exclusivos)[QStringLiteral("moldura_alheia")] = QStringLiteral("outro_jogo");
   c.amb.servidor.responder("POST", "/acervo/perfis",
                            Resposta::json(200, {{"perfis",
@@ -235,7 +235,7 @@ TEST(EscopoAcervo, RetratosMostramAsReservasSoOEfeitoPorCimaENadaDeOutroProduto)
 }
 
 TEST(EscopoAcervo, AvatarForaDaSessaoMostraAReservaDoJogo) {
-  Cena c("pt", false);
+  CenaColecao c("pt", false);
   c.vincular(std::nullopt);
   auto* a = new AvatarVorane({.id = "j1", .nome = "Ana", .avatar = "av_sol", .moldura = "mold_ouro", .tamanho = 60}, c.nav);
   a->show();
@@ -249,7 +249,7 @@ TEST(EscopoAcervo, AvatarForaDaSessaoMostraAReservaDoJogo) {
 // ---- Account tab ----
 
 TEST(AbaAcervo, CarregandoFalhaCarregadoEEquiparPelaSessao) {
-  Cena c;
+  CenaColecao c;
   (*c.exclusivos)[QStringLiteral("moldura_alheia")] = QStringLiteral("outro_jogo");
   c.amb.servidor.responder("GET", "/acervo/estado",
                            Resposta::json(200, conta({{{"id", "moldura_sol"}}, {{"id", "efeito_brilho"}}, {{"id", "moldura_alheia"}}},
@@ -294,7 +294,7 @@ TEST(AbaAcervo, CarregandoFalhaCarregadoEEquiparPelaSessao) {
 }
 
 TEST(AbaAcervo, EquiparDepoisDeOutraMudancaDeSessaoNaoEnviaNada) {
-  Cena c;
+  CenaColecao c;
   c.amb.servidor.responder("GET", "/acervo/estado", Resposta::json(200, conta({{{"id", "efeito_brilho"}}})));
   auto* tela = c.abrir(0);
   c.aba(4);
@@ -330,7 +330,7 @@ TEST(ColecaoAvatares, OrdemRotulosEMarcasDeUso) {
   for (const Json& i : colecao::itensDoTipo(documentoColecao(), "avatar")) ids.push_back(textoServidor(i, "id"));
   EXPECT_EQ(ids, (std::vector<QString>{"av_mar", "av_sol", "av_rio", "av_lua"}));
 
-  Cena c("en", false);
+  CenaColecao c("en", false);
   c.vincular(std::nullopt);
   auto* tela = c.abrir(7);
   // No account tab: never beyond 3.
@@ -378,7 +378,7 @@ TEST(ColecaoAvatares, OrdemRotulosEMarcasDeUso) {
 }
 
 TEST(ColecaoAvatares, ContaComAvatarEquipadoTiraOUsoDoJogoEUsarPassaPelaSessao) {
-  Cena c;
+  CenaColecao c;
   c.amb.servidor.responder("GET", "/acervo/estado", Resposta::json(200, conta({{{"id", "avatar_estrela"}}}, {{"avatar", "avatar_estrela"}})));
   auto* tela = c.abrir(0);
   ASSERT_TRUE(esperarAte([&] { return c.carregado(); }, 3s));
@@ -436,7 +436,7 @@ TEST(ColecaoSkins, GruposPelaColecaoEmbaladaETodasSoQuandoPreciso) {
 }
 
 TEST(ColecaoSkins, CartoesAbremAVitrineSemRedeEmbaladasEErroDoServidorComTentar) {
-  Cena c;
+  CenaColecao c;
   auto* tela = c.abrir(2);
   ASSERT_TRUE(esperarAte([&] { return c.carregado(); }, 3s));
   auto* aba = qobject_cast<_AbaSkins*>(tela->corpo());
@@ -493,7 +493,7 @@ TEST(ColecaoEmotes, RodaMaxEOrdemDaRoda) {
 }
 
 TEST(ColecaoEmotes, RodaCheiaRemoverRepetidosEDesfazerRecusa) {
-  Cena c;
+  CenaColecao c;
   Json doc = documentoCosmeticos();
   doc["roda"] = {"oi", "gg", "rir", "oi", "choro", "bravo", "susto", "pipoca"};
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::json(200, doc));
@@ -533,7 +533,7 @@ TEST(ColecaoEmotes, RodaCheiaRemoverRepetidosEDesfazerRecusa) {
 }
 
 TEST(ColecaoEmotes, RodaDeOitoMostraSeisERemoverEnviaAsOutrasSete) {
-  Cena c;
+  CenaColecao c;
   Json doc = documentoCosmeticos();
   doc["roda"] = {"oi", "gg", "rir", "choro", "bravo", "susto", "pipoca", "fogo"};
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::json(200, doc));
@@ -555,7 +555,7 @@ TEST(ColecaoEmotes, RodaDeOitoMostraSeisERemoverEnviaAsOutrasSete) {
 }
 
 TEST(ColecaoEmotes, SemRedeGratisEPrecoEComprarMostraOErroDeRede) {
-  Cena c;
+  CenaColecao c;
   apoio::executar(Emotes::gravarRoda({"oi"}));
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::derrubada());
   c.amb.servidor.responder("POST", "/cosmeticos/emote/comprar", Resposta::derrubada());
@@ -588,7 +588,7 @@ TEST(ColecaoEmotes, SemRedeGratisEPrecoEComprarMostraOErroDeRede) {
 }
 
 TEST(ColecaoEmotes, ErroDoServidorNaoViraDadosLocais) {
-  Cena c;
+  CenaColecao c;
   c.amb.servidor.responder("GET", "/cosmeticos", Resposta::json(401, {{"codigo", "nao_autenticado"}}));
   auto* tela = c.abrir(3);
   ASSERT_TRUE(esperarAte([&] { return c.carregado(); }, 3s));
@@ -601,7 +601,7 @@ TEST(ColecaoEmotes, ErroDoServidorNaoViraDadosLocais) {
 
 TEST(ColecaoTelas, AsCincoAbasOsDetalhesEAAbaDaConta) {
   for (const char* lingua : {"pt", "en", "ja"}) {
-    Cena c(lingua);
+    CenaColecao c(lingua);
     c.amb.servidor.responder("GET", "/acervo/estado",
                              Resposta::json(200, conta({{{"id", "moldura_sol"}}, {{"id", "efeito_brilho"}}, {{"id", "avatar_estrela"}}},
                                                        {{"frame", "moldura_sol"}}, {{{"id", "fundo_mar"}}})));

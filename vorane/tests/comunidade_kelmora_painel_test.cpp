@@ -42,7 +42,7 @@ QString convite(const char* codigo = "Vorane_Oficial") {
   return QStringLiteral("https://") + ComunidadeKelmora::hostConvite() + QStringLiteral("/i/") + QString::fromLatin1(codigo);
 }
 
-Json lista(const QString& url) {
+Json listaComunidadeKelmoraPainel(const QString& url) {
   return {{"schema_version", 1}, {"servers", {{"vorane", {{"invite_url", url.toStdString()}}}}}};
 }
 
@@ -71,7 +71,7 @@ protected:
     amb.logar({{"perfil", {{"id", "j1"}}}});
     jogo.lingua = QString::fromLatin1(lingua);
     Config::sobrescrever(Config::Chave::servidor, comunidade.origem());
-    comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, lista(convite())));
+    comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, listaComunidadeKelmoraPainel(convite())));
   }
   ~Kelmora() override {
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
@@ -137,7 +137,7 @@ TEST_F(Kelmora, FalhasMostramOErroETentarDeNovo) {
       {"lista 500", [&] { comunidade.responderUmaVez("GET", "/kelmora/servidores.json", Resposta::json(500, Json::object())); },
        "Could not retrieve the official invite. Check your connection and try again."},
       {"convite invalido",
-       [&] { comunidade.responderUmaVez("GET", "/kelmora/servidores.json", Resposta::json(200, lista("http://outro.example/i/x"))); },
+       [&] { comunidade.responderUmaVez("GET", "/kelmora/servidores.json", Resposta::json(200, listaComunidadeKelmoraPainel("http://outro.example/i/x"))); },
        "Could not retrieve the official invite. Check your connection and try again."},
       {"lista muda", [&] { comunidade.responderUmaVez("GET", "/kelmora/servidores.json", Resposta::travada()); },
        "Could not retrieve the official invite. Check your connection and try again."},
@@ -207,7 +207,7 @@ TEST_F(Kelmora, MenorBloqueadoSoLeAPolitica) {
 }
 
 TEST_F(Kelmora, BloqueioOuFechamentoDuranteAConsultaParaCalado) {
-  comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, lista(convite())).segura("lista"));
+  comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, listaComunidadeKelmoraPainel(convite())).segura("lista"));
   PainelComunidadeKelmora* p = abrir();
   apoio::tocar(p->botaoContinuar());
   ASSERT_TRUE(comunidade.esperarSegurados(1, "lista"));
@@ -239,7 +239,7 @@ protected:
 
 TEST_P(KelmoraIdioma, Fotos) {
   const QString lingua = QString::fromLatin1(GetParam());
-  comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, lista(convite())).segura("lista"));
+  comunidade.responder("GET", "/kelmora/servidores.json", Resposta::json(200, listaComunidadeKelmoraPainel(convite())).segura("lista"));
   PainelComunidadeKelmora* p = abrir();
   // Each state shows whole, without scrolling, in a window of the usual size, once the panel has
   // been laid out again (a few passes of the event loop, which a slow build takes longer to run).

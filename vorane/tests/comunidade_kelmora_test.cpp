@@ -15,11 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 using apoio::Resposta;
 
-QString convite(const QString& resto = QStringLiteral("/i/Vorane_Oficial-1")) {
+QString conviteComunidadeKelmora(const QString& resto = QStringLiteral("/i/Vorane_Oficial-1")) {
   return QStringLiteral("https://") + ComunidadeKelmora::hostConvite() + resto;
 }
 
-Json documento(const Json& url) { return {{"schema_version", 1}, {"servers", {{"vorane", {{"invite_url", url}}}}}}; }
+Json documentoComunidadeKelmora(const Json& url) { return {{"schema_version", 1}, {"servers", {{"vorane", {{"invite_url", url}}}}}}; }
 
 QString texto(const Json& j) { return QString::fromStdString(j.dump()); }
 
@@ -33,8 +33,8 @@ QString codigoDe(const std::function<void()>& f) {
 }
 
 TEST(ComunidadeKelmora, LeOConvite) {
-  const QUrl url = ComunidadeKelmora::lerConvite(texto(documento(convite().toStdString())));
-  EXPECT_EQ(url, QUrl(convite()));
+  const QUrl url = ComunidadeKelmora::lerConvite(texto(documentoComunidadeKelmora(conviteComunidadeKelmora().toStdString())));
+  EXPECT_EQ(url, QUrl(conviteComunidadeKelmora()));
   const QUrl politica = ComunidadeKelmora::politica();
   EXPECT_EQ(politica.scheme(), QStringLiteral("https"));
   EXPECT_FALSE(politica.host().isEmpty());
@@ -42,7 +42,7 @@ TEST(ComunidadeKelmora, LeOConvite) {
 }
 
 TEST(ComunidadeKelmora, RegrasDoDocumento) {
-  const std::string base = convite(QString()).toStdString();
+  const std::string base = conviteComunidadeKelmora(QString()).toStdString();
   const std::vector<std::pair<QString, QString>> casos{
       {QStringLiteral("{\"schema_version\":1.0,\"servers\":{}}"), QStringLiteral("schema_kelmora_invalido")},
       {QStringLiteral("{\"schema_version\":\"1\",\"servers\":{}}"), QStringLiteral("schema_kelmora_invalido")},
@@ -54,19 +54,19 @@ TEST(ComunidadeKelmora, RegrasDoDocumento) {
       {QStringLiteral("{\"schema_version\":1,\"servers\":[]}"), QStringLiteral("convite_kelmora_invalido")},
       {QStringLiteral("{\"schema_version\":1}"), QStringLiteral("convite_kelmora_invalido")},
       {QStringLiteral("{\"schema_version\":1,\"servers\":{\"vorane\":\"x\"}}"), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(7)), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/abc/")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/abc?x=1")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/abc#x")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento("https://" + ComunidadeKelmora::hostConvite().toStdString() + ":443/i/abc")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento("http://" + ComunidadeKelmora::hostConvite().toStdString() + "/i/abc")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento("https://user@" + ComunidadeKelmora::hostConvite().toStdString() + "/i/abc")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento("https://outro.example/i/abc")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/abc/def")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/ab.c")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/x/abc")), QStringLiteral("convite_kelmora_invalido")},
-      {texto(documento(base + "/i/a%2Fb")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(7)), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/abc/")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/abc?x=1")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/abc#x")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora("https://" + ComunidadeKelmora::hostConvite().toStdString() + ":443/i/abc")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora("http://" + ComunidadeKelmora::hostConvite().toStdString() + "/i/abc")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora("https://user@" + ComunidadeKelmora::hostConvite().toStdString() + "/i/abc")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora("https://outro.example/i/abc")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/abc/def")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/ab.c")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/x/abc")), QStringLiteral("convite_kelmora_invalido")},
+      {texto(documentoComunidadeKelmora(base + "/i/a%2Fb")), QStringLiteral("convite_kelmora_invalido")},
   };
   for (const auto& [doc, codigo] : casos) {
     SCOPED_TRACE(doc.toStdString());
@@ -86,15 +86,15 @@ struct ComunidadeKelmoraRede : ::testing::Test {
   }
   // A valid document padded with spaces to exactly `n` bytes.
   QByteArray documentoDe(qsizetype n) {
-    QByteArray b = QByteArray::fromStdString(documento(convite().toStdString()).dump());
+    QByteArray b = QByteArray::fromStdString(documentoComunidadeKelmora(conviteComunidadeKelmora().toStdString()).dump());
     b.append(QByteArray(n - b.size(), ' '));
     return b;
   }
 };
 
 TEST_F(ComunidadeKelmoraRede, ConsultaPedeJsonEDevolveOConvite) {
-  servir(Resposta::json(200, documento(convite().toStdString())));
-  EXPECT_EQ(apoio::executar(kelmora.consultar()), QUrl(convite()));
+  servir(Resposta::json(200, documentoComunidadeKelmora(conviteComunidadeKelmora().toStdString())));
+  EXPECT_EQ(apoio::executar(kelmora.consultar()), QUrl(conviteComunidadeKelmora()));
   ASSERT_EQ(servidor.pedidos().size(), 1u);
   EXPECT_EQ(servidor.pedidos()[0].cabecalho("accept"), QByteArray("application/json"));
 }

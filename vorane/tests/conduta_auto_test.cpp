@@ -28,7 +28,7 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json documento(bool podeJogar = false) {
+Json documentoCondutaAuto(bool podeJogar = false) {
   return {{"pode_jogar", podeJogar},
           {"casos",
            {{{"id", 11}, {"pena", nullptr}, {"motivo", {{"pt", "Ofensas no chat"}}}, {"ate", "amanhã"}, {"estado", "aberto"}, {"pode_recorrer", true}},
@@ -45,7 +45,7 @@ protected:
   Conduta() {
     animacoes::definirDesligadas(true);
     amb.logar({{"perfil", {{"id", "j1"}}}});
-    amb.servidor.responder("GET", "/conduta/minha", Resposta::json(200, documento()));
+    amb.servidor.responder("GET", "/conduta/minha", Resposta::json(200, documentoCondutaAuto()));
     amb.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", "j1"}}}}));
     usarLingua("en");
     nav.resize(1280, 720);
@@ -152,7 +152,7 @@ TEST_F(Conduta, AtualizarComPodeJogarTiraOBloqueio) {
   apoio::tocar(tela->findChild<QWidget*>("conduta-atualizar"));
   ASSERT_TRUE(esperarAte([&] { return leituras() >= 3; }));
   EXPECT_TRUE(jogo.condutaAuto.has_value());
-  amb.servidor.responder("GET", "/conduta/minha", Resposta::json(200, documento(true)));
+  amb.servidor.responder("GET", "/conduta/minha", Resposta::json(200, documentoCondutaAuto(true)));
   const int mudancas = amb.mudancas;
   apoio::tocar(tela->findChild<QWidget*>("conduta-atualizar"));
   ASSERT_TRUE(esperarAte([&] { return !jogo.condutaAuto.has_value() && amb.mudancas > mudancas; }));

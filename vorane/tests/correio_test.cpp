@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 const Json presenteLumens = Json::array({{{"tipo", "lumens"}, {"qtd", 50}}});
 
 // One letter of every kind the split knows.
-Json documento() {
+Json documentoCorreio() {
   return {{"naoLidas", 2},
           {"cartas",
            Json::array({
@@ -62,7 +62,7 @@ TEST(CorreioCartas, DivisaoEPendentesPorCarta) {
     bool feita, pendente, aberto;
     std::optional<int> id;
   };
-  const std::vector<Json> cs = correio::cartas(documento());
+  const std::vector<Json> cs = correio::cartas(documentoCorreio());
   ASSERT_EQ(cs.size(), 8u);  // the non-map entry is skipped
   for (const Caso& c : std::vector<Caso>{{0, true, false, false, 1},
                                          {1, true, false, false, 2},
@@ -79,7 +79,7 @@ TEST(CorreioCartas, DivisaoEPendentesPorCarta) {
     EXPECT_EQ(correio::presenteAberto(carta), c.aberto);
     EXPECT_EQ(correio::idCarta(carta), c.id);
   }
-  EXPECT_EQ(correio::naoLidas(documento()), 2);
+  EXPECT_EQ(correio::naoLidas(documentoCorreio()), 2);
   for (const Json& d : {Json{{"naoLidas", "3"}}, Json{{"naoLidas", 1e20}}, Json{{"naoLidas", -2}}, Json::array(), Json()})
     EXPECT_EQ(correio::naoLidas(d), 0) << d.dump();
   for (const Json& d : {Json{{"cartas", "x"}}, Json{{"cartas", Json::object()}}, Json::array(), Json()})
@@ -159,7 +159,7 @@ protected:
     amb.logar(estado(3));
     jogo.lingua = QString::fromLatin1(lingua);
     amb.servidor.responder("GET", "/estado", Resposta::json(200, estado(3)));
-    amb.servidor.responder("GET", "/correio", Resposta::json(200, documento()));
+    amb.servidor.responder("GET", "/correio", Resposta::json(200, documentoCorreio()));
     festa::pedidos.clear();
     festa::abrir = [](QWidget*, const festa::Pedido&) -> QCoro::Task<> { co_return; };
   }

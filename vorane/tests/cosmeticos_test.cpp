@@ -45,7 +45,7 @@ private:
   std::function<QCoro::Task<QByteArray>(QString)> _lerAntes = Cosmeticos::lerAsset;
 };
 
-QStringList ids(const std::vector<CromaDados>& lista) {
+QStringList idsCosmeticos(const std::vector<CromaDados>& lista) {
   QStringList r;
   for (const auto& c : lista) r << c.id;
   return r;
@@ -79,7 +79,7 @@ TEST_F(CosmeticosTest, DadosEmbutidosEConsultas) {
   EXPECT_EQ(bront->pasta, "assets/art/skins/bront_cromo");
   EXPECT_EQ(Cosmeticos::skins().buscar("nada"), nullptr);
 
-  EXPECT_EQ(ids(Cosmeticos::cromasDe("aegis_eclipse")),
+  EXPECT_EQ(idsCosmeticos(Cosmeticos::cromasDe("aegis_eclipse")),
             QStringList({"aegis_eclipse.esmeralda", "aegis_eclipse.safira", "aegis_eclipse.ouro"}));
   EXPECT_TRUE(Cosmeticos::cromasDe("nada").empty());
   const CromaDados* jade = Cosmeticos::cromas().buscar("torvak_obsidiana.esmeralda");
@@ -189,7 +189,7 @@ TEST_F(CosmeticosTest, DocumentoBaixadoComPadroesECamposMalformados) {
   esperarMatriz(Cosmeticos::cromas().buscar("sem_nada.escuro")->matriz,
                 {0.5, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 1, 0});
   EXPECT_EQ(Cosmeticos::cromas().buscar("sem_nada.infinito")->matiz, 0);  // not a number: default
-  EXPECT_EQ(ids(Cosmeticos::cromasDe("sem_nada")).size(), 3);
+  EXPECT_EQ(idsCosmeticos(Cosmeticos::cromasDe("sem_nada")).size(), 3);
 
   EXPECT_FALSE(Cosmeticos::emotes().buscar("texto_true")->gratis);
   EXPECT_EQ(Cosmeticos::emotes().buscar("texto_true")->precoPrismas, 0);  // out of range: default

@@ -35,7 +35,7 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-QByteArray png(QColor cor, QSize tamanho = {60, 40}) {
+QByteArray pngDialogo(QColor cor, QSize tamanho = {60, 40}) {
   QImage img(tamanho, QImage::Format_ARGB32);
   img.fill(cor);
   QByteArray bytes;
@@ -68,7 +68,7 @@ TEST_F(Medalhao, CelulaPresaEPosicaoDaFolha) {
     int expressao, celula;
     QPointF posicao;  // at width 72
   };
-  arquivos["assets/art/herois/mirel/expressoes.webp"] = png(Qt::red, {180, 120});
+  arquivos["assets/art/herois/mirel/expressoes.webp"] = pngDialogo(Qt::red, {180, 120});
   for (const Caso c : {Caso{-1, 0, {0, 0}}, Caso{9, 5, {-144, -72}}, Caso{4, 4, {-72, -72}}, Caso{2, 2, {-144, 0}}}) {
     SCOPED_TRACE(c.expressao);
     EXPECT_EQ(MedalhaoFala::celula(c.expressao), c.celula);
@@ -83,7 +83,7 @@ TEST_F(Medalhao, CelulaPresaEPosicaoDaFolha) {
 }
 
 TEST_F(Medalhao, SemFolhaOIconeDepoisOPreenchimento) {
-  arquivos["assets/art/herois/kiro/icone.webp"] = png(Qt::green);
+  arquivos["assets/art/herois/kiro/icone.webp"] = pngDialogo(Qt::green);
   MedalhaoFala comIcone(QStringLiteral("kiro"), 3, Qt::cyan);
   comIcone.resize(72, 72);
   comIcone.show();
@@ -104,7 +104,7 @@ TEST_F(Medalhao, SemFolhaOIconeDepoisOPreenchimento) {
 }
 
 TEST_F(Medalhao, TrocaDeExpressaoDeslizaEmCentoESessentaMs) {
-  arquivos["assets/art/herois/mirel/expressoes.webp"] = png(Qt::red, {180, 120});
+  arquivos["assets/art/herois/mirel/expressoes.webp"] = pngDialogo(Qt::red, {180, 120});
   apoio::TempoAnimacoes tempo;
   MedalhaoFala m(QStringLiteral("mirel"), 0, Qt::cyan);
   m.resize(72, 72);

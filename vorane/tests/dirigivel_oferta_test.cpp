@@ -26,7 +26,7 @@ using apoio::Resposta;
 namespace {
 
 template <typename T>
-T* noTopo(Navegador& nav) {
+T* noTopoDirigivelOferta(Navegador& nav) {
   Rota* topo = nav.topo();
   if (!topo) return nullptr;
   if (auto* t = qobject_cast<T*>(topo->conteudo())) return t;
@@ -300,8 +300,8 @@ TEST(DirigivelBanner, ToqueAbreALojaEmOfertasEFecharPrimeiraVez) {
     apoio::tocar(c.dirigivel->alvo());
     EXPECT_EQ(som.toques(), 1);
     EXPECT_FALSE(c.dirigivel->oferta().has_value());
-    ASSERT_TRUE(apoio::esperarAte([&] { return c.nav.topo() && noTopo<TelaLoja>(c.nav); }, 2s));
-    EXPECT_EQ(noTopo<TelaLoja>(c.nav)->aba, "ofertas");
+    ASSERT_TRUE(apoio::esperarAte([&] { return c.nav.topo() && noTopoDirigivelOferta<TelaLoja>(c.nav); }, 2s));
+    EXPECT_EQ(noTopoDirigivelOferta<TelaLoja>(c.nav)->aba, "ofertas");
     // The shop covers the lobby: no further attempt fetches.
     const int antes = c.buscas();
     c.relogio.avancar(30min);

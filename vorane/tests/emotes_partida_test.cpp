@@ -66,7 +66,7 @@ QImage figura(const QString& id, QSize tam, QRectF ret, double opacidade) {
   return img;
 }
 
-bool perto(const QColor& a, const QColor& b, int tol = 6) {
+bool pertoEmotesPartida(const QColor& a, const QColor& b, int tol = 6) {
   return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol && std::abs(a.blue() - b.blue()) <= tol &&
          std::abs(a.alpha() - b.alpha()) <= tol;
 }
@@ -267,7 +267,7 @@ struct Desenhados {
   std::vector<pintura::Comando> todos;
 };
 
-Desenhados pintar(EstadoCliente& e, const std::map<int, UnidadeR>& u, double dp = 1) {
+Desenhados pintarEmotesPartida(EstadoCliente& e, const std::map<int, UnidadeR>& u, double dp = 1) {
   pintura::CanvasGravador g;
   emotes_partida::pintarEmotes(g, e, u, dp);
   Desenhados d;
@@ -300,7 +300,7 @@ TEST_F(Botao, PintarEmotesIdadeDesvanecerMortosETroca) {
   estado->emotes[5] = {QStringLiteral("oi"), 10.0};   // dead hero
   estado->emotes[7] = {QStringLiteral("rir"), 10.0};  // not among the units
   estado->relogio = 11.85;
-  Desenhados d = pintar(*estado, u);
+  Desenhados d = pintarEmotesPartida(*estado, u);
   ASSERT_EQ(d.circulos.size(), 2u);
   EXPECT_NEAR(d.circulos[0].tinta.cor.alphaF(), 0.8 * 0.5, 0.01);
   EXPECT_NEAR(d.circulos[1].tinta.cor.alphaF(), 0.9 * 0.5, 0.01);
@@ -313,14 +313,14 @@ TEST_F(Botao, PintarEmotesIdadeDesvanecerMortosETroca) {
   EXPECT_EQ(estado->emotes.size(), 3u);
   // A second emote of the slot pops in again, from 60 % of the size at zoom 2 (dp 0.5).
   estado->emotes[0] = {QStringLiteral("fogo"), 11.85};
-  d = pintar(*estado, u, 0.5);
+  d = pintarEmotesPartida(*estado, u, 0.5);
   ASSERT_EQ(d.circulos.size(), 2u);
   EXPECT_NEAR(d.circulos[0].retangulo.width(), 2 * 0.58 * 74 * 0.5 * 0.6, 0.01);
   EXPECT_NEAR(d.circulos[0].tinta.cor.alphaF(), 0.8, 0.01);
   EXPECT_NEAR(d.circulos[0].retangulo.center().y(), 800 - 148.8 - 38 * 0.5, 0.01);
   // At 2.1 s the old entries are gone, even those not drawn.
   estado->relogio = 12.1;
-  d = pintar(*estado, u);
+  d = pintarEmotesPartida(*estado, u);
   EXPECT_EQ(estado->emotes.size(), 1u);
   EXPECT_EQ(estado->emotes.count(0), 1u);
 }
@@ -333,7 +333,7 @@ TEST(EmotesFiguras, OpacidadeZeroNadaEMeiaSombraA15PorCento) {
     for (int x = 0; x < 100; x += 3) ASSERT_EQ(qAlpha(nada.pixel(x, y)), 0) << x << "," << y;
   // s = 100, origin (50, 56): the shadow's ellipse at (50, 92), 50 × 10; (70, 92) is outside the body.
   const QImage meia = figura(QStringLiteral("oi"), QSize(100, 100), QRectF(0, 0, 100, 100), 0.5);
-  EXPECT_TRUE(perto(meia.pixelColor(70, 92), QColor(0, 0, 0, 38), 3)) << meia.pixelColor(70, 92).name(QColor::HexArgb).toStdString();
+  EXPECT_TRUE(pertoEmotesPartida(meia.pixelColor(70, 92), QColor(0, 0, 0, 38), 3)) << meia.pixelColor(70, 92).name(QColor::HexArgb).toStdString();
 }
 
 TEST(EmotesFiguras, RetanguloLargoOrigemAbaixoDoCentroEBalaoSemRecorte) {
@@ -341,7 +341,7 @@ TEST(EmotesFiguras, RetanguloLargoOrigemAbaixoDoCentroEBalaoSemRecorte) {
   const QRectF r(50, 70, 100, 60);
   const QImage img = figura(QStringLiteral("pensando"), QSize(200, 200), r, 1);
   // The shadow lies at origin + 0.36 s = 125.2 (6 high, 30 wide).
-  EXPECT_TRUE(perto(img.pixelColor(112, 125), QColor(0, 0, 0, 77), 4));
+  EXPECT_TRUE(pertoEmotesPartida(img.pixelColor(112, 125), QColor(0, 0, 0, 77), 4));
   EXPECT_EQ(qAlpha(img.pixel(112, 120)), 0);
   // The thought bubble reaches 31.2 above the centre, beyond the rectangle's top, unclipped.
   EXPECT_LT(69, r.top());
@@ -353,11 +353,11 @@ TEST(EmotesFiguras, RetanguloLargoOrigemAbaixoDoCentroEBalaoSemRecorte) {
 TEST(EmotesFiguras, FogoAtrasDoCorpoEDesconhecidoPadraoEscuro) {
   // s = 100, origin (50, 56).
   const QImage fogo = figura(QStringLiteral("fogo"), QSize(100, 100), QRectF(0, 0, 100, 100), 1);
-  EXPECT_TRUE(perto(fogo.pixelColor(54, 28), QColor(0x27, 0xE8, 0xD2)));  // body over the flame's lower part
-  EXPECT_TRUE(perto(fogo.pixelColor(50, 6), QColor(0xFF, 0x4F, 0x5E)));   // flame above the body
+  EXPECT_TRUE(pertoEmotesPartida(fogo.pixelColor(54, 28), QColor(0x27, 0xE8, 0xD2)));  // body over the flame's lower part
+  EXPECT_TRUE(pertoEmotesPartida(fogo.pixelColor(50, 6), QColor(0xFF, 0x4F, 0x5E)));   // flame above the body
   const QImage xyz = figura(QStringLiteral("xyz"), QSize(100, 100), QRectF(0, 0, 100, 100), 1);
   const QImage padrao = figura(QStringLiteral("../../x"), QSize(100, 100), QRectF(0, 0, 100, 100), 1);
-  EXPECT_TRUE(perto(xyz.pixelColor(54, 28), QColor(0x0F, 0x7F, 0x86)));
+  EXPECT_TRUE(pertoEmotesPartida(xyz.pixelColor(54, 28), QColor(0x0F, 0x7F, 0x86)));
   EXPECT_EQ(xyz, padrao);
   // Nothing but the body: no prop in the upper corners.
   for (int y = 0; y < 20; ++y)
@@ -412,6 +412,6 @@ TEST(EmotesFiguras, EmoteVisualMostraAFiguraEEsmaece) {
   fraco.render(&b, QPoint(), QRegion(), QWidget::DrawChildren);
   // s = 48, origin (24, 26.9): a pixel of the body alone, full and at 40 %.
   const QColor ca = a.pixelColor(28, 36), cb = b.pixelColor(28, 36);
-  EXPECT_TRUE(perto(ca, QColor(0x27, 0xE8, 0xD2), 8)) << ca.name(QColor::HexArgb).toStdString();
+  EXPECT_TRUE(pertoEmotesPartida(ca, QColor(0x27, 0xE8, 0xD2), 8)) << ca.name(QColor::HexArgb).toStdString();
   EXPECT_NEAR(cb.alpha(), 0.4 * 255, 6);
 }

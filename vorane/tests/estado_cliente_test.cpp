@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A clock whose time the test sets (pings).
-class RelogioManual final : public Relogio {
+class RelogioManualEstadoCliente final : public Relogio {
 public:
   qint64 agoraMs() const override { return agora; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return d; }
@@ -40,7 +40,7 @@ Json retrato(double tm, Json unidades, int a = 0, Json eu = Json::object()) {
 }
 
 struct EstadoClienteTeste : ::testing::Test {
-  RelogioManual relogioPing;
+  RelogioManualEstadoCliente relogioPing;
   EstadoCliente estado{arenas::arenaPorId("vale"), ConfigControles(), 0, 0, kRoster, TP("pt"), relogioPing};
   // An open spot of the arena, away from walls.
   const V2 livre = estado.arena.plataformas[0] + V2(300, 0);
@@ -322,9 +322,9 @@ TEST_F(EstadoClienteTeste, EventosEChatPeloReceberComAVistaCongelada) {
 
 // The engine's match through `FonteLocal`, stepped one tick at a time on a virtual time line;
 // every message in either direction is delayed by `atraso` plus a seeded jitter (in order).
-class Rede {
+class RedeEstadoCliente {
 public:
-  Rede(double atrasoS, double jitterS, unsigned semente)
+  RedeEstadoCliente(double atrasoS, double jitterS, unsigned semente)
       : _subida{atrasoS, jitterS}, _descida{atrasoS, jitterS}, _sorteio(semente),
         fonte(partida(), kRoster, relogioMotor),
         estado(arenas::arenaPorId("vale"), ConfigControles(), 0, 0, kRoster, TP("pt")) {
@@ -415,7 +415,7 @@ struct Trajeto {
 };
 
 // Walks for `andando` s along (mx, my), then stands for `parado` s.
-Trajeto percorrer(Rede& r, double andando, double parado, double mx, double my) {
+Trajeto percorrer(RedeEstadoCliente& r, double andando, double parado, double mx, double my) {
   Trajeto t;
   // Until the first snapshot anchors the prediction.
   while (!r.estado.ancorado) r.frame(0, 0);
@@ -435,7 +435,7 @@ Trajeto percorrer(Rede& r, double andando, double parado, double mx, double my) 
 }
 
 TEST(EstadoClienteRede, PrevisaoConvergeSemSaltoComAtrasoFixo) {
-  Rede r(0.100, 0, 1);
+  RedeEstadoCliente r(0.100, 0, 1);
   const V2 inicio = [&] {
     while (!r.estado.ancorado) r.frame(0, 0);
     return r.servidor();
@@ -471,7 +471,7 @@ TEST(EstadoClienteRede, OsOutrosFicamEntreOParCertoComOuSemJitter) {
   };
   for (const Caso caso : {Caso{0.080, 0, 0}, Caso{0.080, 0.040, 0.2}}) {
     SCOPED_TRACE(caso.jitter);
-    Rede r(caso.atraso, caso.jitter, 7);
+    RedeEstadoCliente r(caso.atraso, caso.jitter, 7);
     int conferidos = 0, tardios = 0, quadros = 0;
     while (r.agora < 4.0) {
       r.frame(0.6, -0.6);
@@ -512,7 +512,7 @@ TEST(EstadoClienteRede, OsOutrosFicamEntreOParCertoComOuSemJitter) {
 }
 
 TEST(EstadoClienteRede, ComJitterAPrevisaoConvergeAoParar) {
-  Rede r(0.100, 0.030, 3);
+  RedeEstadoCliente r(0.100, 0.030, 3);
   const Trajeto t = percorrer(r, 1.8, 1.0, 0.6, 0.8);
   EXPECT_LT(t.maiorPasso, 2.5 * r.estado.vel / 60);
   EXPECT_TRUE(r.estado.pendentes.empty());

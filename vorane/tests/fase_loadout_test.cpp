@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RelogioManual final : public Relogio {
+class RelogioManualFaseLoadout final : public Relogio {
 public:
   qint64 agoraMs() const override { return agora; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override {
@@ -111,7 +111,7 @@ protected:
     return guardado ? &*guardado : nullptr;
   }
 
-  RelogioManual relogio;
+  RelogioManualFaseLoadout relogio;
   PreferenciasMemoria preferencias;
   apoio::SemAnimacoes semAnimacoes;
   Navegador nav;

@@ -23,7 +23,7 @@ using apoio::girar;
 using namespace std::chrono_literals;
 
 // A clock that only moves when the test moves it; its timers run in real time.
-class RelogioManual final : public Relogio {
+class RelogioManualFila final : public Relogio {
 public:
   qint64 agoraMs() const override { return ms; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return std::max(d, 0ms); }
@@ -279,7 +279,7 @@ TEST_F(FilaTeste, NumerosForaDoTipoOuDoIntervaloSaoIgnorados) {
 
 TEST(FilaEspera, SomaOsSegundosDoServidorEOsLocais) {
   apoio::AmbienteApi amb;
-  RelogioManual relogio;
+  RelogioManualFila relogio;
   Fila fila(amb.api, relogio);
   amb.servidor.responderUmaVez("GET", "/fila/estado", Resposta::json(200, {{"espera_s", 30}}));
   amb.servidor.responder("GET", "/fila/estado", Resposta::json(200, {}).segura("poll"));
@@ -583,7 +583,7 @@ TEST(FilaServicoDeTreino, IndisponivelPorStatusOuCodigo) {
 // The accept dialog's countdown
 
 TEST(FilaAceiteContagem, SegundosRestantesEFracao) {
-  RelogioManual relogio;
+  RelogioManualFila relogio;
   AceiteFila a;
   a.relogio = &relogio;
   a.totalS = 10;

@@ -26,7 +26,7 @@ std::unique_ptr<Partida> treino(double duracao = 0) {
                                    OpcoesPartida{.treino = true});
 }
 
-const Json kRoster = Json::array({{{"slot", 0}, {"nome", "Ana"}}, {{"slot", 1}, {"nome", "IA"}, {"bot", true}}});
+const Json kRosterFonteLocal = Json::array({{{"slot", 0}, {"nome", "Ana"}}, {{"slot", 1}, {"nome", "IA"}, {"bot", true}}});
 
 struct Ouvinte {
   explicit Ouvinte(FontePartida& fonte) {
@@ -45,7 +45,7 @@ struct Ouvinte {
 TEST(FonteLocal, OlaEFaseDepoisUmPassoPorTickPlacarPorSegundoEFim) {
   apoio::RelogioAcelerado relogio(1000);
   const qint64 inicio = relogio.agoraMs();
-  FonteLocal fonte(treino(2.0), kRoster, relogio);
+  FonteLocal fonte(treino(2.0), kRosterFonteLocal, relogio);
   Ouvinte ouvinte(fonte);  // attached after creation: still hears "ola" and "fase"
   EXPECT_TRUE(fonte.conectado.valor());
   ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.tem("fim"); }));
@@ -55,7 +55,7 @@ TEST(FonteLocal, OlaEFaseDepoisUmPassoPorTickPlacarPorSegundoEFim) {
   const auto& m = ouvinte.mensagens;
   ASSERT_GE(m.size(), 4u);
   EXPECT_EQ(m[0], (Json{{"t", "ola"}, {"slot", 0}, {"time", 0}, {"arena", "vale"}, {"modo", "treino"}, {"fase", "jogo"},
-                        {"roster", kRoster}}));
+                        {"roster", kRosterFonteLocal}}));
   EXPECT_EQ(m[1], (Json{{"t", "fase"}, {"fase", "jogo"}, {"ate_ms", 0}}));
   EXPECT_EQ(m.back()["t"], "fim");
 
@@ -88,7 +88,7 @@ TEST(FonteLocal, OlaEFaseDepoisUmPassoPorTickPlacarPorSegundoEFim) {
 
 TEST(FonteLocal, PausadoNaoAvanca) {
   apoio::RelogioAcelerado relogio(1000);
-  FonteLocal fonte(treino(), kRoster, relogio);
+  FonteLocal fonte(treino(), kRosterFonteLocal, relogio);
   Ouvinte ouvinte(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.doTipo("s").size() >= 3; }));
   fonte.pausado = true;
@@ -104,7 +104,7 @@ TEST(FonteLocal, PausadoNaoAvanca) {
 
 TEST(FonteLocal, SinaisSoDoProprioTimeEComandosVaoParaOSlot0) {
   apoio::RelogioAcelerado relogio(1000);
-  FonteLocal fonte(treino(), kRoster, relogio);
+  FonteLocal fonte(treino(), kRosterFonteLocal, relogio);
   Ouvinte ouvinte(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.tem("s"); }));
   // Both signals wait for the same next step.
@@ -131,7 +131,7 @@ TEST(FonteLocal, SinaisSoDoProprioTimeEComandosVaoParaOSlot0) {
 
 TEST(FonteLocal, FecharParaOsPassosEEncerraAsMensagens) {
   apoio::RelogioAcelerado relogio(1000);
-  FonteLocal fonte(treino(), kRoster, relogio);
+  FonteLocal fonte(treino(), kRosterFonteLocal, relogio);
   Ouvinte ouvinte(fonte);
   int encerradas = 0;
   QObject::connect(&fonte, &FontePartida::encerrada, [&] { ++encerradas; });

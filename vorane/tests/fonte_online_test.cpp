@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 using apoio::ServidorWsFalso;
 
 // Everything a source tells its owner.
-struct Ouvinte {
-  explicit Ouvinte(FontePartida& fonte) {
+struct OuvinteFonteOnline {
+  explicit OuvinteFonteOnline(FontePartida& fonte) {
     QObject::connect(&fonte, &FontePartida::mensagens, [this](const Json& m) { mensagens.push_back(m); });
     QObject::connect(&fonte, &FontePartida::encerrada, [this] { ++encerradas; });
     QObject::connect(&fonte.conectado, &NotificadorBase::mudou, [this, &fonte] { conectado.push_back(fonte.conectado.valor()); });
@@ -42,7 +42,7 @@ TEST(FonteOnline, EnderecoComIngressoCodificadoMensagensEComandos) {
   ServidorWsFalso ws;
   apoio::RelogioAcelerado relogio(10);
   FonteOnline fonte(ws.endereco("/partida/p1"), QStringLiteral("a b&c=d/é"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   ASSERT_TRUE(ws.esperarConexoes(1));
   ASSERT_TRUE(apoio::esperarAte([&] { return fonte.conectado.valor(); }));
   EXPECT_EQ(ouvinte.conectado, std::vector<bool>{true});
@@ -96,7 +96,7 @@ TEST(FonteOnline, FechamentosDoServidorQueEncerramOuReconectam) {
     ServidorWsFalso ws;
     apoio::RelogioAcelerado relogio(100);  // the 500 ms back-off takes 5 ms
     FonteOnline fonte(ws.endereco("/p"), QStringLiteral("tk"), relogio);
-    Ouvinte ouvinte(fonte);
+    OuvinteFonteOnline ouvinte(fonte);
     ASSERT_TRUE(ws.esperarConexoes(1));
     ASSERT_TRUE(apoio::esperarAte([&] { return fonte.conectado.valor(); }));
     ws.fechar(0, codigo(c.codigo), QStringLiteral("fim"));
@@ -121,7 +121,7 @@ TEST(FonteOnline, QuedaSemFechamentoReconectaEPerdeOQueFoiEnviadoNoIntervalo) {
   ServidorWsFalso ws;
   apoio::RelogioAcelerado relogio(10);  // the 500 ms back-off takes 50 ms
   FonteOnline fonte(ws.endereco("/p"), QStringLiteral("tk"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   ASSERT_TRUE(ws.esperarConexoes(1));
   ASSERT_TRUE(apoio::esperarAte([&] { return fonte.conectado.valor(); }));
   ws.derrubar(0);
@@ -153,7 +153,7 @@ TEST(FonteOnline, HandshakeRecusado) {
     ws.recusar(QString(), c.status);
     apoio::RelogioAcelerado relogio(100);
     FonteOnline fonte(ws.endereco("/p"), QStringLiteral("tk"), relogio);
-    Ouvinte ouvinte(fonte);
+    OuvinteFonteOnline ouvinte(fonte);
     if (c.erro) {
       ASSERT_TRUE(apoio::esperarAte([&] { return !ouvinte.erros().empty(); }));
       apoio::girar(60ms);
@@ -194,7 +194,7 @@ TEST(FonteOnline, FecharDuranteAEsperaNaoTentaDeNovo) {
   ws.recusar(QString(), 503);
   apoio::RelogioAcelerado relogio(10);  // 500 ms back-off: 50 ms
   FonteOnline fonte(ws.endereco("/p"), QStringLiteral("tk"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return ws.handshakes().size() == 1; }));
   apoio::girar(10ms);
   apoio::executar(fonte.fechar());
@@ -208,7 +208,7 @@ TEST(FonteOnline, KeepAliveRespondidoMantemAConexao) {
   ServidorWsFalso ws;
   apoio::RelogioAcelerado relogio(200);  // a ping every 50 ms
   FonteOnline fonte(ws.endereco("/p"), QStringLiteral("tk"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   ASSERT_TRUE(ws.esperarConexoes(1));
   apoio::girar(300ms);
   EXPECT_TRUE(fonte.conectado.valor());
@@ -257,7 +257,7 @@ TEST(FonteOnline, PingSemRespostaEncerraAConexaoEReconecta) {
   ServidorMudo servidor;
   apoio::RelogioAcelerado relogio(200);  // a keep-alive ping every 50 ms
   FonteOnline fonte(servidor.endereco(), QStringLiteral("tk"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   // Connected, dropped for the unanswered ping, connected again. (A slow machine may also
   // time out a handshake on the way, which adds server connections but no change of state.)
   ASSERT_TRUE(apoio::esperarAte([&] { return ouvinte.conectado.size() >= 3; }));
@@ -293,7 +293,7 @@ TEST(FonteOnline, EnderecoSoWssOuWsEmLoopback) {
   const auto anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { registro << m; });
   apoio::RelogioAcelerado relogio(100);
   FonteOnline fonte(QStringLiteral("ws://m.vorane.example/p"), QStringLiteral("segredo-do-ingresso"), relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteOnline ouvinte(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return !ouvinte.mensagens.empty(); }));
   apoio::girar(20ms);
   qInstallMessageHandler(anterior);

@@ -43,7 +43,7 @@ struct Gravacao {
 // settings, and every command with the number of steps run when it arrived. Humans in slots 0
 // and 5 move, cast and send map signals; the others are bots. After `passos` steps the server
 // ends the match as abandoned.
-Gravacao gravar(int passos) {
+Gravacao gravarFonteReplay(int passos) {
   constexpr int64_t semente = 4242;
   std::vector<JogadorCfg> roster;
   Json jogadores = Json::array();
@@ -108,7 +108,7 @@ Gravacao gravar(int passos) {
 
 // One recording for the whole program: 24 s of a 5 v 5 match.
 const Gravacao& gravacao() {
-  static const Gravacao g = gravar(360);
+  static const Gravacao g = gravarFonteReplay(360);
   return g;
 }
 
@@ -119,8 +119,8 @@ Json semEfeitos(Json retrato) {
 }
 
 // Everything the source emits, with its notices ("mudou") in order among the messages.
-struct Ouvinte {
-  explicit Ouvinte(FonteReplay& fonte) {
+struct OuvinteFonteReplay {
+  explicit OuvinteFonteReplay(FonteReplay& fonte) {
     QObject::connect(&fonte, &FontePartida::mensagens, [this](const Json& m) { mensagens.push_back(m); });
     QObject::connect(&fonte, &FonteReplay::mudou, [this] { mensagens.push_back({{"t", "mudou"}}); });
   }
@@ -181,7 +181,7 @@ TEST(FonteReplay, CadaVelocidadeReproduzAPartidaAteOMesmoFim) {
     fonte.acelerar(3.0);  // not a speed: ignored
     EXPECT_EQ(fonte.velocidade(), 1.0);
     fonte.acelerar(velocidade);
-    Ouvinte ouvinte(fonte);
+    OuvinteFonteReplay ouvinte(fonte);
     EXPECT_TRUE(fonte.conectado.valor());
     EXPECT_DOUBLE_EQ(fonte.duracao(), g.total / 15.0);
     ASSERT_TRUE(apoio::esperarAte([&] { return fonte.terminou(); }));
@@ -221,7 +221,7 @@ TEST(FonteReplay, PularParaTrasEParaFrenteChegaAoMesmoFim) {
   apoio::RelogioAcelerado relogio(1000);
   FonteReplay fonte(g.documento, 0, g.nomes, relogio);
   fonte.pausar(true);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteReplay ouvinte(fonte);
   auto& m = ouvinte.mensagens;
   apoio::girar(1ms);  // the first picture
 
@@ -294,7 +294,7 @@ TEST(FonteReplay, PausaSeguraAReproducao) {
   const Gravacao& g = gravacao();
   apoio::RelogioAcelerado relogio(1000);
   FonteReplay fonte(g.documento, 0, g.nomes, relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteReplay ouvinte(fonte);
   ASSERT_TRUE(apoio::esperarAte([&] { return fonte.partida().tick >= 30; }));
   fonte.pausar(true);
   const double segundos = fonte.segundos();
@@ -311,7 +311,7 @@ TEST(FonteReplay, FocarOutroHeroiTrocaAVista) {
   const Gravacao& g = gravacao();
   apoio::RelogioAcelerado relogio(1000);
   FonteReplay fonte(g.documento, 0, g.nomes, relogio);
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteReplay ouvinte(fonte);
   auto& m = ouvinte.mensagens;
   ASSERT_TRUE(apoio::esperarAte([&] { return fonte.partida().tick >= 60; }));
   fonte.pausar(true);
@@ -357,7 +357,7 @@ TEST(FonteReplay, DepoisDeFecharNadaMudaENadaEEmitido) {
   ASSERT_TRUE(apoio::esperarAte([&] { return fonte.partida().tick >= 10; }));
   apoio::executar(fonte.fechar());
   EXPECT_FALSE(fonte.aberta());
-  Ouvinte ouvinte(fonte);
+  OuvinteFonteReplay ouvinte(fonte);
   const int tick = fonte.partida().tick;
   fonte.pausar(true);
   fonte.acelerar(4.0);

@@ -57,7 +57,7 @@ protected:
   }
 };
 
-const std::map<AlvoGuia, QString> chaves{{AlvoGuia::herois, "alvo-herois"},
+const std::map<AlvoGuia, QString> chavesGuia{{AlvoGuia::herois, "alvo-herois"},
                                          {AlvoGuia::preparar, "alvo-preparar"},
                                          {AlvoGuia::missoes, "alvo-missoes"},
                                          {AlvoGuia::jogar, "alvo-jogar"}};
@@ -110,7 +110,7 @@ protected:
       return abrirTelaAcao(&nav);
     };
   }
-  QCoro::Task<bool> rodar(bool doZero = false) { return guia::rodarGuia(lobby, jogo, acao(), chaves, doZero); }
+  QCoro::Task<bool> rodar(bool doZero = false) { return guia::rodarGuia(lobby, jogo, acao(), chavesGuia, doZero); }
 
   // Waits for the next step and reads it to its last line.
   HolofoteGuia* proximo() {

@@ -42,7 +42,7 @@ bool contem(const std::vector<QString>& v, const QString& s) { return std::find(
 // aegis owned at mastery 0; hero 1 free and not owned with prices; hero 2 owned and free; hero 3
 // not owned without "preco"; hero 4 not owned with prices; hero 5 owned with mastery 3 · 900;
 // an owned id not in the table (a number); a non-object element.
-Json documento() {
+Json documentoHerois() {
   Json l = Json::array();
   l.push_back({{"id", "aegis"}, {"possui", true}, {"maestria", {{"nivel", 0}, {"pontos", 0}}},
                {"skins", Json::array({{{"id", "aegis_classica"}, {"possui", true}, {"raridade", "comum"}},
@@ -85,11 +85,11 @@ protected:
     apoio::girar(20ms);
     return tela;
   }
-  TelaHerois* lista(const Json& doc = documento()) {
+  TelaHerois* lista(const Json& doc = documentoHerois()) {
     amb.servidor.responder("GET", "/herois", Resposta::json(200, doc));
     return empurrar(new TelaHerois(amb.jogo));
   }
-  TelaHeroi* ficha(const QString& heroi, const Json& doc = documento()) {
+  TelaHeroi* ficha(const QString& heroi, const Json& doc = documentoHerois()) {
     amb.servidor.responder("GET", "/herois", Resposta::json(200, doc));
     return empurrar(new TelaHeroi(amb.jogo, heroi));
   }
@@ -132,7 +132,7 @@ TEST(HeroisDados, MaestriaSoComDoisNumerosEIndiceComIdsDeTexto) {
   const auto idx = herois::indexar({{"herois", {{{"id", 7}, {"possui", false}}, {{"id", "7"}, {"possui", true}}, "x"}}});
   ASSERT_EQ(idx.size(), 1u);
   EXPECT_TRUE(herois::verdadeiro(&idx.at("7"), "possui")) << "the later entry wins";
-  EXPECT_EQ(herois::possuidos(herois::indexar(documento())), 4);
+  EXPECT_EQ(herois::possuidos(herois::indexar(documentoHerois())), 4);
   EXPECT_TRUE(herois::indexar({{"outro", 1}}).empty());
   // A role no hero has gives an empty list (the screen then shows its empty state).
   EXPECT_EQ(herois::lista({}, std::nullopt, false, "pt").size(), 50u);

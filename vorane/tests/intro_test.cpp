@@ -29,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The vignette of this run has ended (a vignette torn down completes the end signal).
-void vinhetaAcabou() {
+void vinhetaAcabouIntro() {
   VinhetaDaCasa::_reiniciar();
   VinhetaDaCasa v({});
 }
@@ -39,8 +39,8 @@ int recompensas(const apoio::OuvidoSom& som) {
 }
 
 // Art that "exists" (as downloaded files) and reads as a flat picture of its colour.
-struct ArteFalsa {
-  explicit ArteFalsa(std::map<QString, QColor> cores) : _cores(std::move(cores)) {
+struct ArteFalsaIntro {
+  explicit ArteFalsaIntro(std::map<QString, QColor> cores) : _cores(std::move(cores)) {
     _baixado = Arte::baixado;
     _ler = ImagemArte::lerAsset;
     Arte::baixado = [this](const QString& c) { return _cores.count(c) > 0; };
@@ -55,7 +55,7 @@ struct ArteFalsa {
     };
     ImagemArte::esquecerImagens();
   }
-  ~ArteFalsa() {
+  ~ArteFalsaIntro() {
     Arte::baixado = _baixado;
     ImagemArte::lerAsset = _ler;
     ImagemArte::esquecerImagens();
@@ -66,7 +66,7 @@ struct ArteFalsa {
 };
 
 TEST(Intro, SomDaRecompensaUmaVezTambemQuandoSaltaPara1) {
-  vinhetaAcabou();
+  vinhetaAcabouIntro();
   apoio::OuvidoSom som;
   apoio::TempoAnimacoes tempo;
   int fins = 0;
@@ -89,7 +89,7 @@ TEST(Intro, SomDaRecompensaUmaVezTambemQuandoSaltaPara1) {
 }
 
 TEST(Intro, UmSoFimParaToqueEConclusaoNoMesmoQuadro) {
-  vinhetaAcabou();
+  vinhetaAcabouIntro();
   apoio::TempoAnimacoes tempo;
   int fins = 0;
   IntroVorane intro([&] { ++fins; }, 3400, 1);
@@ -129,7 +129,7 @@ TEST(Intro, ToqueDuranteAVinhetaNaoPulaAIntro) {
 }
 
 TEST(Intro, SemAnimacoesUltimoQuadroSomEFimDepoisDoQuadro) {
-  vinhetaAcabou();
+  vinhetaAcabouIntro();
   apoio::SemAnimacoes semMovimento;
   apoio::OuvidoSom som;
   int fins = 0;
@@ -158,7 +158,7 @@ TEST(Intro, CenaDaArteEAnguloDosCometas) {
   const QString chave = QStringLiteral("assets/art/telas/key_art.webp");
   const QString carregamento = QStringLiteral("assets/art/telas/carregamento.webp");
   const QString lobby = QStringLiteral("assets/art/telas/lobby.webp");
-  ArteFalsa arte({{chave, Qt::red}, {carregamento, Qt::green}, {lobby, Qt::blue}});
+  ArteFalsaIntro arte({{chave, Qt::red}, {carregamento, Qt::green}, {lobby, Qt::blue}});
   struct Caso {
     int cena;
     QString caminho;
@@ -169,7 +169,7 @@ TEST(Intro, CenaDaArteEAnguloDosCometas) {
     EXPECT_EQ(intro::anguloCometas(c.cena), c.angulo) << c.cena;
   }
   // Without the key art, scene 0 takes the loading background.
-  ArteFalsa semChave({{carregamento, Qt::green}});
+  ArteFalsaIntro semChave({{carregamento, Qt::green}});
   EXPECT_EQ(intro::fundoIntro(0), carregamento);
 }
 
@@ -189,9 +189,9 @@ TEST(Intro, FagulhasFeitasUmaVez) {
 
 TEST(Intro, QuadrosComoFiguras) {
   tema::registrarFontes();
-  vinhetaAcabou();
+  vinhetaAcabouIntro();
   const QString carregamento = QStringLiteral("assets/art/telas/carregamento.webp");
-  ArteFalsa arte({{carregamento, QColor(0x30, 0x50, 0x90)}});
+  ArteFalsaIntro arte({{carregamento, QColor(0x30, 0x50, 0x90)}});
   ASSERT_TRUE(apoio::executar(ImagemArte::precarregar(carregamento)));
   IntroVorane intro([] {}, 3400, 1);
   intro.resize(1280, 720);
@@ -241,7 +241,7 @@ TEST(Logo, ArteDaLinguaOuTituloPintado) {
   }
   {
     const QString ja = QStringLiteral("assets/art/telas/logo_vorane_ja.png");
-    ArteFalsa arte({{ja, QColor(200, 30, 30)}});
+    ArteFalsaIntro arte({{ja, QColor(200, 30, 30)}});
     EXPECT_EQ(Arte::logoDe(QStringLiteral("ja")), ja);
     ASSERT_TRUE(apoio::executar(ImagemArte::precarregar(ja)));
     LogoVorane logo(120, QStringLiteral("ja"));

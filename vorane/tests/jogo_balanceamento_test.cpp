@@ -18,11 +18,11 @@ using namespace std::chrono_literals;
 const QString chave = QStringLiteral("vq_balanceamento_treino");
 
 Balanceamento bal(const Json& j) { return Balanceamento::deJson(j); }
-QString texto(const Balanceamento& b) { return QString::fromStdString(b.paraJson().dump()); }
+QString textoJogoBalanceamento(const Balanceamento& b) { return QString::fromStdString(b.paraJson().dump()); }
 
 // Puts the lifecycle back in the foreground when a test ends.
-struct RestauraCiclo {
-  ~RestauraCiclo() { CicloDeVida::instancia().definir(EstadoCiclo::retomado); }
+struct RestauraCicloJogoBalanceamento {
+  ~RestauraCicloJogoBalanceamento() { CicloDeVida::instancia().definir(EstadoCiclo::retomado); }
 };
 
 TEST(JogoBalanceamento, SoUmBalanceamentoNaoMaisVelhoEDiferenteSubstitui) {
@@ -58,7 +58,7 @@ TEST(JogoBalanceamento, SoUmBalanceamentoNaoMaisVelhoEDiferenteSubstitui) {
 
     EXPECT_EQ(amb.servidor.pedidosPara("GET", QStringLiteral("/balanceamento-partida")).size(), 1u);
     EXPECT_EQ(amb.jogo.balanceamento, caso.troca ? bal(caso.recebido) : bal(caso.atual));
-    EXPECT_EQ(amb.preferencias.texto(chave), caso.troca ? std::optional<QString>(texto(bal(caso.recebido))) : std::nullopt);
+    EXPECT_EQ(amb.preferencias.texto(chave), caso.troca ? std::optional<QString>(textoJogoBalanceamento(bal(caso.recebido))) : std::nullopt);
     EXPECT_EQ(amb.mudancas, caso.troca ? 1 : 0);
     EXPECT_FALSE(amb.jogo.atualizandoBalanceamento);
   }
@@ -102,7 +102,7 @@ TEST(JogoBalanceamento, ODocumentoDoEstadoTambemTrazOBalanceamento) {
   amb.logar(Json::object());
   executar(amb.jogo.atualizar());
   EXPECT_EQ(amb.jogo.balanceamento, bal(novo));
-  EXPECT_EQ(amb.preferencias.texto(chave), texto(bal(novo)));
+  EXPECT_EQ(amb.preferencias.texto(chave), textoJogoBalanceamento(bal(novo)));
 
   amb.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", ""}}}, {"balanceamento_partida", {{"revisao", 3}}}}));
   executar(amb.jogo.atualizar());
@@ -210,7 +210,7 @@ TEST(JogoBalanceamento, FalhasETrocaDeSessaoNaoMudamNada) {
 }
 
 TEST(JogoBalanceamento, ORelogioDe180SegundosSoAtualizaNoPrimeiroPlano) {
-  RestauraCiclo restaura;
+  RestauraCicloJogoBalanceamento restaura;
   apoio::AmbienteJogo amb;  // 180 s pass in 180 ms
   const auto pedidos = [&] { return amb.servidor.pedidosPara("GET", QStringLiteral("/balanceamento-partida")).size(); };
   executar(amb.jogo.iniciar());

@@ -450,7 +450,7 @@ TEST(JogoTentarDeNovo, ResultadoPorRespostaDoEstado) {
 }
 
 // A clock standing still at a known moment.
-class RelogioParado final : public Relogio {
+class RelogioParadoJogoConta final : public Relogio {
 public:
   qint64 agoraMs() const override { return agora; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return std::max(d, 0ms); }
@@ -458,7 +458,7 @@ public:
 };
 
 QString isoDaqui(qint64 segundos) {
-  return QDateTime::fromMSecsSinceEpoch(RelogioParado::agora + segundos * 1000, Qt::UTC).toString(Qt::ISODate);
+  return QDateTime::fromMSecsSinceEpoch(RelogioParadoJogoConta::agora + segundos * 1000, Qt::UTC).toString(Qt::ISODate);
 }
 
 TEST(JogoBloqueio, TextoDoBloqueioDaFila) {
@@ -489,7 +489,7 @@ TEST(JogoBloqueio, TextoDoBloqueioDaFila) {
       {"conduta nao mapa", Json{{"conduta", "fila_bloqueada"}}, std::nullopt},
       {"bloqueio nao mapa", Json{{"conduta", {{"bloqueio", {1, 2}}}}}, std::nullopt},
   };
-  RelogioParado relogio;
+  RelogioParadoJogoConta relogio;
   apoio::AmbienteJogo amb(&relogio);
   const Textos en(QStringLiteral("en"));
   EXPECT_EQ(amb.jogo.textoBloqueio(en), std::nullopt);  // signed out

@@ -21,7 +21,7 @@ using apoio::esperarAte;
 using apoio::executar;
 using namespace std::chrono_literals;
 
-const Json estadoJ1 = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}, {"moedas", {{"lumens", 500}, {"prismas", 10}}}};
+const Json estadoJ1JogoInicio = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}, {"moedas", {{"lumens", 500}, {"prismas", 10}}}};
 
 struct JogoInicio : ::testing::Test {
   apoio::AmbienteJogo amb;
@@ -69,13 +69,13 @@ TEST_F(JogoInicio, PrimeiraExecucaoSemPreferenciasNemToken) {
 
 TEST_F(JogoInicio, ComTokenCarregaOEstadoUmaVezSo) {
   guardarToken(QStringLiteral("tk1"));
-  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1JogoInicio));
 
   executar(jogo.iniciar());
 
   EXPECT_FALSE(jogo.carregando);
   ASSERT_TRUE(jogo.estado);
-  EXPECT_EQ(*jogo.estado, estadoJ1);
+  EXPECT_EQ(*jogo.estado, estadoJ1JogoInicio);
   EXPECT_TRUE(jogo.logado());
   EXPECT_FALSE(jogo.servidorFora);
   ASSERT_EQ(pedidosEstado(), 1u);
@@ -124,7 +124,7 @@ TEST(JogoInicioRecusa, TokenEMarcaDeServidorForaPorResposta) {
 }
 
 // A store that fails in a way no step expects.
-class CofreQuebrado final : public CofreMemoria {
+class CofreQuebradoJogoInicio final : public CofreMemoria {
 public:
   QCoro::Task<std::optional<QString>> ler(QString) override {
     throw std::runtime_error("cofre quebrado");
@@ -134,7 +134,7 @@ public:
 
 TEST(JogoInicioFalha, UmPassoQueFalhaAindaTerminaOCarregamentoEEhRelatado) {
   PreferenciasMemoria preferencias;
-  CofreQuebrado cofre;
+  CofreQuebradoJogoInicio cofre;
   Api api(preferencias, cofre);
   apoio::RelogioAcelerado relogio(1000);
   Jogo jogo(nullptr, api, preferencias, relogio);
@@ -259,7 +259,7 @@ TEST_F(JogoInicio, TrocarParaAutoSemSessaoApagaAEscolhaENaoEnviaNada) {
 
 TEST_F(JogoInicio, TrocarLinguaComSessaoEnviaAPreferenciaERecarrega) {
   guardarToken(QStringLiteral("tk1"));
-  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1JogoInicio));
   amb.servidor.responder("POST", "/conta/prefs", Resposta::json(500, {{"codigo", "falhou"}}));
   executar(jogo.iniciar());
 

@@ -23,22 +23,22 @@ using apoio::esperarAte;
 using apoio::executar;
 using namespace std::chrono_literals;
 
-const Json estadoJ1 = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}};
+const Json estadoJ1JogoSessao = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}};
 
 // Puts the lifecycle back in the foreground when a test ends.
-struct RestauraCiclo {
-  ~RestauraCiclo() { CicloDeVida::instancia().definir(EstadoCiclo::retomado); }
+struct RestauraCicloJogoSessao {
+  ~RestauraCicloJogoSessao() { CicloDeVida::instancia().definir(EstadoCiclo::retomado); }
 };
 
 // A signed-in player whose channels run: pulses and live-event polls are held by the server
 // until the test answers them; party invitations answer at once.
 struct JogoSessao : ::testing::Test {
-  RestauraCiclo restaura;
+  RestauraCicloJogoSessao restaura;
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
 
   JogoSessao() {
-    amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+    amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1JogoSessao));
     amb.servidor.responder("POST", "/session/pulse", Resposta::json(200, {}).segura("pulso"));
     amb.servidor.responder("POST", "/aovivo/espera", Resposta::json(200, {}).segura("vivo"));
     amb.servidor.responder("GET", "/grupo", Resposta::json(200, {{"convites", Json::array()}}));
@@ -352,7 +352,7 @@ TEST_F(JogoSessao, AvisoDeRelatoSoComSessao) {
   QObject::connect(&jogo, &Jogo::faixas, [&](const Json& f) { faixas.push_back(f); });
   jogo.avisarRetornoRelato();
   EXPECT_TRUE(faixas.empty());
-  amb.logar(estadoJ1);
+  amb.logar(estadoJ1JogoSessao);
   jogo.lingua = QStringLiteral("ja");
   jogo.avisarRetornoRelato();
   ASSERT_EQ(faixas.size(), 1u);
@@ -362,7 +362,7 @@ TEST_F(JogoSessao, AvisoDeRelatoSoComSessao) {
 // App lifecycle
 
 TEST(JogoCicloDeVida, JanelaMinimizadaOuEscondidaEhSegundoPlanoPerderOFocoNao) {
-  RestauraCiclo restaura;
+  RestauraCicloJogoSessao restaura;
   CicloDeVida& ciclo = CicloDeVida::instancia();
   EXPECT_EQ(CicloDeVida::estadoDe(QWindow::Windowed), EstadoCiclo::retomado);
   EXPECT_EQ(CicloDeVida::estadoDe(QWindow::Maximized), EstadoCiclo::retomado);
@@ -396,7 +396,7 @@ TEST(JogoCicloDeVida, JanelaMinimizadaOuEscondidaEhSegundoPlanoPerderOFocoNao) {
 }
 
 TEST(JogoCicloDeVida, VoltarSemSessaoSoAtualizaOBalanceamento) {
-  RestauraCiclo restaura;
+  RestauraCicloJogoSessao restaura;
   apoio::RelogioAcelerado relogio(10);  // the 180 s balance timer stays out of the way
   apoio::AmbienteJogo amb(&relogio);
   executar(amb.jogo.iniciar());
@@ -449,7 +449,7 @@ TEST(JogoSom, TrocarPrefsGuardaAplicaEEnviaSoOsInterruptores) {
     apoio::AmbienteJogo amb;
     amb.servidor.responder("POST", "/conta/prefs", Resposta::json(500, {}));
     executar(amb.jogo.iniciar());
-    if (caso.logado) amb.logar(estadoJ1);
+    if (caso.logado) amb.logar(estadoJ1JogoSessao);
     amb.mudancas = 0;
     amb.servidor.limparRegistro();
 
@@ -520,7 +520,7 @@ TEST(JogoConvites, LerConvitesGuardaSoObjetosEMantemALista) {
     apoio::RelogioAcelerado relogioApi(std::string_view(caso.nome) == "sem resposta" ? 1000 : 1);
     apoio::AmbienteJogo amb(nullptr, relogioApi);
     amb.servidor.responder("GET", "/grupo", caso.resposta);
-    amb.logar(estadoJ1);
+    amb.logar(estadoJ1JogoSessao);
     amb.jogo.convitesGrupo.definir({antigo});
     executar(amb.jogo.lerConvitesGrupo());
     EXPECT_EQ(amb.jogo.convitesGrupo.valor(), caso.lista);
@@ -545,7 +545,7 @@ TEST(JogoConvites, SoParaQuemPodeEUmaLeituraDeCadaVez) {
   EXPECT_TRUE(amb.servidor.pedidos().empty());
 
   amb.servidor.responder("GET", "/grupo", Resposta::json(200, {{"convites", {{{"de", "a"}}}}}).segura("grupo"));
-  amb.logar(estadoJ1);
+  amb.logar(estadoJ1JogoSessao);
   auto primeira = amb.jogo.lerConvitesGrupo();
   auto segunda = amb.jogo.lerConvitesGrupo();
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "grupo"));

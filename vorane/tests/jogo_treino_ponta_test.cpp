@@ -39,12 +39,12 @@ using A = JogoTelaAcesso;
 using plataforma::BotaoControle;
 using plataforma::EixoControle;
 
-struct Resultado {
+struct ResultadoJogoTreinoPonta {
   bool pronto = false;
   std::optional<FimPartida> fim;
 };
 
-QCoro::Task<> guardar(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<Resultado> r) {
+QCoro::Task<> guardarJogoTreinoPonta(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<ResultadoJogoTreinoPonta> r) {
   r->fim = co_await std::move(tarefa);
   r->pronto = true;
 }
@@ -131,7 +131,7 @@ protected:
   apoio::TickerManual* ticker = nullptr;
   std::chrono::microseconds t{0};
   Navegador nav;
-  std::shared_ptr<Resultado> resultado = std::make_shared<Resultado>();
+  std::shared_ptr<ResultadoJogoTreinoPonta> resultado = std::make_shared<ResultadoJogoTreinoPonta>();
 };
 
 TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
@@ -141,7 +141,7 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   config.heroi = QStringLiteral("aegis");
   config.nome = QStringLiteral("Ana");
   config.dificuldade = 1;
-  [[maybe_unused]] auto g = guardar(partida::abrirTreinoLocal(nav.topo()->conteudo(), config), resultado);
+  [[maybe_unused]] auto g = guardarJogoTreinoPonta(partida::abrirTreinoLocal(nav.topo()->conteudo(), config), resultado);
 
   // Hero select: lock the pick and confirm the loadout; the loading screen leads to the match,
   // which stands still until the test plays it.

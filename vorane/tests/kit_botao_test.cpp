@@ -18,9 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // A shown, active window for the controls under test.
-struct Janela {
+struct JanelaKitBotao {
   QWidget w;
-  Janela() {
+  JanelaKitBotao() {
     w.resize(480, 320);
     w.show();
     w.activateWindow();
@@ -28,10 +28,10 @@ struct Janela {
   }
 };
 
-QAccessible::State estado(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->state(); }
+QAccessible::State estadoKitBotao(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->state(); }
 
 TEST(KitBotao, ToqueTocaOSomEDepoisRodaAAcao) {
-  Janela j;
+  JanelaKitBotao j;
   QStringList eventos;
   apoio::OuvidoSom som(&eventos);
   auto* b = new BotaoVorane({.rotulo = "Jogar", .aoTocar = [&] { eventos << "acao"; }}, &j.w);
@@ -47,7 +47,7 @@ TEST(KitBotao, ToqueTocaOSomEDepoisRodaAAcao) {
 }
 
 TEST(KitBotao, TecladoFocaComTabEAcionaComEspacoOuEnter) {
-  Janela j;
+  JanelaKitBotao j;
   apoio::OuvidoSom som;
   int a = 0, c = 0;
   auto* primeiro = new BotaoVorane({.rotulo = "Um", .aoTocar = [&] { ++a; }}, &j.w);
@@ -74,7 +74,7 @@ TEST(KitBotao, TecladoFocaComTabEAcionaComEspacoOuEnter) {
 }
 
 TEST(KitBotao, SemAcaoFicaA45PorCentoEIgnoraToques) {
-  Janela j;
+  JanelaKitBotao j;
   apoio::OuvidoSom som;
   auto* b = new BotaoVorane({.rotulo = "Jogar"}, &j.w);
   b->show();
@@ -82,13 +82,13 @@ TEST(KitBotao, SemAcaoFicaA45PorCentoEIgnoraToques) {
   apoio::tocar(b);
   QTest::keyClick(b, Qt::Key_Space);
   EXPECT_EQ(som.toques(), 0);
-  EXPECT_TRUE(estado(b).disabled);
+  EXPECT_TRUE(estadoKitBotao(b).disabled);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->role(), QAccessible::Button);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), QStringLiteral("Jogar"));
 }
 
 TEST(KitBotao, OcupadoOpacoComGiroEIgnoraToques) {
-  Janela j;
+  JanelaKitBotao j;
   apoio::OuvidoSom som;
   int n = 0;
   auto* b = new BotaoVorane({.rotulo = "Jogar", .aoTocar = [&] { ++n; }, .carregando = true, .semantica = "Jogar agora"}, &j.w);
@@ -99,8 +99,8 @@ TEST(KitBotao, OcupadoOpacoComGiroEIgnoraToques) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(som.toques(), 0);
   EXPECT_DOUBLE_EQ(b->escala(), 1.0) << "no press animation";
-  EXPECT_TRUE(estado(b).disabled);
-  EXPECT_TRUE(estado(b).busy);
+  EXPECT_TRUE(estadoKitBotao(b).disabled);
+  EXPECT_TRUE(estadoKitBotao(b).busy);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), QStringLiteral("Jogar agora"));
   // Done: taps work again and the accessibility press does what a tap does.
   b->definirCarregando(false);
@@ -149,7 +149,7 @@ TEST(KitBotao, RotuloLongoEncolheEmVezDeQuebrar) {
 }
 
 TEST(KitBotao, PressionadoEncolheA96PorCento) {
-  Janela j;
+  JanelaKitBotao j;
   auto* b = new BotaoVorane({.rotulo = "Ok", .aoTocar = [] {}}, &j.w);
   b->show();
   {
@@ -181,7 +181,7 @@ TEST(KitBotao, IconeEDefinirTrocamOConteudo) {
 }
 
 TEST(KitCarregando, GiraERotulaParaAcessibilidade) {
-  Janela j;
+  JanelaKitBotao j;
   auto* giro = new Carregando({.tamanho = 40}, &j.w);
   auto* comTexto = new Carregando({.tamanho = 40, .texto = "Baixando"}, &j.w);
   giro->show();

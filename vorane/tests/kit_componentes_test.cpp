@@ -17,19 +17,19 @@
 namespace {
 using namespace std::chrono_literals;
 
-std::exception_ptr falha(QString codigo, int status, Json corpo = Json::object()) {
+std::exception_ptr falhaKitComponentes(QString codigo, int status, Json corpo = Json::object()) {
   return std::make_exception_ptr(ApiErro(std::move(codigo), status, std::move(corpo)));
 }
 }  // namespace
 
 TEST(KitComponentes, MensagemDeErroSegueAsRegrasEmOrdem) {
   const Textos tx = Textos::de(QLocale(QStringLiteral("pt_BR")));
-  EXPECT_EQ(componentes::textoErro(tx, falha("x", 403, {{"conduta_auto", Json::object()}, {"mensagem", "<b>Pare</b>"}})),
+  EXPECT_EQ(componentes::textoErro(tx, falhaKitComponentes("x", 403, {{"conduta_auto", Json::object()}, {"mensagem", "<b>Pare</b>"}})),
             QStringLiteral("<b>Pare</b>"));
-  EXPECT_EQ(componentes::textoErro(tx, falha("x", 403, {{"conduta_auto", Json::object()}})), tx.erro("x"));
-  EXPECT_EQ(componentes::textoErro(tx, falha("codigo_que_nao_existe", 400)), tx.erro("generico"));
+  EXPECT_EQ(componentes::textoErro(tx, falhaKitComponentes("x", 403, {{"conduta_auto", Json::object()}})), tx.erro("x"));
+  EXPECT_EQ(componentes::textoErro(tx, falhaKitComponentes("codigo_que_nao_existe", 400)), tx.erro("generico"));
   EXPECT_EQ(componentes::textoErro(tx, std::make_exception_ptr(std::runtime_error("?"))), tx.erro("generico"));
-  EXPECT_EQ(componentes::textoErro(tx, falha("grupo_nao_pronto", 409, {{"nome", ""}})), tx.erro("grupo_nao_pronto"));
+  EXPECT_EQ(componentes::textoErro(tx, falhaKitComponentes("grupo_nao_pronto", 409, {{"nome", ""}})), tx.erro("grupo_nao_pronto"));
 }
 
 TEST(KitComponentes, SeloEBarraLimitamSeusValores) {
@@ -119,12 +119,12 @@ TEST(KitComponentes, MostrarErroPoeOTextoDoCodigoNoAvisoOuOGenerico) {
   PaginaNavegador p;
   apoio::OuvidoSom som;
   const Textos tx = Textos::de(p.pagina);
-  componentes::mostrarErro(p.pagina, falha("grupo_nao_pronto", 409));
+  componentes::mostrarErro(p.pagina, falhaKitComponentes("grupo_nao_pronto", 409));
   ASSERT_NE(componentes::toastAtual(), nullptr);
   EXPECT_EQ(componentes::toastAtual()->accessibleName(), tx.erro("grupo_nao_pronto"));
   EXPECT_NE(tx.erro("grupo_nao_pronto"), tx.erro("generico"));
   EXPECT_EQ(componentes::toastAtual()->parentWidget(), &p.nav) << "the banner lies over the navigator";
-  componentes::mostrarErro(p.pagina, falha("codigo_que_nao_existe", 400));
+  componentes::mostrarErro(p.pagina, falhaKitComponentes("codigo_que_nao_existe", 400));
   ASSERT_NE(componentes::toastAtual(), nullptr);
   EXPECT_EQ(componentes::toastAtual()->accessibleName(), tx.erro("generico")) << "the new banner replaces the old one";
   EXPECT_EQ(p.nav.findChildren<QWidget*>("toast").size(), 1);

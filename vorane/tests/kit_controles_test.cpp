@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 using tema::cor;
 namespace cores = tema::cores;
 
-struct Janela {
+struct JanelaKitControles {
   QWidget w;
-  Janela() {
+  JanelaKitControles() {
     w.resize(640, 400);
     w.show();
     w.activateWindow();
@@ -39,7 +39,7 @@ struct Janela {
 QAccessibleInterface* no(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
 TEST(KitToque, CaixaMinimaSomAcaoEAcessibilidade) {
-  Janela j;
+  JanelaKitControles j;
   QStringList eventos;
   apoio::OuvidoSom som(&eventos);
   auto* t = j.por(new ToqueVorane(new IconeVorane({.glifo = Gx::sino, .tamanho = 16}),
@@ -64,7 +64,7 @@ TEST(KitToque, CaixaMinimaSomAcaoEAcessibilidade) {
 }
 
 TEST(KitToque, LinkEIconeToqueSemAcaoFicamApagados) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   auto* link = j.por(new LinkVorane("Esqueci a senha"));
   EXPECT_EQ(link->corTexto(), cor(cores::textoApagado));
@@ -100,7 +100,7 @@ TEST(KitToque, LinkEIconeToqueSemAcaoFicamApagados) {
 }
 
 TEST(KitToque, OpcaoInformaSelecaoETocaComTeclado) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   int n = 0;
   auto* opcao = j.por(new OpcaoVorane("5 CONTRA 5", {.selecionada = true, .aoTocar = [&] { ++n; }}));
@@ -113,7 +113,7 @@ TEST(KitToque, OpcaoInformaSelecaoETocaComTeclado) {
 }
 
 TEST(KitAlternador, ToqueRelataOOpostoSemMudarSozinho) {
-  Janela j;
+  JanelaKitControles j;
   QStringList eventos;
   apoio::OuvidoSom som(&eventos);
   AlternadorVorane* sw = nullptr;
@@ -151,7 +151,7 @@ TEST(KitAlternador, ToqueRelataOOpostoSemMudarSozinho) {
 }
 
 TEST(KitMarcador, ToqueNaLinhaInteiraAlterna) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   std::vector<bool> valores;
   auto* rotulo = new TextoVorane("Lembrar de mim", tema::corpoEstilo(14));
@@ -174,7 +174,7 @@ TEST(KitMarcador, ToqueNaLinhaInteiraAlterna) {
 }
 
 TEST(KitDeslizante, ValorForaDaFaixaFicaNaPontaSemRelatar) {
-  Janela j;
+  JanelaKitControles j;
   int relatos = 0;
   auto* d = j.por(new DeslizanteVorane({.valor = 1.4, .minimo = 0, .maximo = 1, .aoMudar = [&](double) { ++relatos; }}));
   d->resize(240, 44);
@@ -185,7 +185,7 @@ TEST(KitDeslizante, ValorForaDaFaixaFicaNaPontaSemRelatar) {
 }
 
 TEST(KitDeslizante, ArrastarRelataCadaMudancaEOFim) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   std::vector<double> mudancas, fins;
   DeslizanteVorane* d = nullptr;
@@ -220,7 +220,7 @@ TEST(KitDeslizante, ArrastarRelataCadaMudancaEOFim) {
 }
 
 TEST(KitDeslizante, DivisoesEFlechasDoTeclado) {
-  Janela j;
+  JanelaKitControles j;
   std::vector<double> mudancas, fins;
   DeslizanteVorane* d = nullptr;
   d = j.por(new DeslizanteVorane({.valor = 0.5,
@@ -254,7 +254,7 @@ TEST(KitDeslizante, DivisoesEFlechasDoTeclado) {
 }
 
 TEST(KitLinha, TituloSubtituloToqueEAcessibilidade) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   int n = 0;
   auto* sub = j.por(new LinhaVorane({.titulo = "Som", .subtitulo = "", .icone = Gx::som, .aoTocar = [&] { ++n; }}));
@@ -312,7 +312,7 @@ TEST(KitSeletor, RotuloDoValorOuDaPrimeiraOpcao) {
 }
 
 TEST(KitSeletor, FlechasEscolhemAVizinhaSemAbrir) {
-  Janela j;
+  JanelaKitControles j;
   QStringList mudou;
   SeletorVorane<QString>* s = nullptr;
   s = j.por(new SeletorVorane<QString>({.valor = "pt", .opcoes = linguas, .aoMudar = [&](const QString& v) {
@@ -340,7 +340,7 @@ TEST(KitCampo, DecoracaoDoCampo) {
   EXPECT_EQ(d.bordaFoco, cor(cores::acento));
   EXPECT_DOUBLE_EQ(d.larguraBordaFoco, 2);
 
-  Janela j;
+  JanelaKitControles j;
   auto* campo = j.por(new CampoVorane(d));
   campo->editor()->setFocus(Qt::TabFocusReason);
   EXPECT_TRUE(campo->focado());
@@ -356,7 +356,7 @@ TEST(KitCampo, DecoracaoDoCampo) {
 }
 
 TEST(KitCampo, SenhaEscondidaAteTocarNoOlho) {
-  Janela j;
+  JanelaKitControles j;
   apoio::OuvidoSom som;
   auto* campo = j.por(new CampoSenhaVorane({.rotulo = "Senha", .dicasPreenchimento = {"password"}}));
   campo->resize(300, campo->sizeHint().height());

@@ -23,13 +23,13 @@ using apoio::executar;
 namespace cores = tema::cores;
 
 // A navigator in a window with a first page to open dialogs from, in Portuguese.
-struct Palco {
+struct PalcoKitDialogos {
   apoio::SemAnimacoes semMovimento;
   Navegador nav;
   QWidget* pagina = new QWidget;
   QCoro::Task<std::optional<std::any>> primeira;
 
-  Palco() {
+  PalcoKitDialogos() {
     nav.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     nav.resize(800, 600);
     nav.show();
@@ -62,7 +62,7 @@ const Textos pt(QStringLiteral("pt"));
 // ---- Question ----
 
 TEST(KitDialogos, PerguntaDaOValorDoBotaoENadaQuandoFechada) {
-  Palco p;
+  PalcoKitDialogos p;
   using R = controles::RespostaPergunta<QString>;
   const std::vector<R> respostas{{"atacar", "Atacar!", EstiloBotao::primario}, {"recuar", "Recuar!", EstiloBotao::secundario}};
 
@@ -101,7 +101,7 @@ TEST(KitDialogos, PerguntaDaOValorDoBotaoENadaQuandoFechada) {
 }
 
 TEST(KitDialogos, PerguntaComBotoesLargosQuebraALinhaAlinhadaAoFim) {
-  Palco p;
+  PalcoKitDialogos p;
   using R = controles::RespostaPergunta<int>;
   auto t = controles::perguntarVorane<int>(p.pagina,
                                            {R{1, "Uma resposta bastante comprida", EstiloBotao::secundario},
@@ -134,17 +134,17 @@ TEST(KitDialogos, PerguntaComBotoesLargosQuebraALinhaAlinhadaAoFim) {
 // ---- Choice panel ----
 
 using Opcoes = std::vector<std::pair<QString, QString>>;
-const Opcoes linguas{{"pt", "Português"}, {"en", "English"}, {"ja", "日本語"}};
+const Opcoes linguasKitDialogos{{"pt", "Português"}, {"en", "English"}, {"ja", "日本語"}};
 
 TEST(KitDialogos, EscolhaMarcaOAtualEDevolveOValorTocado) {
-  Palco p;
-  auto t = controles::escolherOpcao<QString>(p.pagina, "en", linguas, QString("Idioma"));
+  PalcoKitDialogos p;
+  auto t = controles::escolherOpcao<QString>(p.pagina, "en", linguasKitDialogos, QString("Idioma"));
   const auto linhas = p.noDialogo<LinhaVorane>();
   ASSERT_EQ(linhas.size(), 3);
   EXPECT_EQ(p.noDialogo<CabecalhoPainel>()[0]->titulo()->texto(), QStringLiteral("IDIOMA"));
   EXPECT_EQ(p.dialogo()->conteudo()->width(), 420);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(linhas[i]->params().titulo, linguas[static_cast<std::size_t>(i)].second);
+    EXPECT_EQ(linhas[i]->params().titulo, linguasKitDialogos[static_cast<std::size_t>(i)].second);
     EXPECT_EQ(linhas[i]->params().selecionada, i == 1) << i;
     EXPECT_EQ(linhas[i]->params().direita != nullptr, i == 1) << "only the current row has the check glyph";
     EXPECT_FALSE(linhas[i]->params().compacta);
@@ -160,7 +160,7 @@ TEST(KitDialogos, EscolhaMarcaOAtualEDevolveOValorTocado) {
   EXPECT_EQ(r->valor, QStringLiteral("ja"));
 
   // Without a title: no header, the list starts at the panel's inner top.
-  auto semTitulo = controles::escolherOpcao<QString>(p.pagina, "es", linguas, std::nullopt);
+  auto semTitulo = controles::escolherOpcao<QString>(p.pagina, "es", linguasKitDialogos, std::nullopt);
   const auto l2 = p.noDialogo<LinhaVorane>();
   ASSERT_EQ(l2.size(), 3);
   EXPECT_TRUE(p.noDialogo<CabecalhoPainel>().isEmpty());
@@ -172,7 +172,7 @@ TEST(KitDialogos, EscolhaMarcaOAtualEDevolveOValorTocado) {
 }
 
 TEST(KitDialogos, EscolherUmValorVazioNaoEFecharSemEscolha) {
-  Palco p;
+  PalcoKitDialogos p;
   using Talvez = std::optional<QString>;
   const std::vector<std::pair<Talvez, QString>> opcoes{{std::nullopt, "Nenhum"}, {Talvez("a"), "A"}, {Talvez("a"), "A de novo"}};
   auto t = controles::escolherOpcao<Talvez>(p.pagina, Talvez("a"), opcoes, std::nullopt);
@@ -189,12 +189,12 @@ TEST(KitDialogos, EscolherUmValorVazioNaoEFecharSemEscolha) {
 // ---- Anchored menu ----
 
 TEST(KitDialogos, MenuAncoradoSobOElementoMarcaOAtualEEscolheSemSom) {
-  Palco p;
+  PalcoKitDialogos p;
   apoio::OuvidoSom som;
   auto* ancora = new QWidget(p.pagina);
   ancora->setGeometry(120, 150, 220, 40);
   ancora->show();
-  auto t = controles::escolherOpcaoAncorada<QString>(ancora, linguas, QString("en"));
+  auto t = controles::escolherOpcaoAncorada<QString>(ancora, linguasKitDialogos, QString("en"));
   const auto menus = p.noDialogo<MenuVorane>();
   ASSERT_EQ(menus.size(), 1);
   const QRect m = p.caixa(menus[0]);
@@ -204,7 +204,7 @@ TEST(KitDialogos, MenuAncoradoSobOElementoMarcaOAtualEEscolheSemSom) {
   ASSERT_EQ(itens.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(itens[i]->height(), 48);
-    EXPECT_EQ(itens[i]->rotulo(), linguas[i].second);
+    EXPECT_EQ(itens[i]->rotulo(), linguasKitDialogos[i].second);
     EXPECT_EQ(itens[i]->estilo().cor, QColor::fromRgba(i == 1 ? cores::acento : cores::textoClaro)) << i;
     EXPECT_DOUBLE_EQ(itens[i]->estilo().tamanho, 13.5);
     EXPECT_EQ(itens[i]->estilo().fonte.weight(), QFont::Medium);
@@ -217,7 +217,7 @@ TEST(KitDialogos, MenuAncoradoSobOElementoMarcaOAtualEEscolheSemSom) {
   EXPECT_EQ(som.toques(), 0);
 
   // From the keyboard: Down and Enter; Escape and the barrier give none.
-  auto k = controles::escolherOpcaoAncorada<QString>(ancora, linguas, std::nullopt);
+  auto k = controles::escolherOpcaoAncorada<QString>(ancora, linguasKitDialogos, std::nullopt);
   const auto it2 = p.noDialogo<MenuVorane>()[0]->itens();
   EXPECT_TRUE(it2[0]->hasFocus());
   for (auto* i : it2) EXPECT_EQ(i->estilo().cor, QColor::fromRgba(cores::textoClaro)) << "no current value";
@@ -227,11 +227,11 @@ TEST(KitDialogos, MenuAncoradoSobOElementoMarcaOAtualEEscolheSemSom) {
   const auto rk = executar(std::move(k));
   ASSERT_TRUE(rk.has_value());
   EXPECT_EQ(rk->valor, QStringLiteral("en"));
-  auto e = controles::escolherOpcaoAncorada<QString>(ancora, linguas, QString("pt"));
+  auto e = controles::escolherOpcaoAncorada<QString>(ancora, linguasKitDialogos, QString("pt"));
   ASSERT_NE(p.dialogo(), nullptr);
   p.esc();
   EXPECT_EQ(executar(std::move(e)), std::nullopt);
-  auto b = controles::escolherOpcaoAncorada<QString>(ancora, linguas, QString("pt"));
+  auto b = controles::escolherOpcaoAncorada<QString>(ancora, linguasKitDialogos, QString("pt"));
   ASSERT_NE(p.dialogo(), nullptr);
   p.tocarBarreira();
   EXPECT_EQ(executar(std::move(b)), std::nullopt);
@@ -239,15 +239,15 @@ TEST(KitDialogos, MenuAncoradoSobOElementoMarcaOAtualEEscolheSemSom) {
 
 TEST(KitDialogos, SemNavegadorNenhumDialogoAbre) {
   QWidget solto;
-  EXPECT_EQ(executar(controles::escolherOpcaoAncorada<QString>(&solto, linguas, std::nullopt)), std::nullopt);
-  EXPECT_EQ(executar(controles::escolherOpcao<QString>(&solto, "pt", linguas, std::nullopt)), std::nullopt);
+  EXPECT_EQ(executar(controles::escolherOpcaoAncorada<QString>(&solto, linguasKitDialogos, std::nullopt)), std::nullopt);
+  EXPECT_EQ(executar(controles::escolherOpcao<QString>(&solto, "pt", linguasKitDialogos, std::nullopt)), std::nullopt);
   EXPECT_FALSE(executar(componentes::confirmarGastoPrismas(&solto, [] {}, "Skin", 10, 100)));
 }
 
 // ---- Prismas confirmation ----
 
 TEST(KitDialogos, PrismasSuficientesMostramOUsoEConfirmarDaVerdadeiro) {
-  Palco p;
+  PalcoKitDialogos p;
   int lojas = 0;
   auto t = componentes::confirmarGastoPrismas(p.pagina, [&] { ++lojas; }, "Skin Aurora", 1200, 1200);
   ASSERT_NE(p.dialogo(), nullptr);
@@ -277,7 +277,7 @@ TEST(KitDialogos, PrismasSuficientesMostramOUsoEConfirmarDaVerdadeiro) {
 }
 
 TEST(KitDialogos, PrismasEmFaltaOferecemALojaDepoisDeFechar) {
-  Palco p;
+  PalcoKitDialogos p;
   std::vector<std::size_t> rotasNaLoja;
   auto t = componentes::confirmarGastoPrismas(p.pagina, [&] { rotasNaLoja.push_back(p.nav.rotas().size()); }, "Passe", 1200, 1000);
   ASSERT_NE(p.dialogo(), nullptr);
@@ -298,10 +298,10 @@ TEST(KitDialogos, PrismasEmFaltaOferecemALojaDepoisDeFechar) {
 // ---- The selector opens them ----
 
 TEST(KitDialogos, SeletorAbreOPainelEChamaAoMudarSoComOutroValor) {
-  Palco p;
+  PalcoKitDialogos p;
   apoio::OuvidoSom som;
   QStringList mudou;
-  auto* s = new SeletorVorane<QString>({.valor = "es", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; }, .rotulo = "Idioma"},
+  auto* s = new SeletorVorane<QString>({.valor = "es", .opcoes = linguasKitDialogos, .aoMudar = [&](const QString& v) { mudou << v; }, .rotulo = "Idioma"},
                                        p.pagina);
   s->move(20, 20);
   s->show();
@@ -336,9 +336,9 @@ TEST(KitDialogos, SeletorAbreOPainelEChamaAoMudarSoComOutroValor) {
 }
 
 TEST(KitDialogos, SeletorAncoradoComparaComOValorDeQuandoAbriu) {
-  Palco p;
+  PalcoKitDialogos p;
   QStringList mudou;
-  auto* s = new SeletorVorane<QString>({.valor = "pt", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; }, .ancorado = true},
+  auto* s = new SeletorVorane<QString>({.valor = "pt", .opcoes = linguasKitDialogos, .aoMudar = [&](const QString& v) { mudou << v; }, .ancorado = true},
                                        p.pagina);
   s->move(40, 60);
   s->show();
@@ -360,9 +360,9 @@ TEST(KitDialogos, SeletorAncoradoComparaComOValorDeQuandoAbriu) {
 }
 
 TEST(KitDialogos, SeletorDestruidoComOPainelAbertoNaoChamaNada) {
-  Palco p;
+  PalcoKitDialogos p;
   QStringList mudou;
-  auto* s = new SeletorVorane<QString>({.valor = "pt", .opcoes = linguas, .aoMudar = [&](const QString& v) { mudou << v; }}, p.pagina);
+  auto* s = new SeletorVorane<QString>({.valor = "pt", .opcoes = linguasKitDialogos, .aoMudar = [&](const QString& v) { mudou << v; }}, p.pagina);
   s->show();
   apoio::tocar(s);
   const auto linhas = p.noDialogo<LinhaVorane>();

@@ -161,7 +161,7 @@ void focarComTab(QWidget* w) {
 
 void pressionar(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
-QWidget* texto(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
+QWidget* textoKitGaleria(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
 
 // The art elements with no art present: each shows its painted fallback.
 Secao secaoArte() {
@@ -229,21 +229,21 @@ std::vector<Secao> secoes() {
 
   {
     Secao textos{QStringLiteral("Estilos de texto")};
-    textos.celulas.push_back({"corpoEstilo(15)", [] { return texto("Texto do corpo, peso 500", tema::corpoEstilo(15)); }});
+    textos.celulas.push_back({"corpoEstilo(15)", [] { return textoKitGaleria("Texto do corpo, peso 500", tema::corpoEstilo(15)); }});
     textos.celulas.push_back({"corpoEstilo(12.5) apagado", [] {
-                                return texto("Legenda secundária", tema::corpoEstilo(12.5, {.cor = cor(cores::textoApagado)}));
+                                return textoKitGaleria("Legenda secundária", tema::corpoEstilo(12.5, {.cor = cor(cores::textoApagado)}));
                               }});
     textos.celulas.push_back({"tituloEstilo(20) acento", [] {
-                                return texto("TÍTULO DE PAINEL", tema::tituloEstilo(20, {.cor = cor(cores::acento)}));
+                                return textoKitGaleria("TÍTULO DE PAINEL", tema::tituloEstilo(20, {.cor = cor(cores::acento)}));
                               }});
     textos.celulas.push_back({"tituloEstilo(22, espaço 2)", [] {
-                                return texto("TÍTULO DA TELA", tema::tituloEstilo(22, {.espaco = 2}));
+                                return textoKitGaleria("TÍTULO DA TELA", tema::tituloEstilo(22, {.espaco = 2}));
                               }});
     textos.celulas.push_back({"japonês (VoraneJapones)", [] {
-                                return texto(QString::fromUtf8("日本語のテキスト・設定"), tema::corpoEstilo(16));
+                                return textoKitGaleria(QString::fromUtf8("日本語のテキスト・設定"), tema::corpoEstilo(16));
                               }});
     textos.celulas.push_back({"japonês, título", [] {
-                                return texto(QString::fromUtf8("ランキング ヒーロー"), tema::tituloEstilo(20, {.cor = cor(cores::ouro)}));
+                                return textoKitGaleria(QString::fromUtf8("ランキング ヒーロー"), tema::tituloEstilo(20, {.cor = cor(cores::ouro)}));
                               }});
     textos.celulas.push_back({"duas linhas e reticências", [] {
                                 auto* t = new TextoVorane("Um texto bem comprido que não cabe em duas linhas desta caixa estreita",
@@ -257,7 +257,7 @@ std::vector<Secao> secoes() {
 
   {
     Secao paineis{QStringLiteral("Painel e recorte chanfrado")};
-    const auto conteudo = [] { return texto("Conteúdo do painel", tema::corpoEstilo(14)); };
+    const auto conteudo = [] { return textoKitGaleria("Conteúdo do painel", tema::corpoEstilo(14)); };
     paineis.celulas.push_back({"PainelVorane padrão (0.88, canto 12)", [conteudo] { return new PainelVorane(conteudo()); },
                                {}, QSize(220, 90)});
     paineis.celulas.push_back({"chanfro 0", [conteudo] { return new PainelVorane(conteudo(), {.chanfro = 0}); }, {}, QSize(220, 90)});
@@ -267,7 +267,7 @@ std::vector<Secao> secoes() {
                                },
                                {}, QSize(220, 90)});
     paineis.celulas.push_back({"toast de erro", [] {
-                                 return new PainelVorane(texto("Algo deu errado", tema::corpoEstilo(14.5, {.peso = 700})),
+                                 return new PainelVorane(textoKitGaleria("Algo deu errado", tema::corpoEstilo(14.5, {.peso = 700})),
                                                          {.cor = QColor::fromRgba(0xFF3A1220), .borda = cor(cores::erro)});
                                },
                                {}, QSize(220, 60)});
@@ -519,7 +519,7 @@ std::vector<Secao> secoes() {
     formas.celulas.push_back({"desligado, sem ação", alt(false, false)});
     formas.celulas.push_back({"com foco", alt(true, true), focarComTab});
     const auto marc = [](bool v) {
-      return [v] { return new MarcadorVorane(texto("Lembrar de mim", tema::corpoEstilo(14)), {.valor = v, .aoMudar = [](bool) {}}); };
+      return [v] { return new MarcadorVorane(textoKitGaleria("Lembrar de mim", tema::corpoEstilo(14)), {.valor = v, .aoMudar = [](bool) {}}); };
     };
     formas.celulas.push_back({"marcado", marc(true)});
     formas.celulas.push_back({"desmarcado", marc(false)});
@@ -636,12 +636,12 @@ std::vector<Secao> secoes() {
     tavrel.celulas.push_back({"EsperaTavrel", [] { return new EsperaTavrel; }, {}, QSize(200, 3)});
     tavrel.celulas.push_back({"PainelTavrel", [] {
                                 return new PainelTavrel(QString::fromUtf8("Revisar captura da tela"),
-                                                        texto(QString::fromUtf8("Revise antes de anexar."), tema::corpoEstilo(13.5)),
+                                                        textoKitGaleria(QString::fromUtf8("Revise antes de anexar."), tema::corpoEstilo(13.5)),
                                                         {new LinkTavrel(std::nullopt, "Cancelar", nada), new BotaoTavrel(nada, "Anexar esta captura")});
                               },
                               {}, QSize(380, 150)});
     tavrel.celulas.push_back({"PainelTavrel sem título", [] {
-                                return new PainelTavrel(std::nullopt, texto(QString::fromUtf8("A conta mudou."), tema::corpoEstilo(13.5)),
+                                return new PainelTavrel(std::nullopt, textoKitGaleria(QString::fromUtf8("A conta mudou."), tema::corpoEstilo(13.5)),
                                                         {new LinkTavrel(std::nullopt, "Fechar", nada)});
                               },
                               {}, QSize(300, 110)});
@@ -664,7 +664,7 @@ Celula celulaDialogo(QString legenda, QSize tamanho, std::function<void(QWidget*
             auto* l = new QVBoxLayout(pagina);
             l->setContentsMargins(16, 16, 16, 16);
             for (const char* linha : {"Lobby", "Modos de jogo", "Loja", "Perfil"})
-              l->addWidget(texto(QString::fromUtf8(linha), tema::tituloEstilo(18, {.cor = cor(cores::textoApagado)})));
+              l->addWidget(textoKitGaleria(QString::fromUtf8(linha), tema::tituloEstilo(18, {.cor = cor(cores::textoApagado)})));
             l->addStretch(1);
             [[maybe_unused]] auto primeira = nav->empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.transicao = Transicao::nenhuma()}));
             return nav;

@@ -18,9 +18,9 @@ using namespace std::chrono_literals;
 const QColor ciano = QColor::fromRgba(0xFF7FE7FF);
 const QColor roxo = QColor::fromRgba(0xFFB68CFF);
 
-struct Janela {
+struct JanelaKitRealce {
   QWidget w;
-  Janela() {
+  JanelaKitRealce() {
     w.resize(400, 300);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -103,7 +103,7 @@ TEST(KitRealce, VarreduraEAnel) {
 
 TEST(KitRealce, SemAnimacoesNadaSeMexe) {
   apoio::SemAnimacoes semMovimento;
-  Janela j;
+  JanelaKitRealce j;
   auto* faixa = new FaixaBrilho(new PainelVorane(nullptr), &j.w);
   auto* marco = new MarcoAtual(new QWidget, &j.w);
   marco->resize(48, 48);
@@ -118,7 +118,7 @@ TEST(KitRealce, SemAnimacoesNadaSeMexe) {
 }
 
 TEST(KitRealce, ComAnimacoesVarreUmaVezPulsaEVoa) {
-  Janela j;
+  JanelaKitRealce j;
   auto* faixa = new FaixaBrilho(new PainelVorane(nullptr), &j.w);
   auto* marco = new MarcoAtual(new QWidget, &j.w);
   marco->move(0, 100);

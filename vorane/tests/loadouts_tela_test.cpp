@@ -30,11 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 using apoio::Resposta;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
-QString idN(std::size_t i) { return qs(herois::tabelaHerois[i].id); }
+QString qsLoadoutsTela(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString idNLoadoutsTela(std::size_t i) { return qsLoadoutsTela(herois::tabelaHerois[i].id); }
 const HeroiDef& aegis() { return herois::heroiPorId("aegis"); }
 
-class RelogioParado final : public Relogio {
+class RelogioParadoLoadoutsTela final : public Relogio {
 public:
   qint64 agora = 1'700'000'123'000;
   qint64 agoraMs() const override { return agora; }
@@ -45,8 +45,8 @@ public:
 Json estadoJogo(Json centelhas = Json::array(), Json ressonancias = Json::array()) {
   return {{"perfil", {{"id", "j1"}, {"nivel", 10}}},
           {"moedas", {{"lumens", 100}, {"prismas", 10}}},
-          {"herois", {"aegis", idN(5).toStdString()}},
-          {"rotacao", {idN(3).toStdString()}},
+          {"herois", {"aegis", idNLoadoutsTela(5).toStdString()}},
+          {"rotacao", {idNLoadoutsTela(3).toStdString()}},
           {"pre", {{"heroi", "aegis"}}},
           {"centelhas", std::move(centelhas)},
           {"ressonancias", std::move(ressonancias)}};
@@ -70,7 +70,7 @@ protected:
     lo.instalar(amb.preferencias, relogio);
     amb.logar(estadoJogo());
     amb.servidor.responderCom("GET", "/loadouts", [this](const apoio::Pedido&) { return Resposta::json(200, servidor); });
-    for (const QString& h : {QStringLiteral("aegis"), idN(3), idN(5)})
+    for (const QString& h : {QStringLiteral("aegis"), idNLoadoutsTela(3), idNLoadoutsTela(5)})
       amb.servidor.responderCom("POST", "/loadouts/heroi/" + h, [this, h](const apoio::Pedido& p) {
         const Json corpo = p.json();
         if (corpo.value("conjuntos", Json::array()).empty()) servidor["herois"].erase(h.toStdString());
@@ -135,7 +135,7 @@ protected:
   void esperarTela() { apoio::girar(40ms); }
 
   apoio::SemAnimacoes semAnimacoes;
-  RelogioParado relogio;
+  RelogioParadoLoadoutsTela relogio;
   apoio::AmbienteJogo amb;
   Navegador nav;
   Loadouts& lo = Loadouts::i();
@@ -285,26 +285,26 @@ TEST_F(LoadoutsTelaTeste, ExcluirRenomearERecomendadoSobreOConjuntoAtivo) {
 }
 
 TEST_F(LoadoutsTelaTeste, TrocarDeHeroiNaoSalvaEOsDisponiveisVemPrimeiro) {
-  servidor["herois"][idN(7).toStdString()] = {{"ativo", "c1"}, {"conjuntos", {conjunto("c1")}}};
-  TelaLoadouts* tela = abrir(idN(3));
-  EXPECT_EQ(tela->heroiMostrado(), idN(3));
+  servidor["herois"][idNLoadoutsTela(7).toStdString()] = {{"ativo", "c1"}, {"conjuntos", {conjunto("c1")}}};
+  TelaLoadouts* tela = abrir(idNLoadoutsTela(3));
+  EXPECT_EQ(tela->heroiMostrado(), idNLoadoutsTela(3));
   const std::vector<ToqueVorane*> e = tela->entradasHerois();
   ASSERT_EQ(e.size(), herois::tabelaHerois.size());
   // aegis, hero 3 (rotation) and hero 5 in table order, then the rest in table order, greyed.
   std::vector<QString> esperado, resto;
   for (const HeroiDef& d : herois::tabelaHerois) {
-    const QString id = qs(d.id);
-    (id == "aegis" || id == idN(3) || id == idN(5) ? esperado : resto).push_back("heroi-" + id);
+    const QString id = qsLoadoutsTela(d.id);
+    (id == "aegis" || id == idNLoadoutsTela(3) || id == idNLoadoutsTela(5) ? esperado : resto).push_back("heroi-" + id);
   }
   esperado.insert(esperado.end(), resto.begin(), resto.end());
   for (std::size_t i = 0; i < e.size(); ++i) {
     EXPECT_EQ(e[i]->objectName(), esperado[i]) << i;
     EXPECT_EQ(e[i]->findChild<QWidget*>("icone-cinza") != nullptr, i >= 3) << i;
-    EXPECT_EQ(e[i]->params().selecionado, std::optional<bool>(e[i]->objectName() == "heroi-" + idN(3))) << i;
+    EXPECT_EQ(e[i]->params().selecionado, std::optional<bool>(e[i]->objectName() == "heroi-" + idNLoadoutsTela(3))) << i;
   }
   // The mark of saved sets.
   for (ToqueVorane* t : e)
-    EXPECT_EQ(t->findChild<QWidget*>("marca-preparar") != nullptr, t->objectName() == "heroi-" + idN(7)) << t->objectName().toStdString();
+    EXPECT_EQ(t->findChild<QWidget*>("marca-preparar") != nullptr, t->objectName() == "heroi-" + idNLoadoutsTela(7)) << t->objectName().toStdString();
 
   const std::size_t pedidos = amb.servidor.pedidos().size();
   apoio::tocar(e[3]);
@@ -327,7 +327,7 @@ struct Editor {
   explicit Editor(std::vector<QString> itens) : w(std::move(itens), "pt", [this](std::vector<QString> l) { salvo = l; }) {}
   ToqueVorane* tile(const ItemDef* i) {
     for (ToqueVorane* t : w.tiles())
-      if (t->objectName() == "item-" + qs(i->id)) return t;
+      if (t->objectName() == "item-" + qsLoadoutsTela(i->id)) return t;
     return nullptr;
   }
   void mostrar(CategoriaItem c) { w.escolherCategoria(c); }
@@ -362,7 +362,7 @@ TEST(LoadoutsEditor, UmaBotaSoUmItemDeCadaSeisNoMaximo) {
   const auto ataque = itensOnde([](const ItemDef& i) { return i.categoria == CategoriaItem::ataque && !i.componente && !i.botas; });
   ASSERT_GE(botas.size(), 2u);
   ASSERT_GE(ataque.size(), 6u);
-  Editor e({qs(botas[0]->id)});
+  Editor e({qsLoadoutsTela(botas[0]->id)});
   e.mostrar(CategoriaItem::movimento);
   for (const ItemDef* b : botas) EXPECT_FALSE(e.tile(b)->ativo()) << "every boots tile, the chosen one included: " << b->id;
   (e.w.vagas()[0])->tocar();
@@ -371,7 +371,7 @@ TEST(LoadoutsEditor, UmaBotaSoUmItemDeCadaSeisNoMaximo) {
 
   e.mostrar(CategoriaItem::ataque);
   (e.tile(ataque[0]))->tocar();
-  ASSERT_EQ(e.w.itens(), std::vector<QString>{qs(ataque[0]->id)});
+  ASSERT_EQ(e.w.itens(), std::vector<QString>{qsLoadoutsTela(ataque[0]->id)});
   EXPECT_FALSE(e.tile(ataque[0])->ativo()) << "not twice";
   EXPECT_TRUE(e.tile(ataque[1])->ativo());
   for (std::size_t i = 1; i < 6; ++i) (e.tile(ataque[i]))->tocar();
@@ -380,7 +380,7 @@ TEST(LoadoutsEditor, UmaBotaSoUmItemDeCadaSeisNoMaximo) {
   // Tapping a slot moves the later ones left.
   (e.w.vagas()[1])->tocar();
   ASSERT_EQ(e.w.itens().size(), 5u);
-  EXPECT_EQ(e.w.itens()[1], qs(ataque[2]->id));
+  EXPECT_EQ(e.w.itens()[1], qsLoadoutsTela(ataque[2]->id));
   (e.w.botaoSalvar())->tocar();
   ASSERT_TRUE(e.salvo);
   EXPECT_EQ(*e.salvo, e.w.itens());
@@ -388,7 +388,7 @@ TEST(LoadoutsEditor, UmaBotaSoUmItemDeCadaSeisNoMaximo) {
 
 TEST(LoadoutsEditor, NaoConsertaAListaRecebida) {
   const auto botas = itensOnde([](const ItemDef& i) { return i.botas && !i.componente && i.categoria == CategoriaItem::movimento; });
-  Editor e({"desconhecido", qs(botas[0]->id), qs(botas[1]->id), qs(botas[1]->id)});
+  Editor e({"desconhecido", qsLoadoutsTela(botas[0]->id), qsLoadoutsTela(botas[1]->id), qsLoadoutsTela(botas[1]->id)});
   ASSERT_EQ(e.w.itens().size(), 4u) << "two boots and a repeated item are kept";
   const auto vagas = e.w.vagas();
   ASSERT_EQ(vagas.size(), 6u);
@@ -398,7 +398,7 @@ TEST(LoadoutsEditor, NaoConsertaAListaRecebida) {
   EXPECT_FALSE(vagas[5]->ativo()) << "an empty slot does nothing";
   (vagas[0])->tocar();
   EXPECT_EQ(e.w.itens().size(), 3u);
-  EXPECT_EQ(e.w.itens()[0], qs(botas[0]->id));
+  EXPECT_EQ(e.w.itens()[0], qsLoadoutsTela(botas[0]->id));
   EXPECT_FALSE(e.salvo);
 }
 
@@ -418,8 +418,8 @@ TEST(LoadoutsSeletores, TrancaSoComListaDePossesETrancadosAindaSeEscolhem) {
     const auto l = linhas(livre.get());
     ASSERT_EQ(l.size(), itens::tabelaCentelhas.size());
     for (std::size_t i = 0; i < l.size(); ++i) {
-      EXPECT_EQ(l[i]->objectName(), qs(itens::tabelaCentelhas[i].id));
-      EXPECT_EQ(l[i]->params().subtitulo, qs(itens::tabelaCentelhas[i].descricao.pt));
+      EXPECT_EQ(l[i]->objectName(), qsLoadoutsTela(itens::tabelaCentelhas[i].id));
+      EXPECT_EQ(l[i]->params().subtitulo, qsLoadoutsTela(itens::tabelaCentelhas[i].descricao.pt));
       EXPECT_TRUE(l[i]->findChild<QWidget*>("icone"));
     }
   }
@@ -435,12 +435,12 @@ TEST(LoadoutsSeletores, TrancaSoComListaDePossesETrancadosAindaSeEscolhem) {
   }
   EXPECT_EQ(trancadas, 5);
 
-  const QString primeira = qs(itens::tabelaRessonancias[0].id);
+  const QString primeira = qsLoadoutsTela(itens::tabelaRessonancias[0].id);
   std::unique_ptr<QWidget> ress(TelaLoadouts::_seletorRess({primeira}, "en", fechar));
   const auto lr = linhas(ress.get());
   ASSERT_EQ(lr.size(), 10u);
-  EXPECT_EQ(lr[1]->objectName(), primeira + "|" + qs(itens::tabelaRessonancias[0].talentos[1].id));
-  EXPECT_EQ(lr[0]->params().titulo, qs(itens::tabelaRessonancias[0].nome.en) + " · " + qs(itens::tabelaRessonancias[0].talentos[0].nome.en));
+  EXPECT_EQ(lr[1]->objectName(), primeira + "|" + qsLoadoutsTela(itens::tabelaRessonancias[0].talentos[1].id));
+  EXPECT_EQ(lr[0]->params().titulo, qsLoadoutsTela(itens::tabelaRessonancias[0].nome.en) + " · " + qsLoadoutsTela(itens::tabelaRessonancias[0].talentos[0].nome.en));
   for (std::size_t i = 0; i < lr.size(); ++i)
     EXPECT_EQ(lr[i]->params().subtitulo == Textos("en").t("lo_bloqueada"), i >= 2) << i << " both talents of a locked resonance";
   (lr[7])->tocar();
@@ -460,7 +460,7 @@ TEST_F(LoadoutsTelaTeste, SeletoresAplicamOResultadoEFecharNaoMudaNada) {
   EXPECT_FALSE(lo.ativo("aegis"));
 
   // A locked spark: the first change copies the recommended set, then the change (two saves).
-  const QString outra = qs(itens::tabelaCentelhas[3].id);
+  const QString outra = qsLoadoutsTela(itens::tabelaCentelhas[3].id);
   std::size_t rotas = nav.rotas().size();
   apoio::tocar(tela->linha("feiticos"));
   ASSERT_TRUE(painel(rotas));
@@ -470,18 +470,18 @@ TEST_F(LoadoutsTelaTeste, SeletoresAplicamOResultadoEFecharNaoMudaNada) {
   EXPECT_EQ(lo.ativo("aegis")->centelha, outra);
   auto* nomeCentelha = tela->linha("feiticos")->findChild<TextoVorane*>("nome-centelha");
   ASSERT_TRUE(nomeCentelha);
-  EXPECT_EQ(nomeCentelha->texto(), qs(itens::tabelaCentelhas[3].nome.pt));
+  EXPECT_EQ(nomeCentelha->texto(), qsLoadoutsTela(itens::tabelaCentelhas[3].nome.pt));
 
   const RessonanciaDef& r = itens::tabelaRessonancias[2];
   rotas = nav.rotas().size();
   apoio::tocar(tela->linha("runas"));
   ASSERT_TRUE(painel(rotas));
-  apoio::tocar(achar<LinhaVorane>(qs(r.id) + "|" + qs(r.talentos[1].id)));
+  apoio::tocar(achar<LinhaVorane>(qsLoadoutsTela(r.id) + "|" + qsLoadoutsTela(r.talentos[1].id)));
   ASSERT_TRUE(apoio::esperarAte([&] { return posts() == 3; }));
   esperarTela();
-  EXPECT_EQ(lo.ativo("aegis")->ress, qs(r.id));
-  EXPECT_EQ(lo.ativo("aegis")->talento, qs(r.talentos[1].id));
-  EXPECT_EQ(tela->linha("runas")->findChild<TextoVorane*>("nome-talento")->texto(), qs(r.talentos[1].nome.pt));
+  EXPECT_EQ(lo.ativo("aegis")->ress, qsLoadoutsTela(r.id));
+  EXPECT_EQ(lo.ativo("aegis")->talento, qsLoadoutsTela(r.talentos[1].id));
+  EXPECT_EQ(tela->linha("runas")->findChild<TextoVorane*>("nome-talento")->texto(), qsLoadoutsTela(r.talentos[1].nome.pt));
 }
 
 // ---- Quick chat ----
@@ -494,32 +494,32 @@ TEST_F(LoadoutsTelaTeste, ChatRapidoNaOrdemDosToquesAteOLimite) {
   EXPECT_EQ(tela->abaChat()->cabecalho(), pt.t("lo_chat_padrao"));
   EXPECT_FALSE(tela->abaChat()->link());
   const auto& frases = chat::frasesDaPartida();
-  for (const FraseRapida& f : frases) EXPECT_EQ(tela->abaChat()->chip(qs(f.id))->params().selecionado, std::optional<bool>(false));
+  for (const FraseRapida& f : frases) EXPECT_EQ(tela->abaChat()->chip(qsLoadoutsTela(f.id))->params().selecionado, std::optional<bool>(false));
 
   const std::vector<std::size_t> ordem{4, 0, 9};
   for (std::size_t i : ordem) {
-    apoio::tocar(tela->abaChat()->chip(qs(frases[i].id)));
+    apoio::tocar(tela->abaChat()->chip(qsLoadoutsTela(frases[i].id)));
     esperarTela();
   }
   ASSERT_TRUE(apoio::esperarAte([&] { return amb.servidor.pedidosPara("POST", "/loadouts/chat").size() >= 1 && lo.pendentes().empty(); }));
   esperarTela();
-  const std::vector<QString> esperado{qs(frases[4].id), qs(frases[0].id), qs(frases[9].id)};
+  const std::vector<QString> esperado{qsLoadoutsTela(frases[4].id), qsLoadoutsTela(frases[0].id), qsLoadoutsTela(frases[9].id)};
   EXPECT_EQ(lo.frasesRapidas, esperado) << "the wheel order is the tap order";
   EXPECT_EQ(tela->abaChat()->cabecalho(), pt.t("lo_chat_conta", {{"a", "3"}, {"b", "8"}}));
-  EXPECT_TRUE(tela->abaChat()->chip(qs(frases[0].id))->params().selecionado.value_or(false));
+  EXPECT_TRUE(tela->abaChat()->chip(qsLoadoutsTela(frases[0].id))->params().selecionado.value_or(false));
   EXPECT_EQ(servidor["chat_rapido"].size(), 3u);
 
   for (std::size_t i = 10; i < 15; ++i) {
-    apoio::tocar(tela->abaChat()->chip(qs(frases[i].id)));
+    apoio::tocar(tela->abaChat()->chip(qsLoadoutsTela(frases[i].id)));
     esperarTela();
   }
   ASSERT_EQ(lo.frasesRapidas.size(), 8u);
-  apoio::tocar(tela->abaChat()->chip(qs(frases[1].id)));
+  apoio::tocar(tela->abaChat()->chip(qsLoadoutsTela(frases[1].id)));
   esperarTela();
   EXPECT_EQ(toast(), pt.t("lo_chat_cheio", {{"n", "8"}}));
   EXPECT_EQ(lo.frasesRapidas.size(), 8u);
   // A chosen chip still comes out.
-  apoio::tocar(tela->abaChat()->chip(qs(frases[0].id)));
+  apoio::tocar(tela->abaChat()->chip(qsLoadoutsTela(frases[0].id)));
   esperarTela();
   EXPECT_EQ(lo.frasesRapidas.size(), 7u);
 
@@ -543,13 +543,13 @@ TEST_F(LoadoutsTelaTeste, EdicoesRapidasVaoUmaDeCadaVezERespostaVelhaNaoDesfaz) 
     return Resposta::json(200, servidor).segura("post");
   });
   for (std::size_t i = 0; i < 3; ++i) {
-    const QString c = qs(itens::tabelaCentelhas[i + 1].id);
+    const QString c = qsLoadoutsTela(itens::tabelaCentelhas[i + 1].id);
     [[maybe_unused]] auto t = tela->_mudarConjunto("aegis", [c](ConjuntoLoadout& s) { s.centelha = c; });
   }
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "post"));
   apoio::girar(40ms);
   EXPECT_EQ(posts(), 1u) << "one request at a time";
-  const QString nova = qs(itens::tabelaCentelhas[3].id);
+  const QString nova = qsLoadoutsTela(itens::tabelaCentelhas[3].id);
   EXPECT_EQ(lo.ativo("aegis")->centelha, nova);
   // The first answer (older than the latest edit) arrives with the old copy: not applied.
   ASSERT_TRUE(amb.servidor.liberar("post", Resposta::json(200, velho)));
@@ -561,7 +561,7 @@ TEST_F(LoadoutsTelaTeste, EdicoesRapidasVaoUmaDeCadaVezERespostaVelhaNaoDesfaz) 
   ASSERT_TRUE(amb.servidor.liberar("post"));
   ASSERT_TRUE(apoio::esperarAte([&] { return lo.pendentes().empty(); }));
   esperarTela();
-  EXPECT_EQ(tela->linha("feiticos")->findChild<TextoVorane*>("nome-centelha")->texto(), qs(itens::tabelaCentelhas[3].nome.pt));
+  EXPECT_EQ(tela->linha("feiticos")->findChild<TextoVorane*>("nome-centelha")->texto(), qsLoadoutsTela(itens::tabelaCentelhas[3].nome.pt));
 }
 
 TEST_F(LoadoutsTelaTeste, EdicaoSemRedeFicaPendenteEVaiAntesDaProximaCopiaDoServidor) {
@@ -606,8 +606,8 @@ TEST_F(LoadoutsTelaTeste, RecusaDoServidorMostraOErroEOConjuntoFica) {
 // ---- Pictures ----
 
 TEST_F(LoadoutsTelaTeste, Imagens) {
-  const auto centelhaDe = [](std::size_t i) { return qs(itens::tabelaCentelhas[i].id).toStdString(); };
-  amb.logar(estadoJogo({centelhaDe(0)}, {qs(itens::tabelaRessonancias[0].id).toStdString()}));
+  const auto centelhaDe = [](std::size_t i) { return qsLoadoutsTela(itens::tabelaCentelhas[i].id).toStdString(); };
+  amb.logar(estadoJogo({centelhaDe(0)}, {qsLoadoutsTela(itens::tabelaRessonancias[0].id).toStdString()}));
   for (const char* lingua : {"pt", "en", "ja"}) {
     lo._redefinir();
     lo.instalar(amb.preferencias, relogio);
@@ -619,7 +619,7 @@ TEST_F(LoadoutsTelaTeste, Imagens) {
     TelaLoadouts* tela = abrir("aegis");
     EXPECT_FALSE(apoio::salvarTela(nav, "loadouts", "recomendado", lingua).isNull());
 
-    Json c2 = conjunto("c2", "Rota do meio", {qs(aegis().itensSugeridos[0]).toStdString(), "x_desconhecido"});
+    Json c2 = conjunto("c2", "Rota do meio", {qsLoadoutsTela(aegis().itensSugeridos[0]).toStdString(), "x_desconhecido"});
     c2["centelha"] = centelhaDe(2);
     servidor["herois"]["aegis"] = {{"ativo", "c2"}, {"conjuntos", {conjunto("c1"), c2}}};
     apoio::executar(lo.sincronizar(amb.api));
@@ -645,7 +645,7 @@ TEST_F(LoadoutsTelaTeste, Imagens) {
     esperarTela();
     apoio::salvarTela(nav, "loadouts", "chat_vazio", lingua);
     const auto& frases = chat::frasesDaPartida();
-    apoio::executar(tela->abaChat()->mudar({qs(frases[3].id), qs(frases[0].id), qs(frases[7].id)}));
+    apoio::executar(tela->abaChat()->mudar({qsLoadoutsTela(frases[3].id), qsLoadoutsTela(frases[0].id), qsLoadoutsTela(frases[7].id)}));
     esperarTela();
     EXPECT_EQ(tela->abaChat()->cabecalho(), Textos(lingua).t("lo_chat_conta", {{"a", "3"}, {"b", "8"}}));
     apoio::salvarTela(nav, "loadouts", "chat", lingua);

@@ -15,18 +15,18 @@ using apoio::executar;
 using apoio::Resposta;
 using namespace std::chrono_literals;
 
-class RelogioParado final : public Relogio {
+class RelogioParadoLoadouts final : public Relogio {
 public:
   qint64 agora = 1'700'000'000'000;
   qint64 agoraMs() const override { return agora; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return d; }
 };
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString qsLoadouts(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
-const HeroiDef& aegis() { return herois::heroiPorId("aegis"); }
+const HeroiDef& aegisLoadouts() { return herois::heroiPorId("aegis"); }
 
-ConjuntoLoadout conjunto(QString id, std::vector<QString> itens = {}) {
+ConjuntoLoadout conjuntoLoadouts(QString id, std::vector<QString> itens = {}) {
   ConjuntoLoadout c;
   c.id = std::move(id);
   c.itens = std::move(itens);
@@ -50,30 +50,30 @@ protected:
   Json guardado() const { return Json::parse(amb.preferencias.texto(QStringLiteral("vq_loadouts")).value_or("{}").toStdString()); }
 
   apoio::AmbienteApi amb;
-  RelogioParado relogio;
+  RelogioParadoLoadouts relogio;
   Loadouts& lo = Loadouts::i();
 };
 
 TEST_F(LoadoutsTeste, HeroiSemConjuntosUsaORecomendadoEItensQueSairamDaTabelaVoltamAoSugerido) {
-  const ConjuntoLoadout rec = lo.emUso(aegis());
+  const ConjuntoLoadout rec = lo.emUso(aegisLoadouts());
   EXPECT_EQ(rec.id, "rec");
   EXPECT_EQ(rec.nome, "");
   ASSERT_EQ(rec.itens.size(), 6u);
-  EXPECT_EQ(rec.itens[0], qs(aegis().itensSugeridos[0]));
-  EXPECT_EQ(rec.centelha, qs(aegis().centelha));
-  EXPECT_EQ(rec.ress, qs(aegis().ressonancia));
-  EXPECT_EQ(rec.talento, qs(itens::ressonanciaPorId(aegis().ressonancia).talentos[0].id));
+  EXPECT_EQ(rec.itens[0], qsLoadouts(aegisLoadouts().itensSugeridos[0]));
+  EXPECT_EQ(rec.centelha, qsLoadouts(aegisLoadouts().centelha));
+  EXPECT_EQ(rec.ress, qsLoadouts(aegisLoadouts().ressonancia));
+  EXPECT_EQ(rec.talento, qsLoadouts(itens::ressonanciaPorId(aegisLoadouts().ressonancia).talentos[0].id));
   EXPECT_FALSE(rec.quarta);
   const std::vector<QString> sugeridos = rec.itens;
-  EXPECT_EQ(lo.itensDaLoja(aegis()), sugeridos);
+  EXPECT_EQ(lo.itensDaLoja(aegisLoadouts()), sugeridos);
 
   // An active set whose items all left the item table.
-  lo.herois[QStringLiteral("aegis")] = {QStringLiteral("c1"), {conjunto(QStringLiteral("c1"), {QStringLiteral("velho_1"), QStringLiteral("velho_2")})}};
-  EXPECT_EQ(lo.emUso(aegis()).id, "c1");
-  EXPECT_EQ(lo.itensDaLoja(aegis()), sugeridos);
+  lo.herois[QStringLiteral("aegis")] = {QStringLiteral("c1"), {conjuntoLoadouts(QStringLiteral("c1"), {QStringLiteral("velho_1"), QStringLiteral("velho_2")})}};
+  EXPECT_EQ(lo.emUso(aegisLoadouts()).id, "c1");
+  EXPECT_EQ(lo.itensDaLoja(aegisLoadouts()), sugeridos);
   // One item still in the table is all the shop gets.
   lo.herois[QStringLiteral("aegis")].conjuntos[0].itens.push_back(sugeridos[2]);
-  EXPECT_EQ(lo.itensDaLoja(aegis()), std::vector<QString>{sugeridos[2]});
+  EXPECT_EQ(lo.itensDaLoja(aegisLoadouts()), std::vector<QString>{sugeridos[2]});
   // "rec" is computed, never stored.
   EXPECT_FALSE(lo.ativo(QStringLiteral("outro")));
 }
@@ -81,20 +81,20 @@ TEST_F(LoadoutsTeste, HeroiSemConjuntosUsaORecomendadoEItensQueSairamDaTabelaVol
 TEST_F(LoadoutsTeste, GravarNoAtivoRespeitaOLimiteEApagaOTalentoSemRessonancia) {
   relogio.agora = 5'000'123'456;
   LoadoutHeroi cinco;
-  for (int i = 0; i < 5; ++i) cinco.conjuntos.push_back(conjunto(QStringLiteral("k%1").arg(i)));
+  for (int i = 0; i < 5; ++i) cinco.conjuntos.push_back(conjuntoLoadouts(QStringLiteral("k%1").arg(i)));
   lo.herois[QStringLiteral("aegis")] = cinco;
-  EXPECT_FALSE(lo.gravarNoAtivo(aegis(), QStringLiteral("cura"), std::nullopt, std::nullopt, std::nullopt));
+  EXPECT_FALSE(lo.gravarNoAtivo(aegisLoadouts(), QStringLiteral("cura"), std::nullopt, std::nullopt, std::nullopt));
   EXPECT_EQ(lo.herois[QStringLiteral("aegis")], cinco);
   EXPECT_FALSE(amb.preferencias.contem(QStringLiteral("vq_loadouts")));
 
   cinco.conjuntos.pop_back();
   lo.herois[QStringLiteral("aegis")] = cinco;
-  EXPECT_TRUE(lo.gravarNoAtivo(aegis(), QStringLiteral("cura"), QStringLiteral("s3"), QStringLiteral("assalto"), std::nullopt));
+  EXPECT_TRUE(lo.gravarNoAtivo(aegisLoadouts(), QStringLiteral("cura"), QStringLiteral("s3"), QStringLiteral("assalto"), std::nullopt));
   const LoadoutHeroi& h = lo.herois[QStringLiteral("aegis")];
   ASSERT_EQ(h.conjuntos.size(), 5u);
   EXPECT_EQ(h.ativo, "c123456");
   const ConjuntoLoadout& novo = h.conjuntos.back();
-  EXPECT_EQ(novo.itens, ConjuntoLoadout::recomendado(aegis()).itens);
+  EXPECT_EQ(novo.itens, ConjuntoLoadout::recomendado(aegisLoadouts()).itens);
   EXPECT_EQ(novo.centelha, "cura");
   EXPECT_EQ(novo.quarta, "s3");
   EXPECT_EQ(novo.ress, "assalto");
@@ -109,19 +109,19 @@ TEST_F(LoadoutsTeste, GravarNoAtivoRespeitaOLimiteEApagaOTalentoSemRessonancia) 
 TEST_F(LoadoutsTeste, NovoIdVemDoRelogioEPulaOsUsados) {
   relogio.agora = 7'000'123'456;
   EXPECT_EQ(lo.novoId(), "c123456");
-  lo.herois[QStringLiteral("mirel")] = {std::nullopt, {conjunto(QStringLiteral("c123456"))}};
+  lo.herois[QStringLiteral("mirel")] = {std::nullopt, {conjuntoLoadouts(QStringLiteral("c123456"))}};
   EXPECT_EQ(lo.novoId(), "c123457");
 }
 
 TEST_F(LoadoutsTeste, RodaDeFrasesSoComFrasesDaEscolhaUsaAsDaPartida) {
   const auto& escolha = chat::frasesDaEscolha();
-  lo.frasesRapidas = {qs(escolha[0].id), qs(escolha[1].id), QStringLiteral("nao_existe")};
+  lo.frasesRapidas = {qsLoadouts(escolha[0].id), qsLoadouts(escolha[1].id), QStringLiteral("nao_existe")};
   const auto roda = lo.frasesDaRoda();
   ASSERT_EQ(roda.size(), chat::frasesDaPartida().size());
   EXPECT_EQ(roda[0]->id, chat::frasesDaPartida()[0].id);
 
   const auto& partida = chat::frasesDaPartida();
-  lo.frasesRapidas = {qs(partida[3].id), qs(escolha[0].id), qs(partida[1].id)};
+  lo.frasesRapidas = {qsLoadouts(partida[3].id), qsLoadouts(escolha[0].id), qsLoadouts(partida[1].id)};
   const auto minhas = lo.frasesDaRoda();
   ASSERT_EQ(minhas.size(), 2u);
   EXPECT_EQ(minhas[0]->id, partida[3].id);
@@ -155,7 +155,7 @@ TEST_F(LoadoutsTeste, RespostaDoServidorLidaComSuasRegras) {
 }
 
 TEST_F(LoadoutsTeste, ListaVaziaRemoveOHeroiLocalmenteMasOPostLevaALista) {
-  lo.herois[QStringLiteral("aegis")] = {QStringLiteral("a"), {conjunto(QStringLiteral("a"))}};
+  lo.herois[QStringLiteral("aegis")] = {QStringLiteral("a"), {conjuntoLoadouts(QStringLiteral("a"))}};
   amb.servidor.responder("POST", "/loadouts/heroi/aegis", Resposta::json(500, {{"codigo", "falhou"}}));
   EXPECT_THROW(executar(lo.salvarHeroi(&amb.api, QStringLiteral("aegis"), LoadoutHeroi{})), ApiErro);
   EXPECT_EQ(lo.herois.count(QStringLiteral("aegis")), 0u);
@@ -177,7 +177,7 @@ TEST_F(LoadoutsTeste, OutroJogadorNaoVeNemEnviaOsConjuntosDoPrimeiro) {
   // B signs in: the API's generation moves on before the root binds B.
   amb.api.definirToken(QStringLiteral("tk-b"));
   amb.servidor.limparRegistro();
-  EXPECT_THROW(executar(lo.salvarHeroi(&amb.api, QStringLiteral("mirel"), {QStringLiteral("n"), {conjunto(QStringLiteral("n"))}})), ApiErro);
+  EXPECT_THROW(executar(lo.salvarHeroi(&amb.api, QStringLiteral("mirel"), {QStringLiteral("n"), {conjuntoLoadouts(QStringLiteral("n"))}})), ApiErro);
   EXPECT_TRUE(amb.servidor.pedidos().empty());  // nothing of A's session is posted
 
   lo.vincular(QStringLiteral("p2"), amb.api.geracaoSessao());
@@ -218,7 +218,7 @@ TEST_F(LoadoutsTeste, SalvamentosDeUmHeroiUmDeCadaVezComSoOMaisNovoEsperando) {
     return Resposta::json(200, estadoServidor(herois)).segura(QStringLiteral("p%1").arg(postados));
   });
   auto com = [](const char* nome) {
-    ConjuntoLoadout c = conjunto(QStringLiteral("a"));
+    ConjuntoLoadout c = conjuntoLoadouts(QStringLiteral("a"));
     c.nome = QString::fromLatin1(nome);
     return LoadoutHeroi{QStringLiteral("a"), {c}};
   };
@@ -245,7 +245,7 @@ TEST_F(LoadoutsTeste, SalvamentosDeUmHeroiUmDeCadaVezComSoOMaisNovoEsperando) {
 
 TEST_F(LoadoutsTeste, AlteracaoPendenteVaAntesDaCopiaDoServidorMesmoEmOutraExecucao) {
   // Saved on the device only (no client), then a new run of the app.
-  executar(lo.salvarHeroi(nullptr, QStringLiteral("aegis"), {QStringLiteral("a"), {conjunto(QStringLiteral("a"))}}));
+  executar(lo.salvarHeroi(nullptr, QStringLiteral("aegis"), {QStringLiteral("a"), {conjuntoLoadouts(QStringLiteral("a"))}}));
   EXPECT_EQ(lo.pendentes(), (std::set<QString>{QStringLiteral("heroi:aegis")}));
   lo._redefinir();
   lo.instalar(amb.preferencias, relogio);

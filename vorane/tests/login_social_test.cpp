@@ -22,11 +22,11 @@ using apoio::executar;
 using namespace std::chrono_literals;
 
 // Collects every debug line written while a test runs, to check that no secret reaches it.
-struct RegistroLog {
+struct RegistroLogLoginSocial {
   static inline QStringList linhas;
   static void coletar(QtMsgType, const QMessageLogContext&, const QString& m) { linhas << m; }
-  RegistroLog() : anterior(qInstallMessageHandler(&coletar)) { linhas.clear(); }
-  ~RegistroLog() { qInstallMessageHandler(anterior); }
+  RegistroLogLoginSocial() : anterior(qInstallMessageHandler(&coletar)) { linhas.clear(); }
+  ~RegistroLogLoginSocial() { qInstallMessageHandler(anterior); }
   bool contem(const QString& segredo) const {
     return std::any_of(linhas.begin(), linhas.end(), [&](const QString& l) { return l.contains(segredo); });
   }
@@ -44,7 +44,7 @@ protected:
   void iniciar(Json url = "https://contas.provedor.example/entrar?x=1") {
     broker.responder("POST", "/iniciar", Resposta::json(200, {{"url", url}, {"state", "ESTADO-SECRETO"}, {"poll_key", "CHAVE-SECRETA"}}));
   }
-  std::optional<Json> obter(QString provedor = QStringLiteral("google"), QString purpose = QStringLiteral("login")) {
+  std::optional<Json> obterLoginSocial(QString provedor = QStringLiteral("google"), QString purpose = QStringLiteral("login")) {
     return executar(LoginSocial::obter(provedor, {.purpose = purpose, .relogio = &relogio}), 20s);
   }
   ApiErro erroDe(const std::function<void()>& f) {
@@ -57,7 +57,7 @@ protected:
     return ApiErro(QStringLiteral("nenhum"), -1);
   }
 
-  RegistroLog log;
+  RegistroLogLoginSocial log;
   apoio::PluginsFalsos plugins;
   apoio::ServidorFalso broker{QStringLiteral("/v1/zorq/social")};
   apoio::RelogioAcelerado relogio{200};
@@ -71,7 +71,7 @@ TEST_F(Broker, DoneOuConsumedDaoACredencialDoInicio) {
     iniciar();
     broker.responderUmaVez("POST", "/estado", Resposta::json(200, {{"status", "pending"}}));
     broker.responderUmaVez("POST", "/estado", Resposta::json(200, {{"status", fim}}));
-    const auto c = obter(QStringLiteral("facebook"), QStringLiteral("link"));
+    const auto c = obterLoginSocial(QStringLiteral("facebook"), QStringLiteral("link"));
     ASSERT_TRUE(c);
     EXPECT_EQ(*c, (Json{{"provider", "facebook"}, {"state", "ESTADO-SECRETO"}, {"poll_key", "CHAVE-SECRETA"}}));
     const auto inicio = broker.pedidosPara("POST", QStringLiteral("/iniciar"));
@@ -89,14 +89,14 @@ TEST_F(Broker, DoneOuConsumedDaoACredencialDoInicio) {
 TEST_F(Broker, ExpiradoOuPrazoDe180sDaoNada) {
   iniciar();
   broker.responderUmaVez("POST", "/estado", Resposta::json(200, {{"status", "expired"}}));
-  EXPECT_FALSE(obter());
+  EXPECT_FALSE(obterLoginSocial());
   EXPECT_EQ(broker.pedidosPara("POST", QStringLiteral("/estado")).size(), 1u);
 
   for (const Json& corpo : {Json{{"status", 3}}, Json::object()}) {
     SCOPED_TRACE(corpo.dump());
     broker.responder("POST", "/estado", Resposta::json(200, corpo));
     const qint64 antes = relogio.agoraMs();
-    EXPECT_FALSE(obter());
+    EXPECT_FALSE(obterLoginSocial());
     EXPECT_GE(relogio.agoraMs() - antes, 180'000);
     EXPECT_GT(broker.pedidosPara("POST", QStringLiteral("/estado")).size(), 3u);
   }
@@ -105,20 +105,20 @@ TEST_F(Broker, ExpiradoOuPrazoDe180sDaoNada) {
 TEST_F(Broker, ErroDoBrokerEHttpEncerram) {
   iniciar();
   broker.responderUmaVez("POST", "/estado", Resposta::json(200, {{"status", "error"}}));
-  ApiErro e = erroDe([&] { obter(); });
+  ApiErro e = erroDe([&] { obterLoginSocial(); });
   EXPECT_EQ(e.codigo, "social_falhou");
   EXPECT_EQ(e.status, 400);
 
   broker.responderUmaVez("POST", "/estado", Resposta::json(500, {{"codigo", "x"}}));
-  e = erroDe([&] { obter(); });
+  e = erroDe([&] { obterLoginSocial(); });
   EXPECT_EQ(e.codigo, "social_falhou");
   EXPECT_EQ(e.status, 500);
 
   broker.responderUmaVez("POST", "/iniciar", Resposta::json(503, {{"codigo", "x"}}));
-  e = erroDe([&] { obter(); });
+  e = erroDe([&] { obterLoginSocial(); });
   EXPECT_EQ(e.status, 503);
   broker.responderUmaVez("POST", "/iniciar", Resposta::json(200, Json::array()));
-  e = erroDe([&] { obter(); });
+  e = erroDe([&] { obterLoginSocial(); });
   EXPECT_EQ(e.codigo, "social_falhou");
   EXPECT_EQ(e.status, 200);
 }
@@ -129,7 +129,7 @@ TEST_F(Broker, QuedaDeRedeNoMeioDaEsperaNaoEncerra) {
   broker.responderUmaVez("POST", "/estado", Resposta::derrubada());
   broker.responderUmaVez("POST", "/estado", Resposta::texto(502, "<html>gateway</html>"));
   broker.responderUmaVez("POST", "/estado", Resposta::json(200, {{"status", "done"}}));
-  EXPECT_TRUE(obter());
+  EXPECT_TRUE(obterLoginSocial());
   EXPECT_EQ(broker.pedidosPara("POST", QStringLiteral("/estado")).size(), 4u);
 }
 
@@ -138,7 +138,7 @@ TEST_F(Broker, EnderecoRecusadoOuLancadorFalhoDaoStatus0) {
                           "javascript:alert(1)"}) {
     SCOPED_TRACE(url);
     iniciar(url);
-    const ApiErro e = erroDe([&] { obter(); });
+    const ApiErro e = erroDe([&] { obterLoginSocial(); });
     EXPECT_EQ(e.codigo, "social_falhou");
     EXPECT_EQ(e.status, 0);
   }
@@ -147,7 +147,7 @@ TEST_F(Broker, EnderecoRecusadoOuLancadorFalhoDaoStatus0) {
 
   iniciar();
   plugins.url->resposta = false;
-  const ApiErro e = erroDe([&] { obter(); });
+  const ApiErro e = erroDe([&] { obterLoginSocial(); });
   EXPECT_EQ(e.status, 0);
   EXPECT_TRUE(broker.pedidosPara("POST", QStringLiteral("/estado")).empty());
 }

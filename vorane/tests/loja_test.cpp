@@ -30,7 +30,7 @@ using apoio::Resposta;
 
 namespace {
 
-Json produto(const char* sku, const char* tipo, Json extra = Json::object()) {
+Json produtoLoja(const char* sku, const char* tipo, Json extra = Json::object()) {
   Json p = {{"sku", sku}, {"tipo", tipo}, {"titulo", {{"pt", std::string("Produto ") + sku}, {"en", std::string("Product ") + sku}, {"ja", std::string("商品") + sku}}},
             {"preco_ref_brl", 1990}, {"conteudo", Json::array({{{"tipo", "prismas"}, {"qtd", 100}}})}};
   for (auto& [k, v] : extra.items()) p[k] = v;
@@ -39,19 +39,19 @@ Json produto(const char* sku, const char* tipo, Json extra = Json::object()) {
 
 Json catalogo() {
   return {{"produtos",
-           Json::array({produto("p1", "prismas", {{"bonus_pct", 10}}), produto("p2", "prismas", {{"selo", "popular"}, {"primeira_compra", true}, {"bonus_primeira", 100}}),
-                        produto("p3", "prismas", {{"destaque", true}, {"bonus_pct", 25}, {"primeira_compra", true}, {"bonus_primeira", 50}, {"primeira_mult", 3}}),
-                        produto("pac", "pacote", {{"limite_por_conta", 1}, {"fim", "2099-01-01T00:00:00Z"}, {"art", "assets/art/nao_existe.png"},
+           Json::array({produtoLoja("p1", "prismas", {{"bonus_pct", 10}}), produtoLoja("p2", "prismas", {{"selo", "popular"}, {"primeira_compra", true}, {"bonus_primeira", 100}}),
+                        produtoLoja("p3", "prismas", {{"destaque", true}, {"bonus_pct", 25}, {"primeira_compra", true}, {"bonus_primeira", 50}, {"primeira_mult", 3}}),
+                        produtoLoja("pac", "pacote", {{"limite_por_conta", 1}, {"fim", "2099-01-01T00:00:00Z"}, {"art", "assets/art/nao_existe.png"},
                                                   {"conteudo", Json::array({{{"tipo", "lumens"}, {"qtd", 500}}, {{"tipo", "skin"}, {"id", "vex_aurora"}}})}}),
-                        produto("cof", "cofrinho", {{"cofrinho", {{"saldo", 120}, {"teto", 600}}}, {"periodicidade", "dia"}}),
-                        produto("car", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}, {"limite_por_conta", 3}})})},
+                        produtoLoja("cof", "cofrinho", {{"cofrinho", {{"saldo", 120}, {"teto", 600}}}, {"periodicidade", "dia"}}),
+                        produtoLoja("car", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}, {"limite_por_conta", 3}})})},
           {"metodos", Json::array({"pix", "paypal"})},
           {"beneficios", {{"cartao", {{"dias_restantes", 5}, {"coletavel", true}, {"diario", 30}}}, {"cofrinho", {{"saldo", 120}, {"teto", 600}}}}},
           {"herois_vitrine", Json::array({{{"id", "vex"}, {"preco", {{"lumens", 4800}, {"prismas", 1200}}}}})},
           {"skins_vitrine", Json::array({{{"id", "vex_aurora"}, {"heroi", "vex"}, {"raridade", "epica"}, {"preco_prismas", 1200}}})}};
 }
 
-Json oferta(const char* inst, const char* tipo, const char* moeda, int preco, Json extra = Json::object()) {
+Json ofertaLoja(const char* inst, const char* tipo, const char* moeda, int preco, Json extra = Json::object()) {
   Json o = {{"instancia", inst}, {"tipo", tipo}, {"moeda", moeda}, {"preco", preco}, {"titulo", {{"pt", std::string("Oferta ") + inst}, {"en", std::string("Offer ") + inst}, {"ja", std::string("オファー") + inst}}},
             {"conteudo", Json::array({{{"tipo", "lumens"}, {"qtd", 1200}}})}};
   for (auto& [k, v] : extra.items()) o[k] = v;
@@ -60,12 +60,12 @@ Json oferta(const char* inst, const char* tipo, const char* moeda, int preco, Js
 
 Json documentoOfertas() {
   return {{"semana_vira", "2099-01-01T00:00:00Z"},
-          {"ofertas", Json::array({oferta("r1", "semanal", "prismas", 300, {{"desconto", 30}, {"valor", 500}, {"restante_s", 20000}}),
-                                   oferta("d1", "diaria", "lumens", 800, {{"restante_s", 30000}}),
-                                   oferta("d2", "diaria", "lumens", 0, {{"destaque", true}}),
-                                   oferta("r2", "semanal", "prismas", 200, {{"comprada", true},
+          {"ofertas", Json::array({ofertaLoja("r1", "semanal", "prismas", 300, {{"desconto", 30}, {"valor", 500}, {"restante_s", 20000}}),
+                                   ofertaLoja("d1", "diaria", "lumens", 800, {{"restante_s", 30000}}),
+                                   ofertaLoja("d2", "diaria", "lumens", 0, {{"destaque", true}}),
+                                   ofertaLoja("r2", "semanal", "prismas", 200, {{"comprada", true},
                                                                             {"conteudo", Json::array({{{"tipo", "heroi"}, {"id", "vex"}}, {{"tipo", "skin"}, {"id", "vex_aurora"}}, {{"tipo", "lumens"}, {"qtd", 300}}})}}),
-                                   oferta("r3", "marco", "prismas", 150, {{"destaque", true}, {"ajustada", true}})})}};
+                                   ofertaLoja("r3", "marco", "prismas", 150, {{"destaque", true}, {"ajustada", true}})})}};
 }
 
 class LojaTela : public ::testing::Test {
@@ -191,10 +191,10 @@ TEST(LojaFuncoes, RecompensasDoPedidoNaOrdem) {
 }
 
 TEST(LojaFuncoes, LargurasGemasEOrdemDasOfertas) {
-  const Json pack = produto("x", "prismas");
+  const Json pack = produtoLoja("x", "prismas");
   EXPECT_EQ(loja::larguraCartao(pack, 3, 700), 180);
   EXPECT_EQ(loja::larguraCartao(pack, 8, 700), 148);
-  EXPECT_EQ(loja::larguraCartao(produto("y", "pacote"), 8, 700), 250);
+  EXPECT_EQ(loja::larguraCartao(produtoLoja("y", "pacote"), 8, 700), 250);
   for (const auto& [pos, n] : std::vector<std::pair<int, int>>{{0, 1}, {3, 7}, {10, 15}}) EXPECT_EQ(_PilhaPrismas::gemas(pos), n) << pos;
   EXPECT_EQ(_PilhaPrismas::duracaoMs(0), 2600);
   EXPECT_EQ(_PilhaPrismas::duracaoMs(1), 2830);
@@ -203,9 +203,9 @@ TEST(LojaFuncoes, LargurasGemasEOrdemDasOfertas) {
   EXPECT_EQ(_PilhaPrismas::tinta(5, true), QColor(0xFF, 0xC6, 0x5C));
   EXPECT_EQ(_PilhaPrismas::tinta(5, false), QColor(0xFF, 0x4F, 0xA3));
   // Two featured and two plain daily offers, one product, then the regular offers (featured first).
-  const std::vector<Json> ofs{oferta("r1", "semanal", "lumens", 1), oferta("d1", "diaria", "lumens", 1), oferta("d2", "diaria", "lumens", 1, {{"destaque", true}}),
-                              oferta("r2", "semanal", "lumens", 1, {{"destaque", true}}), oferta("d3", "diaria", "lumens", 1, {{"destaque", true}}),
-                              oferta("d4", "diaria", "lumens", 1)};
+  const std::vector<Json> ofs{ofertaLoja("r1", "semanal", "lumens", 1), ofertaLoja("d1", "diaria", "lumens", 1), ofertaLoja("d2", "diaria", "lumens", 1, {{"destaque", true}}),
+                              ofertaLoja("r2", "semanal", "lumens", 1, {{"destaque", true}}), ofertaLoja("d3", "diaria", "lumens", 1, {{"destaque", true}}),
+                              ofertaLoja("d4", "diaria", "lumens", 1)};
   const auto ordem = loja::ordemOfertas(ofs, 1);
   std::vector<QString> nomes;
   for (const auto& [eh, i] : ordem) nomes.push_back(eh ? QString::fromStdString(ofs[i]["instancia"].get<std::string>()) : QStringLiteral("produto"));
@@ -311,11 +311,11 @@ TEST_F(LojaTela, PedidoAoResponsavelComEmailAparado) {
 
 TEST_F(LojaTela, ListasDeProdutosFitaEPrecos) {
   Json doc = catalogo();
-  doc["produtos"].push_back(produto("semPreco", "prismas"));
+  doc["produtos"].push_back(produtoLoja("semPreco", "prismas"));
   doc["produtos"].back().erase("preco_ref_brl");
-  doc["produtos"].push_back(produto("jaTem", "prismas", {{"indisponivel", true}, {"comprado", true}}));
-  doc["produtos"].push_back(produto("evt", "evento"));
-  doc["produtos"].push_back(produto("soPrimeira", "pacote", {{"primeira_compra", true}}));  // no bonus: not listed
+  doc["produtos"].push_back(produtoLoja("jaTem", "prismas", {{"indisponivel", true}, {"comprado", true}}));
+  doc["produtos"].push_back(produtoLoja("evt", "evento"));
+  doc["produtos"].push_back(produtoLoja("soPrimeira", "pacote", {{"primeira_compra", true}}));  // no bonus: not listed
   TelaLoja* t = abrir("prismas", doc);
   const Textos tx("pt");
   auto* produtos = t->corpo()->findChild<_Produtos*>();
@@ -352,9 +352,9 @@ TEST_F(LojaTela, ListasDeProdutosFitaEPrecos) {
 
 TEST_F(LojaTela, OrdemDasOfertasDoCatalogoEFitaComDois) {
   Json doc = catalogo();
-  doc["produtos"] = Json::array({produto("A", "pacote"), produto("B", "cofrinho"), produto("C", "evento"), produto("D", "cartao"),
-                                 produto("E", "prismas", {{"primeira_compra", true}, {"bonus_primeira", 10}}),
-                                 produto("F", "prismas", {{"primeira_compra", true}, {"bonus_primeira", 10}, {"primeira_mult", 2}})});
+  doc["produtos"] = Json::array({produtoLoja("A", "pacote"), produtoLoja("B", "cofrinho"), produtoLoja("C", "evento"), produtoLoja("D", "cartao"),
+                                 produtoLoja("E", "prismas", {{"primeira_compra", true}, {"bonus_primeira", 10}}),
+                                 produtoLoja("F", "prismas", {{"primeira_compra", true}, {"bonus_primeira", 10}, {"primeira_mult", 2}})});
   amb.servidor.responder("GET", "/ofertas", Resposta::json(200, {{"ofertas", Json::array()}}));
   TelaLoja* t = abrir("ofertas", doc);
   std::vector<QString> skus;
@@ -372,22 +372,22 @@ TEST_F(LojaTela, CartoesDeProdutoDoMeio) {
                                 .nome = [](const Json& p) { return loja::nomeNaLoja(p, "pt"); },
                                 .indisponivel = tx.t("indisponivel")};
   const auto textos = [&](Json p) { return _CartaoProduto(std::move(p), 0, 1, 700, campos).textos(); };
-  EXPECT_TRUE(textos(produto("a", "pacote", {{"limite_por_conta", 1}})).contains(tx.t("uma_por_conta")));
-  EXPECT_TRUE(textos(produto("a", "pacote", {{"limite_por_conta", 3}})).contains(tx.t("loja_limite", {{"n", "3"}})));
-  EXPECT_FALSE(textos(produto("a", "prismas", {{"limite_por_conta", 3}})).join("|").contains(tx.t("loja_limite", {{"n", "3"}})));
-  EXPECT_TRUE(textos(produto("a", "cofrinho", {{"periodicidade", "dia"}})).contains(tx.t("loja_uma_por_dia")));
+  EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"limite_por_conta", 1}})).contains(tx.t("uma_por_conta")));
+  EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"limite_por_conta", 3}})).contains(tx.t("loja_limite", {{"n", "3"}})));
+  EXPECT_FALSE(textos(produtoLoja("a", "prismas", {{"limite_por_conta", 3}})).join("|").contains(tx.t("loja_limite", {{"n", "3"}})));
+  EXPECT_TRUE(textos(produtoLoja("a", "cofrinho", {{"periodicidade", "dia"}})).contains(tx.t("loja_uma_por_dia")));
   // An end time that does not parse leaves the line out; the card is still shown.
   const QString termina = tx.t("of_termina", {{"t", "X"}}).section('X', 0, 0);
-  EXPECT_FALSE(textos(produto("a", "pacote", {{"fim", "amanhã"}})).join("|").contains(termina));
-  EXPECT_TRUE(textos(produto("a", "pacote", {{"fim", "2099-01-01T00:00:00Z"}})).join("|").contains(termina));
-  EXPECT_TRUE(textos(produto("a", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}})).contains(tx.t("loja_cartao_termos", {{"agora", "300"}, {"dia", "30"}})));
-  EXPECT_TRUE(textos(produto("a", "prismas", {{"selo", "x"}})).contains(tx.t("loja_valor")));
+  EXPECT_FALSE(textos(produtoLoja("a", "pacote", {{"fim", "amanhã"}})).join("|").contains(termina));
+  EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"fim", "2099-01-01T00:00:00Z"}})).join("|").contains(termina));
+  EXPECT_TRUE(textos(produtoLoja("a", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}})).contains(tx.t("loja_cartao_termos", {{"agora", "300"}, {"dia", "30"}})));
+  EXPECT_TRUE(textos(produtoLoja("a", "prismas", {{"selo", "x"}})).contains(tx.t("loja_valor")));
   // Server titles stay plain text in the ribbon's tooltip.
-  _FitaPrimeiraCompra fita({produto("a", "prismas", {{"titulo", "<b>X</b>"}, {"primeira_mult", 4}})}, "pt");
+  _FitaPrimeiraCompra fita({produtoLoja("a", "prismas", {{"titulo", "<b>X</b>"}, {"primeira_mult", 4}})}, "pt");
   EXPECT_TRUE(fita.toolTip().contains("&lt;b&gt;X&lt;/b&gt;"));
   EXPECT_EQ(fita.texto(), tx.t("loja_primeira_temporada", {{"n", "4"}}));
   // An art key that fails the bundle's check shows the shop glyph, not a picture.
-  _CartaoProduto comArteRuim(produto("a", "pacote", {{"art", "../../etc/passwd"}}), 0, 1, 700, campos);
+  _CartaoProduto comArteRuim(produtoLoja("a", "pacote", {{"art", "../../etc/passwd"}}), 0, 1, 700, campos);
   auto* arte = comArteRuim.findChild<QWidget*>("produto-arte");
   ASSERT_NE(arte, nullptr);
   EXPECT_EQ(qobject_cast<ImagemArte*>(arte), nullptr);
@@ -492,7 +492,7 @@ TEST_F(LojaTelaEn, CompraDeOfertaGratisLumensEPrismas) {
     [[maybe_unused]] auto tarefa = aba->_comprarOferta(std::move(o), [aba] { [[maybe_unused]] auto r = aba->carregador()->recarregar(); });
   };
   // Free: no question, "preco_visto" 0, celebration, state and tab reloaded.
-  compra(oferta("g", "diaria", "lumens", 0));
+  compra(ofertaLoja("g", "diaria", "lumens", 0));
   ASSERT_TRUE(apoio::esperarAte([&] { return contar("GET", "/ofertas") == 1; }));
   EXPECT_EQ(amb.servidor.pedidosPara("POST", "/ofertas/comprar")[0].json(), (Json{{"instancia", "g"}, {"preco_visto", 0}}));
   EXPECT_EQ(contar("GET", "/estado"), 1);
@@ -501,21 +501,21 @@ TEST_F(LojaTelaEn, CompraDeOfertaGratisLumensEPrismas) {
   EXPECT_EQ(amb.jogo.lumens(), 1000);  // the state reload brings back the served document
 
   // Lumens: one short toasts the missing amount and sends nothing.
-  compra(oferta("l", "diaria", "lumens", 1001));
+  compra(ofertaLoja("l", "diaria", "lumens", 1001));
   EXPECT_TRUE(apoio::esperarAte([&] { return toast() == tx.t("of_faltam_lumens", {{"n", "1"}}); }));
   apoio::girar(20ms);
   EXPECT_EQ(contar("POST", "/ofertas/comprar"), 0);
   // Equal to the balance: asked, then bought.
-  compra(oferta("l", "diaria", "lumens", 1000));
+  compra(ofertaLoja("l", "diaria", "lumens", 1000));
   ASSERT_TRUE(tocarNoTopo(tx.t("confirmar")));
   ASSERT_TRUE(apoio::esperarAte([&] { return contar("POST", "/ofertas/comprar") == 1; }));
   EXPECT_EQ(amb.servidor.pedidosPara("POST", "/ofertas/comprar")[0].json()["preco_visto"], 1000);
   ASSERT_TRUE(apoio::esperarAte([&] { return contar("GET", "/ofertas") == 1; }));
 
   // Prismas: declined sends nothing; get-more switches to the prismas tab and sends nothing.
-  compra(oferta("p", "semanal", "prismas", 100));
+  compra(ofertaLoja("p", "semanal", "prismas", 100));
   ASSERT_TRUE(tocarNoTopo(tx.t("cancelar")));
-  compra(oferta("p", "semanal", "prismas", 900));
+  compra(ofertaLoja("p", "semanal", "prismas", 900));
   ASSERT_TRUE(tocarNoTopo(tx.t("pegar_mais")));
   ASSERT_TRUE(apoio::esperarAte([&] { return t->abaAtual() == 0; }));
   apoio::girar(30ms);

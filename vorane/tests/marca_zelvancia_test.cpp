@@ -50,24 +50,24 @@ QImage referencia(int lado, double k) {
   return img;
 }
 
-int distancia(QRgb a, QRgb b) {
+int distanciaMarcaZelvancia(QRgb a, QRgb b) {
   return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
                    std::abs(qAlpha(a) - qAlpha(b))});
 }
 
-struct Sonda {
+struct SondaMarcaZelvancia {
   double x, y;  // design units
   QRgb cor;     // 0: transparent
 };
 // Inside the teal piece, the gold piece (its half-turn), the bare hexagon, outside it.
-const std::vector<Sonda> sondas{{11, 22, 0xFF79DEDF}, {29, 18, 0xFFF8BC72}, {20, 7, 0xFF10172B},
+const std::vector<SondaMarcaZelvancia> sondas{{11, 22, 0xFF79DEDF}, {29, 18, 0xFFF8BC72}, {20, 7, 0xFF10172B},
                                 {20, 33, 0xFF10172B}, {1.5, 1.5, 0},        {38.5, 38.5, 0}};
 
 void conferirSondas(const QImage& img, double kx, double ky, const char* onde) {
-  for (const Sonda& s : sondas) {
+  for (const SondaMarcaZelvancia& s : sondas) {
     const QRgb px = img.pixel(static_cast<int>(s.x * kx), static_cast<int>(s.y * ky));
     if (s.cor == 0) EXPECT_EQ(qAlpha(px), 0) << onde << " " << s.x << "," << s.y;
-    else EXPECT_LE(distancia(px, s.cor), 3) << onde << " " << s.x << "," << s.y;
+    else EXPECT_LE(distanciaMarcaZelvancia(px, s.cor), 3) << onde << " " << s.x << "," << s.y;
   }
 }
 
@@ -78,7 +78,7 @@ TEST(MarcaZelvancia, GlifoEm28EOsCaminhosEscaladosPor07) {
   const QImage ref = referencia(28, 0.7);
   int pior = 0;
   for (int y = 0; y < 28; ++y)
-    for (int x = 0; x < 28; ++x) pior = std::max(pior, distancia(img.pixel(x, y), ref.pixel(x, y)));
+    for (int x = 0; x < 28; ++x) pior = std::max(pior, distanciaMarcaZelvancia(img.pixel(x, y), ref.pixel(x, y)));
   EXPECT_LE(pior, 4);
   EXPECT_GT(qAlpha(img.pixel(2, 14)), 0);   // the outline reaches outside the fill
   EXPECT_EQ(qAlpha(img.pixel(1, 14)), 0);   // but no further than 0.28 px

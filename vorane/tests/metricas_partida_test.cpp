@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using namespace jogo_tela_teste;
 using A = JogoTelaAcesso;
 
-std::vector<std::string> chaves(const Json& m) {
+std::vector<std::string> chavesMetricasPartida(const Json& m) {
   std::vector<std::string> r;
   for (auto it = m.begin(); it != m.end(); ++it) r.push_back(it.key());
   return r;
@@ -76,7 +76,7 @@ TEST(MetricasQuadros, ResumoComOUmPorCentoMaisLento) {
   m.vsync(t += 30'000);
   m.vsync(t += 40'000);
   const Json r = m.resumo();
-  EXPECT_EQ(chaves(r), (std::vector<std::string>{"amostras", "pausas", "fps_intervalos", "fps_1pct", "quadro_medio_ms",
+  EXPECT_EQ(chavesMetricasPartida(r), (std::vector<std::string>{"amostras", "pausas", "fps_intervalos", "fps_1pct", "quadro_medio_ms",
                                                  "travadas_50ms", "pior_intervalo_ms"}));
   EXPECT_EQ(r["amostras"], 150);
   const double soma = 148 * 16'000.0 + 70'000;
@@ -155,7 +155,7 @@ TEST_F(MetricasTela, ResumoDeTelemetriaNaOrdemEComPingNuloNoTreino) {
   A::tempos(t, quadros(300));
   A::inicio(t) = QDateTime::currentDateTimeUtc().addSecs(-30);
   const Json m = A::mapaTelemetria(t);
-  EXPECT_EQ(chaves(m), (std::vector<std::string>{"partida_id", "online", "arena", "duracao_s", "quadros", "fps_medio", "lentos",
+  EXPECT_EQ(chavesMetricasPartida(m), (std::vector<std::string>{"partida_id", "online", "arena", "duracao_s", "quadros", "fps_medio", "lentos",
                                                  "travadas", "pior_ms", "build_ms", "raster_ms", "qualidade_ini", "qualidade_fim",
                                                  "auto", "fps_alvo", "intervalos", "rede"}));
   EXPECT_EQ(m["partida_id"], "p1");
@@ -211,7 +211,7 @@ TEST_F(MetricasTela, HookDaAppPostaOResumoSoComSessao) {
   fechar();
   ASSERT_TRUE(apoio::esperarAte([&] { return !amb.servidor.pedidosPara("POST", "/telemetria/quadros").empty(); }));
   const Json corpo = amb.servidor.pedidosPara("POST", "/telemetria/quadros")[0].json();
-  EXPECT_EQ(chaves(corpo), (std::vector<std::string>{"partida_id", "online", "arena", "duracao_s", "quadros", "fps_medio",
+  EXPECT_EQ(chavesMetricasPartida(corpo), (std::vector<std::string>{"partida_id", "online", "arena", "duracao_s", "quadros", "fps_medio",
                                                      "lentos", "travadas", "pior_ms", "build_ms", "raster_ms", "qualidade_ini",
                                                      "qualidade_fim", "auto", "fps_alvo", "intervalos", "rede", "plataforma",
                                                      "tela"}));

@@ -54,7 +54,7 @@ struct Momentos : Base {
   }
 };
 
-QImage imagem(QSize t) {
+QImage imagemMomentosCombate(QSize t) {
   QImage img(t, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::black);
   return img;
@@ -241,7 +241,7 @@ TEST_F(Momentos, MolduraPiscaNaSerieDeCincoERepintaPorQuadro) {
 TEST(FaixaPintorTeste, VarreduraRaiosEContornoDuplo) {
   const QSize t(400, 80);
   auto pintar = [&](FaixaPintor f) {
-    QImage img = imagem(t);
+    QImage img = imagemMomentosCombate(t);
     QPainter p(&img);
     f.pintar(p, t);
     p.end();
@@ -277,7 +277,7 @@ TEST(FaixaPintorTeste, VarreduraRaiosEContornoDuplo) {
 
 TEST(MolduraAbateTeste, ContornoDouradoNaIntensidade) {
   const QSize t(1280, 720);
-  QImage img = imagem(t);
+  QImage img = imagemMomentosCombate(t);
   {
     QPainter p(&img);
     MolduraAbate::pintar(p, t, 0.5);
@@ -286,7 +286,7 @@ TEST(MolduraAbateTeste, ContornoDouradoNaIntensidade) {
   EXPECT_TRUE(dourado(img.pixelColor(640, 716)));
   EXPECT_EQ(img.pixelColor(10, 360), QColor(Qt::black));  // 7 of the stroke is inside
   EXPECT_NEAR(img.pixelColor(3, 360).red(), 0xFF * 0.5, 4);
-  QImage vazio = imagem(t);
+  QImage vazio = imagemMomentosCombate(t);
   {
     QPainter p(&vazio);
     MolduraAbate::pintar(p, t, 0);
@@ -332,7 +332,7 @@ TEST_F(Momentos, ContadorArredondaParaCimaEAnelSeguePrazo) {
   // The ring: a pink arc from the top at a fraction, none at 0.
   const QSize t(56, 56);
   auto anel = [&](double f) {
-    QImage img = imagem(t);
+    QImage img = imagemMomentosCombate(t);
     QPainter p(&img);
     ContadorMorte{f}.pintar(p, t);
     p.end();

@@ -37,10 +37,10 @@ using apoio::executar;
 constexpr double kPi = std::numbers::pi;
 
 // Slot 0 (team 0) plays hero index 0, slot 1 (team 1) hero index 3.
-const Json kRoster = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", std::string(herois::tabelaHerois[0].id)}},
+const Json kRosterMundoEfeitos = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", std::string(herois::tabelaHerois[0].id)}},
                                   {{"slot", 1}, {"time", 1}, {"nome", "IA"}, {"heroi", std::string(herois::tabelaHerois[3].id)}}});
 
-QByteArray png(const QImage& img) {
+QByteArray pngMundoEfeitos(const QImage& img) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -59,7 +59,7 @@ QImage faixaSintetica() {
   return img;
 }
 
-UnidadeR unidade(int id, int tipo, int time, double x, double y, int vida = 500) {
+UnidadeR unidadeMundoEfeitos(int id, int tipo, int time, double x, double y, int vida = 500) {
   UnidadeR u;
   u.id = id, u.tipo = tipo, u.time = time, u.x = x, u.y = y, u.vida = vida, u.vidaMax = 600;
   if (tipo == 0) u.extras = {0, 5, 0, time == 0 ? 0 : 1, 0, 0, 0, 0, 600};
@@ -95,7 +95,7 @@ protected:
       co_return arquivos.value(c);
     };
     novoEstado(0);
-    unidades = {unidade(7, 0, 0, 1000, 1000), unidade(8, 0, 1, 1300, 1000), unidade(20, 4, 1, 1600, 1200)};
+    unidades = {unidadeMundoEfeitos(7, 0, 0, 1000, 1000), unidadeMundoEfeitos(8, 0, 1, 1300, 1000), unidadeMundoEfeitos(20, 4, 1, 1600, 1200)};
   }
   void TearDown() override {
     ArtePartida::ler = _lerAntes;
@@ -105,13 +105,13 @@ protected:
   void novoEstado(int time) {
     _pintor.reset();
     _estado = std::make_unique<EstadoCliente>(arenas::arenaPorId("vale"), ConfigControles{}, time == 0 ? 0 : 1, time,
-                                              kRoster, TP(QStringLiteral("pt")));
+                                              kRosterMundoEfeitos, TP(QStringLiteral("pt")));
     _pintor = std::make_unique<MundoPintor>(*_estado, MundoPintor::AntesDePintar{}, _repintar, QStringLiteral("pt"), 2,
                                             false);
     _pintor->retanguloAmplo = QRectF(0, 0, 3000, 2000);
   }
   void arte(const QString& caminho, const QImage& img) {
-    arquivos.insert(caminho, png(img));
+    arquivos.insert(caminho, pngMundoEfeitos(img));
     ASSERT_TRUE(executar(ArtePartida::carregar(caminho))) << caminho.toStdString();
   }
   void faixas() {
@@ -694,15 +694,15 @@ TEST_F(EfeitosTest, EscolhaDoAlvoDaMira) {
     const char* nota;
   };
   const Caso casos[] = {
-      {{unidade(8, 0, 1, 1300, 1200), unidade(9, 3, 1, 1400, 1000)}, 8, "the hero over a nearer echo"},
-      {{unidade(9, 3, 1, 1400, 1010), unidade(10, 1, 1, 1395, 1000)}, 10, "no hero: the nearest other unit"},
-      {{unidade(8, 0, 1, 1430, 1000)}, 8, "range + 30 is in reach"},
-      {{unidade(8, 0, 1, 1440, 1000)}, std::nullopt, "range + 40 is not"},
-      {{unidade(20, 4, 1, 1300, 1000), unidade(21, 5, 1, 1300, 1000), unidade(22, 11, 1, 1300, 1000),
-        unidade(23, 10, 1, 1300, 1000)},
+      {{unidadeMundoEfeitos(8, 0, 1, 1300, 1200), unidadeMundoEfeitos(9, 3, 1, 1400, 1000)}, 8, "the hero over a nearer echo"},
+      {{unidadeMundoEfeitos(9, 3, 1, 1400, 1010), unidadeMundoEfeitos(10, 1, 1, 1395, 1000)}, 10, "no hero: the nearest other unit"},
+      {{unidadeMundoEfeitos(8, 0, 1, 1430, 1000)}, 8, "range + 30 is in reach"},
+      {{unidadeMundoEfeitos(8, 0, 1, 1440, 1000)}, std::nullopt, "range + 40 is not"},
+      {{unidadeMundoEfeitos(20, 4, 1, 1300, 1000), unidadeMundoEfeitos(21, 5, 1, 1300, 1000), unidadeMundoEfeitos(22, 11, 1, 1300, 1000),
+        unidadeMundoEfeitos(23, 10, 1, 1300, 1000)},
        std::nullopt, "towers, cores, inhibitors and relics never"},
-      {{unidade(8, 0, 0, 1300, 1000), unidade(9, 0, 1, 1300, 1000, 0)}, std::nullopt, "allies and the dead never"},
-      {{unidade(8, 0, 1, 1300, 1000), unidade(9, 0, 1, 1300, 1000)}, 8, "equal distance: the first stays"},
+      {{unidadeMundoEfeitos(8, 0, 0, 1300, 1000), unidadeMundoEfeitos(9, 0, 1, 1300, 1000, 0)}, std::nullopt, "allies and the dead never"},
+      {{unidadeMundoEfeitos(8, 0, 1, 1300, 1000), unidadeMundoEfeitos(9, 0, 1, 1300, 1000)}, 8, "equal distance: the first stays"},
   };
   for (const Caso& k : casos) {
     std::vector<UnidadeR> lista{unidades[0]};
@@ -718,14 +718,14 @@ TEST_F(EfeitosTest, EscolhaDoAlvoDaMira) {
   // Not while cancelling.
   MiraAtiva c = m;
   c.cancelar = true;
-  std::vector<UnidadeR> lista{unidades[0], unidade(8, 0, 1, 1300, 1000)};
+  std::vector<UnidadeR> lista{unidades[0], unidadeMundoEfeitos(8, 0, 1, 1300, 1000)};
   CanvasGravador g;
   _pintor->_mira(g, lista[0], c, lista);
   EXPECT_EQ(contar(*g.terminar(), TipoComando::caminho), 0);
 }
 
 TEST_F(EfeitosTest, AnelDoAlvoParadoEGirando) {
-  const UnidadeR alvo = unidade(8, 0, 1, 1300, 1000);
+  const UnidadeR alvo = unidadeMundoEfeitos(8, 0, 1, 1300, 1000);
   const double a = 1.45 * 36, W = 2.6 * a, H = 1.15 * a;
   _pintor->semAnimacao = true;
   CanvasGravador g;
@@ -1000,7 +1000,7 @@ TEST_F(EfeitosTest, Galeria) {
       const Celula& k = celulas[i];
       const double ox = ((bloco % 2) * colunas + i % colunas) * lado, oy = ((bloco / 2) * linhas + i / colunas) * lado;
       // The cell's world: its own unit at the middle, 160 units below the cell's centre line.
-      unidades = {unidade(7, 0, 0, 0, 60), unidade(8, 0, 1, 120, -20)};
+      unidades = {unidadeMundoEfeitos(7, 0, 0, 0, 60), unidadeMundoEfeitos(8, 0, 1, 120, -20)};
       EfeitoVisual e = fx(k.tipo, 1, k.sub);
       e.codigo = k.chave;
       e.x = -120, e.y = 60, e.x2 = 120, e.y2 = 40;

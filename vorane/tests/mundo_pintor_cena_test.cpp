@@ -28,7 +28,7 @@ namespace {
 using namespace pintura;
 using apoio::executar;
 
-QByteArray png(int w, int h, QColor cor) {
+QByteArray pngMundoPintorCena(int w, int h, QColor cor) {
   QImage img(w, h, QImage::Format_ARGB32);
   img.fill(cor);
   QByteArray bytes;
@@ -99,7 +99,7 @@ protected:
     ArtePartida::_redefinir();
   }
   QImage arte(const QString& caminho, int w = 64, int h = 64) {
-    arquivos.insert(caminho, png(w, h, QColor(90, 160, 60)));
+    arquivos.insert(caminho, pngMundoPintorCena(w, h, QColor(90, 160, 60)));
     return executar(ArtePartida::carregar(caminho)).value_or(QImage());
   }
   // Completes the job at index i: its real image, or a failure.

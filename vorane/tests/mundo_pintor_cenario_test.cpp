@@ -29,11 +29,11 @@ namespace {
 using namespace pintura;
 using apoio::executar;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiMundoPintorCenario = std::numbers::pi;
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
-QByteArray png(int w, int h, QColor cor) {
+QByteArray pngMundoPintorCenario(int w, int h, QColor cor) {
   QImage img(w, h, QImage::Format_ARGB32);
   img.fill(cor);
   QByteArray bytes;
@@ -80,7 +80,7 @@ protected:
   }
   // Puts decoded art for the path into the match art cache.
   QImage arte(const QString& caminho, int w = 64, int h = 64, QColor cor = QColor(200, 40, 90)) {
-    arquivos.insert(caminho, png(w, h, cor));
+    arquivos.insert(caminho, pngMundoPintorCenario(w, h, cor));
     const auto img = executar(ArtePartida::carregar(caminho));
     EXPECT_TRUE(img.has_value()) << caminho.toStdString();
     return img.value_or(QImage());
@@ -198,7 +198,7 @@ TEST_F(CenarioTest, MataDasArenasReais) {
       EXPECT_LT(t.tom, 1);
       bool perto = false;
       for (int k = 0; k < 12; ++k)
-        perto = perto || mapa.andavel(t.x + std::cos(k * kPi / 6) * 40, t.y + std::sin(k * kPi / 6) * 40);
+        perto = perto || mapa.andavel(t.x + std::cos(k * kPiMundoPintorCenario / 6) * 40, t.y + std::sin(k * kPiMundoPintorCenario / 6) * 40);
       if (perto) {
         ++borda;
         EXPECT_GE(t.raio, 30);

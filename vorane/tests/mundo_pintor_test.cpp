@@ -28,24 +28,24 @@ namespace {
 
 using namespace pintura;
 
-const Json kRoster = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", "aegis"}},
+const Json kRosterMundoPintor = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", "aegis"}},
                                   {{"slot", 1}, {"time", 1}, {"nome", "IA"}, {"heroi", std::string(herois::tabelaHerois[3].id)}}});
 
 // [id, kind, team, x, y, health, max, facing, bits, extras...]; heroes get [idx, level, shield, slot].
-Json unidade(int id, int tipo, int time, double x, double y, int vida = 500, int bits = 0, int slot = -1) {
+Json unidadeMundoPintor(int id, int tipo, int time, double x, double y, int vida = 500, int bits = 0, int slot = -1) {
   Json u = Json::array({id, tipo, time, x, y, vida, 600, 1, bits});
   if (tipo == 0)
     for (int e : {0, 5, 0, slot}) u.push_back(e);
   return u;
 }
 
-Json retrato(Json unidades, Json eu = Json::object()) {
+Json retratoMundoPintor(Json unidades, Json eu = Json::object()) {
   return {{"t", "s"}, {"tm", 1000}, {"a", 0}, {"u", std::move(unidades)}, {"fx", Json::array()}, {"eu", std::move(eu)}};
 }
 
 QColor rgba(QRgb c) { return QColor::fromRgba(c); }
 
-bool mesmaCor(const QColor& a, QRgb b) { return a.rgb() == QColor::fromRgba(b).rgb(); }
+bool mesmaCorMundoPintor(const QColor& a, QRgb b) { return a.rgb() == QColor::fromRgba(b).rgb(); }
 
 class MundoPintorTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
   void TearDown() override { animacoes::definirDesligadas(std::nullopt); }
 
   EstadoCliente& estado(const std::string& arena = "vale") {
-    _estado = std::make_unique<EstadoCliente>(arenas::arenaPorId(arena), ConfigControles{}, 0, 0, kRoster,
+    _estado = std::make_unique<EstadoCliente>(arenas::arenaPorId(arena), ConfigControles{}, 0, 0, kRosterMundoPintor,
                                               TP(QStringLiteral("pt")));
     return *_estado;
   }
@@ -77,7 +77,7 @@ protected:
   static std::vector<const Comando*> ovais(const Desenho& d, QRgb cor) {
     std::vector<const Comando*> r;
     for (const Comando* c : d.porTipo(TipoComando::oval))
-      if (mesmaCor(c->tinta.cor, cor)) r.push_back(c);
+      if (mesmaCorMundoPintor(c->tinta.cor, cor)) r.push_back(c);
     return r;
   }
   static double raio(const Comando* c) { return c->retangulo.width() / 2; }
@@ -164,8 +164,8 @@ TEST_F(MundoPintorTest, AlcanceDaTorreInimigaPorDistancia) {
   };
   for (const Caso& k : {Caso{700, true, true}, Caso{1000, false, true}, Caso{1170, false, false}, Caso{1500, false, false}}) {
     EstadoCliente& e = estado();
-    e.receber(retrato(Json::array({unidade(1, 0, 0, 2000, 1000, 500, 0, 0), unidade(2, 4, 1, 2000 + k.d, 1000),
-                                   unidade(3, 4, 0, 2100, 1000), unidade(4, 4, 1, 2000, 1300, 0)})));
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, 2000, 1000, 500, 0, 0), unidadeMundoPintor(2, 4, 1, 2000 + k.d, 1000),
+                                   unidadeMundoPintor(3, 4, 0, 2100, 1000), unidadeMundoPintor(4, 4, 1, 2000, 1300, 0)})));
     pintor(2000, 1000, 0);
     const auto d = quadro();
     const auto r = ovais(*d, 0xFFFF5D5D);
@@ -187,8 +187,8 @@ TEST_F(MundoPintorTest, AlcanceDaTorreInimigaPorDistancia) {
   }
   // The rule flags shorten the ranges.
   EstadoCliente& e = estado();
-  e.receber(retrato(Json::array({unidade(1, 0, 0, 2000, 1000, 500, 0, 0), unidade(2, 4, 1, 2500, 1000),
-                                 unidade(3, 5, 1, 2000, 1500)}),
+  e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, 2000, 1000, 500, 0, 0), unidadeMundoPintor(2, 4, 1, 2500, 1000),
+                                 unidadeMundoPintor(3, 5, 1, 2000, 1500)}),
                     {{"r191", true}}));
   pintor(2000, 1000, 0);
   std::set<int> raios;
@@ -199,7 +199,7 @@ TEST_F(MundoPintorTest, AlcanceDaTorreInimigaPorDistancia) {
 
 TEST_F(MundoPintorTest, SemHeroiProprioNenhumAlcanceEArbustosA085) {
   EstadoCliente& e = estado();
-  e.receber(retrato(Json::array({unidade(2, 4, 1, 2100, 1000)})));
+  e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(2, 4, 1, 2100, 1000)})));
   pintor(2000, 1000, 0);
   EXPECT_TRUE(ovais(*quadro(), 0xFFFF5D5D).empty());
   EXPECT_EQ(MundoPintor::_opacidadeArbustos(nullptr), 0.85);
@@ -252,7 +252,7 @@ TEST_F(MundoPintorTest, PingsSoOsMeusComSaDesligado) {
 
 TEST_F(MundoPintorTest, VigiasECurasDaPonte) {
   EstadoCliente& e = estado("ponte_caos");
-  e.receber(retrato(Json::array(), {{"vg", Json::array({Json::array({1900, 1500})})},
+  e.receber(retratoMundoPintor(Json::array(), {{"vg", Json::array({Json::array({1900, 1500})})},
                                     {"cura_ponte", Json::array({true, true, false, true, true})}}));
   pintor(2300, 1200, 0);
   const auto d = quadro();
@@ -263,7 +263,7 @@ TEST_F(MundoPintorTest, VigiasECurasDaPonte) {
   EXPECT_EQ(curas[0]->retangulo.center(), QPointF(1840, 1510));
   EXPECT_EQ(curas[1]->retangulo.center(), QPointF(2620, 910));
   int cruz = 0;
-  for (const Comando* c : d->porTipo(TipoComando::linha)) cruz += mesmaCor(c->tinta.cor, 0xFF53EDB0) ? 1 : 0;
+  for (const Comando* c : d->porTipo(TipoComando::linha)) cruz += mesmaCorMundoPintor(c->tinta.cor, 0xFF53EDB0) ? 1 : 0;
   EXPECT_EQ(cruz, 4);
   // The ward: its ring in the own team's colour (team 0).
   const auto anel = ovais(*d, 0xFF27E8D2);
@@ -356,7 +356,7 @@ struct Furos {
 Furos furos(const Desenho& d) {
   Furos r;
   for (const Comando& k : d.comandos()) {
-    if (k.tipo == TipoComando::retangulo && mesmaCor(k.tinta.cor, 0xFF02060C) && std::abs(k.tinta.cor.alphaF() - 0.62) < 0.005)
+    if (k.tipo == TipoComando::retangulo && mesmaCorMundoPintor(k.tinta.cor, 0xFF02060C) && std::abs(k.tinta.cor.alphaF() - 0.62) < 0.005)
       r.camada = true;
     if (k.tipo == TipoComando::oval && k.tinta.composicao == Composicao::destinoFora)
       r.discos.emplace_back(k.retangulo.width() / 2, k.tinta.cor.alphaF());
@@ -386,7 +386,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
   {
     // The own hero alone at the view's centre, zoom 2: its 820 x 0.88 core holds the whole view.
     EstadoCliente& e = estado();
-    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0)}), r200));
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, cx, cy, 500, 0, 0)}), r200));
     MundoPintor& m = pintor(cx, cy, 2);
     m.zoom = 2;
     const Furos f = nevoaDoQuadro(*_pintor, *quadro());
@@ -416,9 +416,9 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
     EstadoCliente& e = estado();
     Json eu = r200;
     eu["vg"] = Json::array({Json::array({cx + 100, cy})});
-    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 0, 0, 0), unidade(2, 0, 1, cx + 50, cy),
-                                   unidade(3, 4, 1, cx - 50, cy), unidade(4, 4, 0, cx, cy + 2),
-                                   unidade(5, 1, 0, cx - 400, cy)}),
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, cx, cy, 0, 0, 0), unidadeMundoPintor(2, 0, 1, cx + 50, cy),
+                                   unidadeMundoPintor(3, 4, 1, cx - 50, cy), unidadeMundoPintor(4, 4, 0, cx, cy + 2),
+                                   unidadeMundoPintor(5, 1, 0, cx - 400, cy)}),
                       eu));
     pintor(cx, cy, 0).zoom = 0.5;
     const Furos f = nevoaDoQuadro(*_pintor, *quadro());
@@ -430,7 +430,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
   {
     // Nothing reaches the view: the whole view is fogged.
     EstadoCliente& e = estado();
-    e.receber(retrato(Json::array({unidade(1, 0, 0, 100, 100, 0, 0, 0)}), r200));
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, 100, 100, 0, 0, 0)}), r200));
     pintor(cx, cy, 2);
     const Furos f = nevoaDoQuadro(*_pintor, *quadro());
     EXPECT_TRUE(f.camada);
@@ -439,7 +439,7 @@ TEST_F(MundoPintorTest, NevoaFontesAneisEDescartes) {
   {
     // The base counts as a source of 1.6 × the base radius around the team's spawn point.
     EstadoCliente& e = estado();
-    e.receber(retrato(Json::array(), r200));
+    e.receber(retratoMundoPintor(Json::array(), r200));
     const V2 base = e.arena.plataformas[0];
     pintor(base.x + 1200, base.y, 0);
     const Furos f = nevoaDoQuadro(*_pintor, *quadro());
@@ -474,7 +474,7 @@ TEST_F(MundoPintorTest, NevoaNoDispositivoIgualAGravadaESegueAsFontes) {
   const Json r200 = {{"r200", true}};
   for (int nivel : {0, 2}) {
     EstadoCliente& e = estado();
-    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0), unidade(2, 1, 0, cx + 900, cy + 200)}), r200));
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, cx, cy, 500, 0, 0), unidadeMundoPintor(2, 1, 0, cx + 900, cy + 200)}), r200));
     MundoPintor& m = pintor(cx + 300, cy, nivel);
     m.zoom = 0.5;
     quadro();  // settles the view rectangle
@@ -498,7 +498,7 @@ TEST_F(MundoPintorTest, NevoaNoDispositivoIgualAGravadaESegueAsFontes) {
     // The creep moves: its old place fogs over at once (the kept fog follows its sources).
     const QPoint creep(static_cast<int>(640 + (cx + 900 - m.camX) * m.zoom), static_cast<int>(360 + 200 * m.zoom));
     EXPECT_EQ(qAlpha(direta.pixel(creep)), 0) << nivel;
-    e.receber(retrato(Json::array({unidade(1, 0, 0, cx, cy, 500, 0, 0), unidade(2, 1, 0, cx + 900, cy - 1400)}), r200));
+    e.receber(retratoMundoPintor(Json::array({unidadeMundoPintor(1, 0, 0, cx, cy, 500, 0, 0), unidadeMundoPintor(2, 1, 0, cx + 900, cy - 1400)}), r200));
     e.relogio += 1;
     EXPECT_GT(qAlpha(nevoaRaster(m, false).pixel(creep)), 100) << nivel;
   }
@@ -545,7 +545,7 @@ TEST(ClimaTest, PontosComRestoNaoNegativoParaCelulasNegativas) {
   a.altura = 2000;
   CenaArena cena(a, tema, nullptr, nullptr, {}, {});
   Notificador<int> n{0};
-  EstadoCliente e(a, ConfigControles{}, 0, 0, kRoster, TP(QStringLiteral("pt")));
+  EstadoCliente e(a, ConfigControles{}, 0, 0, kRosterMundoPintor, TP(QStringLiteral("pt")));
   MundoPintor m(e, {}, n, QStringLiteral("pt"), 2, false);
   CanvasGravador g;
   m._ambiente(g, QRectF(-1500, -1500, 1280, 720), cena, 7);
@@ -588,7 +588,7 @@ TEST(MundoPintorAjudas, PorteAlturaTimeECor) {
   EXPECT_EQ(MundoPintor::_corHeroi(4999).rgba(), herois::tabelaHerois[49].cor);
 
   Notificador<int> n{0};
-  EstadoCliente e(arenas::arenaPorId("vale"), ConfigControles{}, 0, 0, kRoster, TP(QStringLiteral("pt")));
+  EstadoCliente e(arenas::arenaPorId("vale"), ConfigControles{}, 0, 0, kRosterMundoPintor, TP(QStringLiteral("pt")));
   MundoPintor m(e, {}, n);
   EfeitoVisual fx;
   fx.time = 1;
@@ -657,7 +657,7 @@ TEST(SentinelaIcone, SemArteDesenhaOSimboloDe1512Px) {
   EXPECT_NEAR(std::sqrt(2 * cobertura), 15.12, 0.25);
   EXPECT_EQ(esquerda, 1);
   EXPECT_EQ(direita, 16);
-  EXPECT_TRUE(mesmaCor(img.pixelColor(9, 9), 0xFFFFDB79));
+  EXPECT_TRUE(mesmaCorMundoPintor(img.pixelColor(9, 9), 0xFFFFDB79));
 }
 
 // ---- Cached scenery ----
@@ -741,7 +741,7 @@ TEST(MundoPintorCache, DecorEArbustosDasImagensComoAoVivo) {
 
 // ---- Pictures ----
 
-QString pasta(const QString& nome) {
+QString pastaMundoPintor(const QString& nome) {
   const QString p = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + nome);
   QDir().mkpath(p);
   return p;
@@ -756,7 +756,7 @@ TEST(MundoPintorCenarios, ArenaInteiraEmCadaTema) {
       if (t->plantas().contains(QString::fromLatin1(id))) temas.push_back(t->id);
     if (temas.empty()) temas.push_back(TemasMapa::nativo(QString::fromLatin1(id))->id);
     for (const QString& tema : temas) {
-      EstadoCliente e(arenas::arenaPorId(id), ConfigControles{}, 0, 0, kRoster, TP(QStringLiteral("pt")));
+      EstadoCliente e(arenas::arenaPorId(id), ConfigControles{}, 0, 0, kRosterMundoPintor, TP(QStringLiteral("pt")));
       e.tema = tema;
       apoio::aquecerCena(e, 2);
       Notificador<int> n{0};
@@ -780,7 +780,7 @@ TEST(MundoPintorCenarios, ArenaInteiraEmCadaTema) {
       // Drawn from the tiles: the middle is neither black nor the flat ground colour only.
       const QColor meio = img.pixelColor(img.width() / 2, img.height() / 2);
       EXPECT_NE(meio.rgb(), QColor(Qt::black).rgb()) << id << " " << tema.toStdString();
-      EXPECT_TRUE(img.save(pasta(QStringLiteral("cenarios")) + QStringLiteral("/%1_%2.png").arg(QString::fromLatin1(id), tema)));
+      EXPECT_TRUE(img.save(pastaMundoPintor(QStringLiteral("cenarios")) + QStringLiteral("/%1_%2.png").arg(QString::fromLatin1(id), tema)));
       ++fotos;
     }
   }
@@ -813,7 +813,7 @@ TEST(MundoPintorCenarios, QuadroDaLuta5v5) {
     }
     EXPECT_EQ(m.pinturas, 1);
     EXPECT_NE(img.pixelColor(640, 360).rgb(), QColor(Qt::black).rgb());
-    EXPECT_TRUE(img.save(pasta(QStringLiteral("telas")) + QStringLiteral("/mundo_5v5_q%1.png").arg(nivel)));
+    EXPECT_TRUE(img.save(pastaMundoPintor(QStringLiteral("telas")) + QStringLiteral("/mundo_5v5_q%1.png").arg(nivel)));
   }
 }
 

@@ -330,7 +330,7 @@ TEST_F(NavegadorPilha, EscFechaOTopoSalvoQuandoAPaginaRecusa) {
 }
 
 // Escape goes to the innermost navigator that can close something, then outwards.
-class Janela final : public QWidget {
+class JanelaNavegador final : public QWidget {
 public:
   int escapes = 0;
 
@@ -342,7 +342,7 @@ protected:
 
 TEST(NavegadorAninhado, EscPassaAoNavegadorDeFora) {
   animacoes::definirDesligadas(true);
-  Janela janela;
+  JanelaNavegador janela;
   auto* fora = new Navegador(&janela);
   janela.resize(400, 300);
   fora->resize(400, 300);

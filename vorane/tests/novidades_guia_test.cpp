@@ -22,14 +22,14 @@ using apoio::executar;
 using apoio::Resposta;
 using namespace std::chrono_literals;
 
-class RelogioParado final : public Relogio {
+class RelogioParadoNovidadesGuia final : public Relogio {
 public:
   qint64 agora = 1'700'000'000'000;
   qint64 agoraMs() const override { return agora; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return d; }
 };
 
-Json entrada(const char* versao) { return {{"versao", versao}, {"textos", {{"pt", {{"titulo", versao}}}}}}; }
+Json entradaNovidadesGuia(const char* versao) { return {{"versao", versao}, {"textos", {{"pt", {{"titulo", versao}}}}}}; }
 
 std::function<QCoro::Task<QByteArray>(QString)> assetCom(std::optional<Json> doc, int* leituras = nullptr) {
   return [doc, leituras](QString) -> QCoro::Task<QByteArray> {
@@ -52,7 +52,7 @@ protected:
     Config::sobrescrever(Config::Chave::servidor, servidor.origem());
     Novidades::_redefinir();
     Novidades::instalar(preferencias, relogio);
-    Novidades::lerAsset = assetCom(Json{{"versoes", {entrada("1.0.0")}}});
+    Novidades::lerAsset = assetCom(Json{{"versoes", {entradaNovidadesGuia("1.0.0")}}});
     Novidades::versaoInstalada = [this] { return instalada; };
     novidades_tela::avisosPedidos.clear();
   }
@@ -65,12 +65,12 @@ protected:
 
   apoio::ServidorFalso servidor{QString()};
   PreferenciasMemoria preferencias;
-  RelogioParado relogio;
+  RelogioParadoNovidadesGuia relogio;
   QString instalada = QStringLiteral("1.4.1");
 };
 
 TEST_F(NovidadesTeste, ListaVaziaDoServidorNaoSubstituiACopiaGuardada) {
-  const Json guardado = {{"versoes", {entrada("1.3.0"), "nao e mapa"}}};
+  const Json guardado = {{"versoes", {entradaNovidadesGuia("1.3.0"), "nao e mapa"}}};
   preferencias.gravar(QStringLiteral("vq_novidades"), QString::fromStdString(guardado.dump()));
   servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", Json::array()}}));
   const auto r = executar(Novidades::carregar());
@@ -85,9 +85,9 @@ TEST_F(NovidadesTeste, ListaVaziaDoServidorNaoSubstituiACopiaGuardada) {
 }
 
 TEST_F(NovidadesTeste, DocumentoDoServidorEGuardadoESemFontesNadaFicaMemorizado) {
-  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entrada("2.0.0")}}}));
+  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entradaNovidadesGuia("2.0.0")}}}));
   EXPECT_EQ(executar(Novidades::carregar())[0]["versao"], "2.0.0");
-  EXPECT_EQ(Json::parse(preferencias.texto(QStringLiteral("vq_novidades"))->toStdString()), (Json{{"versoes", {entrada("2.0.0")}}}));
+  EXPECT_EQ(Json::parse(preferencias.texto(QStringLiteral("vq_novidades"))->toStdString()), (Json{{"versoes", {entradaNovidadesGuia("2.0.0")}}}));
 
   // No server, no stored copy, no asset: empty and tried again next time.
   Novidades::_redefinir();
@@ -99,7 +99,7 @@ TEST_F(NovidadesTeste, DocumentoDoServidorEGuardadoESemFontesNadaFicaMemorizado)
   EXPECT_TRUE(executar(Novidades::carregar()).empty());
   EXPECT_EQ(leituras, 2);
   // A "versoes" that is not a list fails that source only.
-  Novidades::lerAsset = assetCom(Json{{"versoes", {entrada("1.0.0")}}});
+  Novidades::lerAsset = assetCom(Json{{"versoes", {entradaNovidadesGuia("1.0.0")}}});
   servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", "x"}}));
   EXPECT_EQ(executar(Novidades::carregar())[0]["versao"], "1.0.0");
 }
@@ -115,8 +115,8 @@ TEST_F(NovidadesTeste, PrimeiraExecucaoSoRegistraAVersao) {
 
 TEST_F(NovidadesTeste, AvisoMostraAsTresPrimeirasEntreAsVersoes) {
   servidor.responder("GET", "/novidades/vorane/novidades.json",
-                     Resposta::json(200, {{"versoes", {entrada("1.5.0"), entrada("1.4.1"), entrada("1.4.0"), entrada("1.3.2"),
-                                                       entrada("1.3.0"), entrada("1.2.0")}}}));
+                     Resposta::json(200, {{"versoes", {entradaNovidadesGuia("1.5.0"), entradaNovidadesGuia("1.4.1"), entradaNovidadesGuia("1.4.0"), entradaNovidadesGuia("1.3.2"),
+                                                       entradaNovidadesGuia("1.3.0"), entradaNovidadesGuia("1.2.0")}}}));
   preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.2.0"));
   QWidget tela;
   tela.show();
@@ -136,7 +136,7 @@ TEST_F(NovidadesTeste, AvisoMostraAsTresPrimeirasEntreAsVersoes) {
   Novidades::_redefinir();
   Novidades::instalar(preferencias, relogio);
   preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.2.0"));
-  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entrada("1.4.1")}}}).segura("doc"));
+  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entradaNovidadesGuia("1.4.1")}}}).segura("doc"));
   auto* outra = new QWidget;
   auto aviso = Novidades::avisoSeVersaoNova(outra);
   ASSERT_TRUE(servidor.esperarSegurados(1, "doc"));
@@ -201,7 +201,7 @@ protected:
   void guardar(const Json& doc) { amb.preferencias.gravar(QStringLiteral("vq_guia_json"), QString::fromStdString(doc.dump())); }
 
   apoio::AmbienteApi amb;
-  RelogioParado relogio;
+  RelogioParadoNovidadesGuia relogio;
 };
 
 TEST_F(GuiaTeste, EscolhaLocalPelaVersaoComEmpateParaOGuardado) {

@@ -25,7 +25,7 @@ using pacotes_teste::sha256;
 using Fase = FaseDoConteudo;
 using Amb = pacotes_teste::Ambiente<ConteudoBaixavel>;
 
-void gravar(const QString& caminho, const QByteArray& dados) {
+void gravarPacotesConteudo(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(dados);
@@ -176,7 +176,7 @@ TEST(PacotesConteudo, ManifestoGuardadoAdulteradoEApagadoNoInicio) {
   QByteArray texto = f.readAll();
   f.close();
   texto.replace("f0.webp", "f9.webp");
-  gravar(caminho, texto);
+  gravarPacotesConteudo(caminho, texto);
 
   a.reiniciar();
   EXPECT_FALSE(a.conteudo->atual());
@@ -188,7 +188,7 @@ TEST(PacotesConteudo, SemManifestoAListaEmbutidaDizOQueFalta) {
   Amb a;
   ASSERT_TRUE(QDir().mkpath(a.embutidos.path() + QStringLiteral("/assets/pacotes")));
   const QString sha = QString(64, u'c');
-  gravar(a.embutidos.path() + QStringLiteral("/assets/pacotes/remotos.json"),
+  gravarPacotesConteudo(a.embutidos.path() + QStringLiteral("/assets/pacotes/remotos.json"),
          QByteArray(R"({"arquivos": {"assets/a.webp": [")") + sha.toLatin1() + R"(", 2048.7], "assets/b.webp": [")" +
              sha.toLatin1() + R"(", 2048]}})");
   a.iniciar();
@@ -271,7 +271,7 @@ TEST(PacotesConteudo, ParteGuardadaComFaixaIgnoradaOuRecusada) {
     if (c.resposta) a.servidor.http.responderUmaVez("GET", QStringLiteral("/pacotes/blobs/") + sha, *c.resposta);
     ASSERT_TRUE(QDir().mkpath(a.pastaBlobs()));
     // The partial file holds the right first bytes, except the one as large as the blob.
-    gravar(a.pastaBlobs() + u'/' + sha + QStringLiteral(".parte"),
+    gravarPacotesConteudo(a.pastaBlobs() + u'/' + sha + QStringLiteral(".parte"),
            c.parte == tamanho ? bytes(tamanho, 7) : dados.left(c.parte));
     a.iniciar();
     executar(a.conteudo->procurar());
@@ -464,7 +464,7 @@ TEST(PacotesConteudo, ArquivoCorrompidoEncontradoEReparado) {
   executar(a.conteudo->procurar());
   ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   const QString ruim = sha256(lista[2].dados);
-  gravar(a.pastaBlobs() + u'/' + ruim, bytes(70'000, 99));
+  gravarPacotesConteudo(a.pastaBlobs() + u'/' + ruim, bytes(70'000, 99));
 
   const RelatorioDeArquivos r = executar(a.conteudo->verificarArquivos());
   EXPECT_EQ(r.ok, 4);
@@ -491,7 +491,7 @@ TEST(PacotesConteudo, ConferenciaSozinhaNoInicioReparaOQueEstiverRuim) {
   ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
   // Nothing verified yet for this version, and one blob damaged while the app was closed.
   QFile::remove(a.pasta.path() + QStringLiteral("/conteudo/prefs.json"));
-  gravar(a.pastaBlobs() + u'/' + sha256(lista[0].dados), "estragado");
+  gravarPacotesConteudo(a.pastaBlobs() + u'/' + sha256(lista[0].dados), "estragado");
   a.servidor.http.limparRegistro();
 
   a.reiniciar();
@@ -507,7 +507,7 @@ TEST(PacotesConteudo, LimparEBaixarTudoEsvaziaAPastaEAceitaDadosMoveis) {
   a.iniciar();
   executar(a.conteudo->procurar());
   ASSERT_TRUE(esperarAte([&] { return a.pronto(); }));
-  gravar(a.pastaBlobs() + QStringLiteral("/lixo.txt"), "x");
+  gravarPacotesConteudo(a.pastaBlobs() + QStringLiteral("/lixo.txt"), "x");
   a.emDadosMoveis = true;
   a.conteudo->pausar();
 

@@ -36,7 +36,7 @@ Json pacote(const char* id, Json arquivos) {
 }
 
 // The message of the failure of `conferir`, or "" when it succeeded.
-QString falha(const QString& envelope) {
+QString falhaPacotesManifesto(const QString& envelope) {
   try {
     ManifestoDePacotes::conferir(envelope, Config::chavePublica(Config::Chave::chaveConteudo));
   } catch (const ErroDeFormato& e) {
@@ -112,7 +112,7 @@ TEST(PacotesManifesto, TamanhoTruncadoEFaixaConferida) {
   EXPECT_EQ(m.arquivo(QStringLiteral("assets/a"))->tamanho, 1024);
   for (const Json& tamanho : {Json(-1), Json(1e300), Json("10")}) {
     const QString env = chaves.envelope(corpoCom(Json::array({pacote("p", Json::array({arquivo("assets/a", shaA, tamanho)}))})));
-    EXPECT_FALSE(falha(env).isEmpty()) << tamanho.dump();
+    EXPECT_FALSE(falhaPacotesManifesto(env).isEmpty()) << tamanho.dump();
   }
 }
 
@@ -120,28 +120,28 @@ TEST(PacotesManifesto, AssinaturaAlteradaOuDeOutraChaveRecusada) {
   Chaves chaves;
   const Json corpo = corpoCom(Json::array({pacote("p", Json::array({arquivo("assets/a.png", shaA, 1)}))}));
   Json env = Json::parse(chaves.envelope(corpo).toStdString());
-  EXPECT_TRUE(falha(QString::fromStdString(env.dump())).isEmpty());
+  EXPECT_TRUE(falhaPacotesManifesto(QString::fromStdString(env.dump())).isEmpty());
 
   // One byte of the body changed.
   std::string alterado = env["corpo"].get<std::string>();
   alterado[alterado.find("assets/a.png")] = 'b';
   Json mexido = env;
   mexido["corpo"] = alterado;
-  EXPECT_EQ(falha(QString::fromStdString(mexido.dump())), QStringLiteral("manifesto com assinatura inválida"));
+  EXPECT_EQ(falhaPacotesManifesto(QString::fromStdString(mexido.dump())), QStringLiteral("manifesto com assinatura inválida"));
 
   // Signed by another key.
   const QString deOutra = [&] {
     Chaves outra;
     return outra.envelope(corpo);
   }();
-  EXPECT_EQ(falha(deOutra), QStringLiteral("manifesto com assinatura inválida"));
+  EXPECT_EQ(falhaPacotesManifesto(deOutra), QStringLiteral("manifesto com assinatura inválida"));
 
   // A signature that is not Base64, or has the wrong length.
   Json ruim = env;
   ruim["assinatura"] = "!!não base64!!";
-  EXPECT_FALSE(falha(QString::fromStdString(ruim.dump())).isEmpty());
+  EXPECT_FALSE(falhaPacotesManifesto(QString::fromStdString(ruim.dump())).isEmpty());
   ruim["assinatura"] = "AAAA";
-  EXPECT_EQ(falha(QString::fromStdString(ruim.dump())), QStringLiteral("manifesto com assinatura inválida"));
+  EXPECT_EQ(falhaPacotesManifesto(QString::fromStdString(ruim.dump())), QStringLiteral("manifesto com assinatura inválida"));
 }
 
 TEST(PacotesManifesto, CaminhoOuShaInvalidoRecusaTudo) {
@@ -165,7 +165,7 @@ TEST(PacotesManifesto, CaminhoOuShaInvalidoRecusaTudo) {
   for (const Caso& c : casos) {
     // The bad entry comes after a good one: the whole manifest is refused.
     const Json arquivos = Json::array({arquivo("assets/ok.png", shaB, 1), arquivo(c.caminho, c.sha, 1)});
-    EXPECT_EQ(falha(chaves.envelope(corpoCom(Json::array({pacote("p", arquivos)})))),
+    EXPECT_EQ(falhaPacotesManifesto(chaves.envelope(corpoCom(Json::array({pacote("p", arquivos)})))),
               QStringLiteral("arquivo inválido no manifesto: ") + c.caminho)
         << c.caminho.toStdString() << " " << c.sha.toStdString();
   }
@@ -188,12 +188,12 @@ TEST(PacotesManifesto, TiposErradosRecusados) {
   tamanho["tamanho"] = "grande";
   corpos.push_back(corpoCom(Json::array({tamanho})));
   corpos.push_back(Json::array());  // the body is not an object
-  for (const Json& c : corpos) EXPECT_FALSE(falha(chaves.envelope(c)).isEmpty()) << c.dump();
+  for (const Json& c : corpos) EXPECT_FALSE(falhaPacotesManifesto(chaves.envelope(c)).isEmpty()) << c.dump();
 
-  EXPECT_FALSE(falha(QStringLiteral("não é JSON")).isEmpty());
-  EXPECT_FALSE(falha(QStringLiteral("[]")).isEmpty());
-  EXPECT_FALSE(falha(QStringLiteral(R"({"corpo": {}, "assinatura": ""})")).isEmpty());
-  EXPECT_FALSE(falha(QStringLiteral(R"({"corpo": "{}", "assinatura": 5})")).isEmpty());
+  EXPECT_FALSE(falhaPacotesManifesto(QStringLiteral("não é JSON")).isEmpty());
+  EXPECT_FALSE(falhaPacotesManifesto(QStringLiteral("[]")).isEmpty());
+  EXPECT_FALSE(falhaPacotesManifesto(QStringLiteral(R"({"corpo": {}, "assinatura": ""})")).isEmpty());
+  EXPECT_FALSE(falhaPacotesManifesto(QStringLiteral(R"({"corpo": "{}", "assinatura": 5})")).isEmpty());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using pacotes_teste::Arquivo;
 using pacotes_teste::arquivos;
 using pacotes_teste::sha256;
 using Fase = FaseDoConteudo;
-using Amb = pacotes_teste::Ambiente<ConteudoVorane>;
+using AmbPacotesRede = pacotes_teste::Ambiente<ConteudoVorane>;
 
 // A manager with one more operation: content work that fails after a while.
 class ConteudoComFalha : public ConteudoVorane {
@@ -36,7 +36,7 @@ public:
 };
 
 // Starts with every file of `lista` on disk.
-void completo(Amb& a, const std::vector<Arquivo>& lista) {
+void completo(AmbPacotesRede& a, const std::vector<Arquivo>& lista) {
   a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
   executar(a.conteudo->procurar());
@@ -76,7 +76,7 @@ TEST(PacotesRede, SuspensaFechaOsClientesERecusaNovos) {
 }
 
 TEST(PacotesRede, PartidaComConteudoCompletoFicaPausadoEVoltaAPronto) {
-  Amb a;
+  AmbPacotesRede a;
   const auto lista = arquivos(2, 500);
   completo(a, lista);
   // A manifest check is under way when the match starts.
@@ -103,7 +103,7 @@ TEST(PacotesRede, PartidaComConteudoCompletoFicaPausadoEVoltaAPronto) {
 }
 
 TEST(PacotesRede, PartidaDuranteODownloadGuardaAParteERetomaDepois) {
-  Amb a;
+  AmbPacotesRede a;
   const auto lista = arquivos(1, 150);
   const QString sha = sha256(lista[0].dados);
   a.publicar("v1", lista, "\"v1\"");
@@ -133,7 +133,7 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
   const auto lista = arquivos(1, 200);
   {
     SCOPED_TRACE("pausado antes da partida");
-    Amb a;
+    AmbPacotesRede a;
     a.publicar("v1", lista, "\"v1\"");
     a.iniciar();
     executar(a.conteudo->procurar(false));
@@ -149,7 +149,7 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
   }
   {
     SCOPED_TRACE("retomar durante a partida");
-    Amb a;
+    AmbPacotesRede a;
     a.publicar("v1", lista, "\"v1\"");
     a.iniciar();
     executar(a.conteudo->procurar(false));
@@ -165,7 +165,7 @@ TEST(PacotesRede, PausaDoJogadorSobreviveAPartidaERetomarDuranteElaEsperaALibera
 }
 
 TEST(PacotesRede, SuspensoesAninhadasPrecisamDasDuasLiberacoes) {
-  Amb a;
+  AmbPacotesRede a;
   const auto lista = arquivos(1, 200);
   a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
@@ -184,7 +184,7 @@ TEST(PacotesRede, SuspensoesAninhadasPrecisamDasDuasLiberacoes) {
 }
 
 TEST(PacotesRede, SemManifestoALiberacaoProcuraUm) {
-  Amb a;
+  AmbPacotesRede a;
   const auto lista = arquivos(1, 200);
   a.publicar("v1", lista, "\"v1\"");
   a.iniciar();
@@ -197,7 +197,7 @@ TEST(PacotesRede, SemManifestoALiberacaoProcuraUm) {
 }
 
 TEST(PacotesRede, FalhaAoSuspenderNaoImpedeAPartida) {
-  Amb a;
+  AmbPacotesRede a;
   a.conteudo = std::make_unique<ConteudoComFalha>(a.relogio);
   const auto lista = arquivos(1, 200);
   completo(a, lista);
@@ -235,7 +235,7 @@ TEST(PacotesRede, FalhaAoSuspenderNaoImpedeAPartida) {
 }
 
 TEST(PacotesRede, LimparEBaixarTudoNaoDeixaAPausaDoJogador) {
-  Amb a;
+  AmbPacotesRede a;
   const auto lista = arquivos(2, 300);
   completo(a, lista);
   a.conteudo->pausar();

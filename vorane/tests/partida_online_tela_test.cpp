@@ -46,12 +46,12 @@ using namespace std::chrono_literals;
 using apoio::esperarAte;
 using apoio::ServidorWsFalso;
 
-struct Resultado {
+struct ResultadoPartidaOnlineTela {
   bool pronto = false;
   std::optional<FimPartida> fim;
 };
 
-QCoro::Task<> guardar(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<Resultado> r) {
+QCoro::Task<> guardarPartidaOnlineTela(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<ResultadoPartidaOnlineTela> r) {
   r->fim = co_await std::move(tarefa);
   r->pronto = true;
 }
@@ -115,7 +115,7 @@ protected:
     ASSERT_NE(shell(), nullptr);
     if (conectar) ASSERT_TRUE(ws.esperarConexoes(1));
   }
-  void semEsperarGuardado(QCoro::Task<std::optional<FimPartida>> t) { [[maybe_unused]] auto g = guardar(std::move(t), resultado); }
+  void semEsperarGuardado(QCoro::Task<std::optional<FimPartida>> t) { [[maybe_unused]] auto g = guardarPartidaOnlineTela(std::move(t), resultado); }
 
   PartidaOnlineTela* shell() const {
     for (Rota* r : nav.rotas())
@@ -153,7 +153,7 @@ protected:
   PreCargaFalsa preCarga;
   Navegador nav;
   PartidaPronta pronta;
-  std::shared_ptr<Resultado> resultado = std::make_shared<Resultado>();
+  std::shared_ptr<ResultadoPartidaOnlineTela> resultado = std::make_shared<ResultadoPartidaOnlineTela>();
 };
 
 TEST_F(Shell, SalaFasesCargaEChatAteAPartidaEOFim) {
@@ -282,7 +282,7 @@ TEST_F(Shell, FimNaEscolhaFechaComOResultadoDoProprioTime) {
   for (const Caso& c : {Caso{"meu time", 1, true}, Caso{"outro time", 0, false}, Caso{"sem vencedor", nullptr, false},
                         Caso{"vencedor em texto", "1", false}, Caso{"fracionario", 1.0, true}}) {
     SCOPED_TRACE(c.nome);
-    resultado = std::make_shared<Resultado>();
+    resultado = std::make_shared<ResultadoPartidaOnlineTela>();
     ServidorWsFalso servidor;
     pronta = PartidaPronta{.id = QStringLiteral("p7"), .ws = servidor.endereco(QStringLiteral("/p")), .ingresso = QStringLiteral("i")};
     semEsperarGuardado(FluxoPartida::online(nav.topo()->conteudo(), pronta, false));
@@ -307,7 +307,7 @@ TEST_F(Shell, TelasDeErroComVoltarEImagens) {
     for (const Caso& c : {Caso{"partida_encerrada", "encerrada", &TP::partidaEncerrada}, Caso{"ingresso_invalido", "falha", &TP::falhaConexao}}) {
       SCOPED_TRACE(std::string(lingua) + " " + c.codigo);
       nav.setLocale(QLocale(QString::fromLatin1(lingua)));
-      resultado = std::make_shared<Resultado>();
+      resultado = std::make_shared<ResultadoPartidaOnlineTela>();
       ServidorWsFalso servidor;
       pronta = PartidaPronta{.id = QStringLiteral("p9"), .ws = servidor.endereco(QStringLiteral("/p")), .ingresso = QStringLiteral("i")};
       semEsperarGuardado(FluxoPartida::online(nav.topo()->conteudo(), pronta, false));
@@ -407,7 +407,7 @@ TEST_F(ShellRapido, ServidorMudoFechaComTreinoLocalUmaVezMesmoCoberto) {
   EXPECT_EQ(resultado->fim, (FimPartida{.partidaId = "p42", .online = true, .venceu = std::nullopt, .treinoLocal = true}));
 
   // A dialog over the shell: the fallback waits for it, then closes the shell only.
-  resultado = std::make_shared<Resultado>();
+  resultado = std::make_shared<ResultadoPartidaOnlineTela>();
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
   semEsperarGuardado(FluxoPartida::online(nav.topo()->conteudo(), pronta, true));
   QPointer<PartidaOnlineTela> s = shell();

@@ -32,7 +32,7 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json recompensa(const char* tipo, int qtd = 1, const char* id = nullptr) {
+Json recompensaPasse(const char* tipo, int qtd = 1, const char* id = nullptr) {
   Json r{{"tipo", tipo}, {"qtd", qtd}};
   if (id) r["id"] = id;
   return r;
@@ -43,16 +43,16 @@ Json nivel(int n, Json gratis, Json premium, bool colG = false, bool colP = fals
 }
 
 // Thirty levels: every fifth one special (a skin on the premium track), the rest lumens and XP.
-Json documento(int nivelJogador, bool premium, int preco = 950) {
+Json documentoPasse(int nivelJogador, bool premium, int preco = 950) {
   Json niveis = Json::array();
   for (int i = 1; i <= 30; ++i) {
     if (i % 5 == 0)
-      niveis.push_back(nivel(i, Json::array({recompensa("prismas", 50)}), Json::array({recompensa("skin", 1, "vex_aurora")}), i < nivelJogador));
+      niveis.push_back(nivel(i, Json::array({recompensaPasse("prismas", 50)}), Json::array({recompensaPasse("skin", 1, "vex_aurora")}), i < nivelJogador));
     else if (i % 2 == 0)
-      niveis.push_back(nivel(i, Json::array({recompensa("lumens", 1500)}), Json::array({recompensa("lumens", 300), recompensa("xp_conta", 200)}),
+      niveis.push_back(nivel(i, Json::array({recompensaPasse("lumens", 1500)}), Json::array({recompensaPasse("lumens", 300), recompensaPasse("xp_conta", 200)}),
                              i < nivelJogador, premium && i < nivelJogador - 2));
     else
-      niveis.push_back(nivel(i, Json::array(), Json::array({recompensa("xp_passe", 400)}), false, false));
+      niveis.push_back(nivel(i, Json::array(), Json::array({recompensaPasse("xp_passe", 400)}), false, false));
   }
   return {{"nivel", nivelJogador},          {"xp", Json::array({300, 1000})},
           {"premium", premium},             {"preco_prismas", preco},
@@ -88,7 +88,7 @@ TEST(PasseDocumento, PadroesEIntervalos) {
 }
 
 TEST(PasseDocumento, ProximoEspecialEDistancia) {
-  const Json prismas = Json::array({recompensa("prismas", 50)});
+  const Json prismas = Json::array({recompensaPasse("prismas", 50)});
   struct Caso {
     const char* nome;
     std::vector<Json> niveis;
@@ -98,12 +98,12 @@ TEST(PasseDocumento, ProximoEspecialEDistancia) {
     bool premium;
   };
   for (const Caso& c : std::vector<Caso>{
-           {"prismas free + skin premium: the skin", {nivel(3, prismas, Json::array({recompensa("skin", 1, "vex_aurora")}))}, 0, 3, "skin", true},
-           {"only prismas", {nivel(3, prismas, Json::array({recompensa("lumens", 5)}))}, 0, 3, "prismas", false},
-           {"a frame beats 50 prisms", {nivel(4, prismas, Json::array({recompensa("moldura", 1, "fr_ouro")}))}, 1, 4, "moldura", true},
-           {"the current level never counts", {nivel(2, prismas, {}), nivel(5, Json::array({recompensa("emote", 1, "gg")}), {})}, 2, 5, "emote", false},
-           {"ascending order, not list order", {nivel(9, prismas, {}), nivel(6, Json::array({recompensa("heroi", 1, "kiro")}), {})}, 0, 6, "heroi", false},
-           {"nothing special above", {nivel(1, prismas, {}), nivel(2, Json::array({recompensa("lumens", 5)}), {})}, 1, std::nullopt, "", false},
+           {"prismas free + skin premium: the skin", {nivel(3, prismas, Json::array({recompensaPasse("skin", 1, "vex_aurora")}))}, 0, 3, "skin", true},
+           {"only prismas", {nivel(3, prismas, Json::array({recompensaPasse("lumens", 5)}))}, 0, 3, "prismas", false},
+           {"a frame beats 50 prisms", {nivel(4, prismas, Json::array({recompensaPasse("moldura", 1, "fr_ouro")}))}, 1, 4, "moldura", true},
+           {"the current level never counts", {nivel(2, prismas, {}), nivel(5, Json::array({recompensaPasse("emote", 1, "gg")}), {})}, 2, 5, "emote", false},
+           {"ascending order, not list order", {nivel(9, prismas, {}), nivel(6, Json::array({recompensaPasse("heroi", 1, "kiro")}), {})}, 0, 6, "heroi", false},
+           {"nothing special above", {nivel(1, prismas, {}), nivel(2, Json::array({recompensaPasse("lumens", 5)}), {})}, 1, std::nullopt, "", false},
        }) {
     SCOPED_TRACE(c.nome);
     const auto p = passe::_proximoEspecial(c.niveis, c.jogador);
@@ -119,13 +119,13 @@ TEST(PasseDocumento, ProximoEspecialEDistancia) {
   EXPECT_EQ(passe::xpFalta(d, 2), 1700);
   d.xpAtual = 5000;
   EXPECT_EQ(passe::xpFalta(d, 1), 0);
-  EXPECT_EQ(passe::_larguraNivel(nivel(1, {}, Json::array({recompensa("avatar", 1, "av_x")}))), 136);
-  EXPECT_EQ(passe::_larguraNivel(nivel(1, Json::array({recompensa("lumens")}), {})), 88);
+  EXPECT_EQ(passe::_larguraNivel(nivel(1, {}, Json::array({recompensaPasse("avatar", 1, "av_x")}))), 136);
+  EXPECT_EQ(passe::_larguraNivel(nivel(1, Json::array({recompensaPasse("lumens")}), {})), 88);
 }
 
 TEST(PasseDocumento, AlvoDaPrimeiraRolagem) {
   std::vector<Json> niveis;
-  for (int i = 1; i <= 20; ++i) niveis.push_back(nivel(i, Json::array({recompensa(i == 10 ? "skin" : "lumens")}), {}));
+  for (int i = 1; i <= 20; ++i) niveis.push_back(nivel(i, Json::array({recompensaPasse(i == 10 ? "skin" : "lumens")}), {}));
   EXPECT_EQ(passe::indiceAlvo(niveis, 0), 0);
   EXPECT_EQ(passe::indiceAlvo(niveis, 10), 9);
   EXPECT_EQ(passe::indiceAlvo(niveis, 99), 19);
@@ -149,7 +149,7 @@ protected:
     amb.logar(estado());
     jogo.lingua = QString::fromLatin1(lingua);
     amb.servidor.responder("GET", "/estado", Resposta::json(200, estado()));
-    amb.servidor.responder("GET", "/passe", Resposta::json(200, documento(12, false)));
+    amb.servidor.responder("GET", "/passe", Resposta::json(200, documentoPasse(12, false)));
     festa::pedidos.clear();
     festa::abrir = [](QWidget*, const festa::Pedido&) -> QCoro::Task<> { co_return; };
   }
@@ -243,7 +243,7 @@ TEST_F(Passe, CabecalhoTrilhaEProximoPremio) {
 }
 
 TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
-  Json d = documento(0, false);
+  Json d = documentoPasse(0, false);
   d.erase("xp");
   amb.servidor.responder("GET", "/passe", Resposta::json(200, d));
   TelaPasse* t = abrir();
@@ -260,7 +260,7 @@ TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);
 
-  amb.servidor.responder("GET", "/passe", Resposta::json(200, documento(99, true)));
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, documentoPasse(99, true)));
   t = abrir();
   QScrollBar* barra = t->trilha()->rolagem()->horizontalScrollBar();
   EXPECT_EQ(rolagem(), barra->maximum());
@@ -269,7 +269,7 @@ TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
 }
 
 TEST_F(Passe, UmNivelDeDistanciaEXp50) {
-  Json d = documento(14, false);
+  Json d = documentoPasse(14, false);
   d["xp"] = Json::array({5, 0});
   amb.servidor.responder("GET", "/passe", Resposta::json(200, d));
   TelaPasse* t = abrir();
@@ -295,7 +295,7 @@ TEST_F(Passe, VazioMostraEstadoVazio) {
 TEST_F(Passe, ColetarPostaMesclaCelebraERecarrega) {
   amb.servidor.responder("POST", "/passe/coletar",
                          Resposta::json(200, {{"moedas", {{"lumens", 1600}, {"prismas", 5000}}},
-                                              {"recompensas", Json::array({recompensa("lumens", 1500)})}}));
+                                              {"recompensas", Json::array({recompensaPasse("lumens", 1500)})}}));
   TelaPasse* t = abrir();
   int lumensNaFesta = -1;
   festa::abrir = [&](QWidget*, const festa::Pedido&) -> QCoro::Task<> {
@@ -313,7 +313,7 @@ TEST_F(Passe, ColetarPostaMesclaCelebraERecarrega) {
   ASSERT_EQ(festa::pedidos.size(), 1u);
   EXPECT_EQ(lumensNaFesta, 1600);  // merged from the reply before the celebration
   EXPECT_EQ(festa::pedidos[0].titulo, "Pass — level 12");
-  EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensa("lumens", 1500)}));
+  EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensaPasse("lumens", 1500)}));
   // The reload rebuilds the row but never scrolls it again.
   girar(60ms);
   ASSERT_TRUE(esperarAte([&] { return t->trilha() && coluna(12); }));
@@ -389,12 +389,12 @@ TEST_F(Passe, PainelPremiumLojaPrismasRecusaEBarreira) {
   EXPECT_EQ(prismasNaFesta, 4050);  // merged from the reply before the celebration
   ASSERT_EQ(festa::pedidos.size(), 1u);
   EXPECT_EQ(festa::pedidos[0].titulo, "Season Pass (premium) active!");
-  EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensa("passe", 1)}));
+  EXPECT_EQ(festa::pedidos[0].recompensas, Json::array({recompensaPasse("passe", 1)}));
   (void)t;
 }
 
 TEST_F(Passe, PrecoZeroSoOfereceALoja) {
-  amb.servidor.responder("GET", "/passe", Resposta::json(200, documento(12, false, 0)));
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, documentoPasse(12, false, 0)));
   abrir();
   apoio::tocar(botao(QStringLiteral("passe-liberar")));
   ASSERT_TRUE(esperarAte([&] { return botao(QStringLiteral("passe-ver-na-loja")) != nullptr; }));
@@ -416,7 +416,7 @@ TEST_P(PasseIdiomas, Retratos) {
   apoio::salvarTela(nav, "passe", "sem_premium", lingua);
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
   girar(20ms);
-  amb.servidor.responder("GET", "/passe", Resposta::json(200, documento(12, true)));
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, documentoPasse(12, true)));
   TelaPasse* t = abrir();
   EXPECT_TRUE(coluna(12)->premium()->coletavel());
   EXPECT_FALSE(coluna(12)->premium()->trancado);

@@ -41,7 +41,7 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json estado(bool convidado = false) {
+Json estadoPerfilAcoes(bool convidado = false) {
   return {{"perfil", {{"id", "j1"}, {"nome", "Lia"}, {"convidado", convidado}, {"foto_url", "/fotos/j1.png"}}},
           {"moedas", {{"prismas", 50}, {"lumens", 10}}}};
 }
@@ -55,9 +55,9 @@ protected:
     nav.resize(1280, 720);
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     nav.show();
-    amb.logar(estado());
+    amb.logar(estadoPerfilAcoes());
     jogo.lingua = QString::fromLatin1(lingua);
-    amb.servidor.responder("GET", "/estado", Resposta::json(200, estado()));
+    amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoPerfilAcoes()));
     // The tab under the panels has its summary (the pictures show it, not a load error).
     amb.servidor.responder("GET", "/perfil/resumo", Resposta::json(200, Json::object()));
   }
@@ -247,7 +247,7 @@ TEST_F(PerfilFoto, LimiteDeQuatroMiBEProgressoEmOrdem) {
   EXPECT_TRUE(std::is_sorted(progressos.begin(), progressos.end()));
   EXPECT_EQ(linhas.front(), "Uploading: 1%");
   amb.servidor.responder("GET", "/estado", Resposta::json(200, [] {
-                           Json e = estado();
+                           Json e = estadoPerfilAcoes();
                            e["perfil"]["foto_estado"] = "restrita";
                            return e;
                          }()));
@@ -296,14 +296,14 @@ TEST_F(PerfilFoto, RemocaoEConvidado) {
   EXPECT_EQ(mudancas, 1);
 
   // foto_envio false hides the terms and the change link, not the remove link.
-  Json e = estado();
+  Json e = estadoPerfilAcoes();
   e["perfil"]["foto_envio"] = false;
   amb.logar(e);
   foto->atualizar();
   EXPECT_EQ(foto->trocar(), nullptr);
   EXPECT_NE(foto->remover(), nullptr);
 
-  amb.logar(estado(true));
+  amb.logar(estadoPerfilAcoes(true));
   auto tarefa = foto->_foto();
   EXPECT_EQ(toast(), "Link your account to use this feature.");
   ASSERT_TRUE(esperarAte([&] { return nav.topo() && nav.topo()->findChild<TelaConfiguracoes*>(); }));
@@ -361,7 +361,7 @@ TEST_F(PerfilAcoes, TrocaDeContaVoltaARaiz) {
 }
 
 TEST_F(PerfilAcoes, ContaDeConvidadoSemLinhaDeVolta) {
-  amb.logar(estado(true));
+  amb.logar(estadoPerfilAcoes(true));
   amb.servidor.responder("GET", "/conta", Resposta::json(200, Json::object()));
   auto* conta = new ContaPerfil(jogo, inicio);
   apoio::executar(conta->_carregar());

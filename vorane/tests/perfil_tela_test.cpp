@@ -58,14 +58,14 @@ Json resumo() {
           {"honras", {{"por_tipo", {{"craque", 4}, {"gentil", 2}}}, {"total", 6}}}};
 }
 
-Json partida(int i, const std::string& em) {
+Json partidaPerfilTela(int i, const std::string& em) {
   return {{"id", "p" + std::to_string(i)}, {"vitoria", i % 2 == 0}, {"heroi", "aegis"}, {"modo", "classica"},
           {"k", i}, {"d", 2}, {"a", 5}, {"ouro", 9000 + i}, {"itens", Json::array()}, {"em", em}, {"duracao_s", 600}};
 }
 
-Json pagina(int de, int n, bool mais, const std::string& ultimoEm = "2026-03-05T14:07:00+03:00") {
+Json paginaPerfilTela(int de, int n, bool mais, const std::string& ultimoEm = "2026-03-05T14:07:00+03:00") {
   Json lista = Json::array();
-  for (int i = de; i < de + n; ++i) lista.push_back(partida(i, i == de + n - 1 ? ultimoEm : "2026-03-01T10:00:00Z"));
+  for (int i = de; i < de + n; ++i) lista.push_back(partidaPerfilTela(i, i == de + n - 1 ? ultimoEm : "2026-03-01T10:00:00Z"));
   return {{"partidas", lista}, {"mais", mais}};
 }
 
@@ -81,7 +81,7 @@ protected:
     amb.logar(estadoBase());
     jogo.lingua = QString::fromLatin1(lingua);
     amb.servidor.responder("GET", "/perfil/resumo", Resposta::json(200, resumo()));
-    amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, pagina(0, 3, false)));
+    amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(0, 3, false)));
     amb.servidor.responder("GET", "/conquistas", Resposta::json(200, {{"lista", Json::array({{{"titulo", "Primeira vitória"}, {"feito", 7}, {"meta", 5}},
                                                                                           {{"titulo", "Sem meta"}, {"feito", 0}},
                                                                                           {{"titulo", "Uma"}, {"feito", 1}}})}}));
@@ -394,7 +394,7 @@ TEST_F(Perfil, EstatisticasMaisJogadosEConquistas) {
 // ---- Match history ----
 
 TEST_F(Perfil, HistoricoPaginaDeVinteComCursorCodificado) {
-  amb.servidor.responderUmaVez("GET", "/perfil/historico", Resposta::json(200, pagina(0, 20, true)));
+  amb.servidor.responderUmaVez("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(0, 20, true)));
   TelaPerfil* t = abrir();
   t->escolherAba(1);
   auto* h = static_cast<perfil::Historico*>(t->corpoAba());
@@ -404,7 +404,7 @@ TEST_F(Perfil, HistoricoPaginaDeVinteComCursorCodificado) {
   EXPECT_TRUE(h->carregarMais()->isVisibleTo(h));
   apoio::salvarTela(nav, "perfil", "historico", "en");
 
-  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, pagina(20, 5, false)).segura("mais"));
+  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(20, 5, false)).segura("mais"));
   apoio::tocar(h->carregarMais());
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "mais"));
   // With rows on screen the rows stay and the link waits.
@@ -420,7 +420,7 @@ TEST_F(Perfil, HistoricoPaginaDeVinteComCursorCodificado) {
 }
 
 TEST_F(Perfil, HistoricoErroTentaDeNovoDaPrimeiraPagina) {
-  amb.servidor.responderUmaVez("GET", "/perfil/historico", Resposta::json(200, pagina(0, 20, true)));
+  amb.servidor.responderUmaVez("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(0, 20, true)));
   TelaPerfil* t = abrir();
   t->escolherAba(1);
   auto* h = static_cast<perfil::Historico*>(t->corpoAba());
@@ -431,7 +431,7 @@ TEST_F(Perfil, HistoricoErroTentaDeNovoDaPrimeiraPagina) {
   auto* erro = qobject_cast<EstadoErro*>(h->vista());
   ASSERT_NE(erro, nullptr);
   apoio::salvarTela(nav, "perfil", "historico_erro", "en");
-  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, pagina(100, 2, false)));
+  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(100, 2, false)));
   apoio::tocar(erro->botao());
   ASSERT_TRUE(esperarAte([&] { return !h->temErro() && !h->carregando(); }));
   EXPECT_FALSE(pedidos("/perfil/historico").back().consulta.hasQueryItem("antes"));
@@ -440,13 +440,13 @@ TEST_F(Perfil, HistoricoErroTentaDeNovoDaPrimeiraPagina) {
 }
 
 TEST_F(Perfil, HistoricoFiltroTrocadoDuranteACargaFicaComARespostaNova) {
-  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, pagina(0, 4, false)).segura("velha"));
+  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(0, 4, false)).segura("velha"));
   TelaPerfil* t = abrir();
   t->escolherAba(1);
   auto* h = static_cast<perfil::Historico*>(t->corpoAba());
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "velha"));
   EXPECT_NE(h->vista()->objectName(), "perfil-historico-vazio");
-  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, pagina(50, 2, false)));
+  amb.servidor.responder("GET", "/perfil/historico", Resposta::json(200, paginaPerfilTela(50, 2, false)));
   h->escolherFiltro("ia");
   ASSERT_TRUE(esperarAte([&] { return h->linhas().size() == 2u; }));
   amb.servidor.liberar("velha");

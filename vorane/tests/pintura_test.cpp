@@ -24,15 +24,15 @@ namespace {
 
 using namespace pintura;
 
-QImage imagem(int w, int h, QColor fundo = QColor(0, 0, 0, 0)) {
+QImage imagemPintura(int w, int h, QColor fundo = QColor(0, 0, 0, 0)) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(fundo);
   return img;
 }
 
 template <typename F>
-QImage pintar(int w, int h, F&& f, QColor fundo = QColor(0, 0, 0, 0)) {
-  QImage img = imagem(w, h, fundo);
+QImage pintarPintura(int w, int h, F&& f, QColor fundo = QColor(0, 0, 0, 0)) {
+  QImage img = imagemPintura(w, h, fundo);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   {
@@ -42,7 +42,7 @@ QImage pintar(int w, int h, F&& f, QColor fundo = QColor(0, 0, 0, 0)) {
   return img;
 }
 
-void perto(QRgb a, QColor esperado, int tol = 3, const char* onde = "") {
+void pertoPintura(QRgb a, QColor esperado, int tol = 3, const char* onde = "") {
   const QColor c = QColor::fromRgba(qUnpremultiply(a));
   EXPECT_NEAR(c.red(), esperado.red(), tol) << onde;
   EXPECT_NEAR(c.green(), esperado.green(), tol) << onde;
@@ -59,17 +59,17 @@ double somaAlfa(const QImage& img) {
 
 TEST(PinturaCamadas, BuracoMascaraEAdicao) {
   // A hole cut by destination-out inside a layer shows the white below; the rest stays red.
-  QImage buraco = pintar(100, 100, [](Canvas& c) {
+  QImage buraco = pintarPintura(100, 100, [](Canvas& c) {
     c.abrirCamada(QRectF(0, 0, 100, 100));
     c.retangulo(QRectF(0, 0, 100, 100), Tinta::deCor(Qt::red));
     c.circulo({50, 50}, 20, Tinta::deCor(Qt::black).comComposicao(Composicao::destinoFora));
     c.fecharCamada();
   }, Qt::white);
-  perto(buraco.pixel(50, 50), Qt::white);
-  perto(buraco.pixel(5, 5), Qt::red);
+  pertoPintura(buraco.pixel(50, 50), Qt::white);
+  pertoPintura(buraco.pixel(5, 5), Qt::red);
 
   // A destination-in mask keeps the layer only where the mask is opaque (left half).
-  QImage mascara = pintar(100, 100, [](Canvas& c) {
+  QImage mascara = pintarPintura(100, 100, [](Canvas& c) {
     c.abrirCamada(QRectF(0, 0, 100, 100));
     c.retangulo(QRectF(0, 0, 100, 100), Tinta::deCor(Qt::blue));
     c.abrirCamada(QRectF(0, 0, 100, 100), {.composicao = Composicao::destinoDentro});
@@ -77,20 +77,20 @@ TEST(PinturaCamadas, BuracoMascaraEAdicao) {
     c.fecharCamada();
     c.fecharCamada();
   });
-  perto(mascara.pixel(20, 50), Qt::blue);
+  pertoPintura(mascara.pixel(20, 50), Qt::blue);
   EXPECT_EQ(qAlpha(mascara.pixel(80, 50)), 0);
 
   // Additive light: two pools of (100, 40, 0) add up to (200, 80, 0) where they overlap.
-  QImage luz = pintar(100, 100, [](Canvas& c) {
+  QImage luz = pintarPintura(100, 100, [](Canvas& c) {
     const Tinta t = Tinta::deCor(QColor(100, 40, 0)).comComposicao(Composicao::adicao);
     c.circulo({40, 50}, 30, t);
     c.circulo({60, 50}, 30, t);
   }, Qt::black);
-  perto(luz.pixel(50, 50), QColor(200, 80, 0));
-  perto(luz.pixel(15, 50), QColor(100, 40, 0));
+  pertoPintura(luz.pixel(50, 50), QColor(200, 80, 0));
+  pertoPintura(luz.pixel(15, 50), QColor(100, 40, 0));
 
   // Inside a layer the canvas still reports the transform in its own units.
-  pintar(40, 40, [](Canvas& c) {
+  pintarPintura(40, 40, [](Canvas& c) {
     c.transladar(5, 7);
     const QTransform fora = c.matriz();
     c.abrirCamada(QRectF(10, 10, 20, 20));
@@ -99,22 +99,22 @@ TEST(PinturaCamadas, BuracoMascaraEAdicao) {
   });
 
   // Source-atop paints only over what lies below; a layer at half opacity.
-  QImage meia = pintar(60, 60, [](Canvas& c) {
+  QImage meia = pintarPintura(60, 60, [](Canvas& c) {
     c.retangulo(QRectF(0, 0, 30, 60), Tinta::deCor(Qt::white));
     c.retangulo(QRectF(0, 0, 60, 30), Tinta::deCor(Qt::blue).comComposicao(Composicao::origemSobre));
     c.abrirCamada(QRectF(0, 30, 60, 30), {.opacidade = 0.5});
     c.retangulo(QRectF(0, 30, 60, 30), Tinta::deCor(Qt::black));
     c.fecharCamada();
   });
-  perto(meia.pixel(15, 15), Qt::blue);
+  pertoPintura(meia.pixel(15, 15), Qt::blue);
   EXPECT_EQ(qAlpha(meia.pixel(45, 15)), 0);
-  perto(meia.pixel(15, 45), QColor(128, 128, 128), 3);
-  perto(meia.pixel(45, 45), QColor(0, 0, 0, 128), 3);
+  pertoPintura(meia.pixel(15, 45), QColor(128, 128, 128), 3);
+  pertoPintura(meia.pixel(45, 45), QColor(0, 0, 0, 128), 3);
 }
 
 TEST(PinturaDesfoque, PontoSimetricoEEnergiaMantida) {
   const auto ponto = [](std::optional<double> sigma) {
-    return pintar(161, 161, [&](Canvas& c) {
+    return pintarPintura(161, 161, [&](Canvas& c) {
       Tinta t = Tinta::deCor(Qt::white);
       if (sigma) t = t.borrada(*sigma);
       c.circulo({80.5, 80.5}, 5, t);
@@ -131,8 +131,8 @@ TEST(PinturaDesfoque, PontoSimetricoEEnergiaMantida) {
     EXPECT_NEAR(qAlpha(borrado.pixel(80, 80 - d)), a, 1) << d;
   }
   // A wide blur (on a reduced copy) keeps its energy and symmetry too.
-  const auto largo = pintar(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white).borrada(24)); });
-  const auto nitidoLargo = pintar(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white)); });
+  const auto largo = pintarPintura(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white).borrada(24)); });
+  const auto nitidoLargo = pintarPintura(301, 301, [](Canvas& c) { c.circulo({150.5, 150.5}, 20, Tinta::deCor(Qt::white)); });
   EXPECT_NEAR(somaAlfa(largo) / somaAlfa(nitidoLargo), 1.0, 0.03);
   for (int d : {10, 30, 50}) {
     const int a = qAlpha(largo.pixel(150 + d, 150));
@@ -141,7 +141,7 @@ TEST(PinturaDesfoque, PontoSimetricoEEnergiaMantida) {
     EXPECT_NEAR(qAlpha(largo.pixel(150, 150 - d)), a, 1) << d;
   }
   // Sigma is in canvas units: under a scale of 2 the spread doubles in pixels.
-  const QImage escalado = pintar(161, 161, [](Canvas& c) {
+  const QImage escalado = pintarPintura(161, 161, [](Canvas& c) {
     c.escalar(2, 2);
     c.circulo({40.25, 40.25}, 2.5, Tinta::deCor(Qt::white).borrada(4));
   });
@@ -149,7 +149,7 @@ TEST(PinturaDesfoque, PontoSimetricoEEnergiaMantida) {
 }
 
 TEST(PinturaDesfoque, InternoSoDentroDaForma) {
-  const QImage img = pintar(200, 100, [](Canvas& c) {
+  const QImage img = pintarPintura(200, 100, [](Canvas& c) {
     c.retangulo(QRectF(20, 20, 160, 60), Tinta::deCor(Qt::black).borradaDentro(10));
   });
   EXPECT_EQ(qAlpha(img.pixel(10, 50)), 0);     // nothing outside
@@ -186,7 +186,7 @@ TEST(PinturaDesfoque, LadrilhosLadoALadoSemCostura) {
 }
 
 TEST(PinturaFiltros, MatrizModularTingirECache) {
-  QImage fonte = imagem(4, 4, QColor(200, 100, 50));
+  QImage fonte = imagemPintura(4, 4, QColor(200, 100, 50));
   fonte.setPixelColor(1, 1, QColor(10, 220, 90, 128));
   const QImage igual = FiltroCor::matrizCor(FiltroCor::identidade()).aplicar(fonte);
   for (int y = 0; y < 4; ++y)
@@ -198,46 +198,46 @@ TEST(PinturaFiltros, MatrizModularTingirECache) {
   EXPECT_NEAR(c.red(), 0.2126 * 200 + 0.7152 * 100 + 0.0722 * 50, 1);
 
   const QImage mod = FiltroCor::modular(QColor(128, 128, 128)).aplicar(fonte);
-  perto(mod.pixel(0, 0), QColor(100, 50, 25), 1);
+  pertoPintura(mod.pixel(0, 0), QColor(100, 50, 25), 1);
   const QImage tinto = FiltroCor::tingir(QColor(0, 0, 255)).aplicar(fonte);
-  perto(tinto.pixel(0, 0), QColor(0, 0, 255), 1);
+  pertoPintura(tinto.pixel(0, 0), QColor(0, 0, 255), 1);
   EXPECT_EQ(qAlpha(tinto.pixel(1, 1)), 128);
 
   // Baked once per image and filter; the copy goes when the image does.
   CacheFiltros::limpar();
   {
-    QImage arte = imagem(8, 8, QColor(255, 255, 255));
+    QImage arte = imagemPintura(8, 8, QColor(255, 255, 255));
     const FiltroCor f = FiltroCor::modular(QColor(0xD7, 0xD7, 0xDF));
     const QImage a = CacheFiltros::filtrada(arte, f), b = CacheFiltros::filtrada(arte, f);
     EXPECT_EQ(a.cacheKey(), b.cacheKey());
-    perto(a.pixel(3, 3), QColor(0xD7, 0xD7, 0xDF), 1);
+    pertoPintura(a.pixel(3, 3), QColor(0xD7, 0xD7, 0xDF), 1);
     EXPECT_EQ(CacheFiltros::entradas(), 1);
   }
   EXPECT_EQ(CacheFiltros::entradas(), 0);
 
   // A filtered image draw and a filtered solid fill.
-  QImage arte = imagem(10, 10, QColor(255, 255, 255));
-  const QImage desenhado = pintar(20, 10, [&](Canvas& k) {
+  QImage arte = imagemPintura(10, 10, QColor(255, 255, 255));
+  const QImage desenhado = pintarPintura(20, 10, [&](Canvas& k) {
     k.imagem(arte, QRectF(0, 0, 10, 10), Tinta::deCor(Qt::white).filtrada(FiltroCor::modular(QColor(255, 0, 0))));
     k.retangulo(QRectF(10, 0, 10, 10), Tinta::deCor(QColor(255, 255, 0)).filtrada(FiltroCor::modular(QColor(0, 255, 255))));
   });
-  perto(desenhado.pixel(5, 5), Qt::red, 1);
-  perto(desenhado.pixel(15, 5), Qt::green, 1);
+  pertoPintura(desenhado.pixel(5, 5), Qt::red, 1);
+  pertoPintura(desenhado.pixel(15, 5), Qt::green, 1);
 }
 
 TEST(PinturaTextura, RepeteComAMatrizDeEscala) {
-  QImage xadrez = imagem(2, 1);
+  QImage xadrez = imagemPintura(2, 1);
   xadrez.setPixelColor(0, 0, Qt::red);
   xadrez.setPixelColor(1, 0, Qt::blue);
-  const QImage img = pintar(60, 10, [&](Canvas& c) {
+  const QImage img = pintarPintura(60, 10, [&](Canvas& c) {
     c.retangulo(QRectF(0, 0, 60, 10), Tinta::deTextura(xadrez, QTransform::fromScale(10, 10), 1.0, Amostragem::baixa));
   });
-  perto(img.pixel(5, 5), Qt::red);
-  perto(img.pixel(15, 5), Qt::blue);
-  perto(img.pixel(25, 5), Qt::red);  // repeats
-  perto(img.pixel(55, 5), Qt::blue);
+  pertoPintura(img.pixel(5, 5), Qt::red);
+  pertoPintura(img.pixel(15, 5), Qt::blue);
+  pertoPintura(img.pixel(25, 5), Qt::red);  // repeats
+  pertoPintura(img.pixel(55, 5), Qt::blue);
   // The opacity comes from the paint.
-  const QImage meia = pintar(20, 10, [&](Canvas& c) {
+  const QImage meia = pintarPintura(20, 10, [&](Canvas& c) {
     c.retangulo(QRectF(0, 0, 20, 10), Tinta::deTextura(xadrez, QTransform::fromScale(10, 10), 0.5, Amostragem::baixa));
   });
   EXPECT_NEAR(qAlpha(meia.pixel(5, 5)), 128, 2);
@@ -293,9 +293,9 @@ TEST(PinturaDesenho, LimitesEReproducaoComCorte) {
 
   // Replayed onto a raster under a transform: the green circle lands at (100, 0) scaled by 0.5.
   const QImage img = rasterizar({.desenho = d, .tamanho = {200, 200}, .matriz = QTransform::fromScale(0.5, 0.5)});
-  perto(img.pixel(52, 2), Qt::green, 40);
-  perto(img.pixel(2, 2), Qt::red);
-  perto(img.pixel(170, 170), Qt::white);
+  pertoPintura(img.pixel(52, 2), Qt::green, 40);
+  pertoPintura(img.pixel(2, 2), Qt::red);
+  pertoPintura(img.pixel(170, 170), Qt::white);
   EXPECT_TRUE(rasterizar({.desenho = d, .tamanho = {0, 10}}).isNull());
 
   // A draw wholly outside a clip is not even recorded.
@@ -328,7 +328,7 @@ TEST(PinturaRaster, EmSegundoPlanoEntregaComAChave) {
   EXPECT_TRUE(apoio::esperarAte([&] { return !prontos.empty(); }));
   ASSERT_EQ(prontos.size(), 1u);
   EXPECT_EQ(prontos[0].first, "t1");
-  perto(prontos[0].second.pixel(4, 4), Qt::red);
+  pertoPintura(prontos[0].second.pixel(4, 4), Qt::red);
 
   // A chosen executor decides when jobs complete; a gone context gets nothing.
   std::vector<std::function<void()>> fila;

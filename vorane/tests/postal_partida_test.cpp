@@ -33,14 +33,14 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json partida() {
+Json partidaPostalPartida() {
   return {{"vitoria", true}, {"modo", "classica"}, {"arena", "gelo"}, {"duracao_s", 754}, {"eu_slot", 6}, {"nota_letra", "S"},
           {"placar", Json::array({12, 7})},
           {"times", Json::array({Json::array({{{"slot", 1}}}), Json::array({{{"slot", 6}}})})},
           {"eu", {{"heroi", "aegis"}, {"skin", "../x"}, {"k", 9}, {"d", 2}, {"a", 11}, {"mvp", true}}}};
 }
 
-bool perto(const QColor& a, const QColor& b, int tolerancia = 30) {
+bool pertoPostalPartida(const QColor& a, const QColor& b, int tolerancia = 30) {
   return std::abs(a.red() - b.red()) <= tolerancia && std::abs(a.green() - b.green()) <= tolerancia &&
          std::abs(a.blue() - b.blue()) <= tolerancia;
 }
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(Postal, DadosDaPartidaEDoConvite) {
-  const DadosPostal d = DadosPostal::daPartida(jogo, partida());
+  const DadosPostal d = DadosPostal::daPartida(jogo, partidaPostalPartida());
   EXPECT_EQ(d.tipo, "vitoria");
   EXPECT_EQ(d.nome, "Ana");
   EXPECT_EQ(d.id, "j1");
@@ -105,7 +105,7 @@ TEST_F(Postal, DadosDaPartidaEDoConvite) {
   EXPECT_EQ(d.notaLetra, "S");
   // No "eu_time": the player's team comes from the rows (team 1), as on the scoreboard.
   EXPECT_EQ(d.placar, "7 × 12");
-  Json doc = partida();
+  Json doc = partidaPostalPartida();
   doc["eu_time"] = 0;
   EXPECT_EQ(DadosPostal::daPartida(jogo, doc).placar, "12 × 7");
   for (const Json& p : {Json::array({1}), Json::array({1, 2, 3}), Json("12x7")}) {
@@ -137,7 +137,7 @@ TEST_F(Postal, DadosDaPartidaEDoConvite) {
                                           {{{"id", "j1"}, {"codigo_amigo", "   "}}, false}}) {
     logar(k.perfil, k.bloqueado);
     EXPECT_EQ(postal_partida::codigoParaConvite(jogo), std::nullopt) << k.perfil.dump();
-    const DadosPostal sem = DadosPostal::daPartida(jogo, partida());
+    const DadosPostal sem = DadosPostal::daPartida(jogo, partidaPostalPartida());
     PostalPartida cartao(sem);
     EXPECT_EQ(cartao.caixaCodigo(), nullptr);
     EXPECT_FALSE(postal_partida::textoDoPostal(tx, sem).contains("friend code"));
@@ -145,7 +145,7 @@ TEST_F(Postal, DadosDaPartidaEDoConvite) {
 }
 
 TEST_F(Postal, CartaoETextos) {
-  const DadosPostal d = DadosPostal::daPartida(jogo, partida());
+  const DadosPostal d = DadosPostal::daPartida(jogo, partidaPostalPartida());
   PostalPartida cartao(d);
   EXPECT_EQ(cartao.size(), QSize(360, 480));
   ASSERT_EQ(cartao.numeros().size(), 3u);
@@ -191,7 +191,7 @@ TEST_F(Postal, CartaoETextos) {
 
 TEST_F(Postal, PngDe1080Por1440) {
   usarLingua(QStringLiteral("en"));
-  DadosPostal d = DadosPostal::daPartida(jogo, partida());
+  DadosPostal d = DadosPostal::daPartida(jogo, partidaPostalPartida());
   PostalPartida cartao(d);
   cartao.setLocale(I18nCentral::localeDe("en"));
   const QByteArray png = postal_partida::renderizarPng(&cartao, 3);
@@ -199,12 +199,12 @@ TEST_F(Postal, PngDe1080Por1440) {
   const QImage img = QImage::fromData(png, "PNG");
   ASSERT_EQ(img.size(), QSize(1080, 1440));
   // Background under the mode line, the result colour line above the bar, the code box border.
-  EXPECT_TRUE(perto(img.pixelColor(3 * 200, 3 * 398), QColor::fromRgba(0xFF060D16), 40));
-  EXPECT_TRUE(perto(img.pixelColor(3 * 180, 3 * 401), QColor::fromRgba(0xFFFFC65C), 50));
-  EXPECT_TRUE(perto(img.pixelColor(3 * 300, 3 * 440), QColor::fromRgba(0xFF0F2133), 30)) << "inside the code box";
-  EXPECT_TRUE(perto(img.pixelColor(3 * 150, 3 * 460), QColor::fromRgba(0xFF0F2133), 10)) << "the bottom bar";
+  EXPECT_TRUE(pertoPostalPartida(img.pixelColor(3 * 200, 3 * 398), QColor::fromRgba(0xFF060D16), 40));
+  EXPECT_TRUE(pertoPostalPartida(img.pixelColor(3 * 180, 3 * 401), QColor::fromRgba(0xFFFFC65C), 50));
+  EXPECT_TRUE(pertoPostalPartida(img.pixelColor(3 * 300, 3 * 440), QColor::fromRgba(0xFF0F2133), 30)) << "inside the code box";
+  EXPECT_TRUE(pertoPostalPartida(img.pixelColor(3 * 150, 3 * 460), QColor::fromRgba(0xFF0F2133), 10)) << "the bottom bar";
   bool bordaCiano = false;
-  for (int x = 3 * 230; x < 3 * 236 && !bordaCiano; ++x) bordaCiano = perto(img.pixelColor(x, 3 * 440), QColor::fromRgba(0xFF27E8D2), 60);
+  for (int x = 3 * 230; x < 3 * 236 && !bordaCiano; ++x) bordaCiano = pertoPostalPartida(img.pixelColor(x, 3 * 440), QColor::fromRgba(0xFF27E8D2), 60);
   EXPECT_TRUE(bordaCiano);
   QDir().mkpath(apoio::pastaTelas());
   QFile f(apoio::pastaTelas() + "/postal_partida_png.png");
@@ -213,7 +213,7 @@ TEST_F(Postal, PngDe1080Por1440) {
 }
 
 TEST_F(Postal, EnviarCompartilhaOuCopia) {
-  _PainelPostal* p = abrirPainel(DadosPostal::daPartida(jogo, partida()));
+  _PainelPostal* p = abrirPainel(DadosPostal::daPartida(jogo, partidaPostalPartida()));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->explicacao(), tx.t("postal_explica"));
   executar(p->_enviar());
@@ -254,12 +254,12 @@ TEST_F(Postal, Imagens) {
   for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     usarLingua(lingua);
     for (const bool convite : {false, true}) {
-      const DadosPostal d = convite ? DadosPostal::convite(jogo, "aegis") : DadosPostal::daPartida(jogo, partida());
+      const DadosPostal d = convite ? DadosPostal::convite(jogo, "aegis") : DadosPostal::daPartida(jogo, partidaPostalPartida());
       _PainelPostal* p = abrirPainel(d);
       ASSERT_NE(p, nullptr);
       const QImage img = apoio::salvarTela(nav, "postal", convite ? "convite" : "partida", lingua);
       const QPoint dentro = p->cartao()->parentWidget()->mapTo(&nav, QPoint(20, 20));
-      EXPECT_FALSE(perto(img.pixelColor(dentro), QColor(Qt::black), 2));
+      EXPECT_FALSE(pertoPostalPartida(img.pixelColor(dentro), QColor(Qt::black), 2));
       p->cartao()->setLocale(I18nCentral::localeDe(lingua));
       const QImage grande = QImage::fromData(postal_partida::renderizarPng(p->cartao(), 3), "PNG");
       EXPECT_EQ(grande.size(), QSize(1080, 1440));

@@ -19,11 +19,11 @@ namespace {
 
 using apoio::executar;
 
-const GraphicsDevice desktop60{.platform = TargetPlatform::windows, .tier = DeviceTier::unknown, .refreshRate = 60};
+const GraphicsDevice desktop60PreferenciasGraficos{.platform = TargetPlatform::windows, .tier = DeviceTier::unknown, .refreshRate = 60};
 const GraphicsDevice desktopSemHz{.platform = TargetPlatform::windows, .tier = DeviceTier::unknown};
 const GraphicsDevice movel{.platform = TargetPlatform::android, .tier = DeviceTier::medium, .refreshRate = 60};
 
-EscolhaGraficos escolha(GraphicsPreset p, std::optional<int> fps = std::nullopt) {
+EscolhaGraficos escolhaPreferenciasGraficos(GraphicsPreset p, std::optional<int> fps = std::nullopt) {
   EscolhaGraficos e;
   e.preset = p;
   e.fps = fps;
@@ -55,12 +55,12 @@ struct PrefsGraficos : ::testing::Test {
 };
 
 TEST(EscolhaGraficosTeste, JsonGuardadoELimitesPorTipo) {
-  EscolhaGraficos e = escolha(GraphicsPreset::custom, 144);
+  EscolhaGraficos e = escolhaPreferenciasGraficos(GraphicsPreset::custom, 144);
   e.custom = GraphicsOptions().copyWith({.particles = 0.5, .fps = 120});
   EXPECT_EQ(e.toJson().dump(),
             R"({"schema":1,"preset":"custom","custom":{"texture":"optimized","particles":0.5,"effects":"basic",)"
             R"("shadows":false,"bloom":false,"backgroundBlur":false,"resolutionScale":1.0},"fps":144})");
-  EXPECT_FALSE(escolha(GraphicsPreset::low).toJson().contains("fps"));
+  EXPECT_FALSE(escolhaPreferenciasGraficos(GraphicsPreset::low).toJson().contains("fps"));
 
   struct Caso {
     const char* json;
@@ -90,21 +90,21 @@ TEST(EscolhaGraficosTeste, PerfilNivelELimite) {
     GraphicsDevice aparelho;
     int nivel, limite;
   } casos[] = {
-      {escolha(GraphicsPreset::ultra), desktop60, 2, 0},
-      {escolha(GraphicsPreset::low), desktop60, 0, 60},
-      {escolha(GraphicsPreset::medium), desktop60, 1, 60},
-      {escolha(GraphicsPreset::automatic), desktop60, 2, 0},  // automatic is high on an unknown desktop
-      {escolha(GraphicsPreset::custom), desktop60, 2, 60},
-      {escolha(GraphicsPreset::high, 144), desktop60, 2, 144},
-      {escolha(GraphicsPreset::low), movel, 0, 30},
-      {escolha(GraphicsPreset::automatic), movel, 1, 60},
+      {escolhaPreferenciasGraficos(GraphicsPreset::ultra), desktop60PreferenciasGraficos, 2, 0},
+      {escolhaPreferenciasGraficos(GraphicsPreset::low), desktop60PreferenciasGraficos, 0, 60},
+      {escolhaPreferenciasGraficos(GraphicsPreset::medium), desktop60PreferenciasGraficos, 1, 60},
+      {escolhaPreferenciasGraficos(GraphicsPreset::automatic), desktop60PreferenciasGraficos, 2, 0},  // automatic is high on an unknown desktop
+      {escolhaPreferenciasGraficos(GraphicsPreset::custom), desktop60PreferenciasGraficos, 2, 60},
+      {escolhaPreferenciasGraficos(GraphicsPreset::high, 144), desktop60PreferenciasGraficos, 2, 144},
+      {escolhaPreferenciasGraficos(GraphicsPreset::low), movel, 0, 30},
+      {escolhaPreferenciasGraficos(GraphicsPreset::automatic), movel, 1, 60},
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(c.e.qualidadeCombate(c.aparelho), c.nivel) << nameOf(c.e.preset);
     EXPECT_EQ(c.e.limite(c.aparelho), c.limite) << nameOf(c.e.preset);
   }
   // `alterar` keeps what it is not given, a limit included.
-  const EscolhaGraficos a = escolha(GraphicsPreset::high, 120).alterar({.preset = GraphicsPreset::low, .fps = std::nullopt});
+  const EscolhaGraficos a = escolhaPreferenciasGraficos(GraphicsPreset::high, 120).alterar({.preset = GraphicsPreset::low, .fps = std::nullopt});
   EXPECT_EQ(a.preset, GraphicsPreset::low);
   EXPECT_EQ(a.fps, 120);
   EXPECT_EQ(a.alterar({.fps = 0}).fps, 0);
@@ -112,32 +112,32 @@ TEST(EscolhaGraficosTeste, PerfilNivelELimite) {
 
 TEST(EscolhaGraficosTeste, Efetivo) {
   // Desktop ultra: hd2x, never hd4x.
-  const EffectiveGraphics ultra = escolha(GraphicsPreset::ultra).efetivo(desktop60);
+  const EffectiveGraphics ultra = escolhaPreferenciasGraficos(GraphicsPreset::ultra).efetivo(desktop60PreferenciasGraficos);
   EXPECT_EQ(ultra.options.texture, TextureQuality::hd2x);
   EXPECT_EQ(ultra.preset, GraphicsPreset::ultra);
   EXPECT_FALSE(ultra.reduced);
 
   // Limit 144 under warm pressure: the reduced 60.
-  const EffectiveGraphics morna = escolha(GraphicsPreset::high, 144).efetivo(desktop60.copyWith(GraphicsPressure::warm));
+  const EffectiveGraphics morna = escolhaPreferenciasGraficos(GraphicsPreset::high, 144).efetivo(desktop60PreferenciasGraficos.copyWith(GraphicsPressure::warm));
   EXPECT_EQ(morna.options.fps, 60);
   EXPECT_TRUE(morna.reduced);
   // No limit under warm pressure: the reduced options' fps.
-  EXPECT_EQ(escolha(GraphicsPreset::high).efetivo(desktop60.copyWith(GraphicsPressure::warm)).options.fps, 60);
+  EXPECT_EQ(escolhaPreferenciasGraficos(GraphicsPreset::high).efetivo(desktop60PreferenciasGraficos.copyWith(GraphicsPressure::warm)).options.fps, 60);
 
   // No limit on desktop high: unlimited, paced by the display (or 60 when unknown).
-  GraphicsDevice d144 = desktop60;
+  GraphicsDevice d144 = desktop60PreferenciasGraficos;
   d144.refreshRate = 144;
-  const EffectiveGraphics alto = escolha(GraphicsPreset::high).efetivo(d144);
+  const EffectiveGraphics alto = escolhaPreferenciasGraficos(GraphicsPreset::high).efetivo(d144);
   EXPECT_EQ(alto.options.fps, 0);
   EXPECT_DOUBLE_EQ(alto.frameRate, 144);
-  EXPECT_DOUBLE_EQ(escolha(GraphicsPreset::high).efetivo(desktopSemHz).frameRate, 60);
-  EXPECT_DOUBLE_EQ(escolha(GraphicsPreset::high, 144).efetivo(desktopSemHz).frameRate, 144);
-  EXPECT_DOUBLE_EQ(escolha(GraphicsPreset::high, 120).efetivo(desktop60).frameRate, 60);
+  EXPECT_DOUBLE_EQ(escolhaPreferenciasGraficos(GraphicsPreset::high).efetivo(desktopSemHz).frameRate, 60);
+  EXPECT_DOUBLE_EQ(escolhaPreferenciasGraficos(GraphicsPreset::high, 144).efetivo(desktopSemHz).frameRate, 144);
+  EXPECT_DOUBLE_EQ(escolhaPreferenciasGraficos(GraphicsPreset::high, 120).efetivo(desktop60PreferenciasGraficos).frameRate, 60);
 
   // Basic effects keep at most 3 layers; mobile particles are 0.7 of the chosen ones.
-  EscolhaGraficos basico = escolha(GraphicsPreset::custom);
+  EscolhaGraficos basico = escolhaPreferenciasGraficos(GraphicsPreset::custom);
   basico.custom = GraphicsOptions().copyWith({.particles = 1.0, .effects = EffectQuality::basic});
-  const EffectiveGraphics b = basico.efetivo(desktop60);
+  const EffectiveGraphics b = basico.efetivo(desktop60PreferenciasGraficos);
   EXPECT_EQ(b.layers, 3);
   EXPECT_EQ(b.particleCount, 72);
   const EffectiveGraphics bm = basico.efetivo(movel);
@@ -146,7 +146,7 @@ TEST(EscolhaGraficosTeste, Efetivo) {
   EXPECT_EQ(bm.options.fps, 60);
 
   // Mobile ultra becomes high with the medium options, reduced.
-  const EffectiveGraphics um = escolha(GraphicsPreset::ultra).efetivo(movel);
+  const EffectiveGraphics um = escolhaPreferenciasGraficos(GraphicsPreset::ultra).efetivo(movel);
   EXPECT_EQ(um.preset, GraphicsPreset::high);
   EXPECT_TRUE(um.reduced);
   EXPECT_DOUBLE_EQ(um.options.particles, 0.49);
@@ -213,11 +213,11 @@ TEST_F(PrefsGraficos, EspelhosDeUltraEDeLow) {
     int qd, fd, fa, qualidade;
     bool automatico;
   } casos[] = {
-      {escolha(GraphicsPreset::ultra), 3, 0, 60, 2, false},
-      {escolha(GraphicsPreset::low), 0, 60, 30, 0, false},
-      {escolha(GraphicsPreset::low, 120), 0, 120, 60, 0, false},
-      {escolha(GraphicsPreset::automatic), 2, 0, 60, 2, true},
-      {escolha(GraphicsPreset::medium), 1, 60, 60, 1, false},
+      {escolhaPreferenciasGraficos(GraphicsPreset::ultra), 3, 0, 60, 2, false},
+      {escolhaPreferenciasGraficos(GraphicsPreset::low), 0, 60, 30, 0, false},
+      {escolhaPreferenciasGraficos(GraphicsPreset::low, 120), 0, 120, 60, 0, false},
+      {escolhaPreferenciasGraficos(GraphicsPreset::automatic), 2, 0, 60, 2, true},
+      {escolhaPreferenciasGraficos(GraphicsPreset::medium), 1, 60, 60, 1, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(nameOf(c.e.preset)));
@@ -243,22 +243,22 @@ TEST_F(PrefsGraficos, EspelhosDeUltraEDeLow) {
 }
 
 TEST_F(PrefsGraficos, DuasGravacoesSeguidasFicaASegunda) {
-  auto primeira = graficos.salvar(escolha(GraphicsPreset::ultra));
-  auto segunda = graficos.salvar(escolha(GraphicsPreset::low, 144));
+  auto primeira = graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::ultra));
+  auto segunda = graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::low, 144));
   executar(std::move(primeira));
   executar(std::move(segunda));
   EXPECT_EQ(guardada()["preset"], "low");
   EXPECT_EQ(controles(prefs)["qd"], 0);
   EXPECT_EQ(controles(prefs)["fd"], 144);
-  EXPECT_EQ(graficos.atual(), escolha(GraphicsPreset::low, 144));
+  EXPECT_EQ(graficos.atual(), escolhaPreferenciasGraficos(GraphicsPreset::low, 144));
 }
 
 TEST_F(PrefsGraficos, GravacaoRecusadaLevantaOErroEAFilaSegue) {
-  executar(graficos.salvar(escolha(GraphicsPreset::medium)));
+  executar(graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::medium)));
   // The controls JSON is refused: the two keys before it are written, the choice is not.
   prefs.recusar = [](const QString& chave) { return chave == QLatin1String(ConfigControles::chave); };
-  auto falha = graficos.salvar(escolha(GraphicsPreset::ultra));
-  auto depois = graficos.write(QString::fromStdString(escolha(GraphicsPreset::low).toJson().dump()));
+  auto falha = graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::ultra));
+  auto depois = graficos.write(QString::fromStdString(escolhaPreferenciasGraficos(GraphicsPreset::low).toJson().dump()));
   try {
     executar(std::move(falha));
     ADD_FAILURE() << "a refused write must fail";
@@ -269,13 +269,13 @@ TEST_F(PrefsGraficos, GravacaoRecusadaLevantaOErroEAFilaSegue) {
   EXPECT_EQ(prefs.inteiro(PreferenciasGraficos::chaveQualidade), 0);
   EXPECT_EQ(controles(prefs)["qd"], 1);
   EXPECT_EQ(guardada()["preset"], "medium");
-  EXPECT_EQ(graficos.atual(), escolha(GraphicsPreset::medium));  // not updated
+  EXPECT_EQ(graficos.atual(), escolhaPreferenciasGraficos(GraphicsPreset::medium));  // not updated
 
   // With the store working again the queue goes on.
   prefs.recusar = {};
-  executar(graficos.salvar(escolha(GraphicsPreset::high)));
+  executar(graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::high)));
   EXPECT_EQ(guardada()["preset"], "high");
-  EXPECT_EQ(graficos.atual(), escolha(GraphicsPreset::high));
+  EXPECT_EQ(graficos.atual(), escolhaPreferenciasGraficos(GraphicsPreset::high));
 
   // A migration whose write is refused loads the default choice, not remembered.
   PreferenciasMemoria outra;
@@ -298,7 +298,7 @@ TEST_F(PrefsGraficos, TextoGuardadoRuimCarregaOPadraoEFicaAteASalvar) {
     EXPECT_EQ(prefs.texto(PreferenciasGraficos::chave), QString::fromLatin1(ruim));
   }
   EXPECT_EQ(avisos, 0);  // no migration over a stored text
-  executar(graficos.salvar(escolha(GraphicsPreset::low)));
+  executar(graficos.salvar(escolhaPreferenciasGraficos(GraphicsPreset::low)));
   EXPECT_EQ(guardada()["preset"], "low");
 }
 
@@ -306,10 +306,10 @@ TEST_F(PrefsGraficos, SemLojaEhErroDeEstadoEOArquivoConfere) {
   Preferencias::definirDoProcesso(nullptr);
   PreferenciasGraficos semLoja = PreferenciasGraficos::local();
   EXPECT_EQ(executar(semLoja.carregar()), EscolhaGraficos{});
-  EXPECT_THROW(executar(semLoja.salvar(escolha(GraphicsPreset::low))), ErroDeEstado);
+  EXPECT_THROW(executar(semLoja.salvar(escolhaPreferenciasGraficos(GraphicsPreset::low))), ErroDeEstado);
   // The process's store is used when none is given.
   Preferencias::definirDoProcesso(&prefs);
-  executar(PreferenciasGraficos::local().salvar(escolha(GraphicsPreset::high)));
+  executar(PreferenciasGraficos::local().salvar(escolhaPreferenciasGraficos(GraphicsPreset::high)));
   Preferencias::definirDoProcesso(nullptr);
   EXPECT_EQ(guardada()["preset"], "high");
 
@@ -320,10 +320,10 @@ TEST_F(PrefsGraficos, SemLojaEhErroDeEstadoEOArquivoConfere) {
   ASSERT_TRUE(QDir().mkdir(caminho));
   PreferenciasArquivo arquivo(caminho);
   EXPECT_FALSE(arquivo.gravarConferido(QStringLiteral("k"), QStringLiteral("v")));
-  EXPECT_THROW(executar(PreferenciasGraficos(true, &arquivo).salvar(escolha(GraphicsPreset::ultra))), ErroDeEstado);
+  EXPECT_THROW(executar(PreferenciasGraficos(true, &arquivo).salvar(escolhaPreferenciasGraficos(GraphicsPreset::ultra))), ErroDeEstado);
   ASSERT_TRUE(QDir(caminho).removeRecursively());
   EXPECT_TRUE(arquivo.gravarConferido(QStringLiteral("k"), QStringLiteral("v")));
-  executar(PreferenciasGraficos(true, &arquivo).salvar(escolha(GraphicsPreset::ultra)));
+  executar(PreferenciasGraficos(true, &arquivo).salvar(escolhaPreferenciasGraficos(GraphicsPreset::ultra)));
   EXPECT_EQ(arquivo.inteiro(PreferenciasGraficos::chaveQualidade), 2);
   EXPECT_EQ(PreferenciasArquivo(caminho).texto(QStringLiteral("k")), QStringLiteral("v"));
 }

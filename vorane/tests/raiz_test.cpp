@@ -46,8 +46,8 @@ using apoio::girar;
 using namespace std::chrono_literals;
 using Inicio = VoraneApp::Inicio;
 
-const Json estadoJ1 = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}};
-const Json estadoJ2 = {{"perfil", {{"id", "j2"}, {"nome", "Bia"}}}};
+const Json estadoJ1Raiz = {{"perfil", {{"id", "j1"}, {"nome", "Ana"}}}};
+const Json estadoJ2Raiz = {{"perfil", {{"id", "j2"}, {"nome", "Bia"}}}};
 
 struct Raiz : ::testing::Test {
   apoio::SemAnimacoes semAnimacoes;
@@ -88,7 +88,7 @@ struct Raiz : ::testing::Test {
     return *raiz;
   }
   // A signed-in player without the opening: the document and the token are already there.
-  VoraneApp& abrirLogado(const Json& estado = estadoJ1) {
+  VoraneApp& abrirLogado(const Json& estado = estadoJ1Raiz) {
     jogo.carregando = false;
     amb.logar(estado);
     return abrir();
@@ -110,7 +110,7 @@ struct Raiz : ::testing::Test {
 
 TEST_F(Raiz, CarregandoSoAAberturaESemPerguntarPelosRecursos) {
   guardarToken();
-  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1).segura("estado"));
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1Raiz).segura("estado"));
   abrir();
   EXPECT_EQ(raiz->inicio(), Inicio::abertura);
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "estado"));
@@ -175,7 +175,7 @@ TEST_F(Raiz, ServidorForaOLobbyOffline) {
 
 TEST_F(Raiz, LogadoOLobbyDoJogador) {
   guardarToken();
-  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1Raiz));
   abrir();
   ESPERAR_INICIO(Inicio::lobby, Lobby);
   auto* lobby = qobject_cast<Lobby*>(raiz->telaInicial());
@@ -200,7 +200,7 @@ TEST_F(Raiz, BloqueiosSubstituemOLobbyEAConductaVence) {
 
 TEST_F(Raiz, BloqueioPorRespostaDoServidor) {
   guardarToken();
-  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1));
+  amb.servidor.responder("GET", "/estado", Resposta::json(200, estadoJ1Raiz));
   abrir();
   ESPERAR_INICIO(Inicio::lobby, Lobby);
   amb.servidor.responder("GET", "/conta", Resposta::json(423, {{"conduta_auto", {{"pode_jogar", false}}}}));
@@ -224,7 +224,7 @@ TEST_F(Raiz, OutroJogadorRecebeUmLobbyNovoEOsPassosDeIdadeDeNovo) {
   EXPECT_EQ(raiz->telaInicial(), primeiro.data());  // same player: the same lobby
   EXPECT_EQ(consultasIdade, 1);
 
-  jogo.estado = estadoJ2;
+  jogo.estado = estadoJ2Raiz;
   emit jogo.mudou();
   EXPECT_EQ(raiz->inicio(), Inicio::lobby);
   EXPECT_NE(raiz->telaInicial(), primeiro.data());
@@ -436,7 +436,7 @@ TEST_F(Raiz, TelemetriaSoComSessao) {
   girar(30ms);
   EXPECT_TRUE(amb.servidor.pedidosPara("POST", "/telemetria/quadros").empty());
 
-  amb.logar(estadoJ1);
+  amb.logar(estadoJ1Raiz);
   gancho(Json{{"partida_id", "p1"}, {"quadros", 900}});
   ASSERT_TRUE(esperarAte([&] { return !amb.servidor.pedidosPara("POST", "/telemetria/quadros").empty(); }));
   const Json corpo = amb.servidor.pedidosPara("POST", "/telemetria/quadros")[0].json();

@@ -32,7 +32,7 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json documento() {
+Json documentoRankingTela() {
   return {{"lista", Json::array({{{"pos", 1}, {"id", "a1"}, {"nome", "Ana"}, {"pais", "BR"}, {"liga", {{"id", "solar"}, {"divisao", 2}, {"pontos", 40}}}, {"pontos", 2400}},
                                  {{"pos", 2}, {"id", 22}, {"nome", "<i>Bo</i>"}, {"pontos", 2100}, {"liga", "ouro"}},
                                  {{"pos", 3}, {"id", "c3"}, {"nome", "Caio"}, {"pontos", 1999}},
@@ -51,7 +51,7 @@ protected:
     nav.show();
     amb.logar({{"perfil", {{"id", "j1"}, {"nome", "Eu"}, {"avatar", "av_1"}}}, {"pre", {{"heroi", "vex"}}}});
     lingua("en");
-    amb.servidor.responder("GET", "/ranking", Resposta::json(200, documento()));
+    amb.servidor.responder("GET", "/ranking", Resposta::json(200, documentoRankingTela()));
     amb.servidor.responder("GET", "/ranking/modos", Resposta::json(200, {{"arena_tatica", true}, {"ponte_caos", true}}));
     amb.servidor.responder("GET", "/servidores", Resposta::json(200, {{"mostrar_seletor", true}}));
   }
@@ -237,7 +237,7 @@ TEST_F(Ranking, VazioEConvidado) {
   };
   for (const Caso& c : {Caso{{{"lista", Json::array()}}, "amigos", "Your friends haven't scored here yet.", false, nullptr},
                         Caso{Json::object(), "global", "Nobody has scored here yet. Be the first!", false, nullptr},
-                        Caso{{{"lista", documento()["lista"]}, {"eu", {{"convite_conta", true}}}}, "global", nullptr, true, "convidado"},
+                        Caso{{{"lista", documentoRankingTela()["lista"]}, {"eu", {{"convite_conta", true}}}}, "global", nullptr, true, "convidado"},
                         Caso{{{"lista", Json::array()}, {"eu", {{"publico", false}}}}, "pais", "Nobody has scored here yet. Be the first!", true, nullptr},
                         Caso{{{"lista", Json::array()}, {"eu", {{"publico", true}, {"convite_conta", 1}}}}, "global", "Nobody has scored here yet. Be the first!", false, nullptr}}) {
     SCOPED_TRACE(c.doc.dump());
@@ -297,7 +297,7 @@ TEST_F(Ranking, ListaPreguicosaEAtalhoDaArena) {
       nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
       girar(20ms);
       lingua(lg);
-      amb.servidor.responder("GET", "/ranking", Resposta::json(200, documento()));
+      amb.servidor.responder("GET", "/ranking", Resposta::json(200, documentoRankingTela()));
       abrir();
     }
     if (std::string(lg) != "en") apoio::salvarTela(nav, "ranking", "medalhas", lg);

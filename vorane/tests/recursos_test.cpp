@@ -63,7 +63,7 @@ struct Instalado {
   ~Instalado() { ConteudoBaixavel::definirInstancia(nullptr); }
 };
 
-QString texto(const QWidget* w, const char* chave) {
+QString textoRecursos(const QWidget* w, const char* chave) {
   auto* t = w->findChild<TextoVorane*>(QString::fromLatin1(chave));
   return t ? t->texto() : QStringLiteral("<sem %1>").arg(QLatin1String(chave));
 }
@@ -131,21 +131,21 @@ TEST_F(Fixo, TelaBaixandoPercentualContadorEBotoesPorFase) {
 
   // Nothing missing, no run: 100% and no file counter.
   c.em(F::pendente);
-  EXPECT_EQ(texto(&tela, "pacotes-percentual"), "100%");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-percentual"), "100%");
   EXPECT_FALSE(tela.findChild<TextoVorane*>("pacotes-arquivos")->isVisibleTo(&tela));
   c.faltar(100);
   c.em(F::pendente);
-  EXPECT_EQ(texto(&tela, "pacotes-percentual"), "0%");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-percentual"), "0%");
   EXPECT_EQ(botoes(&tela), QStringList({"pacotes-retomar", "pacotes-jogar"}));
 
   // 99.6 %: 99 % on screen, 100 % for accessibility; the verified-files counter.
   c.bytes(996, 1000);
   c.blobs(3, 7);
   c.em(F::baixando);
-  EXPECT_EQ(texto(&tela, "pacotes-percentual"), "99%");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-percentual"), "99%");
   EXPECT_EQ(tela.barra()->valorAcessivel(), "100%");
-  EXPECT_EQ(texto(&tela, "pacotes-arquivos"), "3/7 arquivos conferidos");
-  EXPECT_EQ(texto(&tela, "pacotes-titulo"), "Baixando recursos");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-arquivos"), "3/7 arquivos conferidos");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-titulo"), "Baixando recursos");
   EXPECT_EQ(botoes(&tela), QStringList({"pacotes-pausar", "pacotes-jogar"}));
 
   // Mobile data: the warning colour, "Baixar agora" first and main, no "Jogar enquanto baixa".
@@ -168,7 +168,7 @@ TEST_F(Fixo, TelaBaixandoPercentualContadorEBotoesPorFase) {
   // Ready: no button, and the screen goes on once, 700 ms later.
   c.em(F::pronto);
   EXPECT_TRUE(botoes(&tela).isEmpty());
-  EXPECT_EQ(texto(&tela, "pacotes-legenda"), "Tudo pronto!");
+  EXPECT_EQ(textoRecursos(&tela, "pacotes-legenda"), "Tudo pronto!");
   EXPECT_FALSE(continuou);
   ASSERT_TRUE(esperarAte([&] { return continuou; }));
 }
@@ -345,14 +345,14 @@ TEST_F(Servidor, PrimeiraExecucaoNaFilaPausaTerminaEVaiParaOInicio) {
 
   // The screen checks the manifest and asks for a download: queued. The player pauses.
   ASSERT_TRUE(esperarAte([&] { return amb.conteudo->fase() == F::naFila; }));
-  EXPECT_EQ(texto(tela, "pacotes-legenda"), "Muita gente baixando agora. Você está na fila: posição 3.");
+  EXPECT_EQ(textoRecursos(tela, "pacotes-legenda"), "Muita gente baixando agora. Você está na fila: posição 3.");
   EXPECT_TRUE(tela->esperando());
   ASSERT_NE(botao(tela, "pacotes-pausar"), nullptr);
   botao(tela, "pacotes-pausar")->tocar();
   ASSERT_TRUE(esperarAte([&] { return amb.conteudo->fase() == F::pausado; }));
   ASSERT_TRUE(tela);
   EXPECT_FALSE(tela->esperando());
-  EXPECT_EQ(texto(tela, "pacotes-legenda"), "Pausado em " + tamanhoLegivel(0, "pt") + " de " + tamanhoLegivel(amb.conteudo->bytesTotal(), "pt") + ".");
+  EXPECT_EQ(textoRecursos(tela, "pacotes-legenda"), "Pausado em " + tamanhoLegivel(0, "pt") + " de " + tamanhoLegivel(amb.conteudo->bytesTotal(), "pt") + ".");
   EXPECT_EQ(raiz.inicio(), VoraneApp::Inicio::recursos);
 
   // Resumed: the files arrive, and the root moves on to its home for good.
@@ -385,11 +385,11 @@ TEST_F(Servidor, SecaoVerificaEReparaUmArquivoEstragado) {
   auto base = nav.empurrar(std::make_unique<RotaPagina>(secao, OpcoesPagina{.transicao = Transicao::nenhuma()}));
   secao->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   EXPECT_EQ(secao->objectName(), "cfg-arquivos");
-  EXPECT_TRUE(texto(secao, "pacotes-espaco").endsWith(" neste aparelho · conteúdo 7."));
+  EXPECT_TRUE(textoRecursos(secao, "pacotes-espaco").endsWith(" neste aparelho · conteúdo 7."));
 
   botao(secao, "pacotes-verificar")->tocar();
   ASSERT_TRUE(esperarAte([&] { return secao->secao()->relatorio().has_value(); }));
-  EXPECT_EQ(texto(secao, "pacotes-relatorio"), "1 arquivos ok · 1 com problema");
+  EXPECT_EQ(textoRecursos(secao, "pacotes-relatorio"), "1 arquivos ok · 1 com problema");
   EXPECT_EQ(botao(secao, "pacotes-reparar")->params().estilo, EstiloBotao::primario);
   EXPECT_TRUE(amb.conteudo->precisaBaixar());
 

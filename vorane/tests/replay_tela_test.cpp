@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 using apoio::esperarAte;
 
 // The header of the page shown (a replaced page waits hidden for its deletion).
-CabecalhoPainel* cabecalhoMostrado(QWidget& tela) {
+CabecalhoPainel* cabecalhoMostradoReplayTela(QWidget& tela) {
   for (CabecalhoPainel* c : tela.findChildren<CabecalhoPainel*>())
     if (c->isVisibleTo(&tela)) return c;
   return nullptr;
@@ -46,7 +46,7 @@ using apoio::Resposta;
 
 // A 3 v 3 match on the vale as the server records it: the human in slot 0 moves and casts, the
 // other five are bots. 600 steps (40 s), ended as abandoned.
-Json gravar(const char* versao = "2.0.5") {
+Json gravarReplayTela(const char* versao = "2.0.5") {
   constexpr int64_t semente = 5151;
   std::vector<JogadorCfg> roster;
   Json jogadores = Json::array();
@@ -80,13 +80,13 @@ Json gravar(const char* versao = "2.0.5") {
           {"taticas", true},      {"balanceamento", Json::object()}, {"entradas", std::move(log)}};
 }
 
-const Json& gravacao() {
-  static const Json g = gravar();
+const Json& gravacaoReplayTela() {
+  static const Json g = gravarReplayTela();
   return g;
 }
 
 // The download's answer: slot 2 has no name, slot 1's name arrives as a number.
-Json resposta(Json replay = gravacao()) {
+Json resposta(Json replay = gravacaoReplayTela()) {
   return {{"replay", std::move(replay)},
           {"nomes", Json::array({{{"slot", 0}, {"nome", "Ana"}}, {{"slot", 1}, {"nome", 77}}, {{"slot", 3}, {"nome", "Rui"}},
                                  {{"slot", 4}, {"nome", "Bia"}}, {{"slot", 5}, {"nome", "Caio"}}})}};
@@ -95,7 +95,7 @@ Json resposta(Json replay = gravacao()) {
 // Calls a copy of a control's callback, as the controls themselves do: the panel redefines
 // the control while the callback runs.
 template <typename F, typename V>
-void chamar(const F& f, V v) {
+void chamarReplayTela(const F& f, V v) {
   const F copia = f;
   copia(v);
 }
@@ -249,20 +249,20 @@ TEST_F(Replay, ArrastarEBuscar) {
   JogoTela* jogoAntes = tela()->jogoTela();
   const int geracao = fonte().geracaoVista();
   // Dragging moves only the shown value.
-  chamar(painel().deslizante()->params().aoMudar, 33.0);
+  chamarReplayTela(painel().deslizante()->params().aoMudar, 33.0);
   EXPECT_EQ(tela()->valorArrastado(), 33.0);
   EXPECT_DOUBLE_EQ(painel().deslizante()->params().valor, 33.0);
   EXPECT_FALSE(fonte().buscando());
   EXPECT_EQ(fonte().segundos(), antes);
   // Release seeks; meanwhile play and the slider are off, the spinner shows, speed and follow work.
-  chamar(painel().deslizante()->params().aoFinalizar, 33.0);
+  chamarReplayTela(painel().deslizante()->params().aoFinalizar, 33.0);
   EXPECT_FALSE(tela()->valorArrastado());
   ASSERT_TRUE(fonte().buscando());
   EXPECT_FALSE(painel().tocarPausar()->ativo());
   EXPECT_FALSE(painel().deslizante()->ativo());
   EXPECT_FALSE(painel().giro()->isHidden());
   ASSERT_TRUE(painel().velocidade()->params().aoMudar);
-  chamar(painel().velocidade()->params().aoMudar, 2.0);
+  chamarReplayTela(painel().velocidade()->params().aoMudar, 2.0);
   EXPECT_EQ(fonte().velocidade(), 2.0);
   EXPECT_EQ(painel().velocidade()->params().valor, 2.0);
   EXPECT_TRUE(painel().seguir()->params().aoMudar);
@@ -289,7 +289,7 @@ TEST_F(Replay, SeguirOutroJogador) {
   const double posicao = fonte().segundos();
   EstadoCliente* estadoAntes = tela()->estadoCliente();
   JogoTela* jogoAntes = tela()->jogoTela();
-  chamar(painel().seguir()->params().aoMudar, 4);
+  chamarReplayTela(painel().seguir()->params().aoMudar, 4);
   EXPECT_EQ(fonte().slot(), 4);
   ASSERT_NE(tela()->estadoCliente(), estadoAntes);
   EXPECT_EQ(tela()->estadoCliente()->slot, 4);
@@ -317,21 +317,21 @@ TEST_F(Replay, NoFimTocarRecomeca) {
   EXPECT_EQ(painel().rotuloTocar(), tx.t("replay_pausar"));
 }
 
-struct CasoErro {
+struct CasoErroReplayTela {
   const char* nome;
   std::function<Resposta()> resposta;
   const char* chave;
 };
 
 TEST_F(Replay, Erros) {
-  Json semJogadores = gravacao();
+  Json semJogadores = gravacaoReplayTela();
   semJogadores["jogadores"] = Json::array();
-  Json jogadoresTexto = gravacao();
+  Json jogadoresTexto = gravacaoReplayTela();
   jogadoresTexto["jogadores"] = "nada";
-  Json semCampo = gravacao();
+  Json semCampo = gravacaoReplayTela();
   semCampo.erase("jogadores");
-  const std::vector<CasoErro> casos{
-      {"versao", [] { return Resposta::json(200, resposta(gravar("1.9.0"))); }, "e_replay_versao"},
+  const std::vector<CasoErroReplayTela> casos{
+      {"versao", [] { return Resposta::json(200, resposta(gravarReplayTela("1.9.0"))); }, "e_replay_versao"},
       {"expirado", [] { return Resposta::json(410, {{"codigo", "replay_expirado"}}); }, "e_replay_expirado"},
       {"pendente", [] { return Resposta::json(409, {{"codigo", "replay_pendente"}}); }, "e_replay_pendente"},
       {"indisponivel", [] { return Resposta::json(404, {{"codigo", "replay_indisponivel"}}); }, "e_replay_indisponivel"},
@@ -340,7 +340,7 @@ TEST_F(Replay, Erros) {
       {"jogadores_vazio", [&] { return Resposta::json(200, resposta(semJogadores)); }, "e_generico"},
       {"jogadores_texto", [&] { return Resposta::json(200, resposta(jogadoresTexto)); }, "e_generico"},
       {"jogadores_ausente", [&] { return Resposta::json(200, resposta(semCampo)); }, "e_generico"},
-      {"malformado", [] { Json r = gravacao(); r["entradas"] = 5; return Resposta::json(200, resposta(r)); }, "e_generico"},
+      {"malformado", [] { Json r = gravacaoReplayTela(); r["entradas"] = 5; return Resposta::json(200, resposta(r)); }, "e_generico"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -409,7 +409,7 @@ TEST_F(Replay, Imagens) {
     ASSERT_TRUE(esperarAte([&] { return !lidos.empty(); }));
     QImage img = apoio::salvarTela(*tela(), "replay", "carregando", lingua);
     EXPECT_EQ(img.pixelColor(5, 700), QColor::fromRgba(tema::cores::fundo));
-    const auto* cabecalho = cabecalhoMostrado(*tela());
+    const auto* cabecalho = cabecalhoMostradoReplayTela(*tela());
     ASSERT_NE(cabecalho, nullptr);
     EXPECT_EQ(cabecalho->titulo()->texto(), Textos(lingua).t("replay_titulo").toUpper());
     EXPECT_NE(tela()->findChild<Carregando*>(), nullptr);

@@ -32,20 +32,20 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json linha(int slot, bool humano, const char* nome, int k = 0) {
+Json linhaResultadoPlacar(int slot, bool humano, const char* nome, int k = 0) {
   return {{"slot", slot}, {"humano", humano}, {"bot", !humano}, {"nome", nome}, {"heroi", "aegis"}, {"k", k}, {"d", 2}, {"a", 3}, {"ouro", 9120}};
 }
 
 // The player "Eu" (slot 6) on team 1; a human with an id and one without on team 0, a bot.
-Json documento() {
-  Json t0 = Json::array({linha(1, true, "Bia", 5), linha(2, true, "Sem Id", 4), linha(3, false, "Robô", 1)});
+Json documentoResultadoPlacar() {
+  Json t0 = Json::array({linhaResultadoPlacar(1, true, "Bia", 5), linhaResultadoPlacar(2, true, "Sem Id", 4), linhaResultadoPlacar(3, false, "Robô", 1)});
   t0[0]["id"] = "j9";
   t0[0]["mvp"] = true;
   t0[0]["nivel"] = 14;
   t0[0]["itens"] = Json::array({"passos_eter", "nada_disso", 7});
   t0[0]["dano_herois"] = 18250;
   t0[0]["nota_letra"] = "S";
-  Json t1 = Json::array({linha(6, true, "Eu", 6), linha(7, true, "Caio", 2)});
+  Json t1 = Json::array({linhaResultadoPlacar(6, true, "Eu", 6), linhaResultadoPlacar(7, true, "Caio", 2)});
   t1[0]["nota_letra"] = "A";
   t1[1]["id"] = "j7";
   t1[1]["abandonou"] = true;
@@ -129,7 +129,7 @@ TEST_F(PlacarTeste, PlacarETimesNaOrdemDoJogador) {
     QString esquerda, direita;
     int timeEsquerda;
   };
-  Json semPlacar = documento();
+  Json semPlacar = documentoResultadoPlacar();
   const std::vector<Caso> casos = {
       {"placar", Json::object(), "7", "12", 1},
       {"sem placar", {{"placar", nullptr}}, "8", "10", 1},
@@ -138,7 +138,7 @@ TEST_F(PlacarTeste, PlacarETimesNaOrdemDoJogador) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Json doc = documento();
+    Json doc = documentoResultadoPlacar();
     for (const auto& [k, v] : c.mudar.items()) {
       if (v.is_null()) doc.erase(k);
       else doc[k] = v;
@@ -151,7 +151,7 @@ TEST_F(PlacarTeste, PlacarETimesNaOrdemDoJogador) {
     EXPECT_EQ(p->numeroEsquerda()->estilo().cor, QColor::fromRgba(c.timeEsquerda == 1 ? 0xFFFF4FA3 : 0xFF27E8D2));
     EXPECT_EQ(p->numeroDireita()->estilo().cor, QColor::fromRgba(c.timeEsquerda == 1 ? 0xFF27E8D2 : 0xFFFF4FA3));
   }
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   EXPECT_TRUE(p->colunas()[0]->textoCabecalho().startsWith("UMBRA"));
   EXPECT_TRUE(p->colunas()[1]->textoCabecalho().startsWith("AURORA"));
   EXPECT_EQ(p->faixa()->texto(), "VICTORY");
@@ -161,7 +161,7 @@ TEST_F(PlacarTeste, PlacarETimesNaOrdemDoJogador) {
 
 TEST_F(PlacarTeste, DesfechoDasColunasSelosENotas) {
   // Without "vencedor": the player's column won, the other lost; "mvp" there is the SVP.
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   EXPECT_EQ(p->colunas()[0]->textoCabecalho(), "UMBRA · VICTORY");
   EXPECT_EQ(p->colunas()[1]->textoCabecalho(), "AURORA · DEFEAT");
   LinhaPlacarFim* bia = linhaDe("Bia");
@@ -185,7 +185,7 @@ TEST_F(PlacarTeste, DesfechoDasColunasSelosENotas) {
   EXPECT_EQ(bia->kda()->accessibleName(), "5 kills, 2 deaths, 3 assists");
 
   // "vencedor" decides the columns; "selo" as a text wins over "mvp".
-  Json doc = documento();
+  Json doc = documentoResultadoPlacar();
   doc["vencedor"] = 0;
   doc["times"][0][0]["selo"] = "mvp";
   p = mostrar(doc);
@@ -197,7 +197,7 @@ TEST_F(PlacarTeste, DesfechoDasColunasSelosENotas) {
 TEST_F(PlacarTeste, RefeitaSemSelosNotasVeredictosHonraNemMaestria) {
   for (const bool saiu : {false, true}) {
     SCOPED_TRACE(saiu);
-    Json doc = documento();
+    Json doc = documentoResultadoPlacar();
     doc["refeita"] = true;
     doc["abandonou"] = saiu;
     PlacarFim* p = mostrar(doc);
@@ -220,7 +220,7 @@ TEST_F(PlacarTeste, RefeitaSemSelosNotasVeredictosHonraNemMaestria) {
     executar(std::move(acoesTarefa));
   }
   // A player who left a won match: "Left the match" on a cyan ribbon.
-  Json doc = documento();
+  Json doc = documentoResultadoPlacar();
   doc["abandonou"] = true;
   PlacarFim* p = mostrar(doc);
   EXPECT_EQ(p->faixa()->texto(), tx.t("abandonou").toUpper());
@@ -246,7 +246,7 @@ TEST_F(PlacarTeste, AlturasELargurasDasLinhas) {
   EXPECT_DOUBLE_EQ(LinhaPlacarFim::medidas(1000).retrato, 48);
   EXPECT_DOUBLE_EQ(LinhaPlacarFim::medidas(100).item, 14);
 
-  Json l = documento()["times"][0][0];
+  Json l = documentoResultadoPlacar()["times"][0][0];
   LinhaPlacarFim sem(l, 280, std::nullopt, false, {}, false);
   EXPECT_TRUE(sem.itens().empty());
   LinhaPlacarFim com(l, 431, std::nullopt, false, {}, false);
@@ -255,14 +255,14 @@ TEST_F(PlacarTeste, AlturasELargurasDasLinhas) {
   EXPECT_EQ(sem.nome()->estilo().tamanho, 11.5);
 
   // In a real column: 2 rows in 640 − header are tall and do not scroll.
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   girar(10ms);
   EXPECT_FALSE(p->colunas()[0]->rolando());
   EXPECT_EQ(p->colunas()[0]->linhas()[0]->height(), 76);
 }
 
 TEST_F(PlacarTeste, SeloDeRecompensasSoNaAbaDoPlacarEToques) {
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   ASSERT_EQ(p->abas()->abas().size(), 2u);
   const auto selos = p->abas()->findChildren<Selo*>();
   ASSERT_EQ(selos.size(), 1);
@@ -276,7 +276,7 @@ TEST_F(PlacarTeste, SeloDeRecompensasSoNaAbaDoPlacarEToques) {
   EXPECT_TRUE(p->colunas().empty());
 
   // Own row and bots cannot be tapped; other humans can, with or without an id.
-  p = mostrar(documento());
+  p = mostrar(documentoResultadoPlacar());
   EXPECT_EQ(linhaDe("Eu")->toque(), nullptr);
   EXPECT_TRUE(linhaDe("Eu")->propria());
   EXPECT_EQ(linhaDe("Robô")->toque(), nullptr);
@@ -305,7 +305,7 @@ TEST_F(PlacarTeste, AcoesPorConta) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     logar(c.perfil, c.bloqueado);
-    PlacarFim* p = mostrar(documento());
+    PlacarFim* p = mostrar(documentoResultadoPlacar());
     apoio::tocar(linhaDe(c.linha)->toque());
     EXPECT_EQ(acoes(), c.esperado);
     nav.fechar();
@@ -315,7 +315,7 @@ TEST_F(PlacarTeste, AcoesPorConta) {
 
 TEST_F(PlacarTeste, AdicionarAmigoEJogarJuntosNoServidor) {
   amb.servidor.responder("POST", "/amigos/adicionar", Resposta::json(200, {{"ok", true}}));
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   // The picker lists only players with an id.
   apoio::tocar(p->iconeAmigo());
   QWidget* picker = painel("escolher-amigo");
@@ -348,7 +348,7 @@ TEST_F(PlacarTeste, AdicionarAmigoEJogarJuntosNoServidor) {
 
 TEST_F(PlacarTeste, HonraDoPlacarDeixaOIconeCinza) {
   amb.servidor.responder("POST", "/partidas/m1/honrar", Resposta::json(200, {{"ok", true}}));
-  PlacarFim* p = mostrar(documento());
+  PlacarFim* p = mostrar(documentoResultadoPlacar());
   std::optional<int> relatado;
   p->aoHonrar = [&](int s) { relatado = s; };
   ASSERT_NE(p->iconeHonra(), nullptr);
@@ -364,7 +364,7 @@ TEST_F(PlacarTeste, HonraDoPlacarDeixaOIconeCinza) {
   EXPECT_EQ(p->iconeHonra()->corGlifo(), QColor::fromRgba(0xFF9DB3C6));
 
   // A document with "honra_dada" starts grey.
-  Json doc = documento();
+  Json doc = documentoResultadoPlacar();
   doc["honra_dada"] = {{"slot", 7}};
   p = mostrar(doc);
   EXPECT_EQ(p->honraDada, 7);
@@ -503,19 +503,19 @@ TEST_F(RecompensasTeste, PainelDaLiga) {
 // ---- Pictures ----
 
 TEST_F(PlacarTeste, Imagens) {
-  Json derrota = documento();
+  Json derrota = documentoResultadoPlacar();
   derrota["vitoria"] = false;
-  Json refeita = documento();
+  Json refeita = documentoResultadoPlacar();
   refeita["refeita"] = true;
   const Json cobalto = {{"id", "cobalto"}, {"divisao", 2}, {"estrelas_div", 2}, {"por_div", 3}};
   const Json ambar = {{"id", "ambar"}, {"divisao", 3}, {"estrelas_div", 0}, {"por_div", 3}};
-  Json comLiga = documento();
+  Json comLiga = documentoResultadoPlacar();
   comLiga["subiu_nivel"] = true;
   comLiga["missoes_feitas"] = Json::array({1});
   comLiga["liga_antes"] = cobalto;
   comLiga["liga_depois"] = ambar;
   comLiga["estrela_delta"] = 1;
-  Json vazia = documento();
+  Json vazia = documentoResultadoPlacar();
   vazia.erase("recompensas");
   for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     usarLingua(lingua);
@@ -525,7 +525,7 @@ TEST_F(PlacarTeste, Imagens) {
       int largura;
       int aba;
     };
-    const Json vitoria = documento();
+    const Json vitoria = documentoResultadoPlacar();
     const std::vector<Estado> estados = {{"vitoria", &vitoria, 1248, 0},    {"derrota", &derrota, 1248, 0},
                                          {"refeita", &refeita, 1248, 0},    {"largura_960", &vitoria, 928, 0},
                                          {"recompensas", &comLiga, 1248, 1}, {"recompensas_vazia", &vazia, 1248, 1}};
@@ -549,7 +549,7 @@ TEST_F(PlacarTeste, Imagens) {
       EXPECT_TRUE(corDoTime);
     }
     nav.resize(1280, 720);
-    PlacarFim* p = mostrar(documento());
+    PlacarFim* p = mostrar(documentoResultadoPlacar());
     apoio::tocar(linhaDe("Bia")->toque());
     ASSERT_NE(painel("acoes-jogador"), nullptr);
     girar(30ms);

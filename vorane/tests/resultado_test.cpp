@@ -22,17 +22,17 @@ using namespace std::chrono_literals;
 
 const QString caminhoResultado = QStringLiteral("/partidas/m1/resultado");
 
-Json linha(int slot, bool humano, const char* nome) { return {{"slot", slot}, {"humano", humano}, {"nome", nome}, {"heroi", "kael"}}; }
+Json linhaResultado(int slot, bool humano, const char* nome) { return {{"slot", slot}, {"humano", humano}, {"nome", nome}, {"heroi", "kael"}}; }
 
 // A settled document: the player in slot 1 of team 0, another human in each team and a bot.
-Json documento(bool vitoria, bool abandonou = false, bool refeita = false) {
+Json documentoResultado(bool vitoria, bool abandonou = false, bool refeita = false) {
   return {{"vitoria", vitoria},
           {"abandonou", abandonou},
           {"refeita", refeita},
           {"arena", "gelo"},
           {"eu_slot", 1},
-          {"times", Json::array({Json::array({linha(1, true, "Eu"), linha(2, true, "Bia"), linha(3, false, "Robô")}),
-                                 Json::array({linha(6, true, "Caio")})})}};
+          {"times", Json::array({Json::array({linhaResultado(1, true, "Eu"), linhaResultado(2, true, "Bia"), linhaResultado(3, false, "Robô")}),
+                                 Json::array({linhaResultado(6, true, "Caio")})})}};
 }
 
 Json pronto(const Json& doc) { return {{"estado", "pronto"}, {"resultado", doc}}; }
@@ -199,7 +199,7 @@ TEST_F(TelaResultadoTeste, DesfechosDoProntoPorRefeitaVitoriaEAbandono) {
     SCOPED_TRACE(testing::Message() << "refeita " << c.refeita << " vitoria " << c.vitoria << " abandonou " << c.abandonou);
     amb.servidor.limparRegistro();
     const QStringList antes = som.eventos();
-    amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, pronto(documento(c.vitoria, c.abandonou, c.refeita))));
+    amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, pronto(documentoResultado(c.vitoria, c.abandonou, c.refeita))));
     abrir();
     ASSERT_TRUE(esperarEstado("pronto"));
     EXPECT_EQ(jogo.ultimoResultado, c.desfecho);
@@ -230,10 +230,10 @@ TEST_F(TelaResultadoTeste, DesfechosDoProntoPorRefeitaVitoriaEAbandono) {
 }
 
 TEST_F(TelaResultadoTeste, SemConviteDeHonraQuandoNaoCabe) {
-  Json dada = documento(true);
+  Json dada = documentoResultado(true);
   dada["honra_dada"] = {{"slot", 6}};
-  Json sozinho = documento(true);
-  sozinho["times"] = Json::array({Json::array({linha(1, true, "Eu"), linha(3, false, "Robô")})});
+  Json sozinho = documentoResultado(true);
+  sozinho["times"] = Json::array({Json::array({linhaResultado(1, true, "Eu"), linhaResultado(3, false, "Robô")})});
   for (const Json& doc : {dada, sozinho}) {
     amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, pronto(doc)));
     abrir();
@@ -260,7 +260,7 @@ protected:
 };
 
 TEST_F(TelaResultadoTempoReal, FecharAntesDos1800msOuHonrarPeloPlacarNaoAbreOConvite) {
-  amb.servidor.responder("GET", caminhoResultado, Resposta::json(200, pronto(documento(true))).segura("r"));
+  amb.servidor.responder("GET", caminhoResultado, Resposta::json(200, pronto(documentoResultado(true))).segura("r"));
   abrir();
   ASSERT_TRUE(amb.servidor.esperarSegurados(1, "r"));
   amb.servidor.liberar("r");
@@ -290,7 +290,7 @@ TEST_F(TelaResultadoTempoReal, FecharAntesDos1800msOuHonrarPeloPlacarNaoAbreOCon
 
 TEST_F(TelaResultadoTeste, HonraDadaPeloConviteChegaAoPlacar) {
   amb.servidor.responder("POST", "/partidas/m1/honrar", Resposta::json(200, {{"ok", true}}));
-  amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, pronto(documento(false))));
+  amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, pronto(documentoResultado(false))));
   abrir();
   ASSERT_TRUE(esperarAte([&] { return painel("painel-honra") != nullptr; }));
   auto* botao = painel("painel-honra")->findChildren<QWidget*>(QStringLiteral("honra-gentil")).value(1);
@@ -305,7 +305,7 @@ TEST_F(TelaResultadoTeste, HonraDadaPeloConviteChegaAoPlacar) {
 
 TEST_F(TelaResultadoTeste, ContaReiniciadaSegueOJogoLimpoSemEstadoProprio) {
   provisorios::pendentes().insert(QStringLiteral("jogo_limpo::justificativaSePendente"));
-  Json resposta = pronto(documento(true, false, true));
+  Json resposta = pronto(documentoResultado(true, false, true));
   resposta["contaReiniciada"] = true;
   amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, resposta));
   const int reinicios = jogo.contadorReinicio.valor();
@@ -319,7 +319,7 @@ TEST_F(TelaResultadoTeste, ContaReiniciadaSegueOJogoLimpoSemEstadoProprio) {
 
 TEST_F(TelaResultadoTeste, FecharRestauraOContextoSoDeVitoriaOuDerrota) {
   executar(Som::trocarContexto(ContextoSom::competitivo));
-  amb.servidor.responder("GET", caminhoResultado, Resposta::json(200, pronto(documento(true, false, false))));
+  amb.servidor.responder("GET", caminhoResultado, Resposta::json(200, pronto(documentoResultado(true, false, false))));
   abrir();
   EXPECT_EQ(tela()->somAnterior(), ContextoSom::competitivo);
   ASSERT_TRUE(esperarEstado("pronto"));
@@ -348,8 +348,8 @@ TEST_F(TelaResultadoTeste, FotosDosEstados) {
         {"cancelada", Resposta::json(200, {{"estado", "cancelada"}}), "aviso"},
         {"demorou", Resposta::json(200, {{"estado", "pronto"}}), "aviso"},
         {"erro", Resposta::json(503, {{"codigo", "servidor_indisponivel"}}), "erro"},
-        {"vitoria", Resposta::json(200, pronto(documento(true))), "placar"},
-        {"derrota", Resposta::json(200, pronto(documento(false))), "placar"},
+        {"vitoria", Resposta::json(200, pronto(documentoResultado(true))), "placar"},
+        {"derrota", Resposta::json(200, pronto(documentoResultado(false))), "placar"},
     };
     for (const Estado& e : estados) {
       SCOPED_TRACE(lingua.toStdString() + " " + e.nome);
@@ -391,7 +391,7 @@ TEST_F(CaminhoResultado, DoLobbyPelaFilaAteOResultadoEDeVolta) {
   const Json partida = {{"id", "m7"}, {"ws", "ws://127.0.0.1:9/p"}, {"ingresso", "tk-m7"}};
   amb.servidor.responderUmaVez("GET", "/fila/estado", Resposta::json(200, {{"estado", "procurando"}, {"encontrados", 4}, {"precisa", 6}}));
   amb.servidor.responderUmaVez("GET", "/fila/estado", Resposta::json(200, {{"estado", "pronta"}, {"partida", partida}}));
-  amb.servidor.responder("GET", "/partidas/m7/resultado", Resposta::json(200, pronto(documento(true))).segura("r"));
+  amb.servidor.responder("GET", "/partidas/m7/resultado", Resposta::json(200, pronto(documentoResultado(true))).segura("r"));
   desfecho = FimPartida{.partidaId = "m7", .online = true, .venceu = true};
   abrir();
   fila().acompanhar(QStringLiteral("classica"));

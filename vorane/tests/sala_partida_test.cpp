@@ -46,7 +46,7 @@ Json grupoCom(Json membros, Json pendentes = Json::array(), const char* lider = 
   return {{"lider", lider}, {"modo", modo}, {"membros", std::move(membros)}, {"pendentes", std::move(pendentes)}, {"chat", Json::array()}};
 }
 
-struct Gravacao {
+struct GravacaoSalaPartida {
   std::vector<TreinoConfig> configs;
   std::vector<bool> emPartida;
 };
@@ -129,7 +129,7 @@ protected:
   Navegador nav;
   QPointer<TelaSalaPartida> sala;
   Json respostaGrupo;
-  Gravacao gravacao;
+  GravacaoSalaPartida gravacao;
   TelaSalaPartida::AbrirTreino abridor;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace lobby_teste;
 
-Json jogador(const char* id, const char* nome, int time, Json extra = Json::object()) {
+Json jogadorSala(const char* id, const char* nome, int time, Json extra = Json::object()) {
   Json m = {{"id", id}, {"nome", nome}, {"tipo", "jogador"}, {"time", time}};
   for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
   return m;
@@ -78,7 +78,7 @@ TEST_F(SalaPersonalizada, VagasPorModoComIa) {
   EXPECT_EQ(TelaSala::alturaVaga(280), 94);
   EXPECT_EQ(TelaSala::alturaVaga(720), 108);
   for (const auto& [modo, n] : std::vector<std::pair<const char*, int>>{{"classica", 5}, {"ponte", 3}, {"gelo", 3}, {"captura", 3}, {"caos", 5}}) {
-    doc = sala({jogador("j1", "Ana", 0, {{"pronto", true}}), jogador("j2", "Bia", 1), espectador("j3", "Caio", 0)}, modo);
+    doc = sala({jogadorSala("j1", "Ana", 0, {{"pronto", true}}), jogadorSala("j2", "Bia", 1), espectador("j3", "Caio", 0)}, modo);
     TelaSala& t = abrirSala();
     auto* aurora = t.findChild<QWidget*>(QStringLiteral("sala-time-0"));
     auto* umbra = t.findChild<QWidget*>(QStringLiteral("sala-time-1"));
@@ -111,7 +111,7 @@ TEST_F(SalaPersonalizada, SemSalaCriaERespondeConvites) {
 }
 
 TEST_F(SalaPersonalizada, DialogoDeConviteComecaNoTimeCertoESemMembros) {
-  doc = sala({jogador("j1", "Ana", 0), jogador("j2", "Bia", 1)});
+  doc = sala({jogadorSala("j1", "Ana", 0), jogadorSala("j2", "Bia", 1)});
   amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", {{{"id", "j2"}, {"nome", "Bia"}}, {{"id", 9}, {"nome", "Nico"}}}}}));
   abrirSala();
   for (const auto& [botao, time, tipo] : std::vector<std::tuple<const char*, int, const char*>>{{"sala-convidar-jogador", 1, "jogador"}, {"sala-convidar-espectador", 0, "espectador"}}) {
@@ -132,21 +132,21 @@ TEST_F(SalaPersonalizada, DialogoDeConviteComecaNoTimeCertoESemMembros) {
 }
 
 TEST_F(SalaPersonalizada, MoverComVagaSemTrocaECheioPedeParceiro) {
-  doc = sala({jogador("j1", "Ana", 0), jogador("j2", "Bia", 0), jogador("j3", "Caio", 1), jogador("j4", "Duda", 1), jogador("j5", "Eva", 1)}, "ponte");
+  doc = sala({jogadorSala("j1", "Ana", 0), jogadorSala("j2", "Bia", 0), jogadorSala("j3", "Caio", 1), jogadorSala("j4", "Duda", 1), jogadorSala("j5", "Eva", 1)}, "ponte");
   TelaSala& t = abrirSala();
   // Into Aurora (2 of 3): no partner.
-  jogar_junto::semEsperar(t._mudarTime(jogador("j3", "Caio", 1)));
+  jogar_junto::semEsperar(t._mudarTime(jogadorSala("j3", "Caio", 1)));
   ASSERT_TRUE(esperarAte([&] { return posts("time").size() == 1; }));
   EXPECT_EQ(posts("time").back().json(), (Json{{"id", "j3"}, {"time", 0}}));
   ASSERT_TRUE(esperarAte([&] { return !t.ocupado && !t.carregando; }));
   // Into the full Umbra: the partner panel; dismissed, nothing is sent.
-  jogar_junto::semEsperar(t._mudarTime(jogador("j2", "Bia", 0)));
+  jogar_junto::semEsperar(t._mudarTime(jogadorSala("j2", "Bia", 0)));
   ASSERT_TRUE(esperarAte([&] { return noPainel(QStringLiteral("sala-trocar-j4")) != nullptr; }));
   apoio::salvarTela(nav, "sala", "trocar", "en");
   nav.fechar();
   girar(40ms);
   EXPECT_EQ(posts("time").size(), 1u);
-  jogar_junto::semEsperar(t._mudarTime(jogador("j2", "Bia", 0)));
+  jogar_junto::semEsperar(t._mudarTime(jogadorSala("j2", "Bia", 0)));
   ASSERT_TRUE(esperarAte([&] { return noPainel(QStringLiteral("sala-trocar-j4")) != nullptr; }));
   noPainel(QStringLiteral("sala-trocar-j4"))->tocar();
   ASSERT_TRUE(esperarAte([&] { return posts("time").size() == 2; }));
@@ -155,7 +155,7 @@ TEST_F(SalaPersonalizada, MoverComVagaSemTrocaECheioPedeParceiro) {
 
 TEST_F(SalaPersonalizada, EspectadorAssisteSoAoVivo) {
   amb.servidor.responder("POST", "/sala/assistir", Resposta::json(200, {{"partida", {{"id", "m3"}, {"ws", "ws://127.0.0.1:1/p"}, {"ingresso", "t3"}}}}));
-  doc = sala({jogador("j2", "Bia", 0), espectador("j1", "Ana", 1)}, "classica", "aberta", "j2");
+  doc = sala({jogadorSala("j2", "Bia", 0), espectador("j1", "Ana", 1)}, "classica", "aberta", "j2");
   abrirSala();
   EXPECT_EQ(achar("sala-assistir"), nullptr);
   doc["sala"]["estado"] = "ao_vivo";
@@ -178,7 +178,7 @@ TEST_F(SalaPersonalizada, EspectadorAssisteSoAoVivo) {
 }
 
 TEST_F(SalaPersonalizada, JogadorNaSalaAtivaEFila) {
-  doc = sala({jogador("j1", "Ana", 0), jogador("j2", "Bia", 1)});
+  doc = sala({jogadorSala("j1", "Ana", 0), jogadorSala("j2", "Bia", 1)});
   abrirSala();
   EXPECT_NE(achar("sala-pronto"), nullptr);
   EXPECT_NE(achar("sala-jogar"), nullptr);
@@ -201,7 +201,7 @@ TEST_F(SalaPersonalizada, JogadorNaSalaAtivaEFila) {
 }
 
 TEST_F(SalaPersonalizada, LeiturasNoFundoPulamERetomarLeUmaVez) {
-  doc = sala({jogador("j1", "Ana", 0)});
+  doc = sala({jogadorSala("j1", "Ana", 0)});
   abrirSala();
   CicloDeVida::instancia().definir(EstadoCiclo::oculto);
   // A read sent before the app went to the background may still be on its way.
@@ -217,7 +217,7 @@ TEST_F(SalaPersonalizada, LeiturasNoFundoPulamERetomarLeUmaVez) {
 }
 
 TEST_F(SalaPersonalizada, SemOProprioIdNadaDeProntoAssistirOuFila) {
-  doc = sala({jogador("j2", "Bia", 0), espectador("j3", "Caio", 1)}, "classica", "ao_vivo", "j2");
+  doc = sala({jogadorSala("j2", "Bia", 0), espectador("j3", "Caio", 1)}, "classica", "ao_vivo", "j2");
   doc["fila"] = {{"estado", "procurando"}};
   abrirSala();
   EXPECT_EQ(achar("sala-pronto"), nullptr);
@@ -226,7 +226,7 @@ TEST_F(SalaPersonalizada, SemOProprioIdNadaDeProntoAssistirOuFila) {
 }
 
 TEST_F(SalaPersonalizada, PartidaDaSalaAbreComoJogadorESoNoTopo) {
-  doc = sala({jogador("j1", "Ana", 0)});
+  doc = sala({jogadorSala("j1", "Ana", 0)});
   abrirSala();
   [[maybe_unused]] auto capa = nav.empurrar(std::make_unique<RotaPagina>(new TelaProvisoria(QStringLiteral("capa")),
                                                                          OpcoesPagina{.nome = QStringLiteral("capa"), .transicao = Transicao::nenhuma()}));
@@ -244,7 +244,7 @@ TEST_F(SalaPersonalizada, PartidaDaSalaAbreComoJogadorESoNoTopo) {
 }
 
 TEST_F(SalaPersonalizada, ImagensEmTresLinguas) {
-  doc = sala({jogador("j1", "Ana", 0), jogador("j2", "Bia", 1, {{"pronto", true}})});
+  doc = sala({jogadorSala("j1", "Ana", 0), jogadorSala("j2", "Bia", 1, {{"pronto", true}})});
   for (const char* lingua : {"pt", "en", "ja"}) {
     jogo.lingua = QString::fromLatin1(lingua);
     TelaSala& t = abrirSala();

@@ -12,15 +12,15 @@
 
 namespace {
 
-QByteArray referencia(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
+QByteArray referenciaSha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
 
-QByteArray bytesDe(qsizetype n, char semente) {
+QByteArray bytesDeSha256(qsizetype n, char semente) {
   QByteArray b(n, Qt::Uninitialized);
   for (qsizetype i = 0; i < n; ++i) b[i] = static_cast<char>(semente + i * 31 + (i >> 9));
   return b;
 }
 
-void gravar(const QString& caminho, const QByteArray& dados) {
+void gravarSha256(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   ASSERT_EQ(f.write(dados), dados.size());
@@ -29,21 +29,21 @@ void gravar(const QString& caminho, const QByteArray& dados) {
 TEST(Sha256, DigestosConhecidosInteirosEEmPedacos) {
   EXPECT_EQ(sha256::hexDe({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(sha256::hexDe("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  const QByteArray grande = bytesDe(3 * sha256::tamanhoDoBloco + 17, 'a');
+  const QByteArray grande = bytesDeSha256(3 * sha256::tamanhoDoBloco + 17, 'a');
   sha256::Resumo r;
   for (qsizetype i = 0; i < grande.size(); i += 1000) r.adicionar(QByteArrayView(grande).sliced(i, std::min<qsizetype>(1000, grande.size() - i)));
-  EXPECT_EQ(r.hex(), referencia(grande));
+  EXPECT_EQ(r.hex(), referenciaSha256(grande));
 }
 
 TEST(Sha256, ArquivosLidosEmBlocos) {
   QTemporaryDir tmp;
   const QDir dir(tmp.path());
-  const QByteArray grande = bytesDe(2 * sha256::tamanhoDoBloco + 5, 'x');
-  gravar(dir.filePath("grande"), grande);
-  gravar(dir.filePath("vazio"), {});
+  const QByteArray grande = bytesDeSha256(2 * sha256::tamanhoDoBloco + 5, 'x');
+  gravarSha256(dir.filePath("grande"), grande);
+  gravarSha256(dir.filePath("vazio"), {});
 
-  EXPECT_EQ(sha256::hexDoArquivo(dir.filePath("grande")), referencia(grande));
-  EXPECT_EQ(sha256::hexDoArquivo(dir.filePath("vazio")), referencia({}));
+  EXPECT_EQ(sha256::hexDoArquivo(dir.filePath("grande")), referenciaSha256(grande));
+  EXPECT_EQ(sha256::hexDoArquivo(dir.filePath("vazio")), referenciaSha256({}));
   EXPECT_EQ(sha256::hexDoArquivo(dir.filePath("nao_existe")), std::nullopt);
   EXPECT_EQ(sha256::hexDoArquivo(tmp.path()), std::nullopt);
 
@@ -51,7 +51,7 @@ TEST(Sha256, ArquivosLidosEmBlocos) {
   const qint64 prefixo = sha256::tamanhoDoBloco + 3;
   sha256::Resumo r;
   ASSERT_TRUE(r.adicionarArquivo(dir.filePath("grande"), prefixo));
-  EXPECT_EQ(r.hex(), referencia(grande.left(prefixo)));
+  EXPECT_EQ(r.hex(), referenciaSha256(grande.left(prefixo)));
   sha256::Resumo curto;
   EXPECT_FALSE(curto.adicionarArquivo(dir.filePath("grande"), grande.size() + 1));
 }
@@ -62,19 +62,19 @@ TEST(Sha256, ConferenciaDaPastaEmParaleloNaOrdemDada) {
   QStringList nomes;
   QStringList esperados;
   for (int i = 0; i < 40; ++i) {
-    const QByteArray dados = bytesDe((i % 5) * 70'000 + i, static_cast<char>(i));
-    const QString nome = QString::fromLatin1(referencia(dados));
+    const QByteArray dados = bytesDeSha256((i % 5) * 70'000 + i, static_cast<char>(i));
+    const QString nome = QString::fromLatin1(referenciaSha256(dados));
     nomes.push_back(nome);
     if (i % 7 == 3) {
       // Damaged: one byte changed, the size kept.
       QByteArray ruim = dados;
       ruim[ruim.size() / 2] = static_cast<char>(ruim[ruim.size() / 2] ^ 1);
-      gravar(dir.filePath(nome), ruim);
+      gravarSha256(dir.filePath(nome), ruim);
       esperados.push_back(nome);
     } else if (i % 11 == 5) {
       esperados.push_back(nome);  // never written
     } else {
-      gravar(dir.filePath(nome), dados);
+      gravarSha256(dir.filePath(nome), dados);
     }
   }
   // A name in capitals does not match the lower-case digest.

@@ -33,14 +33,14 @@ const std::vector<Json> jogadores = {
 };
 
 // A tap on `w`, reported as a failure when it is missing.
-void tocar(QWidget* w, int linha) {
+void tocarSocialPartida(QWidget* w, int linha) {
   if (!w) {
     ADD_FAILURE_AT(__FILE__, linha) << "nothing to tap";
     return;
   }
   apoio::tocar(w);
 }
-#define TOCAR(w) tocar((w), __LINE__)
+#define TOCAR(w) tocarSocialPartida((w), __LINE__)
 
 QStringList chaves(const Json& corpo) {
   QStringList saida;

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A clock that moves only when the test moves it.
-class RelogioParado final : public Relogio {
+class RelogioParadoSomPartida final : public Relogio {
 public:
   qint64 agora = 1'700'000'000'000;
   qint64 agoraMs() const override { return agora; }
@@ -23,7 +23,7 @@ public:
 };
 
 struct SomPartidaTeste : ::testing::Test {
-  RelogioParado relogio;
+  RelogioParadoSomPartida relogio;
   QStringList tocados;
 
   SomPartidaTeste() {

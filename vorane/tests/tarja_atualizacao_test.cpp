@@ -35,8 +35,8 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-const QString caminhoManifesto = QStringLiteral("/vorane/download/update-windows.json");
-const QString caminhoInstalador = QStringLiteral("/download/vorane-setup.exe");
+const QString caminhoManifestoTarjaAtualizacao = QStringLiteral("/vorane/download/update-windows.json");
+const QString caminhoInstaladorTarjaAtualizacao = QStringLiteral("/download/vorane-setup.exe");
 
 class Tarja : public ::testing::Test {
 public:
@@ -44,13 +44,13 @@ public:
     animacoes::definirDesligadas(true);
     TarjaAtualizacao::_fechadas().clear();
     Config::sobrescrever(Config::Chave::servidor, servidor.origem());
-    Config::sobrescrever(Config::Chave::manifesto, servidor.origem() + caminhoManifesto);
+    Config::sobrescrever(Config::Chave::manifesto, servidor.origem() + caminhoManifestoTarjaAtualizacao);
     a.configurar({.relogio = &relogio,
                   .versaoInstalada = [] { return QStringLiteral("1.4.57"); },
                   .pastaSuporte = [this] { return suporte.path(); },
                   .iniciarInstalador = [this](QString) -> QCoro::Task<bool> { co_return iniciar; }});
     publicar(58, "1.5.0");
-    servidor.responder("GET", caminhoInstalador, Resposta::texto(200, instalador, "application/octet-stream"));
+    servidor.responder("GET", caminhoInstaladorTarjaAtualizacao, Resposta::texto(200, instalador, "application/octet-stream"));
     lingua("en");
     nav.resize(1280, 720);
     auto* l = new QVBoxLayout(inicio);
@@ -72,22 +72,22 @@ public:
   void lingua(const QString& l) { nav.setLocale(I18nCentral::localeDe(l)); }
   void publicar(int codigo, const char* versao) {
     const Json m = {{"versionCode", codigo},
-                    {"url", (servidor.origem() + caminhoInstalador).toStdString()},
+                    {"url", (servidor.origem() + caminhoInstaladorTarjaAtualizacao).toStdString()},
                     {"sha256", sha256::hexDe(instalador).toStdString()},
                     {"plataforma", "windows"},
                     {"versao", versao},
                     {"notas", {{"pt", "Novidades da versão"}}}};
-    servidor.responder("GET", caminhoManifesto, Resposta::json(200, m));
+    servidor.responder("GET", caminhoManifestoTarjaAtualizacao, Resposta::json(200, m));
   }
   void verificar() { apoio::executar(a.verificar(), 20s); }
-  size_t manifestos() const { return servidor.pedidosPara("GET", caminhoManifesto).size(); }
+  size_t manifestos() const { return servidor.pedidosPara("GET", caminhoManifestoTarjaAtualizacao).size(); }
   QString texto() const {
     auto* f = tarja->forma();
     return f ? f->params().texto : QString();
   }
   // Starts a check whose installer answers its headers without a length and then stalls.
   void baixandoSemTamanho() {
-    servidor.responder("GET", caminhoInstalador,
+    servidor.responder("GET", caminhoInstaladorTarjaAtualizacao,
                        Resposta::texto(200, instalador, "application/octet-stream").semComprimento().parandoApos(0));
     [[maybe_unused]] auto t = a.verificar();
     ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::baixando; })) << nomeDaEtapa(a.etapa()).toStdString() << " " << manifestos();
@@ -96,7 +96,7 @@ public:
   // Lets the stalled download fail, then checks again with a complete installer.
   void terminarDownload() {
     ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::erro; }, 20s));
-    servidor.responder("GET", caminhoInstalador, Resposta::texto(200, instalador, "application/octet-stream"));
+    servidor.responder("GET", caminhoInstaladorTarjaAtualizacao, Resposta::texto(200, instalador, "application/octet-stream"));
     verificar();
     ASSERT_EQ(a.etapa(), EtapaUpdate::pronto);
     girar(5ms);
@@ -140,7 +140,7 @@ TEST_F(Tarja, NadaAoConferirEBarraVaziaSemTamanho) {
 
 TEST_F(Tarja, EstadosSemTarjaPorEtapa) {
   // Checking shows nothing: the manifest is held.
-  servidor.responder("GET", caminhoManifesto, Resposta::json(200, Json::object()).segura("m"));
+  servidor.responder("GET", caminhoManifestoTarjaAtualizacao, Resposta::json(200, Json::object()).segura("m"));
   [[maybe_unused]] auto t = a.verificar();
   ASSERT_TRUE(servidor.esperarSegurados(1, "m"));
   EXPECT_EQ(a.etapa(), EtapaUpdate::conferindo);
@@ -243,7 +243,7 @@ TEST_F(Tarja, Imagens) {
                     .iniciarInstalador = [](QString) -> QCoro::Task<bool> { co_return true; }});
     };
     reiniciar();
-    servidor.responder("GET", caminhoManifesto, Resposta::json(200, Json::object()).segura("m"));
+    servidor.responder("GET", caminhoManifestoTarjaAtualizacao, Resposta::json(200, Json::object()).segura("m"));
     [[maybe_unused]] auto p = atualizacoes::abrirAtualizacoes(inicio);
     ASSERT_TRUE(servidor.esperarSegurados(1, "m"));
     girar(10ms);
@@ -273,7 +273,7 @@ TEST_F(Tarja, Imagens) {
     nav.fecharAte([](const Rota&) { return false; });
     girar(10ms);
     reiniciar();
-    servidor.responder("GET", caminhoManifesto, Resposta::json(500, Json::object()));
+    servidor.responder("GET", caminhoManifestoTarjaAtualizacao, Resposta::json(500, Json::object()));
     [[maybe_unused]] auto p4 = atualizacoes::abrirAtualizacoes(inicio);
     ASSERT_TRUE(esperarAte([&] { return a.etapa() == EtapaUpdate::erro; }, 20s));
     girar(10ms);

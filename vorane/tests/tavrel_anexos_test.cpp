@@ -16,22 +16,22 @@
 
 namespace {
 
-QByteArray codificar(const QImage& imagem, const char* formato, int qualidade = 80) {
+QByteArray codificarTavrelAnexos(const QImage& imagemTavrelAnexos, const char* formato, int qualidade = 80) {
   QByteArray b;
   QBuffer saida(&b);
   saida.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(imagem.save(&saida, formato, qualidade));
+  EXPECT_TRUE(imagemTavrelAnexos.save(&saida, formato, qualidade));
   return b;
 }
 
-QImage imagem(int w, int h) {
+QImage imagemTavrelAnexos(int w, int h) {
   QImage i(w, h, QImage::Format_RGB32);
   i.fill(QColor(40, 120, 200));
   return i;
 }
 
 // The code of the failure, empty when it passed.
-QString codigoDe(const std::function<void()>& f) {
+QString codigoDeTavrelAnexos(const std::function<void()>& f) {
   try {
     f();
   } catch (const TavrelFalha& e) {
@@ -43,12 +43,12 @@ QString codigoDe(const std::function<void()>& f) {
 }
 
 TEST(TavrelAnexos, TiposTamanhosEQuantosCabem) {
-  EXPECT_EQ(codigoDe([] { TavrelAnexo(QByteArray(1, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png")); }), "");
-  EXPECT_EQ(codigoDe([] { TavrelAnexo(QByteArray(TavrelAnexo::limite, 'x'), QStringLiteral("video/mp4"), QStringLiteral("v.mp4")); }), "");
-  EXPECT_EQ(codigoDe([] { TavrelAnexo(QByteArray(), QStringLiteral("image/png"), QStringLiteral("a.png")); }), "anexo_invalido");
-  EXPECT_EQ(codigoDe([] { TavrelAnexo(QByteArray(TavrelAnexo::limite + 1, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png")); }),
+  EXPECT_EQ(codigoDeTavrelAnexos([] { TavrelAnexo(QByteArray(1, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png")); }), "");
+  EXPECT_EQ(codigoDeTavrelAnexos([] { TavrelAnexo(QByteArray(TavrelAnexo::limite, 'x'), QStringLiteral("video/mp4"), QStringLiteral("v.mp4")); }), "");
+  EXPECT_EQ(codigoDeTavrelAnexos([] { TavrelAnexo(QByteArray(), QStringLiteral("image/png"), QStringLiteral("a.png")); }), "anexo_invalido");
+  EXPECT_EQ(codigoDeTavrelAnexos([] { TavrelAnexo(QByteArray(TavrelAnexo::limite + 1, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png")); }),
             "anexo_invalido");
-  EXPECT_EQ(codigoDe([] { TavrelAnexo(QByteArray(4, 'x'), QStringLiteral("image/gif"), QStringLiteral("a.gif")); }), "anexo_invalido");
+  EXPECT_EQ(codigoDeTavrelAnexos([] { TavrelAnexo(QByteArray(4, 'x'), QStringLiteral("image/gif"), QStringLiteral("a.gif")); }), "anexo_invalido");
 
   const TavrelAnexo tres(QByteArray(3 * 1024 * 1024, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png"));
   std::vector<TavrelAnexo> held;
@@ -78,16 +78,16 @@ TEST(TavrelAnexos, ImagemTabela) {
       {"vazia", QByteArray(), {}, "anexo_invalido"},
       {"8 MiB + 1", QByteArray(TavrelAnexo::limite + 1, 'x'), {}, "anexo_invalido"},
       {"1 byte", QByteArray(1, 'x'), {}, "imagem_invalida"},
-      {"6000x4000", codificar(imagem(6000, 4000), "JPG", 50), {1920, 1280}, nullptr},
-      {"6001x4000", codificar(imagem(6001, 4000), "JPG", 50), {}, "anexo_invalido"},
-      {"1921x1", codificar(imagem(1921, 1), "PNG"), {1920, 1}, nullptr},
-      {"1920x10", codificar(imagem(1920, 10), "PNG"), {1920, 10}, nullptr},
-      {"pequena webp", codificar(imagem(30, 20), "WEBP"), {30, 20}, nullptr},
-      {"retrato 1000x3000", codificar(imagem(1000, 3000), "JPG"), {640, 1920}, nullptr},
+      {"6000x4000", codificarTavrelAnexos(imagemTavrelAnexos(6000, 4000), "JPG", 50), {1920, 1280}, nullptr},
+      {"6001x4000", codificarTavrelAnexos(imagemTavrelAnexos(6001, 4000), "JPG", 50), {}, "anexo_invalido"},
+      {"1921x1", codificarTavrelAnexos(imagemTavrelAnexos(1921, 1), "PNG"), {1920, 1}, nullptr},
+      {"1920x10", codificarTavrelAnexos(imagemTavrelAnexos(1920, 10), "PNG"), {1920, 10}, nullptr},
+      {"pequena webp", codificarTavrelAnexos(imagemTavrelAnexos(30, 20), "WEBP"), {30, 20}, nullptr},
+      {"retrato 1000x3000", codificarTavrelAnexos(imagemTavrelAnexos(1000, 3000), "JPG"), {640, 1920}, nullptr},
   };
   for (const Caso& c : casos) {
     QByteArray png;
-    const QString codigo = codigoDe([&] { png = TavrelImagem::sanitizarImagem(c.entrada); });
+    const QString codigo = codigoDeTavrelAnexos([&] { png = TavrelImagem::sanitizarImagem(c.entrada); });
     if (c.codigo) {
       EXPECT_EQ(codigo, c.codigo) << c.nome;
       continue;
@@ -101,9 +101,9 @@ TEST(TavrelAnexos, ImagemTabela) {
 }
 
 TEST(TavrelAnexos, ImagemPerdeOsMetadados) {
-  QImage original = imagem(64, 48);
+  QImage original = imagemTavrelAnexos(64, 48);
   original.setText(QStringLiteral("Description"), QStringLiteral("segredo-comentario"));
-  QByteArray jpeg = codificar(original, "JPG");
+  QByteArray jpeg = codificarTavrelAnexos(original, "JPG");
   ASSERT_TRUE(jpeg.contains("segredo-comentario"));
   // An EXIF block right after the start marker, with a text that must not survive.
   const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray("MM\0\x2a\0\0\0\x08\0\0", 10) + QByteArray("segredo-gps-12.34");
@@ -119,7 +119,7 @@ TEST(TavrelAnexos, ImagemPerdeOsMetadados) {
 
 QString video(const QByteArray& bytes, const QString& extensao = QStringLiteral("mp4")) {
   QString mime;
-  const QString codigo = codigoDe([&] { mime = TavrelVideo::validar(bytes, extensao); });
+  const QString codigo = codigoDeTavrelAnexos([&] { mime = TavrelVideo::validar(bytes, extensao); });
   return codigo.isEmpty() ? mime : codigo;
 }
 
@@ -267,7 +267,7 @@ TEST(TavrelAnexos, VideoTamanhoExtensaoELeitura) {
   QByteArray demais(TavrelAnexo::limite + 1, 'a');
   QBuffer grande(&demais);
   grande.open(QIODevice::ReadOnly);
-  EXPECT_EQ(codigoDe([&] { TavrelVideo::lerLimitado(grande); }), "anexo_invalido");
+  EXPECT_EQ(codigoDeTavrelAnexos([&] { TavrelVideo::lerLimitado(grande); }), "anexo_invalido");
   EXPECT_FALSE(grande.isOpen());
 }
 

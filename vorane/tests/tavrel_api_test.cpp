@@ -15,7 +15,7 @@ using apoio::executar;
 using apoio::Resposta;
 
 template <typename T>
-QString codigoDe(QCoro::Task<T> tarefa) {
+QString codigoDeTavrelApi(QCoro::Task<T> tarefa) {
   try {
     executar(std::move(tarefa));
   } catch (const TavrelFalha& e) {
@@ -26,7 +26,7 @@ QString codigoDe(QCoro::Task<T> tarefa) {
   return {};
 }
 
-QString codigoDe(const std::function<void()>& f) {
+QString codigoDeTavrelApi(const std::function<void()>& f) {
   try {
     f();
   } catch (const TavrelFalha& e) {
@@ -113,17 +113,17 @@ TEST_F(TavrelApiTeste, ConversaSemTokenNemCabecalhosDoAparelho) {
   for (const Caso& c : casos) {
     intake.responderUmaVez("POST", "/relato-intake", Resposta::json(200, c.resposta));
     std::optional<Json> t;
-    const QString codigo = codigoDe([&] { t = executar(anonimo().conversar(conversa, {}, QStringLiteral("en"))).second; });
+    const QString codigo = codigoDeTavrelApi([&] { t = executar(anonimo().conversar(conversa, {}, QStringLiteral("en"))).second; });
     EXPECT_EQ(codigo, c.codigo) << c.resposta.dump();
     EXPECT_EQ(t.has_value(), c.comTicket) << c.resposta.dump();
   }
   intake.responderUmaVez("POST", "/relato-intake", Resposta::json(503, {{"reply", "x"}}));
-  EXPECT_EQ(codigoDe(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "rede");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "rede");
   intake.responderUmaVez("POST", "/relato-intake", Resposta::texto(200, "<html>"));
-  EXPECT_EQ(codigoDe(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "resposta_invalida");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "resposta_invalida");
   // A redirect is not followed.
   intake.responderUmaVez("POST", "/relato-intake", Resposta::vazia(302).com("location", "http://127.0.0.1:1/x"));
-  EXPECT_EQ(codigoDe(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "rede");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().conversar(conversa, {}, QStringLiteral("en"))), "rede");
 }
 
 TEST_F(TavrelApiTeste, RegistroLogadoVaiAoJogoComTokenEChave) {
@@ -156,7 +156,7 @@ TEST_F(TavrelApiTeste, RegistroAnonimoLevaCapacidadeEARepeticaoAMesmaChave) {
   intake.responderUmaVez("POST", "/relato-criar", Resposta::json(200, {{"ok", true}, {"task", "t_9"}, {"resumo", std::string(200, 'r')}}).cortada());
   intake.responder("POST", "/relato-criar", Resposta::json(200, {{"ok", true}, {"task", "t_9"}}));
   const QString chave = TavrelApi::novaChave();
-  EXPECT_EQ(codigoDe(anonimo().criar(ambiente, {}, chave, conversa, Json::object())), "rede");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().criar(ambiente, {}, chave, conversa, Json::object())), "rede");
   const TavrelRecibo r = executar(anonimo().criar(ambiente, {}, chave, conversa, Json::object()));
   EXPECT_EQ(r.id, "t_9");
   EXPECT_EQ(r.resumo, "");
@@ -175,11 +175,11 @@ TEST_F(TavrelApiTeste, RegistroAnonimoLevaCapacidadeEARepeticaoAMesmaChave) {
 
 TEST_F(TavrelApiTeste, LimitesDeAnexosAntesDeQualquerPedido) {
   const TavrelAnexo um(QByteArray(1, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png"));
-  EXPECT_EQ(codigoDe(anonimo().criar(ambiente, std::vector<TavrelAnexo>(5, um), TavrelApi::novaChave(), conversa, Json::object())),
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().criar(ambiente, std::vector<TavrelAnexo>(5, um), TavrelApi::novaChave(), conversa, Json::object())),
             "anexo_invalido");
   const TavrelAnexo oito(QByteArray(TavrelAnexo::limite, 'x'), QStringLiteral("image/png"), QStringLiteral("a.png"));
   const TavrelAnexo quatro(QByteArray(4 * 1024 * 1024 + 1, 'x'), QStringLiteral("image/png"), QStringLiteral("b.png"));
-  EXPECT_EQ(codigoDe(logado().criar(ambiente, {oito, quatro}, TavrelApi::novaChave(), conversa, Json::object())), "anexo_invalido");
+  EXPECT_EQ(codigoDeTavrelApi(logado().criar(ambiente, {oito, quatro}, TavrelApi::novaChave(), conversa, Json::object())), "anexo_invalido");
   EXPECT_TRUE(intake.pedidos().empty());
   EXPECT_TRUE(jogo.pedidos().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(TavrelApiTeste, EnderecoDoJogoTemUmSoV1Zorq) {
   // Only https, or http on loopback, for the intake service.
   TavrelApi api = anonimo();
   api.baseIntake = QStringLiteral("http://intake.example");
-  EXPECT_EQ(codigoDe(api.conversar(conversa, {}, QStringLiteral("pt"))), "rede");
+  EXPECT_EQ(codigoDeTavrelApi(api.conversar(conversa, {}, QStringLiteral("pt"))), "rede");
 }
 
 TEST_F(TavrelApiTeste, RecibosERelatosTabela) {
@@ -225,7 +225,7 @@ TEST_F(TavrelApiTeste, RecibosERelatosTabela) {
   };
   for (const Recibo& c : recibos) {
     TavrelRecibo r;
-    const QString codigo = codigoDe([&] { r = TavrelRecibo::fromJson(c.j); });
+    const QString codigo = codigoDeTavrelApi([&] { r = TavrelRecibo::fromJson(c.j); });
     if (!c.id) {
       EXPECT_EQ(codigo, "recibo_invalido") << c.j.dump();
     } else {
@@ -249,7 +249,7 @@ TEST_F(TavrelApiTeste, RecibosERelatosTabela) {
   };
   for (const Relato& c : relatos) {
     TavrelRelato r;
-    const QString codigo = codigoDe([&] { r = TavrelRelato::fromJson(c.j); });
+    const QString codigo = codigoDeTavrelApi([&] { r = TavrelRelato::fromJson(c.j); });
     if (!c.versao) {
       EXPECT_EQ(codigo, "relato_invalido") << c.j.dump();
     } else {
@@ -260,13 +260,13 @@ TEST_F(TavrelApiTeste, RecibosERelatosTabela) {
 }
 
 TEST_F(TavrelApiTeste, MeusRelatosAnonimosELogados) {
-  EXPECT_EQ(codigoDe(TavrelApi{QStringLiteral("vorane"), std::nullopt, &sessao, std::nullopt, intake.origem()}.meusRelatos()), "entrar");
+  EXPECT_EQ(codigoDeTavrelApi(TavrelApi{QStringLiteral("vorane"), std::nullopt, &sessao, std::nullopt, intake.origem()}.meusRelatos()), "entrar");
 
   // The protocol probe must answer 2 before the list is asked.
   for (const Json& sonda : {Json{{"protocolo", 1}}, Json{{"ok", false}, {"protocolo", 2}}, Json{{"protocolo", "2"}}}) {
     intake.limparRegistro();
     intake.responderUmaVez("GET", "/relato-criar", Resposta::json(200, sonda));
-    EXPECT_EQ(codigoDe(anonimo().meusRelatos()), "rede") << sonda.dump();
+    EXPECT_EQ(codigoDeTavrelApi(anonimo().meusRelatos()), "rede") << sonda.dump();
     EXPECT_EQ(intake.pedidos().size(), 1u) << sonda.dump();
   }
   intake.limparRegistro();
@@ -283,9 +283,9 @@ TEST_F(TavrelApiTeste, MeusRelatosAnonimosELogados) {
   // One bad entry fails the whole list.
   intake.responderUmaVez("POST", "/relato-criar",
                          Resposta::json(200, {{"relatos", {{{"id", "a"}, {"estado", "recebido"}}, {{"id", "b"}, {"estado", "novo"}}}}}));
-  EXPECT_EQ(codigoDe(anonimo().meusRelatos()), "relato_invalido");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().meusRelatos()), "relato_invalido");
   intake.responderUmaVez("POST", "/relato-criar", Resposta::json(200, {{"relatos", {{"id", "a"}}}}));
-  EXPECT_EQ(codigoDe(anonimo().meusRelatos()), "rede");
+  EXPECT_EQ(codigoDeTavrelApi(anonimo().meusRelatos()), "rede");
 
   jogo.responder("GET", "/zorq/meus-relatos", Resposta::json(200, {{"relatos", Json::array()}}));
   EXPECT_TRUE(executar(logado().meusRelatos()).empty());
@@ -302,10 +302,10 @@ TEST_F(TavrelApiTeste, TrocaDeSessaoDuranteOPedidoDescartaAResposta) {
   trocarSessao();
   EXPECT_FALSE(sessao.valida());
   jogo.liberar(QStringLiteral("criar"));
-  EXPECT_EQ(codigoDe(std::move(tarefa)), "conta_alterada");
+  EXPECT_EQ(codigoDeTavrelApi(std::move(tarefa)), "conta_alterada");
   // Every later call of the opening too, before any request.
   const size_t antes = intake.pedidos().size();
-  EXPECT_EQ(codigoDe(logado().conversar(conversa, {}, QStringLiteral("pt"))), "conta_alterada");
+  EXPECT_EQ(codigoDeTavrelApi(logado().conversar(conversa, {}, QStringLiteral("pt"))), "conta_alterada");
   EXPECT_EQ(intake.pedidos().size(), antes);
 }
 
@@ -315,7 +315,7 @@ TEST_F(TavrelApiTeste, TokenTrocadoDuranteOPedidoDaContaAlterada) {
   ASSERT_TRUE(intake.esperarSegurados(1, QStringLiteral("turno")));
   contaIgual = false;  // the token rotated: the account check fails, even with the guard still valid
   intake.liberar(QStringLiteral("turno"));
-  EXPECT_EQ(codigoDe(std::move(tarefa)), "conta_alterada");
+  EXPECT_EQ(codigoDeTavrelApi(std::move(tarefa)), "conta_alterada");
 }
 
 }  // namespace

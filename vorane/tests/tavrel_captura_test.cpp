@@ -39,7 +39,7 @@ void mouse(QWidget* w, QEvent::Type tipo, QPointF p, Qt::MouseButtons botoes) {
 }
 
 // The surface point at fractions (fx, fy) of its size.
-QPointF em(QWidget* s, double fx, double fy) { return {fx * s->width(), fy * s->height()}; }
+QPointF emTavrelCaptura(QWidget* s, double fx, double fy) { return {fx * s->width(), fy * s->height()}; }
 
 void arrastar(QWidget* s, QPointF de, QPointF ate, bool soltar = true) {
   mouse(s, QEvent::MouseButtonPress, de, Qt::LeftButton);
@@ -140,7 +140,7 @@ TEST_F(RevisaoTeste, ArrastoNormalizadoEmQualquerDirecaoERecortadoNaBorda) {
   };
   for (const Caso& c : casos) {
     revisao()->limpar();
-    arrastar(s, em(s, c.de.x(), c.de.y()), em(s, c.ate.x(), c.ate.y()));
+    arrastar(s, emTavrelCaptura(s, c.de.x(), c.de.y()), emTavrelCaptura(s, c.ate.x(), c.ate.y()));
     ASSERT_EQ(revisao()->capas().size(), 1u) << c.nome;
     const QRectF r = revisao()->capas()[0];
     EXPECT_NEAR(r.left(), c.capa.left(), 1e-9) << c.nome;
@@ -150,12 +150,12 @@ TEST_F(RevisaoTeste, ArrastoNormalizadoEmQualquerDirecaoERecortadoNaBorda) {
     EXPECT_FALSE(revisao()->arrasto()) << c.nome;
   }
   // "limpar" in the middle of a drag removes the covers and the drag; its release adds nothing.
-  arrastar(s, em(s, 0.6, 0.6), em(s, 0.9, 0.9), false);
+  arrastar(s, emTavrelCaptura(s, 0.6, 0.6), emTavrelCaptura(s, 0.9, 0.9), false);
   ASSERT_TRUE(revisao()->arrasto());
   apoio::tocar(elemento<LinkTavrel>("tavrel:limpar"));
   EXPECT_TRUE(revisao()->capas().empty());
   EXPECT_FALSE(revisao()->arrasto());
-  mouse(s, QEvent::MouseButtonRelease, em(s, 0.9, 0.9), Qt::NoButton);
+  mouse(s, QEvent::MouseButtonRelease, emTavrelCaptura(s, 0.9, 0.9), Qt::NoButton);
   EXPECT_TRUE(revisao()->capas().empty());
 
   // "cancelar" gives nothing.
@@ -167,8 +167,8 @@ TEST_F(RevisaoTeste, AnexarNoMeioDoArrastoQueimaEssaCapaTambem) {
   const QImage img = gradiente(1080, 540);
   auto tarefa = abrir(img);
   QWidget* s = revisao()->superficie();
-  arrastar(s, em(s, 0.1, 0.1), em(s, 0.3, 0.5));
-  arrastar(s, em(s, 0.8, 0.9), em(s, 0.6, 0.6), false);  // still held
+  arrastar(s, emTavrelCaptura(s, 0.1, 0.1), emTavrelCaptura(s, 0.3, 0.5));
+  arrastar(s, emTavrelCaptura(s, 0.8, 0.9), emTavrelCaptura(s, 0.6, 0.6), false);  // still held
   apoio::salvarTela(nav, "tavrel", "revisao_capas", "pt");
   elemento<BotaoTavrel>("tavrel:anexar-print")->tocar();
   const auto anexo = executar(std::move(tarefa));
@@ -219,7 +219,7 @@ TEST_F(RevisaoTeste, PngGrandeDemaisMostraErroEDeixaTentarDeNovo) {
 TEST_F(RevisaoTeste, SairDuranteARevisaoMostraContaAlteradaENadaVolta) {
   auto tarefa = abrir(gradiente(640, 360), QStringLiteral("en"));
   QWidget* s = revisao()->superficie();
-  arrastar(s, em(s, 0.1, 0.1), em(s, 0.3, 0.5));
+  arrastar(s, emTavrelCaptura(s, 0.1, 0.1), emTavrelCaptura(s, 0.3, 0.5));
   sair();
   QTest::qWait(10);
   ASSERT_TRUE(revisao());

@@ -41,7 +41,7 @@ QWidget* pintado(QColor cor) {
   return w;
 }
 
-void mouse(QWidget* w, QEvent::Type tipo, QPointF p, Qt::MouseButtons botoes) {
+void mouseTavrelChat(QWidget* w, QEvent::Type tipo, QPointF p, Qt::MouseButtons botoes) {
   const Qt::MouseButton botao = tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent e(tipo, p, w->mapToGlobal(p), botao, botoes, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
@@ -424,9 +424,9 @@ TEST_F(ChatTeste, AnexosNoLimiteECapturaRevisadaSoComAsCapasQueimadas) {
   QTest::qWait(20);
   QWidget* s = revisao()->superficie();
   const QPointF a(0.1 * s->width(), 0.1 * s->height()), b(0.5 * s->width(), 0.5 * s->height());
-  mouse(s, QEvent::MouseButtonPress, a, Qt::LeftButton);
-  mouse(s, QEvent::MouseMove, b, Qt::LeftButton);
-  mouse(s, QEvent::MouseButtonRelease, b, Qt::NoButton);
+  mouseTavrelChat(s, QEvent::MouseButtonPress, a, Qt::LeftButton);
+  mouseTavrelChat(s, QEvent::MouseMove, b, Qt::LeftButton);
+  mouseTavrelChat(s, QEvent::MouseButtonRelease, b, Qt::NoButton);
   revisao()->findChild<BotaoTavrel*>(QStringLiteral("tavrel:anexar-print"))->tocar();
   ASSERT_TRUE(esperarAte([&] { return c->anexos().size() == 4u && !c->ocupado(); }));
   EXPECT_EQ(c->anexos().back().nome(), "captura.png");
@@ -528,11 +528,11 @@ TEST_F(ChatTeste, TelasNasTresLinguas) {
     ASSERT_TRUE(esperarAte([&] { return revisao() != nullptr; }));
     QTest::qWait(20);
     QWidget* s = revisao()->superficie();
-    mouse(s, QEvent::MouseButtonPress, QPointF(0.05 * s->width(), 0.05 * s->height()), Qt::LeftButton);
-    mouse(s, QEvent::MouseMove, QPointF(0.4 * s->width(), 0.2 * s->height()), Qt::LeftButton);
-    mouse(s, QEvent::MouseButtonRelease, QPointF(0.4 * s->width(), 0.2 * s->height()), Qt::NoButton);
-    mouse(s, QEvent::MouseButtonPress, QPointF(0.6 * s->width(), 0.5 * s->height()), Qt::LeftButton);
-    mouse(s, QEvent::MouseMove, QPointF(0.9 * s->width(), 0.8 * s->height()), Qt::LeftButton);
+    mouseTavrelChat(s, QEvent::MouseButtonPress, QPointF(0.05 * s->width(), 0.05 * s->height()), Qt::LeftButton);
+    mouseTavrelChat(s, QEvent::MouseMove, QPointF(0.4 * s->width(), 0.2 * s->height()), Qt::LeftButton);
+    mouseTavrelChat(s, QEvent::MouseButtonRelease, QPointF(0.4 * s->width(), 0.2 * s->height()), Qt::NoButton);
+    mouseTavrelChat(s, QEvent::MouseButtonPress, QPointF(0.6 * s->width(), 0.5 * s->height()), Qt::LeftButton);
+    mouseTavrelChat(s, QEvent::MouseMove, QPointF(0.9 * s->width(), 0.8 * s->height()), Qt::LeftButton);
     salvar("revisao", lingua);
     revisao()->limpar();
     revisao()->findChild<LinkTavrel*>(QStringLiteral("tavrel:cancelar"))->tocar();

@@ -27,8 +27,8 @@ namespace {
 using apoio::executar;
 using namespace std::chrono_literals;
 
-Json convidado() { return {{"perfil", {{"id", "g1"}, {"convidado", true}}}}; }
-Json jogador() { return {{"perfil", {{"id", "p1"}, {"convidado", false}}}}; }
+Json convidadoTavrel() { return {{"perfil", {{"id", "g1"}, {"convidado", true}}}}; }
+Json jogadorTavrel() { return {{"perfil", {{"id", "p1"}, {"convidado", false}}}}; }
 
 class TavrelTeste : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(TavrelTeste, ConvidadoCriaACapacidadeUmaVezEReusaNaSegunda) {
-  amb.logar(convidado());
+  amb.logar(convidadoTavrel());
   for (int i = 0; i < 2; ++i) {
     auto abertura = TavrelVorane::abrir(pagina, amb.jogo, i == 1);
     ASSERT_TRUE(esperarPainel());
@@ -97,7 +97,7 @@ TEST_F(TavrelTeste, ConvidadoCriaACapacidadeUmaVezEReusaNaSegunda) {
 }
 
 TEST_F(TavrelTeste, SegundaAberturaEnquantoAbertoNaoFazNada) {
-  amb.logar(jogador());
+  amb.logar(jogadorTavrel());
   auto primeira = TavrelVorane::abrir(pagina, amb.jogo, false);
   ASSERT_TRUE(esperarPainel());
   executar(TavrelVorane::abrir(pagina, amb.jogo, true));  // returns at once
@@ -109,7 +109,7 @@ TEST_F(TavrelTeste, SegundaAberturaEnquantoAbertoNaoFazNada) {
 
 TEST_F(TavrelTeste, JogadorComContaNaoEnviaCapacidade) {
   amb.api.idAparelho = QStringLiteral("dev-1");
-  amb.logar(jogador(), QStringLiteral("tk-p1"));
+  amb.logar(jogadorTavrel(), QStringLiteral("tk-p1"));
   auto abertura = TavrelVorane::abrir(pagina, amb.jogo, false);
   ASSERT_TRUE(esperarPainel());
   const TavrelApi& c = clientes[0];
@@ -138,7 +138,7 @@ TEST_F(TavrelTeste, SairDuranteAEscolhaDaNenhumAnexo) {
   QImage(8, 8, QImage::Format_RGB32).save(foto, "PNG");
   plugins.arquivos->escolhido = foto;
 
-  amb.logar(jogador());
+  amb.logar(jogadorTavrel());
   auto abertura = TavrelVorane::abrir(pagina, amb.jogo, false);
   ASSERT_TRUE(esperarPainel());
 
@@ -244,7 +244,7 @@ TEST_F(TavrelTeste, CapacidadeDeFormaErradaFalhaEFicaGuardada) {
   EXPECT_EQ(plugins.cofre->valor(QString::fromLatin1(TavrelCapacidade::chave)), "curta");
 
   // A guest's opening then shows the error banner and opens nothing.
-  amb.logar(convidado());
+  amb.logar(convidadoTavrel());
   executar(TavrelVorane::abrir(pagina, amb.jogo, false));
   EXPECT_EQ(painel(), nullptr);
   ASSERT_TRUE(componentes::toastAtual());

@@ -24,7 +24,7 @@ namespace {
 using apoio::executar;
 using namespace std::chrono_literals;
 
-QByteArray png(int lado) {
+QByteArray pngTemasMapa(int lado) {
   QImage img(lado, lado, QImage::Format_ARGB32);
   img.fill(Qt::darkGreen);
   QByteArray bytes;
@@ -34,7 +34,7 @@ QByteArray png(int lado) {
   return bytes;
 }
 
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
+QColor argbTemasMapa(quint32 v) { return QColor::fromRgba(v); }
 
 class TemasMapaTest : public ::testing::Test {
 protected:
@@ -150,7 +150,7 @@ TEST_F(TemasMapaTest, DocumentoEmbutidoConfereComAsTabelas) {
         tiles << k;
       }
     EXPECT_EQ(tiles, p.tiles);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(t.paleta(chaves[k], Qt::transparent), argb(p.paleta[k])) << chaves[k];
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t.paleta(chaves[k], Qt::transparent), argbTemasMapa(p.paleta[k])) << chaves[k];
     EXPECT_FALSE(t.dados.contains("veu_parede"));
   }
 
@@ -174,7 +174,7 @@ TEST_F(TemasMapaTest, DocumentoEmbutidoConfereComAsTabelas) {
   for (std::size_t i = 6; i < 12; ++i) EXPECT_TRUE(pantano->decor()[i].luz && pantano->decor()[i].papel == "destaque");
   EXPECT_DOUBLE_EQ(pantano->veuMata(), 0.2);
   EXPECT_EQ(pantano->clima().particula, "vagalumes");
-  EXPECT_EQ(pantano->luz(), std::make_pair(argb(0xFF0A1840), 0.24));
+  EXPECT_EQ(pantano->luz(), std::make_pair(argbTemasMapa(0xFF0A1840), 0.24));
   const auto deserto = TemasMapa::porId("deserto_vidro");
   EXPECT_EQ(deserto->decor()[2].arq, "decor_09.webp");
   EXPECT_TRUE(deserto->decor()[2].luz);
@@ -185,16 +185,16 @@ TEST_F(TemasMapaTest, DocumentoEmbutidoConfereComAsTabelas) {
   const auto outono = TemasMapa::porId("ruinas_outono");
   EXPECT_EQ(outono->decor()[9].arq, "decor_10.webp");
   EXPECT_TRUE(outono->decor()[9].luz);
-  EXPECT_EQ(outono->clima().cor, argb(0xFFF08A3A));
+  EXPECT_EQ(outono->clima().cor, argbTemasMapa(0xFFF08A3A));
   EXPECT_DOUBLE_EQ(outono->clima().vel, 14);
   const auto ponte = TemasMapa::porId("ponte");
   EXPECT_FALSE(ponte->mata());
-  EXPECT_EQ(ponte->detalhes(), std::vector<QColor>({argb(0xFF8F7AC0), argb(0xFFD9B56A)}));
+  EXPECT_EQ(ponte->detalhes(), std::vector<QColor>({argbTemasMapa(0xFF8F7AC0), argbTemasMapa(0xFFD9B56A)}));
   EXPECT_EQ(ponte->decorCodigo(), "cristal");
   const auto gelo = TemasMapa::porId("gelo");
-  EXPECT_EQ(gelo->mata(), std::make_tuple(argb(0xFFEAF7FF), argb(0xFFA9CFE0), argb(0xFF47708A)));
-  EXPECT_EQ(gelo->terra(), std::make_pair(argb(0xFF9CC4D6), 0.35));
-  EXPECT_EQ(gelo->corArbusto(), argb(0xFF5F9AB8));
+  EXPECT_EQ(gelo->mata(), std::make_tuple(argbTemasMapa(0xFFEAF7FF), argbTemasMapa(0xFFA9CFE0), argbTemasMapa(0xFF47708A)));
+  EXPECT_EQ(gelo->terra(), std::make_pair(argbTemasMapa(0xFF9CC4D6), 0.35));
+  EXPECT_EQ(gelo->corArbusto(), argbTemasMapa(0xFF5F9AB8));
   EXPECT_EQ(TemasMapa::porId("mare_coral")->decor()[6].arq, "decor_07.webp");
   EXPECT_TRUE(TemasMapa::porId("mare_coral")->decor()[6].luz);
   EXPECT_EQ(TemasMapa::gradeBrilho(), std::make_pair(4, 2));
@@ -237,8 +237,8 @@ TEST_F(TemasMapaTest, EscolhaDoTemaENativos) {
 
 TEST_F(TemasMapaTest, GarantirDesisteDeTemaSemArteAteORecarregamento) {
   const QString chao = "assets/art/temas/deserto_vidro/chao.webp";
-  arte[chao] = png(4);  // the substitute of a file not downloaded
-  arte["assets/art/arenas/vale/chao.webp"] = png(16);
+  arte[chao] = pngTemasMapa(4);  // the substitute of a file not downloaded
+  arte["assets/art/arenas/vale/chao.webp"] = pngTemasMapa(16);
   EXPECT_EQ(executar(TemasMapa::garantir(QStringLiteral("deserto_vidro"), "vale"))->id, "vale");
   EXPECT_TRUE(TemasMapa::semArte("deserto_vidro"));
   EXPECT_EQ(TemasMapa::de(QStringLiteral("deserto_vidro"), "vale")->id, "vale");
@@ -248,7 +248,7 @@ TEST_F(TemasMapaTest, GarantirDesisteDeTemaSemArteAteORecarregamento) {
   EXPECT_EQ(executar(TemasMapa::garantir(std::nullopt, "vale"))->id, "vale");
 
   // The art arrives: the content change forgets missing art and reloads the themes.
-  arte[chao] = png(64);
+  arte[chao] = pngTemasMapa(64);
   ArtePartida::esquecerFaltantes();
   executar(TemasMapa::carregar({.recarregar = true}));
   EXPECT_FALSE(TemasMapa::semArte("deserto_vidro"));
@@ -323,7 +323,7 @@ TEST_F(TemasMapaTest, GettersComPadroesELimites) {
   EXPECT_EQ(t->nome("pt"), "Tema");
   EXPECT_EQ(tema({{"id", "so_pt"}, {"nome", {{"pt", "Só"}}}})->nome("ja"), QString::fromUtf8("Só"));
   EXPECT_EQ(tema({{"id", "sem_nome"}, {"nome", "x"}})->nome("en"), "sem_nome");
-  EXPECT_EQ(t->detalhes(), std::vector<QColor>({argb(0xFF2F7A4A), argb(0xFF4F9A5A)}));
+  EXPECT_EQ(t->detalhes(), std::vector<QColor>({argbTemasMapa(0xFF2F7A4A), argbTemasMapa(0xFF4F9A5A)}));
   EXPECT_DOUBLE_EQ(t->veuMata(), 0.6);
   EXPECT_DOUBLE_EQ(t->veuParede(), 0.0);
   const auto& d = t->decor();
@@ -339,9 +339,9 @@ TEST_F(TemasMapaTest, GettersComPadroesELimites) {
   EXPECT_EQ(d[3].peso, 3);
   EXPECT_FALSE(t->luz());
   EXPECT_FALSE(t->mata());
-  EXPECT_EQ(t->terra(), std::make_pair(argb(0xFF3B3122), 0.55));
+  EXPECT_EQ(t->terra(), std::make_pair(argbTemasMapa(0xFF3B3122), 0.55));
   EXPECT_EQ(t->clima().particula, "pontos");
-  EXPECT_EQ(t->clima().cor, argb(0xFF27E8D2));
+  EXPECT_EQ(t->clima().cor, argbTemasMapa(0xFF27E8D2));
   EXPECT_DOUBLE_EQ(t->clima().vel, -10);
   EXPECT_FALSE(t->textura("chao"));
   EXPECT_EQ(t->textura("parede"), "assets/art/temas/t/p.webp");
@@ -349,7 +349,7 @@ TEST_F(TemasMapaTest, GettersComPadroesELimites) {
   EXPECT_EQ(t->brilhoTex("agua"), 0.4);
   EXPECT_EQ(t->arbustos(), QStringList({"assets/art/temas/t/b.png"}));
   EXPECT_EQ(t->decorCodigo(), "arvore");
-  EXPECT_EQ(t->corArbusto(), argb(0xFF1F6B4A));
+  EXPECT_EQ(t->corArbusto(), argbTemasMapa(0xFF1F6B4A));
   EXPECT_EQ(t->plantas(), QStringList());
 
   // Numbers that are not finite count as absent.
@@ -364,22 +364,22 @@ TEST_F(TemasMapaTest, GettersComPadroesELimites) {
 
   // The fallback palette by id fills what "paleta" lacks.
   const Paleta p = Paleta::doTema(TemaMapa("gelo", {{"paleta", {{"chao", "#010203"}, {"agua", "#zzzzzz"}}}}));
-  EXPECT_EQ(p.chao, argb(0xFF010203));
-  EXPECT_EQ(p.agua, argb(0xFF307FAA));
-  EXPECT_EQ(p.brilho, argb(0xFF9BEAFF));
-  EXPECT_EQ(Paleta::doTema(TemaMapa("qualquer", Json::object())).caminho, argb(0xFF57606B));
-  EXPECT_EQ(Paleta::doTema(TemaMapa("ponte", Json::object())).borda, argb(0xFFD9B56A));
-  EXPECT_EQ(Paleta::doTema(TemaMapa("ruina", Json::object())).parede, argb(0xFF120907));
+  EXPECT_EQ(p.chao, argbTemasMapa(0xFF010203));
+  EXPECT_EQ(p.agua, argbTemasMapa(0xFF307FAA));
+  EXPECT_EQ(p.brilho, argbTemasMapa(0xFF9BEAFF));
+  EXPECT_EQ(Paleta::doTema(TemaMapa("qualquer", Json::object())).caminho, argbTemasMapa(0xFF57606B));
+  EXPECT_EQ(Paleta::doTema(TemaMapa("ponte", Json::object())).borda, argbTemasMapa(0xFFD9B56A));
+  EXPECT_EQ(Paleta::doTema(TemaMapa("ruina", Json::object())).parede, argbTemasMapa(0xFF120907));
 }
 
 TEST_F(TemasMapaTest, Cores) {
-  const QColor f = argb(0xFF123456);
+  const QColor f = argbTemasMapa(0xFF123456);
   struct Caso {
     Json valor;
     QColor esperado;
   };
   const Caso casos[] = {
-      {"#1c3a33", argb(0xFF1C3A33)}, {"#801c3a33", argb(0x801C3A33)}, {"#1C3A33", argb(0xFF1C3A33)},
+      {"#1c3a33", argbTemasMapa(0xFF1C3A33)}, {"#801c3a33", argbTemasMapa(0x801C3A33)}, {"#1C3A33", argbTemasMapa(0xFF1C3A33)},
       {"#fff", f},                   {"#ffff", f},                    {"#1234567", f},
       {"1c3a33", f},                 {"#gg3a33", f},                  {"#+12345", f},
       {"# 12345", f},                {"", f},                         {"#", f},
@@ -419,7 +419,7 @@ TEST_F(TemasMapaTest, CaminhoDoDocumentoForaDaPastaNaoELido) {
       {{"id", "mau2"}, {"plantas", {"vale"}}, {"tiles", {{"chao", "../../x.webp"}}}, {"arbustos", {"C:/x.png"}}},
       {{"id", "mau3"}, {"plantas", {"vale"}}, {"pasta", ""}, {"tiles", {{"chao", "chao.webp"}}}},
   })}}).dump()));
-  arte["assets/art/temas/../../../segredo/chao.webp"] = png(64);
+  arte["assets/art/temas/../../../segredo/chao.webp"] = pngTemasMapa(64);
   for (const char* id : {"mau", "mau2", "mau3"}) {
     EXPECT_EQ(executar(TemasMapa::garantir(QString(id), "vale"))->id, "vale") << id;
     EXPECT_TRUE(TemasMapa::semArte(id));

@@ -25,7 +25,7 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-Json documento() {
+Json documentoTemporada() {
   return {{"temporada", {{"nome", "Season 4: Embers"}, {"dias_restantes", 12}}},
           {"liga", {{"id", "cobalto"}, {"divisao", 2}, {"estrelas_div", 2}, {"por_div", 4}}},
           {"maior_liga", "ambar"},
@@ -48,8 +48,8 @@ TEST(TemporadaDocumento, PercentualLigasEPremios) {
   EXPECT_EQ(temporada::ligaAtual(Json::object()), "brasa");
   EXPECT_EQ(temporada::ligaAtual({{"liga", "x"}}), "brasa");
   EXPECT_EQ(temporada::maiorLiga({{"liga", {{"id", "prisma"}}}}), "prisma");
-  EXPECT_EQ(temporada::maiorLiga(documento()), "ambar");
-  const auto premios = temporada::premiosPorLiga(documento());
+  EXPECT_EQ(temporada::maiorLiga(documentoTemporada()), "ambar");
+  const auto premios = temporada::premiosPorLiga(documentoTemporada());
   ASSERT_EQ(premios.size(), 2u);
   EXPECT_EQ(premios.at("cobalto").size(), 2u);  // the later entry wins
   EXPECT_EQ(temporada::premiosPorLiga({{"recompensas_fim", Json::array({{{"liga", "solar"}}})}}).at("solar"), Json::array());
@@ -67,7 +67,7 @@ protected:
     nav.show();
     amb.logar({{"perfil", {{"id", "j1"}}}});
     jogo.lingua = QString::fromLatin1(lingua);
-    amb.servidor.responder("GET", "/temporada", Resposta::json(200, documento()));
+    amb.servidor.responder("GET", "/temporada", Resposta::json(200, documentoTemporada()));
   }
   ~Temporada() override {
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
@@ -123,7 +123,7 @@ TEST_F(Temporada, ResumoEEscada) {
 }
 
 TEST_F(Temporada, SemLigaNemMaiorLiga) {
-  Json d = documento();
+  Json d = documentoTemporada();
   d.erase("liga");
   d.erase("maior_liga");
   d["partidas"] = 0;

@@ -34,13 +34,13 @@
 namespace {
 
 // The level of the last warm-up: the tile-set key ends in it (-1 before any).
-int nivelAquecido() {
+int nivelAquecidoTreinoTela() {
   if (!CenaArena::_chaveTiles) return -1;
   return CenaArena::_chaveTiles->section(u':', -1).toInt();
 }
 
 // Closes the match screen's route with the outcome its end screen gives.
-void encerrarJogo(JogoTela* jogo, std::optional<bool> venceu) {
+void encerrarJogoTreinoTela(JogoTela* jogo, std::optional<bool> venceu) {
   Navegador::de(jogo)->fechar(
       FimPartida{.partidaId = jogo->partidaId, .online = jogo->online, .venceu = venceu, .treinoLocal = false});
 }
@@ -48,12 +48,12 @@ void encerrarJogo(JogoTela* jogo, std::optional<bool> venceu) {
 using namespace std::chrono_literals;
 using apoio::esperarAte;
 
-struct Resultado {
+struct ResultadoTreinoTela {
   bool pronto = false;
   std::optional<FimPartida> fim;
 };
 
-QCoro::Task<> guardar(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<Resultado> r) {
+QCoro::Task<> guardarTreinoTela(QCoro::Task<std::optional<FimPartida>> tarefa, std::shared_ptr<ResultadoTreinoTela> r) {
   r->fim = co_await std::move(tarefa);
   r->pronto = true;
 }
@@ -87,7 +87,7 @@ protected:
 
   TreinoTela* abrir(TreinoConfig config) {
     auto tarefa = partida::abrirTreinoLocal(nav.topo()->conteudo(), std::move(config));
-    [[maybe_unused]] auto g = guardar(std::move(tarefa), resultado);
+    [[maybe_unused]] auto g = guardarTreinoTela(std::move(tarefa), resultado);
     return tela();
   }
   TreinoTela* tela() const {
@@ -121,7 +121,7 @@ protected:
   apoio::RelogioAcelerado relogio;
   apoio::RelogioAcelerado lento{1};
   Navegador nav;
-  std::shared_ptr<Resultado> resultado = std::make_shared<Resultado>();
+  std::shared_ptr<ResultadoTreinoTela> resultado = std::make_shared<ResultadoTreinoTela>();
   int preCargas = 0;
   bool segurar = false;
   bool falhar = false;
@@ -218,7 +218,7 @@ TEST_F(Treino, BotsPorArenaComSlotsNomesEHeroisSemRepetir) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.arena) + " " + std::to_string(c.porTime));
-    resultado = std::make_shared<Resultado>();
+    resultado = std::make_shared<ResultadoTreinoTela>();
     TreinoTela* t = abrir(config(c.arena, c.porTime, c.bots));
     jogar(t);
     const Json& roster = t->sala()["roster"];
@@ -247,7 +247,7 @@ TEST_F(Treino, BotsPorArenaComSlotsNomesEHeroisSemRepetir) {
     EXPECT_TRUE(p.regras191 && p.regras200 && p.regras205);
     EXPECT_EQ(p.modo, "treino");
     EXPECT_TRUE(p.evolucao);
-    encerrarJogo(mostrado<JogoTela>(), std::nullopt);
+    encerrarJogoTreinoTela(mostrado<JogoTela>(), std::nullopt);
     ASSERT_TRUE(esperarAte([&] { return resultado->pronto; }));
     EXPECT_EQ(resultado->fim, (FimPartida{.partidaId = "treino", .online = false, .venceu = std::nullopt, .treinoLocal = false}));
     ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
@@ -281,7 +281,7 @@ TEST_F(Treino, PartidaLocalAlimentaOEstadoEQuartaAcaoDosConjuntosSalvos) {
   EXPECT_EQ(t->estado()->slot, 0);
   EXPECT_FALSE(t->estado()->pilotoAuto);
   EXPECT_EQ(t->estado()->tema, QString::fromStdString(t->sala()["tema"].get<std::string>()));
-  EXPECT_EQ(nivelAquecido(), 2);
+  EXPECT_EQ(nivelAquecidoTreinoTela(), 2);
   // The local source's snapshots reach the client state.
   ASSERT_TRUE(esperarAte([&] { return !t->estado()->quadros.empty(); }));
 }
@@ -311,7 +311,7 @@ TEST_F(Treino, PreCargaQueFalhaMostraOCaminhoDeVolta) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     SCOPED_TRACE(lingua);
     nav.setLocale(QLocale(QString::fromLatin1(lingua)));
-    resultado = std::make_shared<Resultado>();
+    resultado = std::make_shared<ResultadoTreinoTela>();
     TreinoTela* t = abrir(config("vale", 1));
     mostrado<EscolhaTela>()->enviar({{"t", "pronto_loadout"}});
     ASSERT_TRUE(esperarAte([&] { return mostrado<TelaMensagemPartida>() != nullptr; }));

@@ -33,10 +33,10 @@ namespace {
 using namespace pintura;
 using apoio::executar;
 
-const Json kRoster = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", "aegis"}},
+const Json kRosterUnidadesPintor = Json::array({{{"slot", 0}, {"time", 0}, {"nome", "Ana"}, {"heroi", "aegis"}},
                                   {{"slot", 1}, {"time", 1}, {"nome", "Bot · AI"}, {"heroi", "aegis"}, {"bot", true}}});
 
-QByteArray png(const QImage& img) {
+QByteArray pngUnidadesPintor(const QImage& img) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -56,7 +56,7 @@ QImage atlasGrade() {
   return img;
 }
 
-QString pasta(const QString& nome) {
+QString pastaUnidadesPintor(const QString& nome) {
   const QString p = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + nome);
   QDir().mkpath(p);
   return p;
@@ -72,7 +72,7 @@ protected:
       if (!arquivos.contains(c)) throw ErroDeAsset(c);
       co_return arquivos.value(c);
     };
-    _estado = std::make_unique<EstadoCliente>(arenas::arenaPorId("vale"), ConfigControles{}, 0, 0, kRoster,
+    _estado = std::make_unique<EstadoCliente>(arenas::arenaPorId("vale"), ConfigControles{}, 0, 0, kRosterUnidadesPintor,
                                               TP(QStringLiteral("pt")));
     _pintor = std::make_unique<MundoPintor>(*_estado, MundoPintor::AntesDePintar{}, _repintar, QStringLiteral("pt"), 2,
                                             false);
@@ -83,7 +83,7 @@ protected:
     animacoes::definirDesligadas(std::nullopt);
   }
   void arte(const QString& caminho, const QImage& img) {
-    arquivos.insert(caminho, png(img));
+    arquivos.insert(caminho, pngUnidadesPintor(img));
     ASSERT_TRUE(executar(ArtePartida::carregar(caminho))) << caminho.toStdString();
   }
   static QString idHeroi() { return QString::fromLatin1(herois::tabelaHerois[0].id.data(), herois::tabelaHerois[0].id.size()); }
@@ -138,16 +138,16 @@ TEST_F(UnidadesTest, QuadroELinhaDoAtlasPorAnimacaoEDirecao) {
 }
 
 TEST_F(UnidadesTest, S3RecuaParaS2AtaqueEParadoComOTempoDeS3) {
-  const QString h = idHeroi(), pasta = ArtePartida::pastaHeroi(h, 0);
+  const QString h = idHeroi(), pastaUnidadesPintor = ArtePartida::pastaHeroi(h, 0);
   const UnidadeR u = heroi(7, 500, 0, 1);  // s3 at 500 of 600 ms: frame 5
-  arte(pasta + QStringLiteral("/anim_idle.webp"), atlasGrade());
+  arte(pastaUnidadesPintor + QStringLiteral("/anim_idle.webp"), atlasGrade());
   auto d = desenhar(u);
   EXPECT_EQ(imagem(*d)->origem, QRectF(5 * 16, 16, 16, 16));
   QImage maior = atlasGrade().scaled(192, 256);
-  arte(pasta + QStringLiteral("/anim_attack.webp"), maior);
+  arte(pastaUnidadesPintor + QStringLiteral("/anim_attack.webp"), maior);
   d = desenhar(u);
   EXPECT_EQ(imagem(*d)->origem, QRectF(5 * 32, 32, 32, 32));
-  arte(pasta + QStringLiteral("/anim_s2.webp"), atlasGrade().scaled(288, 384));
+  arte(pastaUnidadesPintor + QStringLiteral("/anim_s2.webp"), atlasGrade().scaled(288, 384));
   d = desenhar(u);
   EXPECT_EQ(imagem(*d)->origem, QRectF(5 * 48, 48, 48, 48));
 }
@@ -358,7 +358,7 @@ TEST_F(UnidadesTest, ZoomQuantizadoESemSombraNoNivel0) {
 
 // ---- Bars ----
 
-struct Faixa {
+struct FaixaUnidadesPintor {
   const Comando* c;
 };
 
@@ -434,7 +434,7 @@ std::vector<QRgb> preenchimentos(const Desenho& d) {
   return r;
 }
 
-bool contem(const std::vector<QRgb>& l, QRgb v) { return std::find(l.begin(), l.end(), v) != l.end(); }
+bool contemUnidadesPintor(const std::vector<QRgb>& l, QRgb v) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
 TEST_F(UnidadesTest, CoresEscudoCortadoEAnel) {
   UnidadeR h = heroi(0);
@@ -451,25 +451,25 @@ TEST_F(UnidadesTest, CoresEscudoCortadoEAnel) {
       EXPECT_NEAR(c->retangulo.right(), R.right(), 1e-9);
     }
   EXPECT_TRUE(escudo);
-  EXPECT_TRUE(contem(preenchimentos(*d), 0xFF3FB7FF));
+  EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*d), 0xFF3FB7FF));
   EXPECT_TRUE(d->porTipo(TipoComando::caminho).empty());  // no ring on other heroes
 
   _estado->controles.ct = true;
   UnidadeR creep;
   creep.id = 3, creep.tipo = 1, creep.time = 0, creep.x = 100, creep.y = 100, creep.vida = 10, creep.vidaMax = 300;
   _pintor->_barra(g, creep, false);
-  EXPECT_TRUE(contem(preenchimentos(*g.terminar()), 0xFF57BDFF));
+  EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*g.terminar()), 0xFF57BDFF));
   h.time = 1;
   _pintor->_barra(g, h, false);
-  EXPECT_TRUE(contem(preenchimentos(*g.terminar()), 0xFFFF943F));
+  EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*g.terminar()), 0xFFFF943F));
   UnidadeR neutro = creep;
   neutro.time = 2, neutro.tipo = 9;
   _pintor->_barra(g, neutro, false);
-  EXPECT_TRUE(contem(preenchimentos(*g.terminar()), 0xFFFFA23F));
+  EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*g.terminar()), 0xFFFFA23F));
   h.time = 0;
   _pintor->_barra(g, h, true);
   d = g.terminar();
-  EXPECT_TRUE(contem(preenchimentos(*d), 0xFF46E07A));
+  EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*d), 0xFF46E07A));
   (void)d;
 }
 
@@ -636,7 +636,7 @@ TEST_F(UnidadesTest, GaleriaDeUnidades) {
         const QString caminho = tipo == 0 ? ArtePartida::atlasHeroi(idHeroi(), 0, QStringLiteral("idle"))
                                           : ArtePartida::atlasUnidade(tipo, u.time, 0, QStringLiteral("idle"));
         if (!ArtePartida::img(caminho)) {
-          arquivos.insert(caminho, png(atlasGrade()));
+          arquivos.insert(caminho, pngUnidadesPintor(atlasGrade()));
           executar(ArtePartida::carregar(caminho));
         }
       }
@@ -652,7 +652,7 @@ TEST_F(UnidadesTest, GaleriaDeUnidades) {
     }
   }
   p.end();
-  EXPECT_TRUE(img.save(pasta(QStringLiteral("telas")) + QStringLiteral("/unidades_galeria.png")));
+  EXPECT_TRUE(img.save(pastaUnidadesPintor(QStringLiteral("telas")) + QStringLiteral("/unidades_galeria.png")));
 }
 
 TEST(MinimapaCenaTest, MinimapaDaLuta5v5) {
@@ -666,7 +666,7 @@ TEST(MinimapaCenaTest, MinimapaDaLuta5v5) {
     m.pintar(p, QSizeF(img.size()));
   }
   EXPECT_NE(img.pixelColor(img.width() / 2, img.height() / 2).rgb(), QColor(Qt::black).rgb());
-  EXPECT_TRUE(img.save(pasta(QStringLiteral("telas")) + QStringLiteral("/minimapa_5v5.png")));
+  EXPECT_TRUE(img.save(pastaUnidadesPintor(QStringLiteral("telas")) + QStringLiteral("/minimapa_5v5.png")));
 }
 
 }  // namespace

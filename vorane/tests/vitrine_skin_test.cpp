@@ -24,7 +24,7 @@ using apoio::Resposta;
 namespace {
 
 template <typename T>
-T* noTopo(Navegador& nav) {
+T* noTopoVitrineSkin(Navegador& nav) {
   Rota* topo = nav.topo();
   if (!topo) return nullptr;
   if (auto* t = qobject_cast<T*>(topo->conteudo())) return t;
@@ -290,8 +290,8 @@ TEST(VitrineSkin, CargaFalhaDeixaAAcaoVaziaECromasTrancados) {
   EXPECT_EQ(p->dica(), v.tx.t("cos_croma_texto"));
   // The link still works: it closes the panel and opens the hero sheet.
   apoio::tocar(p->findChild<LinkVorane*>("ver-campeao"));
-  ASSERT_TRUE(apoio::esperarAte([&] { return v.nav.topo() && noTopo<TelaHeroi>(v.nav); }, 3s));
-  EXPECT_EQ(noTopo<TelaHeroi>(v.nav)->heroi, "aegis");
+  ASSERT_TRUE(apoio::esperarAte([&] { return v.nav.topo() && noTopoVitrineSkin<TelaHeroi>(v.nav); }, 3s));
+  EXPECT_EQ(noTopoVitrineSkin<TelaHeroi>(v.nav)->heroi, "aegis");
 }
 
 TEST(VitrineSkin, Imagens) {

@@ -23,22 +23,22 @@ using namespace std::chrono_literals;
 namespace {
 
 template <typename T>
-T* noTopo(Navegador& nav) {
+T* noTopoVitrines(Navegador& nav) {
   Rota* topo = nav.topo();
   if (!topo) return nullptr;
   if (auto* t = qobject_cast<T*>(topo->conteudo())) return t;
   return topo->findChild<T*>();
 }
 
-struct Loja {
-  explicit Loja(const char* lingua = "pt") {
+struct LojaVitrines {
+  explicit LojaVitrines(const char* lingua = "pt") {
     animacoes::definirDesligadas(true);
     nav.resize(1280, 720);
     nav.setLocale(I18nCentral::localeDe(lingua));
     [[maybe_unused]] auto p = nav.empurrar(std::make_unique<RotaPagina>(pagina, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     nav.show();
   }
-  ~Loja() { animacoes::definirDesligadas(std::nullopt); }
+  ~LojaVitrines() { animacoes::definirDesligadas(std::nullopt); }
   template <typename T>
   T* mostrar(T* w) {
     auto* l = new QVBoxLayout(pagina);
@@ -52,7 +52,7 @@ struct Loja {
   QWidget* pagina = new QWidget;
 };
 
-QString texto(QWidget* w, const char* nome) {
+QString textoVitrines(QWidget* w, const char* nome) {
   auto* t = w->findChild<TextoVorane*>(nome);
   return t ? t->texto() : QStringLiteral("<nenhum>");
 }
@@ -74,7 +74,7 @@ const std::vector<Json> skins{
 TEST(VitrineHerois, BlocosNaOrdemDoServidorComPrecosEPossui) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     SCOPED_TRACE(lingua);
-    Loja l(lingua);
+    LojaVitrines l(lingua);
     auto* v = l.mostrar(new _VitrineHerois(l.amb.jogo, heroisVitrine));
     ASSERT_EQ(v->blocos().size(), 4u);
     std::vector<QString> ordem;
@@ -82,14 +82,14 @@ TEST(VitrineHerois, BlocosNaOrdemDoServidorComPrecosEPossui) {
     EXPECT_EQ(ordem, (std::vector<QString>{"aegis", "vex", "mirel", "heroi_novo"}));
     const Textos tx(lingua);
     auto* dono = v->blocos()[0];
-    EXPECT_EQ(texto(dono, "estado"), tx.t("possui"));
+    EXPECT_EQ(textoVitrines(dono, "estado"), tx.t("possui"));
     EXPECT_EQ(dono->findChild<TextoVorane*>("lumens"), nullptr);
-    EXPECT_EQ(texto(v->blocos()[1], "lumens"), " " + tx.n(4800) + "  ");
-    EXPECT_EQ(texto(v->blocos()[1], "prismas"), " " + tx.n(1200));
+    EXPECT_EQ(textoVitrines(v->blocos()[1], "lumens"), " " + tx.n(4800) + "  ");
+    EXPECT_EQ(textoVitrines(v->blocos()[1], "prismas"), " " + tx.n(1200));
     // Without "preco", both read 0; an unknown hero shows its id.
-    EXPECT_EQ(texto(v->blocos()[2], "lumens"), " 0  ");
-    EXPECT_EQ(texto(v->blocos()[2], "prismas"), " 0");
-    EXPECT_EQ(texto(v->blocos()[3], "nome"), "heroi_novo");
+    EXPECT_EQ(textoVitrines(v->blocos()[2], "lumens"), " 0  ");
+    EXPECT_EQ(textoVitrines(v->blocos()[2], "prismas"), " 0");
+    EXPECT_EQ(textoVitrines(v->blocos()[3], "nome"), "heroi_novo");
     EXPECT_EQ(v->blocos()[3]->nomeAcessivel(), "heroi_novo");
     for (auto* b : v->blocos()) {
       EXPECT_EQ(b->height(), 76);
@@ -107,16 +107,16 @@ TEST(VitrineHerois, BlocosNaOrdemDoServidorComPrecosEPossui) {
 }
 
 TEST(VitrineHerois, ToqueAbreAFichaMesmoDeHeroiDesconhecido) {
-  Loja l;
+  LojaVitrines l;
   auto* v = l.mostrar(new _VitrineHerois(l.amb.jogo, heroisVitrine));
   apoio::tocar(v->blocos()[3]);
-  ASSERT_TRUE(apoio::esperarAte([&] { return l.nav.topo() && noTopo<TelaHeroi>(l.nav); }, 2s));
-  EXPECT_EQ(noTopo<TelaHeroi>(l.nav)->heroi, "heroi_novo");
+  ASSERT_TRUE(apoio::esperarAte([&] { return l.nav.topo() && noTopoVitrines<TelaHeroi>(l.nav); }, 2s));
+  EXPECT_EQ(noTopoVitrines<TelaHeroi>(l.nav)->heroi, "heroi_novo");
 }
 
 TEST(VitrineHerois, ListasVaziasMostramOEstadoVazio) {
   for (int aba = 0; aba < 2; ++aba) {
-    Loja l("en");
+    LojaVitrines l("en");
     QWidget* v = aba == 0 ? static_cast<QWidget*>(new _VitrineHerois(l.amb.jogo, {Json("nao-mapa")}))
                           : static_cast<QWidget*>(new _VitrineSkins(l.amb.jogo, {}));
     l.mostrar(v);
@@ -131,7 +131,7 @@ TEST(VitrineHerois, ListasVaziasMostramOEstadoVazio) {
 TEST(VitrineSkins, CartoesNaOrdemDoServidorEToqueAbreOPainel) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     SCOPED_TRACE(lingua);
-    Loja l(lingua);
+    LojaVitrines l(lingua);
     l.amb.servidor.responder("GET", "/cosmeticos", apoio::Resposta::json(200, {{"skins", Json::array()}}));
     auto* v = l.mostrar(new _VitrineSkins(l.amb.jogo, skins));
     ASSERT_EQ(v->cartoes().size(), 3u);

@@ -18,7 +18,7 @@ namespace {
 using apoio::executar;
 
 // A clock that only moves when the test moves it.
-class RelogioParado final : public Relogio {
+class RelogioParadoVozSistema final : public Relogio {
 public:
   qint64 agora = 1'700'000'000'000;
   qint64 agoraMs() const override { return agora; }
@@ -26,7 +26,7 @@ public:
 };
 
 struct VozTeste : ::testing::Test {
-  RelogioParado relogio;
+  RelogioParadoVozSistema relogio;
   PreferenciasMemoria preferencias;
   QStringList metodos;
   std::vector<Json> falas;

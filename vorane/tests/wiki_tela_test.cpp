@@ -43,9 +43,9 @@ using apoio::esperarAte;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString qsWikiTela(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
-class RelogioParado final : public Relogio {
+class RelogioParadoWikiTela final : public Relogio {
 public:
   qint64 agoraMs() const override { return 1'700'000'000'000; }
   std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return d; }
@@ -170,7 +170,7 @@ protected:
 
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
-  RelogioParado relogio;
+  RelogioParadoWikiTela relogio;
   bool semDocumento = false;
   std::unique_ptr<TelaWiki> _tela;
   std::unique_ptr<Navegador> _nav;
@@ -234,7 +234,7 @@ TEST_F(Wiki, ConhecaAbreCampeoesComOPrimeiroHeroi) {
   ASSERT_NE(t->colunaEntradas(), nullptr);
   ASSERT_EQ(t->itensLista().size(), 50u);
   EXPECT_TRUE(t->itensLista()[0]->selecionado());
-  EXPECT_EQ(t->itensLista()[0]->titulo(), qs(herois::tabelaHerois[0].nome.pt));
+  EXPECT_EQ(t->itensLista()[0]->titulo(), qsWikiTela(herois::tabelaHerois[0].nome.pt));
   EXPECT_EQ(t->itensLista()[0]->arte(), QStringLiteral("assets/art/herois/aegis/icone.webp"));
   EXPECT_EQ(t->pagina()->objectName(), "wiki-heroi-aegis");
   // A tap on an entry selects it; the page follows.
@@ -243,7 +243,7 @@ TEST_F(Wiki, ConhecaAbreCampeoesComOPrimeiroHeroi) {
   EXPECT_EQ(t->selecionado(), 4);
   EXPECT_TRUE(t->itensLista()[4]->selecionado());
   EXPECT_FALSE(t->itensLista()[0]->selecionado());
-  EXPECT_EQ(t->pagina()->objectName(), QStringLiteral("wiki-heroi-") + qs(herois::tabelaHerois[4].id));
+  EXPECT_EQ(t->pagina()->objectName(), QStringLiteral("wiki-heroi-") + qsWikiTela(herois::tabelaHerois[4].id));
   (void)nav;
 }
 
@@ -309,17 +309,17 @@ TEST_F(Wiki, ModosSoOTreinoSemRecompensa) {
     const ModoDef& m = modo(k);
     const QStringList linhas = pagina();
     SCOPED_TRACE(std::string(m.id));
-    EXPECT_EQ(t->itensLista()[static_cast<std::size_t>(k)]->titulo(), qs(m.nome.pt));
+    EXPECT_EQ(t->itensLista()[static_cast<std::size_t>(k)]->titulo(), qsWikiTela(m.nome.pt));
     ASSERT_EQ(linhas.size(), 5);
-    EXPECT_EQ(linhas[0], qs(m.nome.pt).toUpper());
-    EXPECT_EQ(linhas[2], tx.t("wk_por_time", {{"n", QString::number(m.porTime)}}) + " · " + qs(arenas::arenaPorId(m.arena).nome.pt));
-    EXPECT_EQ(linhas[3], tx.t("wk_escolha_" + qs(m.escolha)));
+    EXPECT_EQ(linhas[0], qsWikiTela(m.nome.pt).toUpper());
+    EXPECT_EQ(linhas[2], tx.t("wk_por_time", {{"n", QString::number(m.porTime)}}) + " · " + qsWikiTela(arenas::arenaPorId(m.arena).nome.pt));
+    EXPECT_EQ(linhas[3], tx.t("wk_escolha_" + qsWikiTela(m.escolha)));
     EXPECT_EQ(linhas[4], tx.t(m.id == "treino" ? "wk_sem_recompensa" : "wk_com_recompensa"));
   }
   EXPECT_EQ(modo(11).id, "treino");
   // A stale index is kept within the list.
   t->escolher(40);
-  EXPECT_EQ(pagina().value(0), qs(modo(11).nome.pt).toUpper());
+  EXPECT_EQ(pagina().value(0), qsWikiTela(modo(11).nome.pt).toUpper());
 }
 
 TEST_F(Wiki, MapaListaOsModosDaArenaExata) {
@@ -329,11 +329,11 @@ TEST_F(Wiki, MapaListaOsModosDaArenaExata) {
     QStringList r;
     for (const char* id : ids)
       for (const ModoDef& m : arenas::modos())
-        if (m.id == id) r << qs(m.nome.pt);
+        if (m.id == id) r << qsWikiTela(m.nome.pt);
     return r.join(" · ");
   };
   t->escolher(2);
-  EXPECT_EQ(pagina().value(0), qs(arenas::arenaPonte().nome.pt).toUpper());
+  EXPECT_EQ(pagina().value(0), qsWikiTela(arenas::arenaPonte().nome.pt).toUpper());
   EXPECT_EQ(pagina().last(), nomes({"ponte"}));
   t->escolher(1);
   EXPECT_EQ(pagina().last(), nomes({"evento", "classica", "ranqueada", "alternada", "ia", "treino"}));
@@ -344,10 +344,10 @@ TEST_F(Wiki, MapaListaOsModosDaArenaExata) {
   QWidget* figura = t->pagina()->findChild<QWidget*>("wiki-arena");
   EXPECT_NEAR(figura->width() / static_cast<double>(figura->height()), 16.0 / 7.0, 0.02);
   t->escolher(99);
-  EXPECT_EQ(pagina().value(0), qs(arenas::arenaGelo().nome.pt).toUpper());
+  EXPECT_EQ(pagina().value(0), qsWikiTela(arenas::arenaGelo().nome.pt).toUpper());
   QStringList gelo;
   for (const ModoDef& m : arenas::modos())
-    if (m.arena == "gelo") gelo << qs(m.nome.pt);
+    if (m.arena == "gelo") gelo << qsWikiTela(m.nome.pt);
   EXPECT_FALSE(gelo.isEmpty());
   EXPECT_EQ(pagina().last(), gelo.join(" · "));
 }
@@ -378,7 +378,7 @@ TEST_F(Wiki, ItensPorCategoriaEPrecoComOSeparadorDoIdioma) {
     TelaWiki* t = abrir(QStringLiteral("itens"), c.lingua);
     ASSERT_EQ(t->itensLista().size(), 50u);
     EXPECT_EQ(t->itensLista()[3]->titulo(), escolha::em(barato->nome, c.lingua));
-    EXPECT_EQ(t->itensLista()[3]->arte(), "assets/art/itens/" + qs(barato->id) + ".png");
+    EXPECT_EQ(t->itensLista()[3]->arte(), "assets/art/itens/" + qsWikiTela(barato->id) + ".png");
     t->escolher(static_cast<int>(pos2300) + 3);
     const QStringList linhas = pagina();
     ASSERT_GE(linhas.size(), 2);
@@ -391,12 +391,12 @@ TEST_F(Wiki, ItensPorCategoriaEPrecoComOSeparadorDoIdioma) {
   const QStringList centelhas = pagina();
   ASSERT_EQ(centelhas.size(), 1 + 2 * 6);
   const CentelhaDef& salto = itens::tabelaCentelhas[0];
-  EXPECT_EQ(centelhas[1], qs(salto.nome.pt));
-  EXPECT_EQ(centelhas[2], qs(salto.descricao.pt) + QStringLiteral(" · Recarga %1 s").arg(std::lround(salto.recarga)));
+  EXPECT_EQ(centelhas[1], qsWikiTela(salto.nome.pt));
+  EXPECT_EQ(centelhas[2], qsWikiTela(salto.descricao.pt) + QStringLiteral(" · Recarga %1 s").arg(std::lround(salto.recarga)));
   t->escolher(2);
   EXPECT_EQ(pagina().size(), 1 + 2 * 5);
   t->escolher(999);
-  EXPECT_EQ(pagina().value(0), qs(ordem.back()->nome.pt).toUpper());
+  EXPECT_EQ(pagina().value(0), qsWikiTela(ordem.back()->nome.pt).toUpper());
 }
 
 TEST_F(Wiki, CondutaSemBotaoParaConvidadoEPoliticasSoHttps) {
@@ -490,11 +490,11 @@ TEST_F(Wiki, ConjuntosFixosDeChaves) {
 
 TEST_F(Wiki, IdiomaBaixadoMostraNomesDoJogoEmPortugues) {
   TelaWiki* t = abrir(QStringLiteral("modos"), "es");
-  EXPECT_EQ(t->itensLista()[1]->titulo(), qs(modo(1).nome.pt));
+  EXPECT_EQ(t->itensLista()[1]->titulo(), qsWikiTela(modo(1).nome.pt));
   t->abrirSecao("campeoes");
-  EXPECT_EQ(t->itensLista()[0]->titulo(), qs(herois::tabelaHerois[0].nome.pt));
+  EXPECT_EQ(t->itensLista()[0]->titulo(), qsWikiTela(herois::tabelaHerois[0].nome.pt));
   t->abrirSecao("itens");
-  EXPECT_EQ(t->itensLista()[3]->titulo(), qs(TelaWiki::itensOrdenados()[0]->nome.pt));
+  EXPECT_EQ(t->itensLista()[3]->titulo(), qsWikiTela(TelaWiki::itensOrdenados()[0]->nome.pt));
 }
 
 // ---- The hero page ----
@@ -515,7 +515,7 @@ TEST_F(Wiki, PaginaDoHeroi) {
     std::unique_ptr<QWidget> p(t->_campeao(tx, "en", h));
     EXPECT_EQ(p->findChild<TextoVorane*>("wiki-heroi-dificuldade")->texto(), QStringLiteral("Difficulty ") + QString::fromUtf8(c.diamantes));
     const QStringList linhas = textos(p.get());
-    EXPECT_EQ(linhas.value(0), qs(h.nome.en).toUpper());
+    EXPECT_EQ(linhas.value(0), qsWikiTela(h.nome.en).toUpper());
     EXPECT_EQ(linhas.value(2), "Role: Weaver");
     const auto* nome = p->findChild<TextoVorane*>("wiki-heroi-nome");
     EXPECT_EQ(nome->estilo().cor, QColor::fromRgba(0x80FF3366));
@@ -530,8 +530,8 @@ TEST_F(Wiki, PaginaDoHeroi) {
   EXPECT_EQ(cartoes, (std::vector<QString>{"s1", "s2", "s3", "ult"}));
   const HeroiDef& a = herois::tabelaHerois[0];
   const QStringList linhas = textos(p.get());
-  const auto i1 = linhas.indexOf("S1 — " + qs(a.s1.nome.en)), i3 = linhas.indexOf("S3 — " + qs(a.s3.nome.en)),
-             iu = linhas.indexOf("ULT — " + qs(a.ult.nome.en));
+  const auto i1 = linhas.indexOf("S1 — " + qsWikiTela(a.s1.nome.en)), i3 = linhas.indexOf("S3 — " + qsWikiTela(a.s3.nome.en)),
+             iu = linhas.indexOf("ULT — " + qsWikiTela(a.ult.nome.en));
   EXPECT_GE(i1, 0);
   EXPECT_LT(i1, i3);
   EXPECT_LT(i3, iu);
@@ -541,7 +541,7 @@ TEST_F(Wiki, PaginaDoHeroi) {
   EXPECT_EQ(anims[0]->size(), QSize(96, 96));
   QAccessibleInterface* no = QAccessible::queryAccessibleInterface(anims[0]->parentWidget()->parentWidget());
   ASSERT_NE(no, nullptr);
-  EXPECT_EQ(no->text(QAccessible::Name), "Watch ability: " + qs(a.s1.nome.en));
+  EXPECT_EQ(no->text(QAccessible::Name), "Watch ability: " + qsWikiTela(a.s1.nome.en));
   ASSERT_NE(p->findChild<GuiaDoHeroi*>(), nullptr);
   EXPECT_TRUE(p->findChild<GuiaDoHeroi*>()->mostrarBuild);
   EXPECT_EQ(linhas.last(), "[Open hero page]");

@@ -336,7 +336,12 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   Unidade* alvo = nullptr;
   double melhor = 0;
   for (Unidade* u : p.candidatosContra(time)) {
-    if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0 || !p.alvoValido(h, *u)) continue;
+    if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0) continue;
+    // Farther than the reach along one axis leaves the edge beyond it too, without the root or
+    // the target rules.
+    const double limite = h.alcance + 420 + u->raio;
+    if (limite >= 0 && (base::alemNoEixo(u->x - h.x, limite) || base::alemNoEixo(u->y - h.y, limite))) continue;
+    if (!p.alvoValido(h, *u)) continue;
     const double borda = distancia(h, *u) - u->raio;
     if (borda > h.alcance + 420) continue;
     if (u->ehTropa()) {
@@ -420,8 +425,12 @@ void _atacarAlvo(Partida& p, Heroi& h, Unidade& alvo) {
 
 Torre* _torreInimigaCobrindo(Partida& p, int time, double x, double y) {
   for (const std::vector<Torre*>* lista : {&p.torres, &p.nucleos})
-    for (Torre* t : *lista)
-      if (t->vivo && t->time != time && base::distancia(t->x, t->y, x, y) < t->alcance + 60) return t;
+    for (Torre* t : *lista) {
+      const double limite = t->alcance + 60;
+      // Farther than that along one axis is farther in distance too: no root needed.
+      if (limite >= 0 && (base::alemNoEixo(t->x - x, limite) || base::alemNoEixo(t->y - y, limite))) continue;
+      if (t->vivo && t->time != time && base::distancia(t->x, t->y, x, y) < limite) return t;
+    }
   return nullptr;
 }
 
@@ -430,8 +439,9 @@ bool _defenderInibidor(Partida& p, Heroi& h) {
     if (inibidor->time != h.time || base::dist2(h.x, h.y, inibidor->x, inibidor->y) > 2000.0 * 2000.0) continue;
     Unidade* ameaca = nullptr;
     for (Unidade* u : p.candidatosContra(h.time)) {
-      if (!u->vivo || u->time == h.time || u->time == 2) continue;
-      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0 || !p.alvoValido(h, *u)) continue;
+      // The distance first: it turns most units away.
+      if (base::dist2(u->x, u->y, inibidor->x, inibidor->y) > 750.0 * 750.0) continue;
+      if (!u->vivo || u->time == h.time || u->time == 2 || !p.alvoValido(h, *u)) continue;
       if (!ameaca || (u->tipo == 12 && ameaca->tipo != 12) || (u->tipo == ameaca->tipo && u->vida < ameaca->vida))
         ameaca = u;
     }

@@ -1,6 +1,7 @@
 #include "mapa.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -22,6 +23,11 @@ constexpr double kCustoDiagonal = 1.4142;
 constexpr int kMaxRetiradas = 20000;
 constexpr int64_t kFatorChave = 100000;
 constexpr size_t kMaxCache = 4000;
+
+// The path search's neighbours in the order it visits them: row offset, then column offset, from
+// the row above, left to right.
+constexpr int kLinhaVizinho[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int kColunaVizinho[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 
 // The shapes of the arena that make ground walkable, one test each: a band segment (points
 // within half the band's width of the segment), a disc and a rectangle.
@@ -111,7 +117,7 @@ Mapa::Mapa(const ArenaDef& a)
       linIa(static_cast<int>(std::ceil(a.altura / kCelulaIa))),
       _grade(_montarGrade()),
       _gradeIa(_montarGradeIa()),
-      _gradeIaBorda(_montarGradeIaBorda()) {}
+      _passosIa(_montarPassosIa()) {}
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
 // centre, each shape marks the cells of its bounding box (plus a margin) that its own test
@@ -160,12 +166,31 @@ std::vector<uint8_t> Mapa::_montarGradeIa() const {
   return g;
 }
 
-std::vector<uint8_t> Mapa::_montarGradeIaBorda() const {
-  const size_t largura = static_cast<size_t>(std::max(colIa, 0)) + 2;
-  std::vector<uint8_t> g(largura * (static_cast<size_t>(std::max(linIa, 0)) + 2), 0);
+// Reads the bot grid, which the constructor has already built. A step leads to a cell where a bot
+// may stand; a diagonal one also needs both orthogonal cells beside it free (no corner cutting).
+// The border cells are blocked and get no moves: the search never stands on them.
+std::vector<uint8_t> Mapa::_montarPassosIa() const {
+  const int largura = std::max(colIa, 0) + 2;
+  const int altura = std::max(linIa, 0) + 2;
+  std::vector<uint8_t> grade(static_cast<size_t>(largura) * static_cast<size_t>(altura), 0);
   for (int i = 0; i < linIa; ++i)
-    for (int j = 0; j < colIa; ++j) g[(j + 1) + (i + 1) * largura] = andavelIa(j, i);
-  return g;
+    for (int j = 0; j < colIa; ++j) grade[static_cast<size_t>((j + 1) + (i + 1) * largura)] = andavelIa(j, i);
+  std::vector<uint8_t> passos(grade.size(), 0);
+  for (int i = 1; i + 1 < altura; ++i) {
+    for (int j = 1; j + 1 < largura; ++j) {
+      const int p = j + i * largura;
+      uint8_t bits = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int dl = kLinhaVizinho[k], dc = kColunaVizinho[k];
+        if (!grade[static_cast<size_t>(p + dl * largura + dc)]) continue;
+        if (dl != 0 && dc != 0 && !(grade[static_cast<size_t>(p + dc)] && grade[static_cast<size_t>(p + dl * largura)]))
+          continue;
+        bits |= static_cast<uint8_t>(1u << k);
+      }
+      passos[static_cast<size_t>(p)] = bits;
+    }
+  }
+  return passos;
 }
 
 V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
@@ -198,8 +223,12 @@ V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
 
 bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   const double n = std::ceil(base::distancia(x0, y0, x1, y1) / kPassoLinha);
-  for (double i = 1; i < n; ++i)
-    if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
+  // Every sample must be walkable, so their order does not matter: the odd ones first, then the
+  // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
+  // covers several samples in a row).
+  for (const double primeira : {1.0, 2.0})
+    for (double i = primeira; i < n; i += 2)
+      if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
   return true;
 }
 
@@ -264,10 +293,11 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   const int64_t chave = s * kFatorChave + g;
   if (auto it = cacheCaminhos.find(chave); it != cacheCaminhos.end()) return &it->second;
 
-  // A* over the bot grid with the octile heuristic. The search runs on a copy of the grid with a
-  // border of blocked cells, so no neighbour needs a bounds test; cells are numbered in that
-  // bordered grid. A cell's cost and parent count only when its mark is this search's number, and
-  // it is closed when its closing mark is; so the lists are never cleared between searches.
+  // A* over the bot grid with the octile heuristic. The search runs on the bordered grid of
+  // _passosIa, whose moves never leave it, so no neighbour needs a bounds test; cells are numbered
+  // in that bordered grid. A cell's cost and parent count only when its mark is this search's
+  // number, and it is closed when its closing mark is; so the lists are never cleared between
+  // searches.
   const int largura = colIa + 2;
   const size_t total = static_cast<size_t>(largura) * (linIa + 2);
   if (_nos.size() != total || ++_busca == 0) {
@@ -283,15 +313,11 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
     const double dy = std::abs(linha - lg);
     return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
   };
-  // Neighbours in the order the search visits them: row offset, then column offset, from the row
-  // above, left to right.
-  static constexpr int kLinha[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-  static constexpr int kColuna[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
   int vizinho[8];
-  for (int k = 0; k < 8; ++k) vizinho[k] = kLinha[k] * largura + kColuna[k];
+  for (int k = 0; k < 8; ++k) vizinho[k] = kLinhaVizinho[k] * largura + kColunaVizinho[k];
 
   NoBusca* nos = _nos.data();
-  const uint8_t* grade = _gradeIaBorda.data();
+  const uint8_t* passos = _passosIa.data();
   Heap heap(_heap);
   nos[sb].custo = 0;
   nos[sb].marca = busca;
@@ -309,20 +335,19 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
     np.fechado = busca;
     const double custoP = np.marca == busca ? np.custo : std::numeric_limits<double>::infinity();
     const int pl = p / largura, pc = p - pl * largura;
-    for (int k = 0; k < 8; ++k) {
+    // The allowed moves in neighbour order, lowest bit first.
+    for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
+      const int k = std::countr_zero(bits);
       const int q = p + vizinho[k];
-      if (!grade[q]) continue;
       NoBusca& nq = nos[q];
       if (nq.fechado == busca) continue;
-      const bool diagonal = kLinha[k] != 0 && kColuna[k] != 0;
-      // No corner cutting: both orthogonal cells beside a diagonal step must be free.
-      if (diagonal && !(grade[p + kColuna[k]] && grade[p + kLinha[k] * largura])) continue;
+      const bool diagonal = kLinhaVizinho[k] != 0 && kColunaVizinho[k] != 0;
       const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
       if (nq.marca != busca || novo < nq.custo) {
         nq.custo = novo;
         nq.marca = busca;
         nq.pai = p;
-        heap.push(q, novo + heuristica(pc + kColuna[k], pl + kLinha[k]));
+        heap.push(q, novo + heuristica(pc + kColunaVizinho[k], pl + kLinhaVizinho[k]));
       }
     }
   }

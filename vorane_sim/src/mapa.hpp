@@ -22,8 +22,8 @@ public:
   bool andavel(double x, double y) const {
     // Written so that NaN coordinates are not walkable either.
     if (!(x >= 0 && y >= 0 && x < arena.largura && y < arena.altura)) return false;
-    const int c = std::min(static_cast<int>(x / celula), colunas - 1);
-    const int l = std::min(static_cast<int>(y / celula), linhas - 1);
+    const int c = std::min(_faixa(x), colunas - 1);
+    const int l = std::min(_faixa(y), linhas - 1);
     return _grade[static_cast<size_t>(colunas) * l + c] != 0;
   }
 
@@ -62,6 +62,19 @@ public:
   std::unordered_map<int64_t, std::vector<V2>> cacheCaminhos;
 
 private:
+  // static_cast<int>(v / kCelula) for a coordinate 0 <= v inside the arena, without dividing: the
+  // walk tests (every sample of a clear line, five points per fit) are the engine's innermost
+  // path, and a division costs several products. The product by the rounded reciprocal is off by
+  // at most one next to a cell border, and the exact products of the border (whole multiples of
+  // 40) settle it; the quotient itself, correctly rounded, never reaches the next whole number
+  // early, so both give the column the division gives.
+  static int _faixa(double v) {
+    int c = static_cast<int>(v * (1 / kCelula));
+    if (c * kCelula > v) --c;
+    else if ((c + 1) * kCelula <= v) ++c;
+    return c;
+  }
+
   bool andavelIa(int coluna, int linha) const { return _gradeIa[coluna + static_cast<size_t>(linha) * colIa] != 0; }
   // Bot-grid cell index of a point, or -1 when no walkable cell lies within three rings.
   int _celulaIa(double x, double y) const;
@@ -72,15 +85,17 @@ private:
 
   std::vector<uint8_t> _montarGrade() const;
   std::vector<uint8_t> _montarGradeIa() const;
-  std::vector<uint8_t> _montarGradeIaBorda() const;
+  std::vector<uint8_t> _montarPassosIa() const;
 
   // Both grids are built once, in the constructor, and never change.
   const std::vector<uint8_t> _grade;    // colunas × linhas, index colunas × row + column; 1 = walkable
   const std::vector<uint8_t> _gradeIa;  // colIa × linIa, index column + row × colIa; 1 = a bot may stand
 
-  // The bot grid with a border of blocked cells all round, (colIa + 2) × (linIa + 2), for the path
-  // search.
-  const std::vector<uint8_t> _gradeIaBorda;
+  // The moves of the path search, on the bot grid with a border of blocked cells all round,
+  // (colIa + 2) × (linIa + 2): bit k of a cell is set when the search may step from it to its
+  // neighbour k (the order of kLinhaVizinho and kColunaVizinho in mapa.cpp). The grid never
+  // changes, so each cell's walkable neighbours and corner rule are worked out once here.
+  const std::vector<uint8_t> _passosIa;
 
 public:
   // One entry of the path search's open list.

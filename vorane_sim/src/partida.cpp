@@ -202,6 +202,13 @@ void Partida::passo() {
   fx.clear();
   eventos.clear();
 
+  // The structures' filing holds for this step only, also when a stage throws.
+  _arquivarEstruturas();
+  struct FimDoArquivo {
+    Partida& p;
+    ~FimDoArquivo() { p._estruturasArquivadas = false; }
+  } fimDoArquivo{*this};
+
   _marcar("entradas");
   _processarEntradas();
 

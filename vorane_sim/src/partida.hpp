@@ -308,6 +308,9 @@ public:
   void _golpe(Unidade& unidade, Unidade& alvo);
   // Moves a body by (dx, dy), sliding along walls and kept out of towers and cores.
   void _moverUnidade(Unidade& unidade, double dx, double dy);
+  // Pushes p, where the body moving from (x0, y0) would stand, out of every living lane tower
+  // and every core in turn (towers first, in list order).
+  void _afastarDasEstruturas(const Unidade& unidade, double x0, double y0, V2& p) const;
   // One step of knock-back slide.
   void _empurrao(Unidade& unidade);
   // Points the hero's movement axis along the bot path toward the point.
@@ -436,6 +439,26 @@ public:
   const std::vector<Unidade*>& candidatosTropas() const { return indiceValido ? tropasDoPasso : unidades; }
 
 private:
+  // The lane towers and cores filed by squares of kLadoGradeEstruturas for the push of
+  // _afastarDasEstruturas. Square k lists, by index in towers-then-cores order, every structure
+  // whose push may reach a point of the square: within its radius plus 0.8 × kRaioCorpoMaximo,
+  // and one unit more, on both axes. Structures never move during a step, so `passo` files them
+  // at its start (again only when one of them changed) and the filing holds until it returns.
+  static constexpr double kLadoGradeEstruturas = 400;
+  static constexpr double kRaioCorpoMaximo = 200;  // larger bodies test every structure
+  struct EstruturaArquivada {
+    const Torre* torre;
+    double x, y, raio;
+    bool operator==(const EstruturaArquivada&) const = default;
+  };
+  bool _estruturasArquivadas = false;
+  int _colunasEstruturas = 0, _linhasEstruturas = 0;
+  std::vector<EstruturaArquivada> _estruturas;
+  std::vector<int> _inicioCasaEstruturas;
+  std::vector<int> _estruturasDaCasa;
+  std::vector<EstruturaArquivada> _estruturasAgora;  // scratch of the comparison
+  void _arquivarEstruturas();
+
   void _indexarUnidades();
   void _montarGradeArbustos();
   void _criarEstruturas();
@@ -466,6 +489,15 @@ private:
     int arbusto;
   };
   std::vector<Olho> _olhos;
+  std::vector<double> _raiosOlhos;  // each eye's sight, by index in _olhos
+  // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
+  // sees a unit (_montarBlocosOlhos).
+  static constexpr size_t kOlhosPorBloco = 8;
+  struct BlocoOlhos {
+    double x0, x1, y0, y1;
+  };
+  std::vector<BlocoOlhos> _blocosOlhos;
+  void _montarBlocosOlhos();
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
   static constexpr double kLadoGradeArbustos = 200;

@@ -61,9 +61,9 @@ void Partida::_torre(Torre& torre) {
   // An enemy hero that just hit one of our heroes inside our range draws the fire at once.
   Unidade* alvo = nullptr;
   for (Heroi* inimigo : herois) {
-    if (!inimigo->vivo || inimigo->time == torre.time || !noAlcance(*inimigo)) continue;
+    if (inimigo->time == torre.time || !noAlcance(*inimigo) || !inimigo->vivo) continue;
     for (const Heroi* aliado : herois) {
-      if (!aliado->vivo || aliado->time != torre.time || !noAlcance(*aliado)) continue;
+      if (aliado->time != torre.time || !noAlcance(*aliado) || !aliado->vivo) continue;
       const double* em = aliado->atingidoPorSlot.achar(inimigo->slot);
       if (em && t - *em < kJanelaProtecao) {
         alvo = inimigo;
@@ -79,7 +79,8 @@ void Partida::_torre(Torre& torre) {
   if (!alvo) {
     double melhor = 0;
     for (Unidade* u : candidatosTropas()) {
-      if (!u->vivo || !u->ehTropa() || u->time == torre.time || !noAlcance(*u)) continue;
+      // Team and range first: they turn most creeps away, and read the unit's first fields only.
+      if (u->time == torre.time || !noAlcance(*u) || !u->vivo || !u->ehTropa()) continue;
       const double d2 = base::dist2(torre.x, torre.y, u->x, u->y);
       if (!alvo || d2 < melhor) {
         alvo = u;
@@ -88,7 +89,7 @@ void Partida::_torre(Torre& torre) {
     }
     if (!alvo) {
       for (Heroi* h : herois) {
-        if (!h->vivo || h->time == torre.time || !h->visivelPor[static_cast<size_t>(torre.time)] || !noAlcance(*h))
+        if (h->time == torre.time || !noAlcance(*h) || !h->vivo || !h->visivelPor[static_cast<size_t>(torre.time)])
           continue;
         const double d2 = base::dist2(torre.x, torre.y, h->x, h->y);
         if (!alvo || d2 < melhor) {
@@ -169,9 +170,10 @@ Unidade* Partida::_alvoTropa(Tropa& tropa) {
   Unidade* melhor = nullptr;
   double melhorNota = 0;
   for (Unidade* u : candidatosContra(tropa.time)) {
-    if (!u->vivo || u->time == tropa.time || u->time == 2) continue;
+    // The range first: it turns most candidates away.
     const double d2 = base::dist2(tropa.x, tropa.y, u->x, u->y);
     if (d2 > kVisaoTropa2) continue;
+    if (!u->vivo || u->time == tropa.time || u->time == 2) continue;
     const bool estrutura = u->estrutura();
     if (estrutura) {
       const Torre* torre = u->comoTorre();
@@ -208,13 +210,14 @@ void Partida::_moverTropa(Tropa& tropa, double dx, double dy) {
   // Overlapping creeps of either team push each other apart by half the overlap.
   double ex = 0, ey = 0;
   for (const Unidade* u : candidatosTropas()) {
-    if (u == &tropa || !u->vivo || !u->ehTropa()) continue;
+    // The overlap first: it turns most creeps away.
     const double vx = tropa.x - u->x, vy = tropa.y - u->y;
     const double soma = tropa.raio + u->raio;
     // As far apart as the two radii along one axis: no overlap (the squares below agree).
     if (std::abs(vx) >= std::abs(soma) || std::abs(vy) >= std::abs(soma)) continue;
     const double d2 = vx * vx + vy * vy;
     if (!(d2 < soma * soma) || !(d2 > 0.01)) continue;
+    if (u == &tropa || !u->vivo || !u->ehTropa()) continue;
     const double d = std::sqrt(d2);
     const double f = 0.5 * (soma - d);
     ex += vx / d * f;

@@ -3,6 +3,7 @@
 // a body past walls and structures, the knock-back slide, the dash and the bots' walking aid.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "partida.hpp"
 
@@ -80,6 +81,9 @@ Unidade* Partida::_alvoBasico(Heroi& h) {
   double melhorNota = 0;
   const double alcance = h.alcance + 260;
   for (Unidade* u : unidades) {
+    // Farther than the reach along one axis leaves the edge beyond it too: no root needed.
+    const double limite = alcance + u->raio;
+    if (limite >= 0 && (base::alemNoEixo(u->x - h.x, limite) || base::alemNoEixo(u->y - h.y, limite))) continue;
     const double d = distBorda(h, *u);
     if (!(d <= alcance) || !alvoValido(h, *u)) continue;
     const double classe = u->tipo == 0 ? 0 : u->estrutura() ? 2000 : 1000;
@@ -182,11 +186,86 @@ void Partida::_golpe(Unidade& u, Unidade& alvo) {
 void Partida::_moverUnidade(Unidade& u, double dx, double dy) {
   const double x0 = u.x, y0 = u.y;
   V2 p = mapa.mover(x0, y0, dx, dy, u.raio);
-  for (const Torre* torre : torres)
-    if (torre->vivo) afastar(mapa, *torre, u, x0, y0, p);
-  for (const Torre* nucleo : nucleos) afastar(mapa, *nucleo, u, x0, y0, p);
+  _afastarDasEstruturas(u, x0, y0, p);
   u.x = p.x;
   u.y = p.y;
+}
+
+void Partida::_afastarDasEstruturas(const Unidade& u, double x0, double y0, V2& p) const {
+  const size_t nTorres = torres.size(), total = nTorres + nucleos.size();
+  const auto afastarDe = [&](size_t i) {
+    if (i < nTorres) {
+      if (torres[i]->vivo) afastar(mapa, *torres[i], u, x0, y0, p);
+    } else {
+      afastar(mapa, *nucleos[i - nTorres], u, x0, y0, p);
+    }
+  };
+  // Every structure missing from the square of p leaves p as it is; once one of the square's
+  // moves p, the structures after it are tested one by one from the new p.
+  size_t seguinte = 0;
+  if (_estruturasArquivadas && u.raio <= kRaioCorpoMaximo && p.x >= 0 && p.y >= 0 &&
+      p.x < _colunasEstruturas * kLadoGradeEstruturas && p.y < _linhasEstruturas * kLadoGradeEstruturas) {
+    const size_t casa = static_cast<size_t>(static_cast<int>(p.y / kLadoGradeEstruturas)) *
+                            static_cast<size_t>(_colunasEstruturas) +
+                        static_cast<size_t>(static_cast<int>(p.x / kLadoGradeEstruturas));
+    seguinte = total;
+    for (int k = _inicioCasaEstruturas[casa]; k < _inicioCasaEstruturas[casa + 1]; ++k) {
+      const size_t i = static_cast<size_t>(_estruturasDaCasa[static_cast<size_t>(k)]);
+      const V2 antes = p;
+      afastarDe(i);
+      if (!(p == antes)) {
+        seguinte = i + 1;
+        break;
+      }
+    }
+  }
+  for (size_t i = seguinte; i < total; ++i) afastarDe(i);
+}
+
+void Partida::_arquivarEstruturas() {
+  _estruturasAgora.clear();
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+    for (const Torre* t : *lista) _estruturasAgora.push_back({t, t->x, t->y, t->raio});
+  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
+  _estruturasArquivadas = medidas;
+  if (!medidas || _estruturasAgora == _estruturas) return;
+  _estruturas.swap(_estruturasAgora);
+
+  const double lado = kLadoGradeEstruturas;
+  _colunasEstruturas = static_cast<int>(std::ceil(arena.largura / lado));
+  _linhasEstruturas = static_cast<int>(std::ceil(arena.altura / lado));
+  const int n = _colunasEstruturas * _linhasEstruturas;
+  // The squares a structure's push may reach along one axis, within [0, quantas).
+  const auto faixa = [lado](double centro, double raio, int quantas) -> std::pair<int, int> {
+    // The unit of margin covers the margin of afastar's own test (a millionth of its reach) for
+    // reaches below 1e5; a larger or unusual one files the structure along the whole axis.
+    const double alcance = raio + 0.8 * kRaioCorpoMaximo + 1;
+    if (!(std::abs(centro) < 1e9 && alcance >= 0 && alcance < 1e5)) return {0, quantas - 1};
+    const double de = std::floor((centro - alcance) / lado), ate = std::floor((centro + alcance) / lado);
+    return {static_cast<int>(std::max(de, 0.0)), static_cast<int>(std::min(ate, quantas - 1.0))};
+  };
+  // Per square, the structures in index order: a count, then the places.
+  _inicioCasaEstruturas.assign(static_cast<size_t>(n) + 1, 0);
+  for (int passada = 0; passada < 2; ++passada) {
+    std::vector<int> proximo;
+    if (passada == 1) {
+      for (int k = 0; k < n; ++k) _inicioCasaEstruturas[static_cast<size_t>(k) + 1] += _inicioCasaEstruturas[static_cast<size_t>(k)];
+      _estruturasDaCasa.assign(static_cast<size_t>(_inicioCasaEstruturas[static_cast<size_t>(n)]), 0);
+      proximo.assign(_inicioCasaEstruturas.begin(), _inicioCasaEstruturas.end() - 1);
+    }
+    for (size_t i = 0; i < _estruturas.size(); ++i) {
+      const EstruturaArquivada& e = _estruturas[i];
+      const auto [c0, c1] = faixa(e.x, e.raio, _colunasEstruturas);
+      const auto [l0, l1] = faixa(e.y, e.raio, _linhasEstruturas);
+      for (int l = l0; l <= l1; ++l) {
+        for (int c = c0; c <= c1; ++c) {
+          const size_t casa = static_cast<size_t>(l) * static_cast<size_t>(_colunasEstruturas) + static_cast<size_t>(c);
+          if (passada == 0) ++_inicioCasaEstruturas[casa + 1];
+          else _estruturasDaCasa[static_cast<size_t>(proximo[casa]++)] = static_cast<int>(i);
+        }
+      }
+    }
+  }
 }
 
 void Partida::_empurrao(Unidade& u) {

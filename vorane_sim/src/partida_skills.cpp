@@ -37,14 +37,13 @@ Unidade* Partida::maisProximoInimigo(const Unidade& u, double distancia, bool so
   Unidade* melhor = nullptr;
   double melhorD = distancia * distancia;
   for (Unidade* o : unidades) {
-    if (!o->vivo || o->time == u.time || intocavel(*o)) continue;
-    if (soHerois && o->tipo != 0) continue;
-    if ((u.time == 0 || u.time == 1) && !o->visivelPor[static_cast<size_t>(u.time)]) continue;
+    // Kind, team and distance first: they turn most units away.
+    if ((soHerois && o->tipo != 0) || o->time == u.time) continue;
     const double d = base::dist2(u.x, u.y, o->x, o->y);
-    if (d < melhorD) {
-      melhorD = d;
-      melhor = o;
-    }
+    if (!(d < melhorD) || !o->vivo || intocavel(*o)) continue;
+    if ((u.time == 0 || u.time == 1) && !o->visivelPor[static_cast<size_t>(u.time)]) continue;
+    melhorD = d;
+    melhor = o;
   }
   return melhor;
 }

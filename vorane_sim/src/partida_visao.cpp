@@ -2,6 +2,7 @@
 // Every range test compares squared distances; no square root is taken.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "partida.hpp"
 
@@ -106,17 +107,49 @@ void Partida::_vigias() {
   }
 }
 
+// Each run of kOlhosPorBloco eyes gets the box of its positions widened by its longest sight and
+// one unit more: outside it a unit is farther from every eye of the run than that eye sees, with
+// a margin far above any rounding. A run with an eye at an unusual place or with an unusual
+// sight (not finite, beyond 1e9) gets a box without bounds.
+void Partida::_montarBlocosOlhos() {
+  constexpr double kInfinito = std::numeric_limits<double>::infinity();
+  constexpr double kLimite = 1e9;
+  _blocosOlhos.clear();
+  for (size_t i = 0; i < _olhos.size(); i += kOlhosPorBloco) {
+    const size_t fim = std::min(i + kOlhosPorBloco, _olhos.size());
+    BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
+    double raio = 0;
+    bool comum = true;
+    for (size_t k = i; k < fim; ++k) {
+      const Olho& e = _olhos[k];
+      const double r = _raiosOlhos[k];
+      comum = comum && std::abs(e.x) < kLimite && std::abs(e.y) < kLimite && r >= 0 && r < kLimite;
+      b.x0 = std::min(b.x0, e.x);
+      b.x1 = std::max(b.x1, e.x);
+      b.y0 = std::min(b.y0, e.y);
+      b.y1 = std::max(b.y1, e.y);
+      raio = std::max(raio, r);
+    }
+    const double margem = raio + 1;
+    _blocosOlhos.push_back(comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
+                                 : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito});
+  }
+}
+
 void Partida::_visao() {
   for (Unidade* u : unidades) u->arbusto = (u->tipo == 0 || u->ehTropa()) ? arbustoDe(u->x, u->y) : -1;
 
   for (int time = 0; time < 2; ++time) {
     // The team's eyes, with what the test below reads of each, side by side.
     _olhos.clear();
+    _raiosOlhos.clear();
     for (const Unidade* u : unidades) {
       if (!u->vivo || u->time != time) continue;
       const double r = raioVisao(*u);
       _olhos.push_back({u->x, u->y, r * r, u->arbusto});
+      _raiosOlhos.push_back(r);
     }
+    _montarBlocosOlhos();
 
     for (Unidade* u : unidades) {
       bool visto;
@@ -139,12 +172,20 @@ void Partida::_visao() {
           const bool revelado = tempo < u->reveladoAte;
           const double ux = u->x, uy = u->y;
           const int arbusto = u->arbusto;
-          for (const Olho& e : _olhos) {
-            const double d2 = base::dist2(e.x, e.y, ux, uy);
-            if (d2 > e.raio2) continue;
-            if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto) {
-              visto = true;
-              break;
+          // Whether some eye sees the unit does not depend on the order they are tested in, and
+          // no eye of a run sees a unit outside the run's box.
+          for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
+            const BlocoOlhos& bloco = _blocosOlhos[b];
+            if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
+            const size_t fim = std::min((b + 1) * kOlhosPorBloco, _olhos.size());
+            for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
+              const Olho& e = _olhos[i];
+              const double d2 = base::dist2(e.x, e.y, ux, uy);
+              if (d2 > e.raio2) continue;
+              if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto) {
+                visto = true;
+                break;
+              }
             }
           }
         }

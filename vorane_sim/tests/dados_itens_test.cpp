@@ -15,7 +15,7 @@ using itens::tabelaItens;
 using itens::tabelaRessonancias;
 using itens::tabelaTalentos;
 
-std::vector<std::string> ids(const ListaCurta<std::string_view, 2>& lista) {
+std::vector<std::string> idsDadosItens(const ListaCurta<std::string_view, 2>& lista) {
   return {lista.begin(), lista.end()};
 }
 
@@ -120,9 +120,9 @@ TEST(DadosItens, ReceitasQueRepetemUmComponente) {
     if (item.pecas.size() == 2 && item.pecas[0] == item.pecas[1]) repetem.emplace_back(item.id);
   EXPECT_EQ(repetem, (std::vector<std::string>{"cetro_estelar", "chama_oca", "coracao_mare", "bastiao_basalto",
                                                "lente_horizonte", "brasa_viva"}));
-  EXPECT_EQ(ids(itens::itemPorId("coracao_mare")->pecas), (std::vector<std::string>{"cristal_vigor", "cristal_vigor"}));
-  EXPECT_EQ(ids(itens::itemPorId("garra_rubra")->pecas), (std::vector<std::string>{"fio_cobre", "adaga_vento"}));
-  EXPECT_EQ(ids(itens::itemPorId("grevas_runicas")->pecas), (std::vector<std::string>{"sapatilha_leve"}));
+  EXPECT_EQ(idsDadosItens(itens::itemPorId("coracao_mare")->pecas), (std::vector<std::string>{"cristal_vigor", "cristal_vigor"}));
+  EXPECT_EQ(idsDadosItens(itens::itemPorId("garra_rubra")->pecas), (std::vector<std::string>{"fio_cobre", "adaga_vento"}));
+  EXPECT_EQ(idsDadosItens(itens::itemPorId("grevas_runicas")->pecas), (std::vector<std::string>{"sapatilha_leve"}));
 }
 
 TEST(DadosItens, RecargasDosAtivos) {

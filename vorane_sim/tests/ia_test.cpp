@@ -117,8 +117,8 @@ TEST(Ia, PapeisERotas) {
 }
 
 // A fixture of heroes standing apart in the middle of the vale, with no tower alive, at minute 5.
-struct Campo : apoio::Arena {
-  explicit Campo(std::vector<std::string> time0 = {"aegis"}, std::vector<std::string> time1 = {"aegis"},
+struct CampoIa : apoio::Arena {
+  explicit CampoIa(std::vector<std::string> time0 = {"aegis"}, std::vector<std::string> time1 = {"aegis"},
                  Regras regras = {})
       : apoio::Arena(std::move(time0), std::move(time1), regras) {
     for (Torre* t : p->torres) t->vivo = false;
@@ -149,7 +149,7 @@ TEST(Ia, CadenciaESorteiosDaDecisao) {
   for (const Caso& c : casos) {
     Regras regras;
     regras.r200 = c.r200;
-    Campo f({"aegis"}, {"aegis"}, regras);
+    CampoIa f({"aegis"}, {"aegis"}, regras);
     f.p->tempo = c.tempo;
     f.h(1).visivelPor = {false, false};  // nobody to fight
     Heroi& h = f.h(0);
@@ -168,7 +168,7 @@ TEST(Ia, CadenciaESorteiosDaDecisao) {
 }
 
 TEST(Ia, FugaAteOitentaECincoPorCento) {
-  Campo f;
+  CampoIa f;
   Heroi& h = f.h(0);
   h.dificuldade = 1;
   h.mente = std::make_shared<ia::Mente>(ia::novaMente(*f.p, "meio", 1));
@@ -189,7 +189,7 @@ TEST(Ia, FugaAteOitentaECincoPorCento) {
 
 TEST(Ia, FugaSemInimigoVoltaOuAnda) {
   for (const double distancia : {1600.0, 1400.0}) {
-    Campo f;
+    CampoIa f;
     f.h(1).vivo = false;
     Heroi& h = f.h(0);
     const V2 casa = f.p->arena.plataformas[0];
@@ -210,7 +210,7 @@ TEST(Ia, FugaComInimigoUsaAInvestidaDeFuga) {
   const std::string heroi = apoio::heroiQue([](const HeroiDef& d) {
     return d.s1.tipo == TipoSkill::investida && d.s1.efeito == Efeito::nenhum;
   });
-  Campo f({heroi}, {"aegis"});
+  CampoIa f({heroi}, {"aegis"});
   f.em(1, f.h(0).x + 300, f.h(0).y);
   ia::_fugir(*f.p, f.h(0));
   EXPECT_GT(f.h(0).recargas.valor("s1", 0.0), f.p->tempo);
@@ -218,7 +218,7 @@ TEST(Ia, FugaComInimigoUsaAInvestidaDeFuga) {
 
 TEST(Ia, TentarSkillSorteiaAntesDoAlcance) {
   const std::string atirador = apoio::heroiQue([](const HeroiDef& d) { return d.s1.tipo == TipoSkill::projetil; });
-  Campo f({atirador}, {"aegis"});
+  CampoIa f({atirador}, {"aegis"});
   Heroi& h = f.h(0);
   const SkillDef& s = h.def->s1;
   Heroi& inimigo = f.h(1);
@@ -249,7 +249,7 @@ TEST(Ia, TentarSkillDeCuraSoNumAliadoFerido) {
     return (s.tipo == TipoSkill::area || s.tipo == TipoSkill::zona) && (s.curaBase > 0 || s.zonaCura > 0);
   };
   const std::string curador = apoio::heroiQue([&](const HeroiDef& d) { return cura(d.s1) || cura(d.s2) || cura(d.ult); });
-  Campo f({curador, "aegis"}, {"aegis"});
+  CampoIa f({curador, "aegis"}, {"aegis"});
   Heroi& h = f.h(0);
   const HeroiDef& d = *h.def;
   const SkillDef& s = cura(d.s1) ? d.s1 : cura(d.s2) ? d.s2 : d.ult;
@@ -273,7 +273,7 @@ TEST(Ia, SaltoDeExecucaoPedeCoragem) {
   const auto salto = [](const SkillDef& s) { return s.tipo == TipoSkill::alvo && s.razaoVidaFaltante > 0; };
   const std::string heroi = apoio::heroiQue([&](const HeroiDef& d) { return salto(d.s1) || salto(d.s2) || salto(d.ult); });
   for (const int nivel : {1, 2}) {
-    Campo f({heroi}, {"aegis"});
+    CampoIa f({heroi}, {"aegis"});
     Heroi& h = f.h(0);
     h.mente = std::make_shared<ia::Mente>(ia::novaMente(*f.p, "meio", nivel));
     const HeroiDef& d = *h.def;
@@ -304,7 +304,7 @@ TEST(Ia, EscolhaDaLuta) {
       {"too far to see a fight", 1, 0.1, 960, false},
   };
   for (const Caso& c : casos) {
-    Campo f({"aegis"}, {"aegis", "aegis"});
+    CampoIa f({"aegis"}, {"aegis", "aegis"});
     f.h(0).dificuldade = 3;
     f.h(0).mente = std::make_shared<ia::Mente>(ia::novaMente(*f.p, "meio", 3));
     f.em(1, f.h(0).x + c.distancia, f.h(0).y);
@@ -316,7 +316,7 @@ TEST(Ia, EscolhaDaLuta) {
   }
 
   // One against one, the healthier side chooses the lower score (health, then distance).
-  Campo f({"aegis"}, {"aegis", "aegis"});
+  CampoIa f({"aegis"}, {"aegis", "aegis"});
   f.em(1, f.h(0).x + 300, f.h(0).y);
   f.em(2, f.h(0).x + 500, f.h(0).y);
   f.h(2).vida = 0.3 * f.h(2).vidaMax;
@@ -338,7 +338,7 @@ TEST(Ia, MergulhoSobATorre) {
       {1, 0.5, true, true},  // with a creep of ours at the tower the usual balance holds
   };
   for (const Caso& c : casos) {
-    Campo f;
+    CampoIa f;
     Torre* torre = nullptr;
     for (Torre* t : f.p->torres)
       if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
@@ -354,7 +354,7 @@ TEST(Ia, MergulhoSobATorre) {
 }
 
 TEST(Ia, AtacarAlvoPedeLinhaLivre) {
-  Campo f;
+  CampoIa f;
   Heroi& h = f.h(0);
   h.x = 3600;
   h.y = 2000;
@@ -386,7 +386,7 @@ TEST(Ia, AtacarAlvoPedeLinhaLivre) {
 }
 
 TEST(Ia, RotaPrefereOUltimoGolpe) {
-  Campo f;
+  CampoIa f;
   f.h(1).vivo = false;
   Heroi& h = f.h(0);
   Tropa& cheia = f.tropa(1, h.x + 120, h.y, 400);
@@ -400,7 +400,7 @@ TEST(Ia, RotaPrefereOUltimoGolpe) {
 }
 
 TEST(Ia, ObjetivosDoTime) {
-  Campo f({"aegis", "aegis"}, {"aegis"});
+  CampoIa f({"aegis", "aegis"}, {"aegis"});
   Partida& p = *f.p;
   ASSERT_TRUE(p.acampamentos.size() > 1);
   // A living sentinel in its camp.
@@ -448,7 +448,7 @@ TEST(Ia, ObjetivosDoTime) {
   h.x = fera.x - 2700;
   h.y = fera.y;
   EXPECT_FALSE(ia::_fazerObjetivo(p, h, *h.mente, "sentinela"));
-  Campo g({"aegis", "aegis"}, {"aegis"}, [] {
+  CampoIa g({"aegis", "aegis"}, {"aegis"}, [] {
     Regras r;
     r.r205 = true;
     return r;

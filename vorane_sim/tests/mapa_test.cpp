@@ -79,6 +79,31 @@ TEST(Mapa, AndavelNasBordasDaGrade) {
   EXPECT_TRUE(Mapa(a).andavel(0, 0));
 }
 
+// A point on a multiple of 40 lies in the cell that starts there, the point just below it in
+// the cell before, on both axes and far from the origin too.
+TEST(Mapa, AndavelTrocaDeCelulaExatamenteNaBorda) {
+  std::vector<std::string> xadrez(60, std::string(60, '#'));
+  for (size_t l = 0; l < xadrez.size(); ++l)
+    for (size_t c = 0; c < xadrez[l].size(); ++c)
+      if ((l + c) % 2 == 0) xadrez[l][c] = '.';
+  std::string faixa(5000, '#');
+  for (size_t c = 0; c < faixa.size(); c += 2) faixa[c] = '.';
+  const Mapa m(arenaDesenhada(xadrez));
+  const Mapa longo(arenaDesenhada({faixa}));
+  for (int k = 1; k < 60; ++k) {
+    const double borda = 40.0 * k, antes = std::nextafter(borda, 0.0);
+    EXPECT_EQ(m.andavel(borda, 20), k % 2 == 0) << k;
+    EXPECT_EQ(m.andavel(antes, 20), k % 2 == 1) << k;
+    EXPECT_EQ(m.andavel(20, borda), k % 2 == 0) << k;
+    EXPECT_EQ(m.andavel(20, antes), k % 2 == 1) << k;
+  }
+  for (int k = 4990; k < 5000; ++k) {
+    const double borda = 40.0 * k;
+    EXPECT_EQ(longo.andavel(borda, 20), k % 2 == 0) << k;
+    EXPECT_EQ(longo.andavel(std::nextafter(borda, 0.0), 20), k % 2 == 1) << k;
+  }
+}
+
 TEST(Mapa, CabeTestaCentroEQuatroPontos) {
   // Cell (5, 2) is blocked: x in [200, 240), y in [80, 120).
   const Mapa m(arenaDesenhada({

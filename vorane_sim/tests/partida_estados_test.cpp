@@ -17,7 +17,7 @@ const RessonanciaDef kNeutra{.id = "neutra"};
 
 // A match of the mode with the given heroes (team 0 first), neutral resonance, no talent, all
 // standing near the middle of the arena at half health.
-std::unique_ptr<Partida> partidaCom(std::vector<std::string> time0, std::vector<std::string> time1 = {"mirel"},
+std::unique_ptr<Partida> partidaComEstados(std::vector<std::string> time0, std::vector<std::string> time1 = {"mirel"},
                                     const std::string& modo = "classica", apoio::Regras regras = {}) {
   std::vector<JogadorCfg> r = apoio::roster(static_cast<int>(time0.size()), static_cast<int>(time1.size()));
   for (size_t i = 0; i < r.size(); ++i) r[i].heroi = i < time0.size() ? time0[i] : time1[i - time0.size()];
@@ -54,7 +54,7 @@ int contar(const Partida& p, std::string_view tipo) {
 
 TEST(PartidaEstados, PrimeiroSegundoInteiroNoPasso16) {
   // Fifteen additions of 1/15 fall just short of 1 s, so the first whole-second pass is step 16.
-  auto p = partidaCom({"sylwen"});
+  auto p = partidaComEstados({"sylwen"});
   Heroi& h = *p->herois[0];
   ASSERT_EQ(h.def->passiva.tipo, TipoPassiva::regenAura);
   apoio::passos(*p, 15);
@@ -79,7 +79,7 @@ TEST(PartidaEstados, PrimeiroSegundoInteiroNoPasso16) {
 }
 
 TEST(PartidaEstados, AuraDeCuraAlcanceEReducao) {
-  auto p = partidaCom({"sylwen", "vex", "kiro"}, {"mirel"});
+  auto p = partidaComEstados({"sylwen", "vex", "kiro"}, {"mirel"});
   Heroi &dono = *p->herois[0], &perto = *p->herois[1], &longe = *p->herois[2], &inimigo = *p->herois[3];
   const PassivaDef& pas = dono.def->passiva;
   for (Heroi* h : p->herois) h->regeneracao = 0;
@@ -102,7 +102,7 @@ TEST(PartidaEstados, AuraDeCuraAlcanceEReducao) {
 }
 
 TEST(PartidaEstados, RegeneracaoEmQuinzeAvos) {
-  auto p = partidaCom({"vex"});
+  auto p = partidaComEstados({"vex"});
   Heroi& h = *p->herois[0];
   const double r = h.regeneracao;
   ASSERT_EQ(r, 7);
@@ -139,7 +139,7 @@ TEST(PartidaEstados, RegeneracaoEmQuinzeAvos) {
 }
 
 TEST(PartidaEstados, RendaPassivaEmQuinzeAvosAPartirDe12s) {
-  auto p = partidaCom({"vex"});
+  auto p = partidaComEstados({"vex"});
   Heroi& h = *p->herois[0];
   const double ouro0 = h.ouro;
   p->darOuro(h, 1);
@@ -160,7 +160,7 @@ TEST(PartidaEstados, RendaPassivaEmQuinzeAvosAPartirDe12s) {
 }
 
 TEST(PartidaEstados, BuffsEscudosEEstaticaExpiram) {
-  auto p = partidaCom({"vex"});
+  auto p = partidaComEstados({"vex"});
   Heroi& h = *p->herois[0];
   const double t = 1.0 / 15;  // the time of the next step
   h.buffs.push_back({.nome = "estatica", .ate = t});
@@ -186,7 +186,7 @@ TEST(PartidaEstados, BuffsEscudosEEstaticaExpiram) {
 }
 
 TEST(PartidaEstados, AuraDeDanoACadaTerceiroPasso) {
-  auto p = partidaCom({"vex"}, {"mirel"});
+  auto p = partidaComEstados({"vex"}, {"mirel"});
   Heroi &h = *p->herois[0], &alvo = *p->herois[1];
   alvo.resistencia = 0;
   alvo.regeneracao = 0;
@@ -220,7 +220,7 @@ TEST(PartidaEstados, AuraDeDanoACadaTerceiroPasso) {
 }
 
 TEST(PartidaEstados, PlataformaPropriaEInimiga) {
-  auto p = partidaCom({"vex"}, {"mirel"});
+  auto p = partidaComEstados({"vex"}, {"mirel"});
   Heroi &h = *p->herois[0], &o = *p->herois[1];
   ASSERT_TRUE(p->arena.plataformaCura);
   const V2 casa = p->arena.plataformas[0];
@@ -255,7 +255,7 @@ TEST(PartidaEstados, PlataformaPropriaEInimiga) {
 }
 
 TEST(PartidaEstados, Queimaduras) {
-  auto p = partidaCom({"vex"}, {"mirel"});
+  auto p = partidaComEstados({"vex"}, {"mirel"});
   Heroi &fonte = *p->herois[0], &alvo = *p->herois[1];
   alvo.resistencia = 100;
   alvo.regeneracao = 0;
@@ -279,7 +279,7 @@ TEST(PartidaEstados, Queimaduras) {
 }
 
 TEST(PartidaEstados, Curar) {
-  auto p = partidaCom({"nualis", "vex"}, {"mirel"});
+  auto p = partidaComEstados({"nualis", "vex"}, {"mirel"});
   Heroi &curador = *p->herois[0], &aliado = *p->herois[1];
   const PassivaDef& pas = curador.def->passiva;
   ASSERT_EQ(pas.tipo, TipoPassiva::memoriaCura);
@@ -329,7 +329,7 @@ TEST(PartidaEstados, Curar) {
 }
 
 TEST(PartidaEstados, CurasDaPonte) {
-  auto p = partidaCom({"vex", "kiro"}, {"mirel"}, "ponte_caos");
+  auto p = partidaComEstados({"vex", "kiro"}, {"mirel"}, "ponte_caos");
   Heroi &a = *p->herois[0], &b = *p->herois[1];
   for (Heroi* h : {&a, &b}) {
     h->x = 1840 + 50;
@@ -359,7 +359,7 @@ TEST(PartidaEstados, CurasDaPonte) {
 }
 
 TEST(PartidaEstados, EfeitoDeItem) {
-  auto p = partidaCom({"vex"}, {"mirel"});
+  auto p = partidaComEstados({"vex"}, {"mirel"});
   Heroi &a = *p->herois[0], &b = *p->herois[1];
   p->_efeitoItem(a, b, "couraca_cardos");
   p->_efeitoItem(a, b, "nao_existe");

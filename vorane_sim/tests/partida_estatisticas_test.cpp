@@ -12,17 +12,17 @@
 namespace {
 
 // A resonance that adds nothing.
-const RessonanciaDef kNeutra{.id = "neutra"};
+const RessonanciaDef kNeutraEstatisticas{.id = "neutra"};
 
 // A match of the vale with the given heroes (team 0 first, then team 1); every hero gets the
 // neutral resonance and no talent, and stands at the centre of the arena.
-std::unique_ptr<Partida> partidaCom(std::vector<std::string> time0, std::vector<std::string> time1 = {"mirel"},
+std::unique_ptr<Partida> partidaComEstatisticas(std::vector<std::string> time0, std::vector<std::string> time1 = {"mirel"},
                                     apoio::Regras regras = {}, Balanceamento bal = {}) {
   std::vector<JogadorCfg> r = apoio::roster(static_cast<int>(time0.size()), static_cast<int>(time1.size()));
   for (size_t i = 0; i < r.size(); ++i) r[i].heroi = i < time0.size() ? time0[i] : time1[i - time0.size()];
   auto p = apoio::partida("classica", r, regras, 1, bal);
   for (Heroi* h : p->herois) {
-    h->ressonancia = &kNeutra;
+    h->ressonancia = &kNeutraEstatisticas;
     h->talento = "";
     h->x = p->arena.largura / 2;
     h->y = p->arena.altura / 2;
@@ -31,7 +31,7 @@ std::unique_ptr<Partida> partidaCom(std::vector<std::string> time0, std::vector<
 }
 
 TEST(PartidaEstatisticas, ExemploDoHeroiDeNivelUm) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   p->_stats(h);
   EXPECT_DOUBLE_EQ(h.vidaMax, 1905.76);
@@ -49,7 +49,7 @@ TEST(PartidaEstatisticas, ExemploDoHeroiDeNivelUm) {
   EXPECT_DOUBLE_EQ(h.vidaMax, 2057.46);
   EXPECT_DOUBLE_EQ(h.regeneracao, 7.55);
 
-  auto q = partidaCom({"aegis"}, {"mirel"}, {.r200 = true});
+  auto q = partidaComEstatisticas({"aegis"}, {"mirel"}, {.r200 = true});
   q->_stats(*q->herois[0]);
   EXPECT_DOUBLE_EQ(q->herois[0]->vidaMax, 1753.2992);
 
@@ -57,14 +57,14 @@ TEST(PartidaEstatisticas, ExemploDoHeroiDeNivelUm) {
   Balanceamento bal = Balanceamento::deJson({{"revisao", 1}, {"ajustes", {{"campeao_aegis_vida", 1.2}}}});
   EXPECT_DOUBLE_EQ(bal.vidaCampeao("aegis"), 1.2);
   EXPECT_DOUBLE_EQ(bal.vidaCampeao("mirel"), 1);
-  auto b = partidaCom({"aegis"}, {"mirel"}, {}, bal);
+  auto b = partidaComEstatisticas({"aegis"}, {"mirel"}, {}, bal);
   b->herois[0]->itens = {"cristal_vigor"};
   b->_stats(*b->herois[0]);
   EXPECT_DOUBLE_EQ(b->herois[0]->vidaMax, itens::itemPorId("cristal_vigor")->bonus.vida + 1905.76 * 1.2);
 }
 
 TEST(PartidaEstatisticas, ItensERessonanciaSomamOuFicamComOMaior) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   const RessonanciaDef ressonancia{.id = "r", .bonus = {.ataque = 10, .armadura = 5, .cortaCura = 0.2, .tenacidade = 0.3}};
   h.ressonancia = &ressonancia;
@@ -91,7 +91,7 @@ TEST(PartidaEstatisticas, ItensERessonanciaSomamOuFicamComOMaior) {
 }
 
 TEST(PartidaEstatisticas, LimitesDosValores) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   const RessonanciaDef exagerada{
       .id = "x", .bonus = {.velAtaquePct = 5, .critico = 2, .reducaoRecarga = 1, .tenacidade = 0.9}};
@@ -111,14 +111,14 @@ TEST(PartidaEstatisticas, LimitesDosValores) {
   EXPECT_DOUBLE_EQ(h.tenacidade, 0);
 
   // A partial slow multiplies the speed.
-  h.ressonancia = &kNeutra;
+  h.ressonancia = &kNeutraEstatisticas;
   h.lentidao = 0.25;
   p->_stats(h);
   EXPECT_DOUBLE_EQ(h.velocidade, 262 * 0.75);
 }
 
 TEST(PartidaEstatisticas, VidaAcompanhaOMaximo) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   p->_stats(h);
   const double base = h.vidaMax;
@@ -144,7 +144,7 @@ TEST(PartidaEstatisticas, VidaAcompanhaOMaximo) {
 }
 
 TEST(PartidaEstatisticas, Talentos) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   p->tempo = 10;  // out of combat (emCombateAte 0)
   struct Caso {
@@ -170,7 +170,7 @@ TEST(PartidaEstatisticas, Talentos) {
 }
 
 TEST(PartidaEstatisticas, BuffsSomamFracoes) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   h.buffs.push_back({.nome = "a", .ate = 99, .ataquePct = 0.12, .defesaPct = 0.2, .velocidadePct = 0.1, .recargaPct = 0.05});
   h.buffs.push_back({.nome = "b", .ate = 99, .ataquePct = 0.12, .velAtaquePct = 0.5, .recargaPct = 0.05});
@@ -194,7 +194,7 @@ TEST(PartidaEstatisticas, BuffsSomamFracoes) {
 }
 
 TEST(PartidaEstatisticas, InspiracaoContaUmaVezEParaOsOutros) {
-  auto p = partidaCom({"aegis", "mirel", "vex"}, {"kiro"});
+  auto p = partidaComEstatisticas({"aegis", "mirel", "vex"}, {"kiro"});
   Heroi& h = *p->herois[0];
   p->herois[1]->talento = "inspiracao";
   p->herois[2]->talento = "inspiracao";
@@ -218,7 +218,7 @@ TEST(PartidaEstatisticas, InspiracaoContaUmaVezEParaOsOutros) {
 }
 
 TEST(PartidaEstatisticas, BotasDoRelampago) {
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
   h.itens = {"botas_relampago"};
   p->tempo = 10;
@@ -244,7 +244,7 @@ TEST(PartidaEstatisticas, BotasDoRelampago) {
 }
 
 TEST(PartidaEstatisticas, ArmaduraPorInimigoPerto) {
-  auto p = partidaCom({"torvak"}, {"mirel", "vex", "kiro"});
+  auto p = partidaComEstatisticas({"torvak"}, {"mirel", "vex", "kiro"});
   Heroi& h = *p->herois[0];
   const PassivaDef& pas = h.def->passiva;
   ASSERT_EQ(pas.tipo, TipoPassiva::armaduraPorInimigo);
@@ -257,7 +257,7 @@ TEST(PartidaEstatisticas, ArmaduraPorInimigoPerto) {
 }
 
 TEST(PartidaEstatisticas, PoderDasSentinelas) {
-  auto p = partidaCom({"aegis"}, {"mirel"}, {.r205 = true});
+  auto p = partidaComEstatisticas({"aegis"}, {"mirel"}, {.r205 = true});
   Heroi& h = *p->herois[0];
   p->pilhas[0][3] = 3;
   p->almas[0] = 3;
@@ -274,7 +274,7 @@ TEST(PartidaEstatisticas, PoderDasSentinelas) {
   EXPECT_DOUBLE_EQ(h.velocidade, 262 * 1.02);
 
   // Without rule set 205 the stacks do nothing.
-  auto q = partidaCom({"aegis"});
+  auto q = partidaComEstatisticas({"aegis"});
   q->pilhas[0][3] = 3;
   q->_stats(*q->herois[0]);
   EXPECT_DOUBLE_EQ(q->herois[0]->armadura, 24);
@@ -282,7 +282,7 @@ TEST(PartidaEstatisticas, PoderDasSentinelas) {
 
 TEST(PartidaEstatisticas, MemoriaLimitadaPelaVida) {
   for (const char* id : {"kaurvek", "nualis"}) {
-    auto p = partidaCom({id});
+    auto p = partidaComEstatisticas({id});
     Heroi& h = *p->herois[0];
     h.itens = {"couraca_cardos"};
     p->_stats(h);
@@ -292,7 +292,7 @@ TEST(PartidaEstatisticas, MemoriaLimitadaPelaVida) {
     EXPECT_DOUBLE_EQ(h.memoria, h.def->passiva.valor2 * h.vidaMax) << id;
   }
   // Other passives keep what is stored.
-  auto p = partidaCom({"aegis"});
+  auto p = partidaComEstatisticas({"aegis"});
   p->herois[0]->memoria = 1e6;
   p->_stats(*p->herois[0]);
   EXPECT_EQ(p->herois[0]->memoria, 1e6);

@@ -18,9 +18,9 @@ namespace {
 
 // A vale match at 5:00 with one hero per team, no waves or camps of its own, the heroes far
 // from everything; units are placed by hand and their step routines called directly.
-struct Campo {
+struct CampoEstruturas {
   std::unique_ptr<Partida> p;
-  explicit Campo(apoio::Regras regras = {}) {
+  explicit CampoEstruturas(apoio::Regras regras = {}) {
     p = apoio::partida("classica", apoio::roster(1, 1), regras);
     p->tempo = 300;
     apoio::semOndasNemAcampamentos(*p);
@@ -134,7 +134,7 @@ TEST(PartidaEstruturas, PartidaSemComandosAteOFim) {
 }
 
 TEST(PartidaEstruturas, RampaDeDanoNoHeroi) {
-  Campo c;
+  CampoEstruturas c;
   Torre& t = c.torre(0, "meio", 0);
   Heroi& inimigo = c.h(1);
   colocar(inimigo, t.x + 300, t.y);
@@ -178,7 +178,7 @@ TEST(PartidaEstruturas, RampaDeDanoNoHeroi) {
 }
 
 TEST(PartidaEstruturas, TorreProtegeHeroiAliado) {
-  Campo c;
+  CampoEstruturas c;
   Torre& t = c.torre(0, "meio", 0);
   Heroi& aliado = c.h(0);
   Heroi& inimigo = c.h(1);
@@ -209,7 +209,7 @@ TEST(PartidaEstruturas, TorreProtegeHeroiAliado) {
 }
 
 TEST(PartidaEstruturas, TorreNaoVeHeroiEscondido) {
-  Campo c;
+  CampoEstruturas c;
   Torre& t = c.torre(0, "meio", 0);
   Heroi& inimigo = c.h(1);
   colocar(inimigo, t.x + 300, t.y);
@@ -231,7 +231,7 @@ TEST(PartidaEstruturas, TorreNaoVeHeroiEscondido) {
 }
 
 TEST(PartidaEstruturas, AlvoDaTropa) {
-  Campo c;
+  CampoEstruturas c;
   const double x = 3600, y = 2000;
   Tropa& minha = c.tropa(0, x, y);
   Heroi& aliado = c.h(0);
@@ -266,7 +266,7 @@ TEST(PartidaEstruturas, AlvoDaTropa) {
 }
 
 TEST(PartidaEstruturas, TropaPerseguePassoACaminho) {
-  Campo c;
+  CampoEstruturas c;
   Tropa& tropa = c.tropa(0, 3000, 2000);
   Heroi& inimigo = c.h(1);
   colocar(inimigo, 3300, 2000);
@@ -306,7 +306,7 @@ TEST(PartidaEstruturas, TropaPerseguePassoACaminho) {
 }
 
 TEST(PartidaEstruturas, TropasSeAfastam) {
-  Campo c;
+  CampoEstruturas c;
   Tropa& a = c.tropa(0, 3600 - 17, 2000);
   Tropa& b = c.tropa(1, 3600 + 17, 2000);
   c.p->_moverTropa(a, 0, 0);
@@ -317,7 +317,7 @@ TEST(PartidaEstruturas, TropasSeAfastam) {
 }
 
 TEST(PartidaEstruturas, FeraVoltaParaCasa) {
-  Campo c;
+  CampoEstruturas c;
   Fera& f = c.p->_criar<Fera>(c.p->novoId(), 7, "a_top_buff", 0, 1900.0, 1250.0, 56.0);
   f.vidaMax = 3000;
   f.vida = 1000;
@@ -369,7 +369,7 @@ TEST(PartidaEstruturas, FeraVoltaParaCasa) {
 }
 
 TEST(PartidaEstruturas, PancadaDoColosso) {
-  Campo c;
+  CampoEstruturas c;
   Torre& t = c.torre(0, "meio", 0);
   Heroi& alvo = c.h(0);
   colocar(alvo, t.x + 150, t.y);

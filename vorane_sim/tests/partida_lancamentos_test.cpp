@@ -35,11 +35,11 @@ Escolha heroiCom(const std::function<bool(const SkillDef&)>& condicao) {
 // A classic match of the caster (slot 0) against one target hero (slot 1), standing on one
 // horizontal line in the middle of the arena, the target `distancia` to the right. Every skill
 // of the caster is learned.
-struct Campo {
+struct CampoLancamentos {
   std::unique_ptr<Partida> p;
   int q = 0;
 
-  Campo(const std::string& heroi, double distancia) {
+  CampoLancamentos(const std::string& heroi, double distancia) {
     std::vector<JogadorCfg> r = apoio::roster(1, 1);
     r[0].heroi = heroi;
     r[1].heroi = "mirel";
@@ -88,7 +88,7 @@ TEST(PartidaLancamentos, ProjetilVoaPassoAPassoEAcerta) {
     return s.tipo == TipoSkill::projetil && !s.atravessa && s.raioExplosao == 0 && s.alcance >= 700;
   });
   ASSERT_FALSE(e.heroi.empty());
-  Campo c(e.heroi, 650);
+  CampoLancamentos c(e.heroi, 650);
   const SkillDef& s = c.skill(e.chave);
   const double passo = s.velocidade / 15;
   const double alcance = c.b().raio + s.largura / 2;  // touching distance from the centre
@@ -127,7 +127,7 @@ TEST(PartidaLancamentos, ProjetilVoaPassoAPassoEAcerta) {
 TEST(PartidaLancamentos, ProjetilQueErraSomeNoFimDoAlcance) {
   const Escolha e = heroiCom([](const SkillDef& s) { return s.tipo == TipoSkill::projetil && s.alcance >= 400; });
   ASSERT_FALSE(e.heroi.empty());
-  Campo c(e.heroi, 300);
+  CampoLancamentos c(e.heroi, 300);
   const SkillDef& s = c.skill(e.chave);
   const double vida = c.b().vida;
   // Aimed straight up, away from the target.
@@ -150,7 +150,7 @@ TEST(PartidaLancamentos, AreaCaiDepoisDoAtraso) {
            s.efeito != Efeito::queima;
   });
   ASSERT_FALSE(e.heroi.empty());
-  Campo c(e.heroi, 250);
+  CampoLancamentos c(e.heroi, 250);
   const SkillDef& s = c.skill(e.chave);
   c.lancar(e.chave, V2{c.b().x, c.b().y});
   Json r = c.passo();
@@ -180,7 +180,7 @@ TEST(PartidaLancamentos, ZonaPulsaACadaOitoPassos) {
            (s.efeito == Efeito::nenhum || s.efeito == Efeito::lento);
   });
   ASSERT_FALSE(e.heroi.empty());
-  Campo c(e.heroi, 200);
+  CampoLancamentos c(e.heroi, 200);
   const SkillDef& s = c.skill(e.chave);
   c.lancar(e.chave, V2{c.b().x, c.b().y});
 
@@ -212,7 +212,7 @@ TEST(PartidaLancamentos, CadaTipoPeloComando) {
   for (const Caso& caso : casos) {
     const Escolha e = heroiCom([&](const SkillDef& s) { return s.tipo == caso.tipo; });
     ASSERT_FALSE(e.heroi.empty()) << caso.efeito;
-    Campo c(e.heroi, 150);
+    CampoLancamentos c(e.heroi, 150);
     // Without an aim point: the nearest seen enemy hero is the aim.
     c.lancar(e.chave);
     const Json r = c.passo();
@@ -225,7 +225,7 @@ TEST(PartidaLancamentos, CadaTipoPeloComando) {
 
 TEST(PartidaLancamentos, RecusadoPeloEstadoNaoSaiDoComando) {
   const Escolha e = heroiCom([](const SkillDef& s) { return s.tipo == TipoSkill::projetil; });
-  Campo c(e.heroi, 300);
+  CampoLancamentos c(e.heroi, 300);
   // Stunned at the step that handles the command: the cast is dropped, not kept for later.
   c.a().atordoadoAte = 2 * Partida::kPasso;
   c.lancar(e.chave, V2{c.b().x, c.b().y});

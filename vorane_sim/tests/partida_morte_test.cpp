@@ -35,7 +35,7 @@ std::unique_ptr<Partida> partidaSemTecelas(int n, Regras regras = {}, const std:
   return p;
 }
 
-void colocar(Unidade& u, double x, double y) {
+void colocarMorte(Unidade& u, double x, double y) {
   u.x = x;
   u.y = y;
 }
@@ -188,10 +188,10 @@ TEST(PartidaMorte, TecelaPertoAssisteSemAcertar) {
     Heroi& matador = *p->herois[0];
     Heroi& tecela = *p->herois[1];
     Heroi& vitima = *p->herois[3];
-    colocar(matador, 3000, 3000);
-    colocar(vitima, 1000, 1000);
-    colocar(tecela, 1000, 1000 + c.distancia);
-    colocar(*p->herois[4], 1000, 1010);
+    colocarMorte(matador, 3000, 3000);
+    colocarMorte(vitima, 1000, 1000);
+    colocarMorte(tecela, 1000, 1000 + c.distancia);
+    colocarMorte(*p->herois[4], 1000, 1010);
     tecela.vivo = c.vivo;
     p->_morrer(vitima, matador);
     EXPECT_EQ(tecela.assistencias, c.assiste ? 1 : 0);
@@ -255,10 +255,10 @@ TEST(PartidaMorte, ExperienciaDoAbateRepartida) {
   Heroi& perto = *p->herois[1];
   Heroi& longe = *p->herois[2];
   Heroi& vitima = *p->herois[3];
-  colocar(vitima, 2000, 2000);
-  colocar(matador, 5000, 2000);  // far away, but guaranteed its share
-  colocar(perto, 2000, 2000 + 1150);
-  colocar(longe, 2000, 2000 + 1151);
+  colocarMorte(vitima, 2000, 2000);
+  colocarMorte(matador, 5000, 2000);  // far away, but guaranteed its share
+  colocarMorte(perto, 2000, 2000 + 1150);
+  colocarMorte(longe, 2000, 2000 + 1151);
   vitima.nivel = 2;
   p->_morrer(vitima, matador);
   const double cada = (60 + 68) * 1.18 / 2;  // two receivers: 0.59 each
@@ -269,7 +269,7 @@ TEST(PartidaMorte, ExperienciaDoAbateRepartida) {
 
 TEST(PartidaMorte, RepartirXp) {
   auto p = partidaSemTecelas(5);
-  for (Heroi* h : p->herois) colocar(*h, h->time == 0 ? 1000 : 6000, 2000);
+  for (Heroi* h : p->herois) colocarMorte(*h, h->time == 0 ? 1000 : 6000, 2000);
   struct Caso {
     int vivos;
     double cada;
@@ -301,10 +301,10 @@ TEST(PartidaMorte, TropaMortaPorTorreEPorHeroi) {
   Heroi& b = *p->herois[1];
   Heroi& c = *p->herois[2];  // within 1150 only
   Heroi& d = *p->herois[3];  // too far for both
-  colocar(a, 2000, 2900);
-  colocar(b, 1100, 2000);
-  colocar(c, 2000, 3000);
-  colocar(d, 2000, 3200);
+  colocarMorte(a, 2000, 2900);
+  colocarMorte(b, 1100, 2000);
+  colocarMorte(c, 2000, 3000);
+  colocarMorte(d, 2000, 3200);
   p->_morrer(tropa, *p->torres[0]);
   EXPECT_DOUBLE_EQ(a.ouroTotal, 0.275 * 40);
   EXPECT_DOUBLE_EQ(b.ouroTotal, 0.275 * 40);
@@ -460,9 +460,9 @@ TEST(PartidaMorte, Colosso) {
   p->tempo = 500;
   Heroi& r = *p->herois[1];
   Heroi& aliado = *p->herois[0];
-  colocar(aliado, 5000, 5000);
+  colocarMorte(aliado, 5000, 5000);
   Fera& f = feraNoAcampamento(*p, "colosso", 9, 0);
-  colocar(r, f.x + 100, f.y);
+  colocarMorte(r, f.x + 100, f.y);
   f.ouro = 150;
   f.xp = 200;
   p->_morrer(f, r);
@@ -492,7 +492,7 @@ TEST(PartidaMorte, TorreEInibidor) {
   for (Torre* t : p->torres)
     if (t->time == 1 && !torre) torre = t;
   ASSERT_TRUE(torre);
-  colocar(credito, torre->x, torre->y + 200);
+  colocarMorte(credito, torre->x, torre->y + 200);
   p->_morrer(*torre, credito);
   EXPECT_DOUBLE_EQ(credito.ouroTotal, 220);
   EXPECT_DOUBLE_EQ(morto.ouroTotal, 90);
@@ -509,7 +509,7 @@ TEST(PartidaMorte, TorreEInibidor) {
   p->eventos.clear();
   Torre& inib = *p->inibidores.back();
   ASSERT_EQ(inib.time, 1);
-  colocar(credito, inib.x, inib.y);
+  colocarMorte(credito, inib.x, inib.y);
   const double ouro = credito.ouroTotal, xp = credito.xp;
   p->_morrer(inib, credito);
   EXPECT_EQ(inib.renasceEm, 640);
@@ -742,8 +742,8 @@ TEST(PartidaMorte, MorteRenascimentoENivelNumaPartida) {
   apoio::passos(*p, 60);
   Heroi& a = *p->herois[0];
   Heroi& b = *p->herois[1];
-  colocar(a, 3000, 2000);
-  colocar(b, 3100, 2000);
+  colocarMorte(a, 3000, 2000);
+  colocarMorte(b, 3100, 2000);
   b.nivel = 5;
   b.vida = 1;
 

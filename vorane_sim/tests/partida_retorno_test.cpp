@@ -24,8 +24,8 @@ Regras laboratorio() {
 }
 
 // A one-against-one match whose first hero stands in the open, away from its platform.
-struct Campo {
-  explicit Campo(const std::string& modo = "classica", Regras regras = laboratorio())
+struct CampoRetorno {
+  explicit CampoRetorno(const std::string& modo = "classica", Regras regras = laboratorio())
       : p(apoio::partida(modo, apoio::roster(1, 1), regras)), h(*p->herois[0]) {
     const V2 base = p->arena.plataformas[0];
     h.x = base.x + 1200;
@@ -51,7 +51,7 @@ struct Campo {
 };
 
 TEST(PartidaRetorno, ParadoChegaEmCasaSeisSegundosDepois) {
-  Campo c;
+  CampoRetorno c;
   const double x0 = c.h.x, y0 = c.h.y;
   c.h.movX = 0.1;  // below the steering threshold
   c.comando({{"t", "retorno"}});
@@ -86,7 +86,7 @@ TEST(PartidaRetorno, ParadoChegaEmCasaSeisSegundosDepois) {
 }
 
 TEST(PartidaRetorno, AndarCancela) {
-  Campo c;
+  CampoRetorno c;
   const double x0 = c.h.x;
   c.comando({{"t", "retorno"}});
   apoio::passos(*c.p, 10);
@@ -120,7 +120,7 @@ TEST(PartidaRetorno, RetornoRecusado) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    Campo c(k.modo);
+    CampoRetorno c(k.modo);
     c.p->tempo = 20;
     k.preparar(c.h, 20);
     c.h.movX = 0.5;
@@ -129,7 +129,7 @@ TEST(PartidaRetorno, RetornoRecusado) {
     EXPECT_EQ(c.h.movX, 0.5);
     EXPECT_TRUE(c.p->fx.empty());
   }
-  Campo c;
+  CampoRetorno c;
   c.p->tempo = 20;
   c.h.retornoAte = 23;
   c.p->iniciarRetorno(c.h);
@@ -166,7 +166,7 @@ TEST(PartidaLaboratorio, Ouro) {
     double antes, depois;
   };
   for (const Caso& k : {Caso{0, 1000}, Caso{99500, 100000}, Caso{100000, 100000}, Caso{120000, 100000}}) {
-    Campo c;
+    CampoRetorno c;
     c.h.ouro = k.antes;
     c.p->_ajustarTreino(c.h, {{"acao", "ouro"}});
     EXPECT_DOUBLE_EQ(c.h.ouro, k.depois) << k.antes;
@@ -174,7 +174,7 @@ TEST(PartidaLaboratorio, Ouro) {
 }
 
 TEST(PartidaLaboratorio, NivelAteQuinze) {
-  Campo c;
+  CampoRetorno c;
   c.h.nivel = 5;
   c.h.xp = 120;
   c.p->_stats(c.h);
@@ -188,7 +188,7 @@ TEST(PartidaLaboratorio, NivelAteQuinze) {
 
   for (int nivelMax : {13, 15, 18}) {
     SCOPED_TRACE(nivelMax);
-    Campo d;
+    CampoRetorno d;
     d.h.nivelMax = nivelMax;
     d.h.nivel = 15;
     d.h.xp = 50;
@@ -196,7 +196,7 @@ TEST(PartidaLaboratorio, NivelAteQuinze) {
     EXPECT_EQ(d.h.nivel, 15);
     EXPECT_EQ(d.h.xp, 50);
   }
-  Campo e;
+  CampoRetorno e;
   e.h.nivelMax = 13;
   e.h.nivel = 13;
   e.p->_ajustarTreino(e.h, {{"acao", "nivel"}});
@@ -204,7 +204,7 @@ TEST(PartidaLaboratorio, NivelAteQuinze) {
 }
 
 TEST(PartidaLaboratorio, RecargasEInstantanea) {
-  Campo c;
+  CampoRetorno c;
   c.p->tempo = 30;
   for (auto& [chave, ate] : c.h.recargas) ate = 45;
   c.p->_ajustarTreino(c.h, {{"acao", "recarga"}});
@@ -222,7 +222,7 @@ TEST(PartidaLaboratorio, RecargasEInstantanea) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.comando.dump());
-    Campo d;
+    CampoRetorno d;
     d.p->tempo = 30;
     d.h.semRecarga = !k.ligada;
     for (auto& [chave, ate] : d.h.recargas) ate = 45;
@@ -232,7 +232,7 @@ TEST(PartidaLaboratorio, RecargasEInstantanea) {
   }
 
   // Other actions, or an action that is not a text, change nothing.
-  Campo e;
+  CampoRetorno e;
   e.h.ouro = 10;
   for (const Json& comando : {Json{{"acao", "tudo"}}, Json{{"acao", 1}}, Json::object()})
     e.p->_ajustarTreino(e.h, comando);
@@ -241,7 +241,7 @@ TEST(PartidaLaboratorio, RecargasEInstantanea) {
 }
 
 TEST(PartidaLaboratorio, QuatroBonecosNoMaximoELimpar) {
-  Campo c;
+  CampoRetorno c;
   c.h.direcao = 0;
   const size_t antes = c.p->unidades.size();
   for (int i = 0; i < 5; ++i) c.p->_ajustarTreino(c.h, {{"acao", "boneco"}});
@@ -266,7 +266,7 @@ TEST(PartidaLaboratorio, QuatroBonecosNoMaximoELimpar) {
   for (int i = 0; i < 4; ++i) c.p->_ajustarTreino(c.h, {{"acao", "boneco"}});
   EXPECT_EQ(c.bonecos().size(), 4u);
 
-  Campo morto;
+  CampoRetorno morto;
   morto.h.vivo = false;
   morto.p->_ajustarTreino(morto.h, {{"acao", "boneco"}});
   EXPECT_TRUE(morto.bonecos().empty());
@@ -275,14 +275,14 @@ TEST(PartidaLaboratorio, QuatroBonecosNoMaximoELimpar) {
 TEST(PartidaLaboratorio, BonecoDeFrenteParaAParede) {
   // In a corner of the walls at the top left of "vale", facing up-left: every direction but the
   // one behind the hero hits the wall.
-  const auto poe = [](Campo& c) {
+  const auto poe = [](CampoRetorno& c) {
     c.h.x = 940;
     c.h.y = 620;
     c.h.direcao = 5;
   };
   const double angulo = 5 * std::numbers::pi / 4 + 3.14;
   const double x = 940 + 230 * std::cos(angulo), y = 620 + 230 * std::sin(angulo);
-  Campo c;
+  CampoRetorno c;
   poe(c);
   c.p->_ajustarTreino(c.h, {{"acao", "boneco"}});
   ASSERT_EQ(c.bonecos().size(), 1u);
@@ -290,7 +290,7 @@ TEST(PartidaLaboratorio, BonecoDeFrenteParaAParede) {
   EXPECT_NEAR(c.bonecos()[0]->y, y, 1e-9);
 
   // A living unit there blocks the last direction as well: nothing is placed.
-  Campo d;
+  CampoRetorno d;
   poe(d);
   Heroi& outro = *d.p->herois[1];
   outro.x = x + outro.raio + 39;

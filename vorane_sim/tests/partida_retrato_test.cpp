@@ -26,7 +26,7 @@ JogadorCfg jogador(int slot, int time, const char* heroi, const char* nome) {
 }
 
 template <class T, class... A>
-T& juntar(Partida& p, A&&... argumentos) {
+T& juntarRetrato(Partida& p, A&&... argumentos) {
   T& u = p._criar<T>(std::forward<A>(argumentos)...);
   p.unidades.push_back(&u);
   return u;
@@ -107,23 +107,23 @@ TEST(Retrato, RetratoCompleto) {
   b.atordoadoAte = 100.1;
   b.presoAte = 100.2;
 
-  Tropa& c = juntar<Tropa>(p, p.novoId(), 2, 1, "meio", std::vector<double>{}, 1400.5, 999.5, 20.0);
+  Tropa& c = juntarRetrato<Tropa>(p, p.novoId(), 2, 1, "meio", std::vector<double>{}, 1400.5, 999.5, 20.0);
   c.vidaMax = 300;
   c.vida = 0.2;
   c.ultimoPasso = 99.85;
-  Tropa& d = juntar<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 1300.0, 1200.0, 20.0);
+  Tropa& d = juntarRetrato<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 1300.0, 1200.0, 20.0);
   d.vidaMax = 300;
   d.vida = -3;
   d.vivo = false;
   d.morreuEm = 99.5;
-  Tropa& e = juntar<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 1300.0, 1200.0, 20.0);
+  Tropa& e = juntarRetrato<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 1300.0, 1200.0, 20.0);
   e.vivo = false;
   e.morreuEm = 98.7;  // more than 1.2 s ago: gone
-  Tropa& f = juntar<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 4000.0, 300.0, 20.0);
+  Tropa& f = juntarRetrato<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 4000.0, 300.0, 20.0);
   f.vivo = false;
   f.morreuEm = 99.7;  // recent, but where team 0 sees nothing
-  juntar<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 3000.0, 1100.0, 20.0);  // alive, unseen
-  Fera& m = juntar<Fera>(p, p.novoId(), 7, "fluxo_1", 1, 1200.0, 900.0, 40.0);
+  juntarRetrato<Tropa>(p, p.novoId(), 1, 1, "meio", std::vector<double>{}, 3000.0, 1100.0, 20.0);  // alive, unseen
+  Fera& m = juntarRetrato<Fera>(p, p.novoId(), 7, "fluxo_1", 1, 1200.0, 900.0, 40.0);
   m.vidaMax = 1500;
   m.vida = 1500;
 

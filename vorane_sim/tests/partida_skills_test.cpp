@@ -12,7 +12,7 @@
 namespace {
 
 // The first hero of the table with a skill of that kind in one of s1, s2, ult; its key.
-std::pair<std::string, std::string> heroiCom(TipoSkill tipo) {
+std::pair<std::string, std::string> heroiComSkills(TipoSkill tipo) {
   for (const HeroiDef& d : herois::tabelaHerois) {
     if (d.s1.tipo == tipo) return {std::string(d.id), "s1"};
     if (d.s2.tipo == tipo) return {std::string(d.id), "s2"};
@@ -21,15 +21,15 @@ std::pair<std::string, std::string> heroiCom(TipoSkill tipo) {
   return {"", ""};
 }
 
-const SkillDef& skillDe(const Heroi& h, const std::string& k) {
+const SkillDef& skillDoHeroi(const Heroi& h, const std::string& k) {
   return k == "s1" ? h.def->s1 : k == "s2" ? h.def->s2 : k == "s3" ? h.def->s3 : h.def->ult;
 }
 
 // A classic match of one hero per team in the middle of the arena, 200 apart, both seen by the
 // other team, every skill at rank 1, at 300 s.
-struct Duelo {
+struct DueloSkills {
   std::unique_ptr<Partida> p;
-  explicit Duelo(const std::string& heroi = "aegis", apoio::Regras regras = {}) {
+  explicit DueloSkills(const std::string& heroi = "aegis", apoio::Regras regras = {}) {
     std::vector<JogadorCfg> r = apoio::roster(1, 1);
     r[0].heroi = heroi;
     p = apoio::partida("classica", r, regras);
@@ -55,22 +55,22 @@ struct Duelo {
 TEST(PartidaSkills, RecusasNaoDeixamRastro) {
   struct Caso {
     const char* nome;
-    void (*preparar)(Duelo&);
+    void (*preparar)(DueloSkills&);
     const char* chave;
   };
   const Caso casos[] = {
-      {"morto", [](Duelo& d) { d.a().vivo = false; }, "s1"},
-      {"rank 0", [](Duelo& d) { d.a().ranks["s1"] = 0; }, "s1"},
-      {"recarga", [](Duelo& d) { d.a().recargas["s1"] = 301; }, "s1"},
-      {"atordoado", [](Duelo& d) { d.a().atordoadoAte = 301; }, "s1"},
-      {"empurrado", [](Duelo& d) { d.a().empurradoAte = 301; }, "s1"},
-      {"estase", [](Duelo& d) { d.a().estaseAte = 301; }, "s1"},
-      {"investida", [](Duelo& d) { d.a().investidaAte = 301; }, "s1"},
-      {"s3 sem regras 200", [](Duelo&) {}, "s3"},
-      {"chave desconhecida", [](Duelo&) {}, "s9"},
+      {"morto", [](DueloSkills& d) { d.a().vivo = false; }, "s1"},
+      {"rank 0", [](DueloSkills& d) { d.a().ranks["s1"] = 0; }, "s1"},
+      {"recarga", [](DueloSkills& d) { d.a().recargas["s1"] = 301; }, "s1"},
+      {"atordoado", [](DueloSkills& d) { d.a().atordoadoAte = 301; }, "s1"},
+      {"empurrado", [](DueloSkills& d) { d.a().empurradoAte = 301; }, "s1"},
+      {"estase", [](DueloSkills& d) { d.a().estaseAte = 301; }, "s1"},
+      {"investida", [](DueloSkills& d) { d.a().investidaAte = 301; }, "s1"},
+      {"s3 sem regras 200", [](DueloSkills&) {}, "s3"},
+      {"chave desconhecida", [](DueloSkills&) {}, "s9"},
   };
   for (const Caso& c : casos) {
-    Duelo d;
+    DueloSkills d;
     c.preparar(d);
     const auto antes = d.a().recargas;
     d.p->lancar(d.a(), c.chave, 500, 500, std::nullopt);
@@ -81,7 +81,7 @@ TEST(PartidaSkills, RecusasNaoDeixamRastro) {
 }
 
 TEST(PartidaSkills, PresoOuLentoLancaNormalmente) {
-  Duelo d;
+  DueloSkills d;
   d.a().presoAte = 305;
   d.a().lentoAte = 305;
   d.a().lentidao = 0.5;
@@ -97,7 +97,7 @@ TEST(PartidaSkills, QuartaAcao) {
   apoio::Regras r;
   r.r200 = true;
   {
-    Duelo d("aegis", r);  // no fourth action: both the third skill and the spell
+    DueloSkills d("aegis", r);  // no fourth action: both the third skill and the spell
     EXPECT_TRUE(d.p->temS3(d.a()));
     d.a().quarta = "spell";
     EXPECT_FALSE(d.p->temS3(d.a()));
@@ -108,12 +108,12 @@ TEST(PartidaSkills, QuartaAcao) {
     d.p->lancar(d.a(), "s3", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_GT(d.a().recargas["s3"], 300);
   }
-  Duelo d;
+  DueloSkills d;
   EXPECT_FALSE(d.p->temS3(d.a()));
 }
 
 TEST(PartidaSkills, RecargaComReducaoEMultiplicador) {
-  Duelo d("aegis");
+  DueloSkills d("aegis");
   d.a().reducaoRecarga = 0.4;
   const SkillDef& ult = d.a().def->ult;
   d.p->lancar(d.a(), "ult", d.b().x, d.b().y, std::nullopt);
@@ -124,7 +124,7 @@ TEST(PartidaSkills, RecargaComReducaoEMultiplicador) {
 }
 
 TEST(PartidaSkills, AtaqueOrdenado) {
-  Duelo d;
+  DueloSkills d;
   d.a().retornoAte = 305;
   d.p->lancar(d.a(), "atk", std::nullopt, std::nullopt, 77);
   EXPECT_NEAR(d.a().atacarAte, 300.45, 1e-9);
@@ -132,10 +132,10 @@ TEST(PartidaSkills, AtaqueOrdenado) {
 }
 
 TEST(PartidaSkills, MiraSemPontoBuscaInimigoOuFrente) {
-  const auto [id, k] = heroiCom(TipoSkill::projetil);
+  const auto [id, k] = heroiComSkills(TipoSkill::projetil);
   ASSERT_FALSE(id.empty());
   {
-    Duelo d(id);
+    DueloSkills d(id);
     d.b().y += 150;
     d.p->lancar(d.a(), k, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_EQ(d.p->projeteis.size(), 1u);
@@ -145,7 +145,7 @@ TEST(PartidaSkills, MiraSemPontoBuscaInimigoOuFrente) {
     EXPECT_EQ(d.a().direcao, 1);
   }
   {
-    Duelo d(id);
+    DueloSkills d(id);
     d.b().visivelPor = {false, false};  // unseen: not a target; the hero faces down
     d.a().direcao = 2;
     d.p->lancar(d.a(), k, std::nullopt, std::nullopt, std::nullopt);
@@ -156,9 +156,9 @@ TEST(PartidaSkills, MiraSemPontoBuscaInimigoOuFrente) {
 }
 
 TEST(PartidaSkills, ProjetilCriado) {
-  const auto [id, k] = heroiCom(TipoSkill::projetil);
-  Duelo d(id);
-  const SkillDef& s = skillDe(d.a(), k);
+  const auto [id, k] = heroiComSkills(TipoSkill::projetil);
+  DueloSkills d(id);
+  const SkillDef& s = skillDoHeroi(d.a(), k);
   d.p->lancar(d.a(), k, d.a().x + 100, d.a().y, std::nullopt);
   ASSERT_EQ(d.p->projeteis.size(), 1u);
   const Projetil& pr = d.p->projeteis[0];
@@ -182,10 +182,10 @@ TEST(PartidaSkills, ProjetilCriado) {
 
 TEST(PartidaSkills, AreaEZonaParamNoAlcance) {
   for (TipoSkill t : {TipoSkill::area, TipoSkill::zona}) {
-    const auto [id, k] = heroiCom(t);
+    const auto [id, k] = heroiComSkills(t);
     ASSERT_FALSE(id.empty());
-    Duelo d(id);
-    const SkillDef& s = skillDe(d.a(), k);
+    DueloSkills d(id);
+    const SkillDef& s = skillDoHeroi(d.a(), k);
     d.p->lancar(d.a(), k, d.a().x, d.a().y + 5000, std::nullopt);
     ASSERT_EQ(d.p->zonas.size(), 1u) << id;
     const Zona& z = d.p->zonas[0];
@@ -208,10 +208,10 @@ TEST(PartidaSkills, AreaEZonaParamNoAlcance) {
 }
 
 TEST(PartidaSkills, InvestidaParaNaParede) {
-  const auto [id, k] = heroiCom(TipoSkill::investida);
+  const auto [id, k] = heroiComSkills(TipoSkill::investida);
   ASSERT_FALSE(id.empty());
-  Duelo d(id);
-  const SkillDef& s = skillDe(d.a(), k);
+  DueloSkills d(id);
+  const SkillDef& s = skillDoHeroi(d.a(), k);
   // Open ground: the whole length.
   d.p->lancar(d.a(), k, d.a().x, d.a().y - 10, std::nullopt);
   EXPECT_NEAR(d.a().investidaX, d.a().x, 1e-9);
@@ -221,7 +221,7 @@ TEST(PartidaSkills, InvestidaParaNaParede) {
   EXPECT_GT(d.a().investidaAte, 300);
   ASSERT_NE(d.fx("i"), nullptr);
   // Against the arena's left edge: stops where the body still fits.
-  Duelo e(id);
+  DueloSkills e(id);
   const V2 borda = e.p->mapa.maisProximoAndavel(60, e.p->arena.altura / 2, e.a().raio);
   e.a().x = borda.x;
   e.a().y = borda.y;
@@ -236,10 +236,10 @@ TEST(PartidaSkills, InvestidaParaNaParede) {
 }
 
 TEST(PartidaSkills, ProprioSubstituiOBuff) {
-  const auto [id, k] = heroiCom(TipoSkill::proprio);
+  const auto [id, k] = heroiComSkills(TipoSkill::proprio);
   ASSERT_FALSE(id.empty());
-  Duelo d(id);
-  const SkillDef& s = skillDe(d.a(), k);
+  DueloSkills d(id);
+  const SkillDef& s = skillDoHeroi(d.a(), k);
   d.p->lancar(d.a(), k, std::nullopt, std::nullopt, std::nullopt);
   d.a().recargas[k] = 0;
   d.p->tempo = 301;
@@ -257,9 +257,9 @@ TEST(PartidaSkills, ProprioSubstituiOBuff) {
 
 TEST(PartidaSkills, EmVoltaEConeEmitemEfeito) {
   for (TipoSkill t : {TipoSkill::emVolta, TipoSkill::cone}) {
-    const auto [id, k] = heroiCom(t);
+    const auto [id, k] = heroiComSkills(t);
     ASSERT_FALSE(id.empty());
-    Duelo d(id);
+    DueloSkills d(id);
     d.p->lancar(d.a(), k, d.b().x, d.b().y, std::nullopt);
     EXPECT_NE(d.fx(t == TipoSkill::cone ? "c" : "o"), nullptr) << id;
     EXPECT_GT(d.a().recargas[k], 300);
@@ -267,24 +267,24 @@ TEST(PartidaSkills, EmVoltaEConeEmitemEfeito) {
 }
 
 TEST(PartidaSkills, SaltoNoAlvo) {
-  const auto [id, k] = heroiCom(TipoSkill::alvo);
+  const auto [id, k] = heroiComSkills(TipoSkill::alvo);
   ASSERT_FALSE(id.empty());
   {
-    Duelo d(id);
+    DueloSkills d(id);
     d.b().vivo = false;  // no target anywhere: refused, no cooldown
     d.p->lancar(d.a(), k, d.b().x, d.b().y, std::nullopt);
     EXPECT_EQ(d.a().recargas[k], 0);
     EXPECT_TRUE(d.p->fx.empty());
   }
   {
-    Duelo d(id);
+    DueloSkills d(id);
     d.b().visivelPor = {false, false};  // unseen at 200: still within 300
     d.p->lancar(d.a(), k, d.b().x, d.b().y, std::nullopt);
     EXPECT_GT(d.a().recargas[k], 300);
     EXPECT_NEAR(d.a().x, d.b().x - d.a().raio - d.b().raio, 1e-9);  // lands in front of it
     EXPECT_EQ(d.a().lado, 1);
   }
-  Duelo d(id);
+  DueloSkills d(id);
   EXPECT_FALSE(d.p->alvoValidoSkill(d.a(), d.a()));
   d.b().x = d.a().x + 301;
   d.b().visivelPor = {false, false};
@@ -293,7 +293,7 @@ TEST(PartidaSkills, SaltoNoAlvo) {
 }
 
 TEST(PartidaSkills, MaisProximoInimigo) {
-  Duelo d;
+  DueloSkills d;
   EXPECT_EQ(d.p->maisProximoInimigo(d.a(), 300, true), &d.b());
   EXPECT_EQ(d.p->maisProximoInimigo(d.a(), 200, true), nullptr);  // strictly within
   d.b().visivelPor = {false, false};

@@ -23,7 +23,7 @@ const HeroiDef& heroiQue(const Condicao& condicao) {
   return herois::tabelaHerois[0];
 }
 
-std::vector<std::string> ids(const std::vector<ItemSugestao>& lista) {
+std::vector<std::string> idsRecomendacoes(const std::vector<ItemSugestao>& lista) {
   std::vector<std::string> r;
   for (const ItemSugestao& s : lista) r.emplace_back(s.item);
   return r;
@@ -85,7 +85,7 @@ TEST(Recomendacoes, ItensSituacionaisPelaEquipeAdversaria) {
   };
   for (const Caso& c : casos) {
     const std::vector<ItemSugestao> lista = recomendacoes::itensSituacionais(c.heroi, c.inimigos);
-    EXPECT_EQ(ids(lista), c.esperado) << c.nome;
+    EXPECT_EQ(idsRecomendacoes(lista), c.esperado) << c.nome;
     for (const ItemSugestao& s : lista) EXPECT_NE(itens::itemPorId(s.item), nullptr) << s.item;
   }
 

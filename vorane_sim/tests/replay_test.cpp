@@ -24,7 +24,7 @@ namespace {
 
 std::string heroiId(size_t i) { return std::string(herois::tabelaHerois[i % herois::kTotalHerois].id); }
 
-Json jogador(int slot, int time, bool bot = false) {
+Json jogadorReplay(int slot, int time, bool bot = false) {
   return {{"slot", slot}, {"time", time}, {"heroi", heroiId(static_cast<size_t>(slot) * 3)}, {"bot", bot}};
 }
 
@@ -33,7 +33,7 @@ Json documento() {
   return {{"formato", 2},
           {"versao_sim", "2.0.5"},
           {"total_ticks", 30},
-          {"jogadores", Json::array({jogador(0, 0), jogador(1, 1, true)})},
+          {"jogadores", Json::array({jogadorReplay(0, 0), jogadorReplay(1, 1, true)})},
           {"arena", "vale"},
           {"seed", 7},
           {"modo", "classica"},
@@ -95,17 +95,17 @@ TEST(Replay, CadaDefeitoDoDocumentoTemSeuCodigo) {
       {"ticks em texto", [](Json& d) { d["total_ticks"] = "30"; }, "replay_tipo"},
       {"sem ticks", [](Json& d) { d.erase("total_ticks"); }, "replay_tipo"},
       // Roster.
-      {"um jogador", [](Json& d) { d["jogadores"] = Json::array({jogador(0, 0)}); }, "replay_roster"},
+      {"um jogador", [](Json& d) { d["jogadores"] = Json::array({jogadorReplay(0, 0)}); }, "replay_roster"},
       {"onze jogadores",
        [](Json& d) {
          d["jogadores"] = Json::array();
-         for (int i = 0; i < 11; ++i) d["jogadores"].push_back(jogador(i % 10, i % 2));
+         for (int i = 0; i < 11; ++i) d["jogadores"].push_back(jogadorReplay(i % 10, i % 2));
        },
        "replay_roster"},
       {"dez jogadores",
        [](Json& d) {
          d["jogadores"] = Json::array();
-         for (int i = 0; i < 10; ++i) d["jogadores"].push_back(jogador(i, i / 5));
+         for (int i = 0; i < 10; ++i) d["jogadores"].push_back(jogadorReplay(i, i / 5));
        },
        ""},
       {"slot repetido", [](Json& d) { d["jogadores"][1]["slot"] = 0; }, "replay_roster"},
@@ -358,7 +358,7 @@ private:
   Json _log = Json::array();
 };
 
-uint64_t fnv(uint64_t h, const std::string& texto) {
+uint64_t fnvReplay(uint64_t h, const std::string& texto) {
   for (unsigned char c : texto) h = (h ^ c) * 1099511628211ull;
   return h;
 }
@@ -367,10 +367,10 @@ uint64_t fnv(uint64_t h, const std::string& texto) {
 // scoreboard and each team's events.
 uint64_t mensagensDoPasso(const Partida& p) {
   uint64_t h = 14695981039346656037ull;
-  for (const Heroi* heroi : p.herois) h = fnv(h, retrato::retratoPara(p, heroi->slot).dump());
-  h = fnv(h, retrato::placar(p).dump());
+  for (const Heroi* heroi : p.herois) h = fnvReplay(h, retrato::retratoPara(p, heroi->slot).dump());
+  h = fnvReplay(h, retrato::placar(p).dump());
   for (int time = 0; time < 2; ++time)
-    if (const auto ev = retrato::eventosPara(p, time)) h = fnv(h, ev->dump());
+    if (const auto ev = retrato::eventosPara(p, time)) h = fnvReplay(h, ev->dump());
   return h;
 }
 

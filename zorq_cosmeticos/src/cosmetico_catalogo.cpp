@@ -491,7 +491,7 @@ QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicaoPorVersao(QString versao) 
   co_return validarIndice(doc, origem);
 }
 
-QCoro::Task<CosmeticoPagina> CosmeticoCatalogo::pagina(CosmeticoEdicao edicao, OpcoesPagina opcoes) {
+QCoro::Task<CosmeticoPagina> CosmeticoCatalogo::pagina(CosmeticoEdicao edicao, OpcoesPaginaCosmetico opcoes) {
   if (opcoes.numero < 1) throw std::invalid_argument("Página ou faceta inválida");
   const int todos = edicao.contagem("todos");
   if (todos == 0 || qint64(opcoes.numero - 1) * porPagina >= todos) co_return CosmeticoPagina{};
@@ -519,7 +519,7 @@ QCoro::Task<std::optional<CosmeticoItem>> CosmeticoCatalogo::resolver(CosmeticoE
 
   std::optional<int> numero = 1;
   while (numero) {
-    const OpcoesPagina opcoes{.numero = *numero};
+    const OpcoesPaginaCosmetico opcoes{.numero = *numero};
     CosmeticoPagina p = co_await pagina(edicao, opcoes);
     for (auto& item : p.itens)
       if (item.id == id && item.disponivelEm()) co_return std::move(item);

@@ -113,7 +113,7 @@ struct CosmeticoPagina {
   std::optional<int> proxima;
 };
 
-struct OpcoesPagina {
+struct OpcoesPaginaCosmetico {
   int numero = 1;
 };
 
@@ -153,7 +153,7 @@ public:
   // The edition of `versao` on the collection origin (through the cache).
   QCoro::Task<CosmeticoEdicao> edicaoPorVersao(QString versao);
   // Page `numero` of the facet "todos"; empty without a next page past the end.
-  QCoro::Task<CosmeticoPagina> pagina(CosmeticoEdicao edicao, OpcoesPagina opcoes = {});
+  QCoro::Task<CosmeticoPagina> pagina(CosmeticoEdicao edicao, OpcoesPaginaCosmetico opcoes = {});
   // The item a reference ("acervo:<id>" or "<id>") names, when it exists and is available here.
   QCoro::Task<std::optional<CosmeticoItem>> resolver(CosmeticoEdicao edicao, QString referencia);
 

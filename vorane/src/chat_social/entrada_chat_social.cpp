@@ -6,6 +6,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/widgets/aceite_documentos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -16,21 +17,15 @@
 
 namespace {
 
-QCoro::Task<> engolir(QCoro::Task<> t) {
-  try {
-    co_await std::move(t);
-  } catch (...) {
-  }
-}
-void solto(QCoro::Task<> t) { [[maybe_unused]] auto s = engolir(std::move(t)); }
+using tarefas::semEsperar;
 
-Json corpoRegras() {
+Json corpoAceiteRegras() {
   Json c = Json::object();
   c["aceito"] = true;
   return c;
 }
 
-QString idDe(const Json& objeto) {
+QString idDoCanal(const Json& objeto) {
   const auto it = objeto.find("id");
   return it == objeto.end() ? QString() : modelos::_textoDe(&*it);
 }
@@ -41,9 +36,9 @@ EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), 
   setObjectName(QStringLiteral("entrada-chat-social"));
   setFixedSize(44, 44);
   _toque = new ToqueVorane(icones::iconeDe(Gx::chat, QColor(0x27, 0xE8, 0xD2), 25),
-                           {.aoTocar = [this] { solto(abrir()); }, .rotulo = Textos(jogo.lingua).t(QStringLiteral("chat_social"))}, this);
+                           {.aoTocar = [this] { semEsperar(abrir()); }, .rotulo = Textos(jogo.lingua).t(QStringLiteral("chat_social"))}, this);
   _toque->setObjectName(QStringLiteral("entrada-chat-social-toque"));
-  connect(&relogio, &QTimer::timeout, this, [this] { solto(_atualizar()); });
+  connect(&relogio, &QTimer::timeout, this, [this] { semEsperar(_atualizar()); });
 }
 
 EntradaChatSocial::~EntradaChatSocial() {
@@ -76,10 +71,10 @@ void EntradaChatSocial::_iniciar() {
   ativo = CicloDeVida::instancia().primeiroPlano();
   connect(&CicloDeVida::instancia(), &CicloDeVida::mudou, this, [this](EstadoCiclo estado) {
     ativo = estado == EstadoCiclo::retomado;
-    if (ativo) solto(_atualizar());
+    if (ativo) semEsperar(_atualizar());
   });
   jogo.relogio().iniciar(relogio, intervalo);
-  QTimer::singleShot(0, this, [this] { solto(_atualizar()); });
+  QTimer::singleShot(0, this, [this] { semEsperar(_atualizar()); });
 }
 
 bool EntradaChatSocial::_podeAtualizar() const {
@@ -125,7 +120,7 @@ std::vector<CanalRef> EntradaChatSocial::_abas() {
   std::vector<CanalRef> r;
   for (const auto& c : _fonte().canais) {
     auto canal = std::make_shared<CanalChat>();
-    canal->id = idDe(c);
+    canal->id = idDoCanal(c);
     const auto nome = c.find("nome");
     canal->nome = nome != c.end() && nome->is_string() ? QString::fromStdString(nome->get<std::string>())
                                                        : tx.t(QStringLiteral("chat_") + canal->id);
@@ -175,7 +170,7 @@ QCoro::Task<> EntradaChatSocial::abrir() {
         opcoes.sim = t.t(QStringLiteral("chat_aceitar"));
         const bool sim = co_await componentes::confirmar(ctx, texto, titulo, opcoes);
         if (!sim) co_return false;
-        const Json corpo = corpoRegras();
+        const Json corpo = corpoAceiteRegras();
         try {
           co_await j->api.post(QStringLiteral("/chat-social/regras"), corpo);
         } catch (const ApiErro&) {
@@ -186,7 +181,7 @@ QCoro::Task<> EntradaChatSocial::abrir() {
       };
       p.aoErro = [j](QWidget* ctx, const ErroChatSlim& erro) {
         if (erro.codigo == QLatin1String("acceptance_required")) {
-          solto(aceite_documentos::abrirAceiteDocumentos(ctx, j->api));
+          semEsperar(aceite_documentos::abrirAceiteDocumentos(ctx, j->api));
           return;
         }
         componentes::toast(ctx, erro.texto, true);

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 // The members of an "/evento-atual" answer copied into the document's "evento".
 constexpr const char* chavesDoEvento[] = {"agora", "eventos", "proximos", "multiplicadores", "valores", "fonte"};
 
-const Json* membro(const Json& m, const char* chave) {
+const Json* membroDoObjeto(const Json& m, const char* chave) {
   if (!m.is_object()) return nullptr;
   const auto it = m.find(chave);
   return it == m.end() ? nullptr : &*it;
@@ -36,13 +36,13 @@ Json comEvento(const Json& estado, const Json& resposta) {
   Json novo = estado;
   Json evento = Json::object();
   for (const char* chave : chavesDoEvento) {
-    const Json* v = membro(resposta, chave);
+    const Json* v = membroDoObjeto(resposta, chave);
     evento[chave] = v ? *v : Json();
   }
   novo["evento"] = std::move(evento);
-  const Json* correio = membro(resposta, "correio_nao_lidas");
+  const Json* correio = membroDoObjeto(resposta, "correio_nao_lidas");
   if (correio && correio->is_number_integer()) {
-    const Json* antigos = membro(estado, "badges");
+    const Json* antigos = membroDoObjeto(estado, "badges");
     Json badges = antigos && antigos->is_object() ? *antigos : Json::object();
     badges["correio"] = *correio;
     novo["badges"] = std::move(badges);
@@ -65,7 +65,7 @@ QCoro::Task<> Jogo::atualizarBalanceamento() {
     const Json resposta = co_await api.get(caminho, prazoBalanceamento);
     if (!vivo) co_return;
     if (api.geracaoSessao() == g) {
-      const Json* recebido = membro(resposta, comSessao ? "balanceamento_partida" : "balanceamento");
+      const Json* recebido = membroDoObjeto(resposta, comSessao ? "balanceamento_partida" : "balanceamento");
       const Json balanco = recebido ? *recebido : Json();
       const bool mudouBalanco = co_await _guardarBalanceamento(balanco);
       if (!vivo) co_return;
@@ -73,9 +73,9 @@ QCoro::Task<> Jogo::atualizarBalanceamento() {
         bool notificar = mudouBalanco;
         if (comSessao && estado) {
           // An answer older than the event block already held leaves it alone.
-          const QDateTime agora = dataDe(membro(resposta, "agora"));
-          const Json* eventoAtual = membro(*estado, "evento");
-          const QDateTime guardado = eventoAtual ? dataDe(membro(*eventoAtual, "agora")) : QDateTime();
+          const QDateTime agora = dataDe(membroDoObjeto(resposta, "agora"));
+          const Json* eventoAtual = membroDoObjeto(*estado, "evento");
+          const QDateTime guardado = eventoAtual ? dataDe(membroDoObjeto(*eventoAtual, "agora")) : QDateTime();
           if (agora.isValid() && !(guardado.isValid() && agora < guardado)) {
             estado = comEvento(*estado, resposta);
             notificar = true;

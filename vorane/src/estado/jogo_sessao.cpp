@@ -37,7 +37,7 @@ bool logico(const Json& m, const char* chave, bool valor) {
 }
 
 // A member as text: a text as it is, another value in its JSON form; none when absent or null.
-std::optional<QString> textoDe(const Json& m, const char* chave) {
+std::optional<QString> textoDoMembro(const Json& m, const char* chave) {
   if (!m.is_object()) return std::nullopt;
   const auto it = m.find(chave);
   if (it == m.end() || it->is_null()) return std::nullopt;
@@ -47,11 +47,11 @@ std::optional<QString> textoDe(const Json& m, const char* chave) {
 // The hand-off id as the pulse compares it: absent (request or id) reads "null".
 QString idDaTroca(const std::optional<Json>& pedido) {
   if (!pedido) return QStringLiteral("null");
-  return textoDe(*pedido, "id").value_or(QStringLiteral("null"));
+  return textoDoMembro(*pedido, "id").value_or(QStringLiteral("null"));
 }
 
 // The session token of a pulse answer: a text that is not empty.
-std::optional<QString> tokenDe(const Json& corpo) {
+std::optional<QString> tokenDoPulso(const Json& corpo) {
   const auto it = corpo.find("token");
   if (it == corpo.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
   return QString::fromStdString(it->get<std::string>());
@@ -115,8 +115,8 @@ std::optional<RespostaJogoLimpo> RespostaJogoLimpo::tentar(const Json& corpo) {
   if (!decisao && !logico(corpo, "contaReiniciada", true)) return std::nullopt;
   RespostaJogoLimpo r;
   if (!decisao) return r;
-  if (const std::optional<QString> acao = textoDe(*decisao, "acao")) r.acao = *acao;
-  if (const std::optional<QString> ate = textoDe(*decisao, "suspensoAte")) {
+  if (const std::optional<QString> acao = textoDoMembro(*decisao, "acao")) r.acao = *acao;
+  if (const std::optional<QString> ate = textoDoMembro(*decisao, "suspensoAte")) {
     const QDateTime quando = QDateTime::fromString(*ate, Qt::ISODateWithMs);
     if (quando.isValid()) r.suspensoAte = quando;
   }
@@ -141,7 +141,7 @@ AoVivo& Jogo::aoVivo() {
 }
 
 void Jogo::_ligarCanais() {
-  const QString id = textoDe(perfil(), "id").value_or(QString());
+  const QString id = textoDoMembro(perfil(), "id").value_or(QString());
   if (id.isEmpty()) return;
   aoVivo().iniciar(id);
   if (!pulso) {
@@ -170,7 +170,7 @@ QCoro::Task<> Jogo::_pulsar() {
   }
   try {
     if (r.status == 401) {
-      const QString codigo = textoDe(r.corpo, "code").value_or(QStringLiteral("session_replaced"));
+      const QString codigo = textoDoMembro(r.corpo, "code").value_or(QStringLiteral("session_replaced"));
       co_await perderSessao(codigo);
     } else if (r.status == 423) {
       _bloquear(r.corpo);
@@ -182,7 +182,7 @@ QCoro::Task<> Jogo::_pulsar() {
         emit mudou();
       }
       // A rotated token starts a new session generation; the current one again changes nothing.
-      const std::optional<QString> token = tokenDe(r.corpo);
+      const std::optional<QString> token = tokenDoPulso(r.corpo);
       if (vivo && token && token != api.token()) co_await api.salvarToken(token);
     }
     // Any other status, or no answer: the next tick tries again.

@@ -38,7 +38,7 @@ std::optional<int> comoNumero(const Json* v) {
   return static_cast<int>(d);
 }
 
-bool verdadeiro(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+bool ehVerdadeiro(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ Json Jogo::pre() const { return _mapa(_doc("pre")); }
 
 Json Jogo::perfil() const { return _mapa(_doc("perfil")); }
 int Jogo::nivel() const { return comoNumero(membro(_doc("perfil"), "nivel")).value_or(1); }
-bool Jogo::convidado() const { return verdadeiro(membro(_doc("perfil"), "convidado")); }
+bool Jogo::convidado() const { return ehVerdadeiro(membro(_doc("perfil"), "convidado")); }
 
 bool Jogo::admin() const {
   const Json* papel = membro(_doc("perfil"), "papel_admin");
@@ -104,7 +104,7 @@ int Jogo::prismas() const { return comoNumero(membro(_doc("moedas"), "prismas"))
 int Jogo::lumens() const { return comoNumero(membro(_doc("moedas"), "lumens")).value_or(0); }
 int Jogo::bonusLigarConta() const { return comoNumero(_doc("vincular_bonus_prismas")).value_or(0); }
 int Jogo::precoTrocaNome() const { return comoNumero(membro(membro(_doc("nome"), "troca"), "preco")).value_or(100); }
-bool Jogo::precisaEscolherNome() const { return verdadeiro(membro(_doc("nome"), "precisa_escolher")); }
+bool Jogo::precisaEscolherNome() const { return ehVerdadeiro(membro(_doc("nome"), "precisa_escolher")); }
 
 Json Jogo::liga() const { return _mapa(_doc("liga")); }
 Json Jogo::requisitos() const { return _mapa(_doc("requisitos")); }
@@ -130,7 +130,7 @@ std::optional<int> Jogo::justificativaPendente() const {
 }
 
 Json Jogo::conduta() const { return _mapa(_doc("conduta")); }
-bool Jogo::socialBloqueado() const { return verdadeiro(_doc("social_bloqueado_menor")); }
+bool Jogo::socialBloqueado() const { return ehVerdadeiro(_doc("social_bloqueado_menor")); }
 bool Jogo::logado() const { return estado.has_value() && api.token().has_value(); }
 
 // Local patches between two loads

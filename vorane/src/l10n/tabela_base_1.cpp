@@ -3,7 +3,7 @@
 
 namespace l10n {
 namespace {
-constexpr LinhaTexto kLinhas[] = {
+constexpr LinhaTexto kLinhasParte1[] = {
     {"aceitar", "Aceitar", "Accept", "承認"},
     {"aceitar_aguardando", "Aguardando os outros jogadores… {a}/{b}", "Waiting for the other players… {a}/{b}", "他のプレイヤーを待っています… {a}/{b}"},
     {"aceitar_aviso_recusa", "Recusar ou deixar o tempo acabar dá uma espera curta para procurar de novo.", "Declining or letting the timer run out gives a short wait before you can search again.", "辞退または時間切れになると、再検索まで少し待つ必要があります。"},
@@ -607,5 +607,5 @@ constexpr LinhaTexto kLinhas[] = {
     {"e_erro", "Algo deu errado. Tente de novo.", "Something went wrong. Try again.", "エラーが発生しました。もう一度お試しください。"},
 };
 }  // namespace
-const std::span<const LinhaTexto> tabelaBaseParte1{kLinhas};
+const std::span<const LinhaTexto> tabelaBaseParte1{kLinhasParte1};
 }  // namespace l10n

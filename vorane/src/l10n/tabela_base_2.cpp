@@ -3,7 +3,7 @@
 
 namespace l10n {
 namespace {
-constexpr LinhaTexto kLinhas[] = {
+constexpr LinhaTexto kLinhasParte2[] = {
     {"e_erro_interno", "O servidor teve um problema. Tente de novo em instantes.", "The server had a problem. Try again shortly.", "サーバーで問題が発生しました。しばらくしてお試しください。"},
     {"e_evento_invalido", "Revise o conteúdo, as datas e a arte do pacote.", "Check the pack contents, dates and art.", "パックの内容、日付、アートを確認してください。"},
     {"e_expired", "O pedido expirou. Tente de novo.", "The request expired. Try again.", "リクエストの有効期限が切れました。もう一度お試しください。"},
@@ -597,5 +597,5 @@ constexpr LinhaTexto kLinhas[] = {
     {"sala_aurora", "Aurora", "Aurora", "オーロラ"},
 };
 }  // namespace
-const std::span<const LinhaTexto> tabelaBaseParte2{kLinhas};
+const std::span<const LinhaTexto> tabelaBaseParte2{kLinhasParte2};
 }  // namespace l10n

@@ -3,7 +3,7 @@
 
 namespace l10n {
 namespace {
-constexpr LinhaTexto kLinhas[] = {
+constexpr LinhaTexto kLinhasParte3[] = {
     {"sala_convidar_espectador", "Convidar espectador", "Invite spectator", "観戦者を招待"},
     {"sala_convidar_jogador", "Convidar jogador", "Invite player", "プレイヤーを招待"},
     {"sala_criar", "Criar sala", "Create room", "ルームを作成"},
@@ -587,5 +587,5 @@ constexpr LinhaTexto kLinhas[] = {
     {"xp_passe", "XP do passe", "Pass XP", "パスXP"},
 };
 }  // namespace
-const std::span<const LinhaTexto> tabelaBaseParte3{kLinhas};
+const std::span<const LinhaTexto> tabelaBaseParte3{kLinhasParte3};
 }  // namespace l10n

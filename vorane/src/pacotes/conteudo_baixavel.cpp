@@ -38,7 +38,7 @@ std::optional<QByteArray> lerArquivo(const QString& caminho) {
   return f.readAll();
 }
 
-QString textoDe(const Json& v) { return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump()); }
+QString textoDoConteudo(const Json& v) { return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump()); }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(QString base, FabricaDeCliente criarClie
           break;
         }
         Remoto r;
-        if (!valor.empty()) r.sha256 = textoDe(valor[0]);
+        if (!valor.empty()) r.sha256 = textoDoConteudo(valor[0]);
         if (valor.size() > 1 && valor[1].is_number()) {
           const double t = std::trunc(valor[1].get<double>());
           if (t >= 0 && t <= static_cast<double>(doisA53)) r.tamanho = static_cast<qint64>(t);
@@ -158,7 +158,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(QString base, FabricaDeCliente criarClie
   if (_atual && !falta) {
     const Json prefs = _lerPrefs();
     const auto conferido = prefs.find("conferido");
-    if (conferido == prefs.end() || !conferido->is_string() || textoDe(*conferido) != _atual->versao()) {
+    if (conferido == prefs.end() || !conferido->is_string() || textoDoConteudo(*conferido) != _atual->versao()) {
       auto t = _conferirSozinho();
     }
   }

@@ -46,7 +46,7 @@ std::optional<qint64> contagem(const Json& corpo, const char* chave) {
   return static_cast<qint64>(v);
 }
 
-QString textoDe(const Json& v) { return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump()); }
+QString textoDoDownload(const Json& v) { return QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump()); }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ QCoro::Task<> ConteudoBaixavel::_laco() {
     for (const auto& [sha, tamanho] : faltam) ciclo->faltam.insert(sha, tamanho);
     const QUrl base(_base);
     for (const auto& [sha, valor] : urls->items()) {
-      const QString endereco = textoDe(valor);
+      const QString endereco = textoDoDownload(valor);
       // Blobs come only over https (plain http only from loopback, for tests).
       if (!Config::enderecoAceito(base.resolved(QUrl(endereco)).toString())) {
         qWarning().noquote() << "conteudo: endereço de blob recusado";
@@ -306,7 +306,7 @@ void ConteudoBaixavel::_concluir() {
   _mudouConteudo();
   const Json prefs = _lerPrefs();
   const auto conferido = prefs.find("conferido");
-  if (conferido == prefs.end() || !conferido->is_string() || textoDe(*conferido) != _atual->versao()) {
+  if (conferido == prefs.end() || !conferido->is_string() || textoDoDownload(*conferido) != _atual->versao()) {
     auto t = _conferirSozinho();
   }
 }

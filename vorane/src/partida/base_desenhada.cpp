@@ -19,7 +19,7 @@ constexpr double kPi = std::numbers::pi;
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
-const QColor kCinza = argb(0xFF8A8F99);
+const QColor kCinzaPedra = argb(0xFF8A8F99);
 const QColor kPedraClara = argb(0xFFD9D4C8);
 const QColor kMadeiraEscura = argb(0xFF6A4A2E);
 const QColor kMadeiraClara = argb(0xFF9A7448);
@@ -29,7 +29,7 @@ const QColor kMastro = argb(0xFF9A8A6A);
 
 QRectF centrado(double x, double y, double w, double h) { return QRectF(x - w / 2, y - h / 2, w, h); }
 
-std::optional<QImage> arte(const std::optional<QString>& caminho) {
+std::optional<QImage> arteDe(const std::optional<QString>& caminho) {
   if (!caminho) return std::nullopt;
   return ArtePartida::img(*caminho);
 }
@@ -43,7 +43,7 @@ QString BaseDesenhada::palavraTime(int t) { return t == 0 ? QStringLiteral("auro
 double BaseDesenhada::sinal(int t) { return t == 0 ? 1.0 : -1.0; }
 
 std::optional<QImage> BaseDesenhada::_img(const TemaMapa& tema, const QString& peca, int t) {
-  return arte(tema.pecaBase(peca, palavraTime(t)));
+  return arteDe(tema.pecaBase(peca, palavraTime(t)));
 }
 
 void BaseDesenhada::_imagem(Canvas& c, const QImage& img, const QRectF& r, OpcoesImagemBase o) {
@@ -185,7 +185,7 @@ std::vector<std::vector<int>> BaseDesenhada::corridasMuralha(const Clareira& k, 
 
 void BaseDesenhada::_muralhas(Canvas& c, const Clareira& k, int t, const Mapa& mapa, const ArenaDef& arena,
                               const TemaMapa& tema, const Paleta& paleta) {
-  const QColor pedra = misturarCor(paleta.caminho, kCinza, 0.35);
+  const QColor pedra = misturarCor(paleta.caminho, kCinzaPedra, 0.35);
   const QColor escura = misturarCor(pedra, Qt::black, 0.55);
   const QColor clara = misturarCor(pedra, Qt::white, 0.28);
   const QColor cor = Cores::time(t);
@@ -267,7 +267,7 @@ void BaseDesenhada::_pedestal(Canvas& c, V2 q, int t, const TemaMapa& tema, cons
     _imagem(c, *img, QRectF(q.x - 190, q.y - 0.62 * h, 380, h));
     return;
   }
-  const QColor pedra = misturarCor(paleta.caminho, kCinza, 0.3);
+  const QColor pedra = misturarCor(paleta.caminho, kCinzaPedra, 0.3);
   const QColor cor = Cores::time(t);
   const auto hexa = [](double r, double cx, double cy) {
     std::vector<QPointF> v;

@@ -1,5 +1,7 @@
 #include "src/partida/config_partida.hpp"
 
+#include "src/servicos/tarefas.hpp"
+
 #include "src/l10n/textos.hpp"
 #include "src/partida/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
@@ -418,13 +420,7 @@ constexpr AcaoTexto kAcoes[] = {
 QColor claro() { return QColor::fromRgba(cores::textoClaro); }
 QColor apagado() { return QColor::fromRgba(cores::textoApagado); }
 
-// Starts a task and drops it; its failures are dropped too.
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
 }  // namespace
 

@@ -1,4 +1,6 @@
 #include "src/partida/entrada_partida.hpp"
+
+#include "src/servicos/tarefas.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
 #include "src/pacotes/conteudo_baixavel.hpp"
@@ -15,15 +17,9 @@
 
 namespace {
 
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
-// Runs a started task on its own; its failure is dropped.
-void semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto solta = engolir(std::move(tarefa)); }
+using tarefas::semEsperar;
 
 }  // namespace
 

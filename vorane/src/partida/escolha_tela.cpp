@@ -1,4 +1,5 @@
 #include "src/partida/escolha_tela.hpp"
+#include "src/partida/escolha/comum.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
 #include "dados/guia_heroi.hpp"
@@ -32,8 +33,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QString deTexto(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 // The texts of a list field: entries that are not texts are turned into texts (numbers without a
 // decimal point, booleans as words); anything but a list counts as absent.

@@ -2,6 +2,8 @@
 // chat preferences, and its end.
 #include "src/partida/jogo_tela.hpp"
 
+#include "src/servicos/tarefas.hpp"
+
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/hud_jogo.hpp"
@@ -20,15 +22,7 @@ namespace {
 constexpr char kChaveTraduzir[] = "vq_chat_traduzir";
 constexpr char kChaveSilenciarTodos[] = "vq_chat_silenciar_todos";
 
-// Runs a task to its end without waiting for it; its failure never reaches the screen.
-void semEsperar(QCoro::Task<> tarefa) {
-  [](QCoro::Task<> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // action chosen there: autopilot, surrender vote or leaving) and the training lab's tools list.
 #include "src/partida/jogo_tela.hpp"
 
+#include "src/servicos/tarefas.hpp"
+
 #include "src/partida/config_partida.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/fonte_online.hpp"
@@ -25,14 +27,7 @@ constexpr double kRenderR200S = 480;
 constexpr double kTempoLongoS = 1080;
 constexpr int kLarguraLista = 260;  // the training tools list
 
-void semEsperar(QCoro::Task<> tarefa) {
-  [](QCoro::Task<> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // The text of the match language: "ja", "en", anything else Portuguese.
 QString rotulo(const TP& tp, const char* pt, const char* en, const char* ja) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kVidaFaixa = 3.2;
 constexpr QRgb kAzulEscuro = 0xFF0B1724;
-const QColor kOuro = QColor::fromRgba(hud::kOuro);
+const QColor kCorOuro = QColor::fromRgba(hud::kOuro);
 const QColor kCinza = QColor::fromRgba(hud::kCinza);
 
 QString deUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -150,7 +150,7 @@ RetratoCombatente::RetratoCombatente(const EstadoCliente& e, int slot, double ta
                                      std::optional<int> tipoMatador)
     : tamanho(tamanho), escurecido(escurecido) {
   if (slot < 0) {
-    cor = kOuro;
+    cor = kCorOuro;
     glifo = tipoMatador && (*tipoMatador == 4 || *tipoMatador == 5) ? Gx::torre : Gx::tropa;
     return;
   }
@@ -209,7 +209,7 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
   p.fillRect(QRectF(0, h - 3, w, 3), tema::comOpacidade(cor, 0.6));
   if (nv >= 3) {
     const double e = idade >= 0 && idade < 0.8 ? 1 + 0.15 * std::sin(std::numbers::pi * idade / 0.8) : 1;
-    p.setPen(QPen(tema::comOpacidade(kOuro, 0.48), 2.6 * s, Qt::SolidLine, Qt::SquareCap));
+    p.setPen(QPen(tema::comOpacidade(kCorOuro, 0.48), 2.6 * s, Qt::SolidLine, Qt::SquareCap));
     for (int i = 0; i < 10; ++i) {
       const double a = i * std::numbers::pi / 5 + 0.16;
       const double X = (24 * nv + 38) * s * e * std::cos(a), Y = (2 * nv + 6) * s * e * std::sin(a);
@@ -230,14 +230,14 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
 
   const double tracoLargura = nv == 5 ? 2.8 : proprio ? 2.2 : nv < 3 ? 1 : 1.8;
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(nv == 5 ? kOuro : cor, tracoLargura));
+  p.setPen(QPen(nv == 5 ? kCorOuro : cor, tracoLargura));
   p.drawPath(moldura);
   if (nv == 5) {
     const double d = 4 * s;
-    p.setPen(QPen(kOuro, 1.2));
+    p.setPen(QPen(kCorOuro, 1.2));
     p.drawPath(octogono(QRectF(d, d, w - 2 * d, h - 2 * d), 14 * s));
   }
-  const QColor corPip = nv >= 3 || proprio ? kOuro : cor;
+  const QColor corPip = nv >= 3 || proprio ? kCorOuro : cor;
   p.setPen(Qt::NoPen);
   p.setBrush(corPip);
   const double m = 3.5 * s;
@@ -295,9 +295,9 @@ std::optional<QRectF> FaixasAbate::areaOcupada(const EstadoCliente& e, QSizeF t,
 }
 
 QColor FaixasAbate::cor(const EstadoCliente& e, const ItemFeed& f) {
-  if (f.matador >= 0 && f.matador == e.slot) return kOuro;
+  if (f.matador >= 0 && f.matador == e.slot) return kCorOuro;
   const QColor base = QColor::fromRgba(f.timeMatador == e.time ? hud::kTeal : hud::kVermelho);
-  return tema::misturar(base, kOuro, (nivelMulti(f) - 1) * 0.22);
+  return tema::misturar(base, kCorOuro, (nivelMulti(f) - 1) * 0.22);
 }
 
 QString FaixasAbate::manchete(const EstadoCliente& e, const ItemFeed& f, const TP& tp) {
@@ -419,7 +419,7 @@ void MolduraAbate::pintar(QPainter& p, const QSizeF& t, double i) {
   if (!(i > 0)) return;
   p.save();
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(tema::comOpacidade(kOuro, std::min(i, 1.0)), 14, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setPen(QPen(tema::comOpacidade(kCorOuro, std::min(i, 1.0)), 14, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   p.drawRect(QRectF(QPointF(0, 0), t));
   p.restore();
 }
@@ -545,7 +545,7 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   d.ret = QRectF(linha.left(), linha.top(), std::max(0.0, largura - wBotao - 12), altura);
   d.nome = dica;
   d.pintar = [=](QPainter& p, const QRectF& c) {
-    glifo(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, kOuro);
+    glifo(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, kCorOuro);
     linhaAjustada(p, QRectF(c.left() + 26, c.top(), std::max(0.0, c.width() - 26), c.height()), dica, fDica, kCinza,
                   Qt::AlignLeft);
   };
@@ -556,10 +556,10 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   b.ret = QRectF(linha.right() - wBotao, linha.top(), wBotao, altura);
   b.nome = rotulo;
   b.pintar = [=](QPainter& p, const QRectF& c) {
-    tema::pintarPainel(p, c, tema::cor(tema::cores::superficie, 0.88), kOuro, 6);
-    glifo(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, kOuro);
+    tema::pintarPainel(p, c, tema::cor(tema::cores::superficie, 0.88), kCorOuro, 6);
+    glifo(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, kCorOuro);
     p.setFont(fLoja);
-    p.setPen(kOuro);
+    p.setPen(kCorOuro);
     p.drawText(QRectF(c.left() + 34, c.top(), c.width() - 44, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                rotulo);
   };

@@ -1,4 +1,6 @@
 #include "src/partida/partida_online_tela.hpp"
+
+#include "src/servicos/tarefas.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
 #include "src/arte/arte.hpp"
@@ -34,15 +36,9 @@
 
 namespace {
 
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
-// Runs a started task on its own; its failure is dropped.
-void semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto solta = engolir(std::move(tarefa)); }
+using tarefas::semEsperar;
 
 // Closes a source and drops it once the close has completed (the close may wait for the server).
 QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte) { co_await fonte->fechar(); }

@@ -1,5 +1,7 @@
 #include "src/partida/som_partida.hpp"
 
+#include "src/servicos/tarefas.hpp"
+
 #include "src/servicos/relogio.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/tocadores_vorane.hpp"
@@ -43,15 +45,7 @@ constexpr std::array<SomEvento, 20> kEventos{{
     {"chat", "sfx_clique.ogg", 0.6, false},
 }};
 
-// Fire and forget: the sound service applies the change on its own time.
-void semEsperar(QCoro::Task<> tarefa) {
-  [](QCoro::Task<> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "src/partida/treino_tela.hpp"
 
+#include "src/servicos/tarefas.hpp"
+
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
@@ -29,14 +31,9 @@
 
 namespace {
 
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
-void semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto solta = engolir(std::move(tarefa)); }
+using tarefas::semEsperar;
 
 QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte) { co_await fonte->fechar(); }
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::optional<QString> texto(const Json& mapa, const char* chave) {
+std::optional<QString> textoDoAcervo(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return std::nullopt;
   auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_string()) return std::nullopt;
   return QString::fromStdString(it->get<std::string>());
 }
 
-std::string us(const QString& v) { return v.toStdString(); }
+std::string paraStd(const QString& v) { return v.toStdString(); }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ QCoro::Task<ContaAcervo> PortaAcervoOrbel::carregar(QString jogador) {
 
 QCoro::Task<ContaAcervo> PortaAcervoOrbel::equipar(QString jogador, TipoItemPerfil tipo, QString itemId) {
   Json selecoes = Json::object();
-  selecoes[us(nomeNoFio(tipo))] = us(itemId);
+  selecoes[paraStd(nomeNoFio(tipo))] = paraStd(itemId);
   Json corpo = Json::object();
   corpo["selecoes"] = std::move(selecoes);
   Json estado = co_await _pedido(QString::fromLatin1("PUT"), QString::fromLatin1("/acervo/equipados"), std::move(corpo));
@@ -116,7 +116,7 @@ QCoro::Task<ContaAcervo> PortaAcervoOrbel::equipar(QString jogador, TipoItemPerf
 
 QCoro::Task<ContaAcervo> PortaAcervoOrbel::equiparLocal(QString jogador, TipoItemPerfil tipo, QString itemId) {
   Json corpo = Json::object();
-  corpo[us(nomeDe(tipo))] = us(itemId);
+  corpo[paraStd(nomeDe(tipo))] = paraStd(itemId);
   co_await _pedido(QString::fromLatin1("POST"), QString::fromLatin1("/perfil/visual"), std::move(corpo));
   co_return co_await carregar(std::move(jogador));
 }
@@ -183,18 +183,18 @@ QCoro::Task<ContaAcervo> PortaAcervoOrbel::_conta(QString jogador, Json estado) 
   std::map<QString, std::optional<QString>> edicoes;
   if (auto it = estado.find("itens"); it != estado.end() && it->is_array())
     for (const Json& e : *it) {
-      const auto id = texto(e, "id");
+      const auto id = textoDoAcervo(e, "id");
       if (!id || edicoes.count(*id)) continue;
       possuidos.push_back(*id);
-      edicoes[*id] = texto(e, "edicao");
+      edicoes[*id] = textoDoAcervo(e, "edicao");
     }
   std::vector<QString> ids = possuidos;
   if (auto it = estado.find("vitrine"); it != estado.end() && it->is_array())
     for (const Json& e : *it) {
-      const auto id = texto(e, "id");
+      const auto id = textoDoAcervo(e, "id");
       if (id && std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(*id);
     }
-  const std::optional<QString> edicaoConta = texto(estado, "edicao");
+  const std::optional<QString> edicaoConta = textoDoAcervo(estado, "edicao");
 
   // All ids at once: each task runs until its first wait before the next one starts.
   std::vector<QCoro::Task<std::optional<ItemPerfilAcervo>>> tarefas;
@@ -213,7 +213,7 @@ QCoro::Task<ContaAcervo> PortaAcervoOrbel::_conta(QString jogador, Json estado) 
   std::vector<std::pair<TipoItemPerfil, Equipado>> equipados;
   if (auto it = estado.find("equipados"); it != estado.end() && it->is_object())
     for (TipoItemPerfil tipo : slotsPerfil)
-      if (const auto id = texto(*it, us(nomeNoFio(tipo)).c_str())) {
+      if (const auto id = textoDoAcervo(*it, paraStd(nomeNoFio(tipo)).c_str())) {
         auto e = edicoes.find(*id);
         Equipado equipado{*id, std::nullopt};
         if (e != edicoes.end()) equipado.edicao = e->second;
@@ -248,7 +248,7 @@ QCoro::Task<> PortaAcervoOrbel::_enviarLote() {
   for (std::size_t inicio = 0; inicio < ordem.size(); inicio += tamanhoLote) {
     const std::size_t fim = std::min(ordem.size(), inicio + tamanhoLote);
     Json ids = Json::array();
-    for (std::size_t i = inicio; i < fim; ++i) ids.push_back(us(ordem[i]));
+    for (std::size_t i = inicio; i < fim; ++i) ids.push_back(paraStd(ordem[i]));
     Json resposta;
     Json corpo = Json::object();
     corpo["ids"] = std::move(ids);
@@ -261,16 +261,16 @@ QCoro::Task<> PortaAcervoOrbel::_enviarLote() {
     const Json perfis = resposta.is_object() ? resposta.value("perfis", Json::object()) : Json::object();
     for (std::size_t i = inicio; i < fim; ++i) {
       const std::shared_ptr<PerfilPendente>& p = pendentes[ordem[i]];
-      auto it = perfis.is_object() ? perfis.find(us(ordem[i])) : perfis.end();
+      auto it = perfis.is_object() ? perfis.find(paraStd(ordem[i])) : perfis.end();
       if (!perfis.is_object() || it == perfis.end() || !it->is_object()) {
         p->concluir(std::nullopt);
         continue;
       }
       std::vector<std::pair<TipoItemPerfil, Equipado>> equipados;
       for (TipoItemPerfil tipo : slotsPerfil) {
-        const auto slot = it->find(us(nomeNoFio(tipo)));
+        const auto slot = it->find(paraStd(nomeNoFio(tipo)));
         if (slot == it->end()) continue;
-        if (const auto id = texto(*slot, "id")) equipados.push_back({tipo, {*id, texto(*slot, "edicao")}});
+        if (const auto id = textoDoAcervo(*slot, "id")) equipados.push_back({tipo, {*id, textoDoAcervo(*slot, "edicao")}});
       }
       p->concluir(co_await _perfil(std::move(equipados)));
     }

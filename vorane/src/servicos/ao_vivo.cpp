@@ -14,7 +14,7 @@ const QString caminhoEspera = QStringLiteral("/aovivo/espera");
 // within the exactly representable range counts as absent.
 constexpr double maxInteiroExato = 9007199254740992.0;  // 2^53
 
-std::optional<qint64> inteiro(const Json& v) {
+std::optional<qint64> inteiroExato(const Json& v) {
   if (!v.is_number()) return std::nullopt;
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) {
@@ -32,7 +32,7 @@ std::optional<qint64> inteiro(const Json& v) {
   return static_cast<qint64>(d);
 }
 
-QString comoTexto(const Json& v) {
+QString valorComoTexto(const Json& v) {
   return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
 }
 
@@ -52,8 +52,8 @@ Json corpoConsulta(const std::optional<qint64>& cursor, bool segurar) {
 AoVivoEvento AoVivoEvento::fromJson(const Json& o) {
   AoVivoEvento e;
   if (!o.is_object()) return e;
-  if (const auto id = o.find("id"); id != o.end()) e.id = inteiro(*id).value_or(0);
-  if (const auto tipo = o.find("tipo"); tipo != o.end() && !tipo->is_null()) e.tipo = comoTexto(*tipo);
+  if (const auto id = o.find("id"); id != o.end()) e.id = inteiroExato(*id).value_or(0);
+  if (const auto tipo = o.find("tipo"); tipo != o.end() && !tipo->is_null()) e.tipo = valorComoTexto(*tipo);
   if (const auto dados = o.find("dados"); dados != o.end() && dados->is_object()) e.dados = *dados;
   return e;
 }
@@ -71,11 +71,11 @@ QString AoVivoEvento::texto(const QString& lingua) const {
     }
     if (entrada && entrada->is_object()) {
       const auto titulo = entrada->find("titulo");
-      if (titulo != entrada->end() && !titulo->is_null()) return comoTexto(*titulo);
+      if (titulo != entrada->end() && !titulo->is_null()) return valorComoTexto(*titulo);
     }
   }
   const auto titulo = dados.find("titulo");
-  if (titulo != dados.end() && !titulo->is_null()) return comoTexto(*titulo);
+  if (titulo != dados.end() && !titulo->is_null()) return valorComoTexto(*titulo);
   return {};
 }
 
@@ -226,7 +226,7 @@ QCoro::Task<> AoVivo::_laco() {
         curto = false;
         _definirEstado(AoVivoEstado::conectado);
         std::optional<qint64> novoCursor;
-        if (const auto c = r.corpo.find("cursor"); c != r.corpo.end()) novoCursor = inteiro(*c);
+        if (const auto c = r.corpo.find("cursor"); c != r.corpo.end()) novoCursor = inteiroExato(*c);
         if (const auto lista = r.corpo.find("eventos"); lista != r.corpo.end()) novos = _novos(*lista);
         _aparar();
         if (novoCursor) _salvarCursor(*novoCursor);

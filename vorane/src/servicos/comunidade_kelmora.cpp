@@ -21,9 +21,9 @@
 
 namespace {
 
-[[noreturn]] void falhar(const char* codigo) { throw FalhaKelmora(QString::fromLatin1(codigo)); }
+[[noreturn]] void falharKelmora(const char* codigo) { throw FalhaKelmora(QString::fromLatin1(codigo)); }
 
-qint64 restante(qint64 prazoMs, const Relogio& relogio) { return std::max<qint64>(prazoMs - relogio.agoraMs(), 0); }
+qint64 restanteKelmora(qint64 prazoMs, const Relogio& relogio) { return std::max<qint64>(prazoMs - relogio.agoraMs(), 0); }
 
 }  // namespace
 
@@ -57,68 +57,68 @@ QCoro::Task<QUrl> ComunidadeKelmora::consultar() const {
   cliente->definirTempoDeConexao(_limite);
   const qint64 prazo = _relogio.agoraMs() + _limite.count();
   const auto esperarAte = [&](QNetworkReply& r, EsperaDeResposta::Ate ate) {
-    return EsperaDeResposta(r, ate, std::chrono::milliseconds(restante(prazo, _relogio)), _relogio);
+    return EsperaDeResposta(r, ate, std::chrono::milliseconds(restanteKelmora(prazo, _relogio)), _relogio);
   };
 
-  if (!Config::enderecoAceito(_endereco)) falhar("mapa_kelmora_indisponivel");
+  if (!Config::enderecoAceito(_endereco)) falharKelmora("mapa_kelmora_indisponivel");
   QNetworkReply* r = nullptr;
   try {
     r = cliente->abrirGet(QUrl(_endereco), {{"accept", "application/json"}});
   } catch (const ErroDePacotes&) {
-    falhar("kelmora_rede");
+    falharKelmora("kelmora_rede");
   }
   r->setReadBufferSize(64 * 1024);
-  if (!co_await esperarAte(*r, EsperaDeResposta::Ate::cabecalhos)) falhar("kelmora_tempo_esgotado");
-  if (statusDaResposta(*r) == 0) falhar(r->error() == QNetworkReply::OperationCanceledError ? "kelmora_tempo_esgotado" : "kelmora_rede");
+  if (!co_await esperarAte(*r, EsperaDeResposta::Ate::cabecalhos)) falharKelmora("kelmora_tempo_esgotado");
+  if (statusDaResposta(*r) == 0) falharKelmora(r->error() == QNetworkReply::OperationCanceledError ? "kelmora_tempo_esgotado" : "kelmora_rede");
   bool comprimento = false;
   const qint64 declarado = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&comprimento);
-  if (statusDaResposta(*r) != 200 || (comprimento && declarado > limiteBytes)) falhar("mapa_kelmora_indisponivel");
+  if (statusDaResposta(*r) != 200 || (comprimento && declarado > limiteBytes)) falharKelmora("mapa_kelmora_indisponivel");
 
   QByteArray corpo;
   for (;;) {
     while (r->bytesAvailable() > 0) {
       const QByteArray bloco = r->read(64 * 1024);
       if (bloco.isEmpty()) break;
-      if (corpo.size() + bloco.size() > limiteBytes) falhar("mapa_kelmora_grande");
+      if (corpo.size() + bloco.size() > limiteBytes) falharKelmora("mapa_kelmora_grande");
       corpo += bloco;
     }
     if (r->isFinished() && r->bytesAvailable() == 0) break;
-    if (!co_await esperarAte(*r, EsperaDeResposta::Ate::dados)) falhar("kelmora_tempo_esgotado");
+    if (!co_await esperarAte(*r, EsperaDeResposta::Ate::dados)) falharKelmora("kelmora_tempo_esgotado");
   }
-  if (falhaDeTransporte(*r)) falhar(r->error() == QNetworkReply::OperationCanceledError ? "kelmora_tempo_esgotado" : "kelmora_rede");
+  if (falhaDeTransporte(*r)) falharKelmora(r->error() == QNetworkReply::OperationCanceledError ? "kelmora_tempo_esgotado" : "kelmora_rede");
 
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString texto = utf8.decode(corpo);
-  if (utf8.hasError()) falhar("schema_kelmora_invalido");
+  if (utf8.hasError()) falharKelmora("schema_kelmora_invalido");
   co_return lerConvite(texto);
 }
 
 QUrl ComunidadeKelmora::lerConvite(const QString& documento) {
   const Json d = Json::parse(documento.toStdString(), nullptr, false);
-  if (d.is_discarded() || !d.is_object()) falhar("schema_kelmora_invalido");
+  if (d.is_discarded() || !d.is_object()) falharKelmora("schema_kelmora_invalido");
   const auto versao = d.find("schema_version");
-  if (versao == d.end() || !versao->is_number_integer()) falhar("schema_kelmora_invalido");
+  if (versao == d.end() || !versao->is_number_integer()) falharKelmora("schema_kelmora_invalido");
   if (versao->is_number_unsigned() ? versao->get<std::uint64_t>() != 1 : versao->get<std::int64_t>() != 1)
-    falhar("schema_kelmora_invalido");
+    falharKelmora("schema_kelmora_invalido");
 
   const Json* nivel = &d;
   for (const char* chave : {"servers", "vorane", "invite_url"}) {
-    if (!nivel->is_object()) falhar("convite_kelmora_invalido");
+    if (!nivel->is_object()) falharKelmora("convite_kelmora_invalido");
     const auto it = nivel->find(chave);
-    if (it == nivel->end()) falhar("convite_kelmora_invalido");
+    if (it == nivel->end()) falharKelmora("convite_kelmora_invalido");
     nivel = &*it;
   }
-  if (!nivel->is_string()) falhar("convite_kelmora_invalido");
+  if (!nivel->is_string()) falharKelmora("convite_kelmora_invalido");
   const QString texto = QString::fromStdString(nivel->get<std::string>());
 
   const QRegularExpression padrao(QStringLiteral("\\Ahttps://") + QRegularExpression::escape(hostConvite()) +
                                   QStringLiteral("/i/[A-Za-z0-9_-]+\\z"));
-  if (!padrao.match(texto).hasMatch()) falhar("convite_kelmora_invalido");
+  if (!padrao.match(texto).hasMatch()) falharKelmora("convite_kelmora_invalido");
   const QUrl url(texto, QUrl::StrictMode);
   const QStringList partes = url.path().mid(1).split(u'/');
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host() != hostConvite() || !url.userInfo().isEmpty() ||
       url.port() != -1 || url.hasQuery() || url.hasFragment() || !url.path().startsWith(u'/') || partes.size() != 2 ||
       partes[0] != QLatin1String("i"))
-    falhar("convite_kelmora_invalido");
+    falharKelmora("convite_kelmora_invalido");
   return url;
 }

@@ -16,20 +16,20 @@ namespace {
 
 constexpr std::array<std::string_view, 4> nomesTermicos = {"normal", "moderado", "severo", "critico"};
 
-const Json* entrada(const Json& mapa, const char* chave) {
+const Json* entradaDoAparelho(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json* v = entrada(mapa, chave);
+bool verdadeiroDoAparelho(const Json& mapa, const char* chave) {
+  const Json* v = entradaDoAparelho(mapa, chave);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 // A finite JSON number; anything else (NaN and infinities included) is absent.
 std::optional<double> numero(const Json& mapa, const char* chave) {
-  const Json* v = entrada(mapa, chave);
+  const Json* v = entradaDoAparelho(mapa, chave);
   if (!v || !v->is_number()) return std::nullopt;
   const double d = v->get<double>();
   if (!std::isfinite(d)) return std::nullopt;
@@ -74,19 +74,19 @@ QCoro::Task<> atualizarSozinho() {
 
 EstadoDesempenho EstadoDesempenho::de(const Json& mapa) {
   EstadoDesempenho e;
-  if (const Json* t = entrada(mapa, "nivelTermico"); t && t->is_string()) {
+  if (const Json* t = entradaDoAparelho(mapa, "nivelTermico"); t && t->is_string()) {
     const std::string& nome = t->get_ref<const std::string&>();
     for (std::size_t i = 0; i < nomesTermicos.size(); ++i)
       if (nomesTermicos[i] == nome) e.nivelTermico = static_cast<NivelTermico>(i);
   }
-  e.economiaBateria = verdadeiro(mapa, "economiaBateria");
-  e.disponivel = verdadeiro(mapa, "disponivel");
-  e.termicoDisponivel = verdadeiro(mapa, "termicoDisponivel");
-  e.poucaMemoria = verdadeiro(mapa, "poucaMemoria");
+  e.economiaBateria = verdadeiroDoAparelho(mapa, "economiaBateria");
+  e.disponivel = verdadeiroDoAparelho(mapa, "disponivel");
+  e.termicoDisponivel = verdadeiroDoAparelho(mapa, "termicoDisponivel");
+  e.poucaMemoria = verdadeiroDoAparelho(mapa, "poucaMemoria");
   e.memoriaMb = inteiroLimitado(mapa, "memoriaMb", 1048576);
   e.nucleos = inteiroLimitado(mapa, "nucleos", 1024);
   e.frequenciaTela = std::clamp(numero(mapa, "frequenciaTela").value_or(60.0), 30.0, 240.0);
-  if (const Json* h = entrada(mapa, "hardware"); h && h->is_string()) e.hardware = QString::fromStdString(h->get<std::string>());
+  if (const Json* h = entradaDoAparelho(mapa, "hardware"); h && h->is_string()) e.hardware = QString::fromStdString(h->get<std::string>());
   e.temperaturaBateriaC = numero(mapa, "temperaturaBateriaC");
   return e;
 }

@@ -28,7 +28,7 @@ const QString caminhoEstadoEsperando = QStringLiteral("/fila/estado?esperar_ms=2
 
 // A number of the reply truncated to an integer when it is finite and, truncated, within
 // [min, max]; none otherwise (absent, not a number, out of range).
-std::optional<int> inteiro(const Json& m, const char* chave, int min, int max) {
+std::optional<int> inteiroDaFila(const Json& m, const char* chave, int min, int max) {
   const auto it = m.find(chave);
   if (it == m.end() || !it->is_number()) return std::nullopt;
   const double v = std::trunc(it->get<double>());
@@ -36,23 +36,23 @@ std::optional<int> inteiro(const Json& m, const char* chave, int min, int max) {
   return static_cast<int>(v);
 }
 
-bool verdadeiro(const Json& m, const char* chave) {
+bool verdadeiroDaFila(const Json& m, const char* chave) {
   const auto it = m.find(chave);
   return it != m.end() && it->is_boolean() && it->get<bool>();
 }
 
-bool falso(const Json& m, const char* chave) {
+bool falsoDaFila(const Json& m, const char* chave) {
   const auto it = m.find(chave);
   return it != m.end() && it->is_boolean() && !it->get<bool>();
 }
 
-const Json* objeto(const Json& m, const char* chave) {
+const Json* objetoDaFila(const Json& m, const char* chave) {
   const auto it = m.find(chave);
   return it != m.end() && it->is_object() ? &*it : nullptr;
 }
 
 // A value of the reply as text ("null" when absent).
-QString texto(const Json& m, const char* chave) {
+QString textoDaFila(const Json& m, const char* chave) {
   const auto it = m.find(chave);
   if (it == m.end()) return QStringLiteral("null");
   return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
@@ -160,7 +160,7 @@ QCoro::Task<> Fila::entrar(QString modo_, std::optional<TreinoConfig> treino, Al
 
   if (falha && falha->codigo != QLatin1String("ja_na_fila")) {
     if (falha->codigo == QLatin1String("em_partida")) {
-      if (const Json* partida = objeto(falha->corpo, "partida")) {
+      if (const Json* partida = objetoDaFila(falha->corpo, "partida")) {
         _pronta(*partida, falha->corpo);
         co_return;
       }
@@ -275,7 +275,7 @@ QCoro::Task<> Fila::_laco(int g, Alternativa alternativa) {
     const Api::Resposta r = co_await api.cru(metodo, caminho, std::nullopt, prazoConsulta);
     if (!vivo || geracao != g) co_return;
 
-    if (r.status != 200 || falso(r.corpo, "ok")) {
+    if (r.status != 200 || falsoDaFila(r.corpo, "ok")) {
       if (r.status == 401) {
         _parar(QStringLiteral("sessao_invalida"), r.corpo);
         co_return;
@@ -309,20 +309,20 @@ QCoro::Task<> Fila::_laco(int g, Alternativa alternativa) {
 }
 
 std::optional<QString> Fila::_lerEstado(const Json& c) {
-  const QString e = texto(c, "estado");
+  const QString e = textoDaFila(c, "estado");
   if (e == QLatin1String("aceitar")) {
-    if (const Json* check = objeto(c, "aceitar")) {
+    if (const Json* check = objetoDaFila(c, "aceitar")) {
       _lerAceite(*check);
       return std::nullopt;
     }
   }
 
   aceite.reset();
-  if (verdadeiro(c, "voltou_topo")) voltouAoTopo = true;
-  if (const auto s = inteiro(c, "estimada_s", 0, maxSegundos)) estimadaS = *s;
+  if (verdadeiroDaFila(c, "voltou_topo")) voltouAoTopo = true;
+  if (const auto s = inteiroDaFila(c, "estimada_s", 0, maxSegundos)) estimadaS = *s;
 
   if (e == QLatin1String("pronta")) {
-    if (const Json* partida = objeto(c, "partida")) {
+    if (const Json* partida = objetoDaFila(c, "partida")) {
       _pronta(*partida, c);
       return QString();
     }
@@ -341,9 +341,9 @@ std::optional<QString> Fila::_lerEstado(const Json& c) {
   }
 
   estado = e == QLatin1String("aguardando_servidor") ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
-  if (const auto n = inteiro(c, "encontrados", 0, maxJogadores)) encontrados = *n;
-  if (const auto n = inteiro(c, "precisa", 0, maxJogadores)) precisa = *n;
-  if (const auto s = inteiro(c, "espera_s", 0, maxSegundos)) {
+  if (const auto n = inteiroDaFila(c, "encontrados", 0, maxJogadores)) encontrados = *n;
+  if (const auto n = inteiroDaFila(c, "precisa", 0, maxJogadores)) precisa = *n;
+  if (const auto s = inteiroDaFila(c, "espera_s", 0, maxSegundos)) {
     esperaBaseS = *s;
     inicioLocal = _relogio.agoraMs();
   }
@@ -352,7 +352,7 @@ std::optional<QString> Fila::_lerEstado(const Json& c) {
 }
 
 void Fila::_lerAceite(const Json& o) {
-  const QString id = texto(o, "id");
+  const QString id = textoDaFila(o, "id");
   const std::optional<AceiteFila> anterior = aceite && aceite->id == id ? aceite : std::nullopt;
   estado = EstadoFila::aceitar;
   if (!anterior) {
@@ -362,11 +362,11 @@ void Fila::_lerAceite(const Json& o) {
   AceiteFila novo;
   novo.id = id;
   novo.relogio = &_relogio;
-  novo.expiraEm = _relogio.agoraMs() + inteiro(o, "restante_ms", 0, maxRestanteMs).value_or(0);
-  novo.totalS = inteiro(o, "total_s", 0, maxJanelaS).value_or(10);
-  novo.humanos = inteiro(o, "humanos", 0, maxJogadores).value_or(1);
-  novo.aceitos = std::max(anterior ? anterior->aceitos : 0, inteiro(o, "aceitos", 0, maxJogadores).value_or(0));
-  novo.euAceitei = (anterior && anterior->euAceitei) || verdadeiro(o, "eu_aceitei");
+  novo.expiraEm = _relogio.agoraMs() + inteiroDaFila(o, "restante_ms", 0, maxRestanteMs).value_or(0);
+  novo.totalS = inteiroDaFila(o, "total_s", 0, maxJanelaS).value_or(10);
+  novo.humanos = inteiroDaFila(o, "humanos", 0, maxJogadores).value_or(1);
+  novo.aceitos = std::max(anterior ? anterior->aceitos : 0, inteiroDaFila(o, "aceitos", 0, maxJogadores).value_or(0));
+  novo.euAceitei = (anterior && anterior->euAceitei) || verdadeiroDaFila(o, "eu_aceitei");
   aceite = novo;
   emit mudou();
 }

@@ -5,6 +5,7 @@
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/tarefas.hpp"
 
 #include <cmath>
 #include <memory>
@@ -30,12 +31,7 @@ const Json* membro(const Json& doc, const char* chave) {
   return it == doc.end() ? nullptr : &*it;
 }
 
-QCoro::Task<> semFalhar(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
 }  // namespace
 
@@ -96,7 +92,7 @@ QCoro::Task<std::optional<Json>> GuiaConteudo::carregar(Api& api) {
   if (!_ultimaBusca || agora - *_ultimaBusca > janela) {
     // The time is recorded before the request: a failure waits for the next window too.
     _ultimaBusca = agora;
-    [[maybe_unused]] auto solta = semFalhar(_buscar(api));
+    [[maybe_unused]] auto solta = engolir(_buscar(api));
   }
   co_return atual().valor();
 }

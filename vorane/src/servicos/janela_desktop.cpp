@@ -95,7 +95,7 @@ std::optional<QSizeF> tamanhoDaChave(const QString& chave) {
 }
 
 template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
+void semEsperarJanela(QCoro::Task<T> tarefa) {
   [](QCoro::Task<T> t) -> QCoro::Task<> {
     try {
       co_await std::move(t);
@@ -111,7 +111,7 @@ JanelaDesktop::JanelaDesktop(QWidget* janela, std::shared_ptr<plataforma::Janela
                              std::shared_ptr<plataforma::Tela> tela, const Relogio& relogio)
     : _janela(janela), _plugin(std::move(plugin)), _tela(std::move(tela)), _relogio(relogio) {
   _timer.setSingleShot(true);
-  connect(&_timer, &QTimer::timeout, this, [] { semEsperar(reajustar()); });
+  connect(&_timer, &QTimer::timeout, this, [] { semEsperarJanela(reajustar()); });
 }
 
 JanelaDesktop::~JanelaDesktop() {
@@ -160,7 +160,7 @@ QCoro::Task<> JanelaDesktop::iniciar(QWidget* janela, const Relogio& relogio) {
 
 bool JanelaDesktop::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F11) {
-    semEsperar(alternarTelaCheia());
+    semEsperarJanela(alternarTelaCheia());
     return true;
   }
   return QObject::eventFilter(alvo, evento);

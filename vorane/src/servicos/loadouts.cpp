@@ -4,6 +4,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/tarefas.hpp"
 
 #include "dados/chat.hpp"
 #include "dados/herois.hpp"
@@ -47,7 +48,7 @@ QString caminhoHeroi(const QString& heroiId) {
 }
 
 // The store given to the service, else the app's store of the process, else one in memory.
-Preferencias& loja(Preferencias* instalada) {
+Preferencias& lojaDePreferencias(Preferencias* instalada) {
   if (instalada) return *instalada;
   if (Preferencias* doProcesso = Preferencias::doProcesso()) return *doProcesso;
   static PreferenciasMemoria memoria;
@@ -160,7 +161,7 @@ void Loadouts::vincular(std::optional<QString> jogador, int geracaoSessao) {
 void Loadouts::carregarLocal() {
   if (_carregado) return;
   _carregado = true;
-  Preferencias* p = &loja(_preferencias);
+  Preferencias* p = &lojaDePreferencias(_preferencias);
   try {
     if (auto texto = p->texto(QString::fromLatin1(chave))) {
       const Json doc = Json::parse(texto->toStdString());
@@ -296,12 +297,7 @@ QCoro::Task<> Loadouts::salvarChat(Api& api, std::vector<QString> frases) {
 }
 
 namespace {
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 }  // namespace
 
 void Loadouts::escolher(const QString& heroiId, const QString& conjuntoId) {
@@ -420,7 +416,7 @@ void Loadouts::_aplicar(const Json& estado) {
 }
 
 void Loadouts::_guardar() const {
-  Preferencias* p = &loja(_preferencias);
+  Preferencias* p = &lojaDePreferencias(_preferencias);
   try {
     Json doc = Json::object();
     doc["jogador"] = _jogador ? Json(us(*_jogador)) : Json(nullptr);

@@ -24,7 +24,7 @@
 
 namespace {
 
-Json decodificar(const QByteArray& bytes) { return Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false); }
+Json decodificarNovidades(const QByteArray& bytes) { return Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false); }
 
 // One part of a version: an integer, else 0.
 qint64 parte(const QStringList& partes, int i) {
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<std::vector<Json>>> Novidades::_remoto() {
   limite.stop();
   if (r->error() != QNetworkReply::NoError || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
     co_return std::nullopt;
-  const Json doc = decodificar(r->readAll());
+  const Json doc = decodificarNovidades(r->readAll());
   if (doc.is_discarded()) co_return std::nullopt;
   try {
     co_return _versoes(doc);
@@ -111,7 +111,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar() {
   // The last stored copy.
   if (auto texto = _prefs().texto(QString::fromLatin1(chave))) {
     try {
-      const Json doc = decodificar(texto->toUtf8());
+      const Json doc = decodificarNovidades(texto->toUtf8());
       if (!doc.is_discarded()) {
         std::vector<Json> r = _versoes(doc);
         if (!r.empty()) {
@@ -127,7 +127,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar() {
   try {
     auto ler = lerAsset ? lerAsset : [](QString c) { return PacoteBundle::instancia().load(std::move(c)); };
     const QByteArray bytes = co_await ler(QString::fromLatin1(asset));
-    const Json doc = decodificar(bytes);
+    const Json doc = decodificarNovidades(bytes);
     if (!doc.is_discarded()) {
       _memo = _versoes(doc);
       co_return _copiaMemo();

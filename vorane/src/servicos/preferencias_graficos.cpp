@@ -14,14 +14,14 @@
 
 namespace {
 
-const Json* entrada(const Json& mapa, const char* chave) {
+const Json* entradaDoMapa(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
 bool schemaUm(const Json& mapa) {
-  const Json* s = entrada(mapa, "schema");
+  const Json* s = entradaDoMapa(mapa, "schema");
   return s && s->is_number() && s->get<double>() == 1.0;
 }
 
@@ -134,7 +134,7 @@ EscolhaGraficos EscolhaGraficos::deJson(const Json& mapa, bool desktop) {
   EscolhaGraficos e;
   static_cast<GraphicsSelection&>(e) = GraphicsSelection::fromJson(mapa);
   if (schemaUm(mapa)) {
-    const std::optional<int> f = inteiroJson(entrada(mapa, "fps"));
+    const std::optional<int> f = inteiroJson(entradaDoMapa(mapa, "fps"));
     if (f && limitePermitido(*f, desktop)) e.fps = f;
   }
   return e;
@@ -237,7 +237,7 @@ EscolhaGraficos PreferenciasGraficos::_migrar(const Preferencias& preferencias, 
   if (desktop) {
     static constexpr std::array<GraphicsPreset, 4> porQd = {GraphicsPreset::low, GraphicsPreset::medium, GraphicsPreset::high,
                                                             GraphicsPreset::ultra};
-    const std::optional<int> qd = inteiroJson(entrada(controles, "qd"));
+    const std::optional<int> qd = inteiroJson(entradaDoMapa(controles, "qd"));
     e.preset = qd && *qd != 1 ? porQd[static_cast<std::size_t>(std::clamp(*qd, 0, 3))] : GraphicsPreset::automatic;
   } else if (preferencias.logico(QString::fromLatin1(chaveAuto)) != std::optional<bool>(false)) {
     e.preset = GraphicsPreset::automatic;
@@ -246,7 +246,7 @@ EscolhaGraficos PreferenciasGraficos::_migrar(const Preferencias& preferencias, 
     const qint64 nivel = preferencias.inteiro(QString::fromLatin1(chaveQualidade)).value_or(1);
     e.preset = porNivel[static_cast<std::size_t>(std::clamp<qint64>(nivel, 0, 2))];
   }
-  const std::optional<int> f = inteiroJson(entrada(controles, desktop ? "fd" : "fa"));
+  const std::optional<int> f = inteiroJson(entradaDoMapa(controles, desktop ? "fd" : "fa"));
   if (f && EscolhaGraficos::limitePermitido(*f, desktop)) e.fps = f;
   e.custom = GraphicsOptions();
   return e;

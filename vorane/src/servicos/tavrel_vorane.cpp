@@ -6,6 +6,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/tavrel_capacidade.hpp"
 #include "src/servicos/tavrel_midia.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <QPointer>
@@ -23,12 +24,7 @@ QString idPerfil(const Jogo& jogo) {
   return it == perfil.end() ? QString() : textoServidor(*it);
 }
 
-QCoro::Task<> semFalhar(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
 }  // namespace
 
@@ -77,7 +73,7 @@ QCoro::Task<> TavrelVorane::abrir(QWidget* contexto, Jogo& jogo, bool historico)
   try {
     // 4. The cached texts now, their refresh in the background.
     co_await idiomas.carregarCache(lingua);
-    refresco.emplace(semFalhar(idiomas.atualizar(lingua)));
+    refresco.emplace(engolir(idiomas.atualizar(lingua)));
 
     // 5. Without an account the device capability identifies the reports.
     std::optional<QString> capacidade;

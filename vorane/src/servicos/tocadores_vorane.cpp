@@ -87,7 +87,7 @@ QString tocadores::textoDoErro(const std::exception_ptr& erro) {
 namespace {
 
 // Runs an awaited platform call whose outcome nobody waits for; its error is printed.
-QCoro::Task<> semEsperar(QCoro::Task<> tarefa) {
+QCoro::Task<> semEsperarAvisando(QCoro::Task<> tarefa) {
   try {
     co_await std::move(tarefa);
   } catch (...) {
@@ -121,7 +121,7 @@ QCoro::Task<QString> arquivoDoSom(QString nome) {
 
 Tocador::Tocador(plataforma::ModoFim modo) {
   if (auto* audio = plataforma::obter<plataforma::Audio>()) _tocador = std::shared_ptr<plataforma::TocadorAudio>(audio->criar());
-  if (_tocador) [[maybe_unused]] auto posicao = semEsperar(_tocador->relatoriosDePosicao(false));
+  if (_tocador) [[maybe_unused]] auto posicao = semEsperarAvisando(_tocador->relatoriosDePosicao(false));
   [[maybe_unused]] auto preparo = _preparar(modo);
 }
 
@@ -276,24 +276,24 @@ QCoro::Task<> TocadorFaixa::_definirVolume(double v) {
   co_await tocador->plataforma().definirVolume(v);
 }
 
-// ---- Efeito ----
+// ---- TocadorEfeito ----
 
-Efeito::Efeito() : Tocador(plataforma::ModoFim::parar) {
+TocadorEfeito::TocadorEfeito() : Tocador(plataforma::ModoFim::parar) {
   if (_tocador) _ouvinte = _tocador->aoTerminar([this] { _tocando = false; });
 }
 
-Efeito::~Efeito() {
+TocadorEfeito::~TocadorEfeito() {
   if (_tocador && _ouvinte >= 0) _tocador->pararDeOuvir(_ouvinte);
 }
 
-void Efeito::tocar(const QString& arquivo, std::function<double()> ganho, double volume) {
+void TocadorEfeito::tocar(const QString& arquivo, std::function<double()> ganho, double volume) {
   const int g = ++_geracao;
   _volumeBase = volume;
   _jogoAtual = g;
   [[maybe_unused]] auto jogo = _jogar(g, arquivo, std::move(ganho));
 }
 
-QCoro::Task<> Efeito::_jogar(int g, QString arquivo, std::function<double()> ganho) {
+QCoro::Task<> TocadorEfeito::_jogar(int g, QString arquivo, std::function<double()> ganho) {
   const auto eu = shared_from_this();
   const auto atual = [this, g] { return g == _geracao; };
   try {
@@ -318,7 +318,7 @@ QCoro::Task<> Efeito::_jogar(int g, QString arquivo, std::function<double()> gan
   if (_jogoAtual == g) _jogoAtual.reset();
 }
 
-QCoro::Task<> Efeito::atualizar(double ganho) {
+QCoro::Task<> TocadorEfeito::atualizar(double ganho) {
   const auto eu = shared_from_this();
   try {
     if (ganho != 0) {
@@ -328,8 +328,8 @@ QCoro::Task<> Efeito::atualizar(double ganho) {
     ++_geracao;
     _tocando = false;
     // Both at once: the volume drops even while the stop is on its way.
-    auto volume = semEsperar(plataforma().definirVolume(0));
-    auto parada = semEsperar(plataforma().parar());
+    auto volume = semEsperarAvisando(plataforma().definirVolume(0));
+    auto parada = semEsperarAvisando(plataforma().parar());
     co_await std::move(volume);
     co_await std::move(parada);
   } catch (...) {
@@ -342,7 +342,7 @@ QCoro::Task<> Efeito::atualizar(double ganho) {
 void TocadoresEfeitos::tocar(const QString& arquivo, bool aviso, std::function<double()> ganho, double volume) {
   auto& pool = aviso ? _avisos : _normais;
   const std::size_t limite = aviso ? limiteAviso : limiteNormal;
-  std::shared_ptr<Efeito> escolhido;
+  std::shared_ptr<TocadorEfeito> escolhido;
   for (const auto& e : pool) {
     if (!e->ocupado() && e->carregada() == arquivo) {
       escolhido = e;
@@ -350,7 +350,7 @@ void TocadoresEfeitos::tocar(const QString& arquivo, bool aviso, std::function<d
     }
   }
   if (!escolhido && pool.size() < limite) {
-    escolhido = std::make_shared<Efeito>();
+    escolhido = std::make_shared<TocadorEfeito>();
     pool.push_back(escolhido);
   }
   if (!escolhido) {

@@ -164,10 +164,10 @@ private:
 
 // One effect player (stop mode): idle, busy loading, or playing; back to idle when its sound
 // ends or it is stopped.
-class Efeito final : public Tocador {
+class TocadorEfeito final : public Tocador {
 public:
-  Efeito();
-  ~Efeito() override;
+  TocadorEfeito();
+  ~TocadorEfeito() override;
 
   bool ocupado() const { return _jogoAtual.has_value() || _tocando; }
   bool tocando() const { return _tocando; }
@@ -202,10 +202,10 @@ public:
   // Applies `ganho` to every busy player of both pools (normal first); 0 stops them.
   QCoro::Task<> atualizar(double ganho);
 
-  const std::vector<std::shared_ptr<Efeito>>& normais() const { return _normais; }
-  const std::vector<std::shared_ptr<Efeito>>& avisos() const { return _avisos; }
+  const std::vector<std::shared_ptr<TocadorEfeito>>& normais() const { return _normais; }
+  const std::vector<std::shared_ptr<TocadorEfeito>>& avisos() const { return _avisos; }
 
 private:
-  std::vector<std::shared_ptr<Efeito>> _normais;
-  std::vector<std::shared_ptr<Efeito>> _avisos;
+  std::vector<std::shared_ptr<TocadorEfeito>> _normais;
+  std::vector<std::shared_ptr<TocadorEfeito>> _avisos;
 };

@@ -21,7 +21,7 @@ std::optional<Conclusao>& inicio() {
   return c;
 }
 
-QMetaObject::Connection& ciclo() {
+QMetaObject::Connection& conexaoCiclo() {
   static QMetaObject::Connection c;
   return c;
 }
@@ -31,7 +31,7 @@ const Relogio& relogioDaVoz(const Relogio* r) { return r ? *r : Relogio::sistema
 constexpr qint64 janelaRepeticaoMs = 3000;
 constexpr qint64 janelaSeguidaMs = 900;
 
-double limitar(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double limitarVolume(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 // Runs a call nobody waits for; a failure that reaches here is printed.
 QCoro::Task<> solta(QCoro::Task<> tarefa) {
@@ -52,7 +52,7 @@ void VozSistema::usarRelogio(const Relogio* relogio) { _relogio = relogio; }
 
 void VozSistema::_reiniciar() {
   inicio().reset();
-  QObject::disconnect(ciclo());
+  QObject::disconnect(conexaoCiclo());
   _habilitada = true;
   _volume = 1.0;
   _primeiroPlano = true;
@@ -82,12 +82,12 @@ QCoro::Task<> VozSistema::iniciar() {
 QCoro::Task<> VozSistema::_iniciar() {
   if (Preferencias* p = preferencias()) {
     _habilitada = p->logico(QLatin1String(chaveHabilitada)).value_or(true);
-    _volume = limitar(p->real(QLatin1String(chaveVolume)).value_or(1.0));
+    _volume = limitarVolume(p->real(QLatin1String(chaveVolume)).value_or(1.0));
   }
   CicloDeVida& cicloApp = CicloDeVida::instancia();
   _primeiroPlano = cicloApp.primeiroPlano();
-  if (!ciclo()) {
-    ciclo() = QObject::connect(&cicloApp, &CicloDeVida::mudou, [](EstadoCiclo estado) {
+  if (!conexaoCiclo()) {
+    conexaoCiclo() = QObject::connect(&cicloApp, &CicloDeVida::mudou, [](EstadoCiclo estado) {
       if (estado == EstadoCiclo::retomado) primeiroPlano(true);
     });
   }
@@ -141,7 +141,7 @@ QCoro::Task<> VozSistema::definirHabilitada(bool habilitada) {
 }
 
 void VozSistema::ajustarVolume(double volume) {
-  _volume = limitar(volume);
+  _volume = limitarVolume(volume);
   if (!(_volume > 0)) [[maybe_unused]] auto p = solta(parar());
 }
 

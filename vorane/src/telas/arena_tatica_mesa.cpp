@@ -36,12 +36,12 @@ using namespace arena_tatica;
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb roxo = 0xFFB68CFF;
-constexpr QRgb vermelho = 0xFFFF5D5D;
-constexpr QRgb rosa = 0xFFFF4FA3;
-constexpr QRgb escuro = 0xFF0B1724;
+using tema::cores::ouro;
+using tema::cores::acento;
+using tema::cores::roxo;
+using tema::cores::erro;
+using tema::cores::rosa;
+using tema::cores::campo;
 
 constexpr int kColunas = 7;
 constexpr int kLinhas = 8;
@@ -382,7 +382,7 @@ QString CasaTatica::textoGolpe(const GolpeTatico& g) {
 QString CasaTatica::textoBase(const UnidadeTatica& u) { return u.hp ? QString::number(*u.hp) : rotuloEstrelas(u.estrelas); }
 
 QColor CasaTatica::fundo() const {
-  return selecionada ? tema::cor(ouro, 0.7) : propria ? tema::cor(dourado ? ouro : teal, 0.25) : tema::cor(roxo, 0.25);
+  return selecionada ? tema::cor(ouro, 0.7) : propria ? tema::cor(dourado ? ouro : acento, 0.25) : tema::cor(roxo, 0.25);
 }
 
 QImage CasaTatica::retratoDe(const UnidadeTatica& u, QWidget* pedinte) {
@@ -409,7 +409,7 @@ void CasaTatica::pintarPlaca(QPainter& p, const QRectF& r, const QImage& img) co
       const double g = std::min(24.0, r.width() * 0.5);
       icones::desenhar(p, Gx::fogo, QRectF(r.center() - QPointF(g / 2, g / 2), QSizeF(g, g)), QColor::fromRgba(rosa));
     } else if (img.isNull()) {
-      p.fillPath(hex, tema::cor(escuro, 0.85));
+      p.fillPath(hex, tema::cor(campo, 0.85));
       // The hero's initial over its colour stands in for the missing portrait.
       p.fillPath(hex, tema::comOpacidade(Arte::corHeroi(unidade->heroi), 0.35));
       // The initial is one of the texts: glyphs blended onto a transparent picture lose the
@@ -430,7 +430,7 @@ void CasaTatica::pintarTextos(QPainter& p, const QRectF& r) const {
     textoAjustado(p, r.adjusted(0, r.height() * 0.2, 0, -r.height() * 0.2), unidade->heroi.left(1).toUpper(),
                   r.height() * 0.35, QColor::fromRgba(tema::cores::textoClaro));
   if (golpe) {
-    const QColor cor = golpe->cura ? QColor::fromRgba(teal) : QColor::fromRgba(rastro ? roxo : vermelho);
+    const QColor cor = golpe->cura ? QColor::fromRgba(acento) : QColor::fromRgba(rastro ? roxo : erro);
     textoAjustado(p, QRectF(r.x(), r.y() + r.height() * 0.08, r.width(), r.height() * 0.32), textoGolpe(*golpe), 18, cor);
   }
   textoAjustado(p, QRectF(r.x() + r.width() * 0.15, r.y() + r.height() * 0.66, r.width() * 0.7, r.height() * 0.24),
@@ -456,7 +456,7 @@ void pintarQuimera(QPainter& p, const QRectF& caixa) {
   corpo.closeSubpath();
   p.fillPath(corpo, QColor::fromRgba(roxo));
   p.strokePath(corpo, QPen(QColor::fromRgba(ouro), 1.5));
-  p.setBrush(QColor::fromRgba(escuro));
+  p.setBrush(QColor::fromRgba(campo));
   p.drawEllipse(QPointF(17, 22), 2, 2);
   p.drawEllipse(QPointF(26, 20), 2, 2);
   p.setBrush(QColor::fromRgba(ouro));
@@ -471,7 +471,7 @@ namespace {
 // A picture of something drawn in a logical rectangle, in the device pixels of the painter it
 // is drawn with. The fills of the hexagons are many small antialiased paths, which the raster
 // engine hands to its worker threads span batch by span batch; a picture is one plain blit.
-struct Quadro {
+struct QuadroPintado {
   QImage imagem;
   QPoint origem;  // its top-left corner in device pixels
 };
@@ -501,8 +501,8 @@ std::optional<Encaixe> encaixe(const QTransform& dispositivo, const QRectF& r) {
 // Paints with `desenhar` (drawing in logical coordinates, as on `p`) into a transparent picture
 // placed as `e` says.
 template <typename F>
-Quadro desenharQuadro(const QTransform& dispositivo, const Encaixe& e, F&& desenhar) {
-  Quadro q{QImage(e.tamanho, QImage::Format_ARGB32_Premultiplied), e.origem};
+QuadroPintado desenharQuadro(const QTransform& dispositivo, const Encaixe& e, F&& desenhar) {
+  QuadroPintado q{QImage(e.tamanho, QImage::Format_ARGB32_Premultiplied), e.origem};
   q.imagem.fill(Qt::transparent);
   QPainter p(&q.imagem);
   p.setTransform(dispositivo * QTransform::fromTranslate(-e.origem.x(), -e.origem.y()));
@@ -511,7 +511,7 @@ Quadro desenharQuadro(const QTransform& dispositivo, const Encaixe& e, F&& desen
 }
 
 // Draws the picture at its device pixels, whatever the painter's transform.
-void desenharNoDispositivo(QPainter& p, const Quadro& q) {
+void desenharNoDispositivo(QPainter& p, const QuadroPintado& q) {
   bool inversivel = false;
   const QTransform inversa = p.deviceTransform().inverted(&inversivel);
   if (!inversivel) return;
@@ -543,11 +543,11 @@ constexpr size_t kMaxPlacas = 256;
 
 struct MesaTatica::Quadros {
   // The 56 empty cells, for one size, transform and board colour.
-  Quadro mesa;
+  QuadroPintado mesa;
   QTransform mesaDispositivo;
   QSizeF mesaTamanho;
   bool mesaDourada = false;
-  std::map<ChavePlaca, Quadro> placas;
+  std::map<ChavePlaca, QuadroPintado> placas;
 };
 
 MesaTatica::MesaTatica(QWidget* pai) : QWidget(pai), _quadros(std::make_unique<Quadros>()) {
@@ -656,7 +656,7 @@ void MesaTatica::paintEvent(QPaintEvent*) {
       if (it == q.placas.end())
         it = q.placas.emplace(chave, desenharQuadro(dispositivo, *e, [&](QPainter& alvo) { casa.pintarPlaca(alvo, r, retrato); })).first;
       // The same plate at another cell of the same fraction.
-      Quadro quadro = it->second;
+      QuadroPintado quadro = it->second;
       quadro.origem = e->origem;
       desenharNoDispositivo(p, quadro);
     } else {
@@ -745,11 +745,11 @@ void TelaArenaTatica::_montarPainelEntrada(QWidget* destino) {
   lc->addWidget(ajuda);
   _textoCaiu = new TextoVorane(texto(l, "Conexão interrompida. Tente novamente.", "Connection interrupted. Try again.",
                                      "接続が切れました。再試行してください。"),
-                               tema::corpoEstilo(14, {.cor = QColor::fromRgba(vermelho)}));
+                               tema::corpoEstilo(14, {.cor = QColor::fromRgba(erro)}));
   _textoCaiu->setObjectName(QStringLiteral("arena_tatica_caiu"));
   _textoCaiu->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   lc->addWidget(_textoCaiu);
-  _textoFila = new TextoVorane(QString(), tema::tituloEstilo(17, {.cor = QColor::fromRgba(teal)}));
+  _textoFila = new TextoVorane(QString(), tema::tituloEstilo(17, {.cor = QColor::fromRgba(acento)}));
   _textoFila->setObjectName(QStringLiteral("arena_tatica_fila"));
   _textoFila->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   lc->addWidget(_textoFila);
@@ -946,7 +946,7 @@ void TelaArenaTatica::_atualizarMesa() {
     inventario.push_back(std::move(e));
   }
   sincronizar(subLateral(_lateralLayout, kJogadores), jogadores, tema::corpoEstilo(13), false);
-  sincronizar(subLateral(_lateralLayout, kSinergias), sinergias, tema::corpoEstilo(13, {.cor = QColor::fromRgba(teal)}), false);
+  sincronizar(subLateral(_lateralLayout, kSinergias), sinergias, tema::corpoEstilo(13, {.cor = QColor::fromRgba(acento)}), false);
   sincronizar(subLateral(_lateralLayout, kInventario), inventario, {}, false);
 
   // Bench and shop rows, only while the player can act.

@@ -21,19 +21,19 @@ using namespace arena_tatica;
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb roxo = 0xFFB68CFF;
-constexpr QRgb rosa = 0xFFFF4FA3;
+using tema::cores::ouro;
+using tema::cores::roxo;
+using tema::cores::rosa;
 
-const Json& membro(const Json& mapa, const char* chave) {
+const Json& membroPagina(const Json& mapa, const char* chave) {
   static const Json nulo;
   if (!mapa.is_object()) return nulo;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nulo : *it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json& v = membro(mapa, chave);
+bool verdadeiroPagina(const Json& mapa, const char* chave) {
+  const Json& v = membroPagina(mapa, chave);
   return v.is_boolean() && v.get<bool>();
 }
 
@@ -72,7 +72,7 @@ QCoro::Task<> tocarCosmetico(QPointer<QWidget> pagina, Jogo& jogo, Json item, st
   const Textos tx = Textos::de(pagina.data());
   const QString id = textoServidor(item, "id");
   const Cosmetico c = cosmetico(id, l);
-  const bool possui = verdadeiro(item, "possui");
+  const bool possui = verdadeiroPagina(item, "possui");
   const QString preco = textoServidor(item, "preco");
   if (!possui) {
     const QString pergunta = c.descricao + QStringLiteral(" · ") + preco + QLatin1Char(' ') + tx.t(QStringLiteral("m_prismas"));
@@ -83,10 +83,10 @@ QCoro::Task<> tocarCosmetico(QPointer<QWidget> pagina, Jogo& jogo, Json item, st
   Api& api = jogo.api;
   try {
     if (!possui) {
-      const Json corpo{{"id", id.toStdString()}, {"preco", membro(item, "preco")}};
+      const Json corpo{{"id", id.toStdString()}, {"preco", membroPagina(item, "preco")}};
       co_await api.post(QStringLiteral("/arena-tatica/cosmeticos/comprar"), corpo);
     } else {
-      const Json corpo{{"id", id.toStdString()}, {"equipar", !verdadeiro(item, "equipado")}};
+      const Json corpo{{"id", id.toStdString()}, {"equipar", !verdadeiroPagina(item, "equipado")}};
       co_await api.post(QStringLiteral("/arena-tatica/cosmeticos/equipar"), corpo);
     }
   } catch (...) {
@@ -109,7 +109,7 @@ QWidget* conteudoLoja(QWidget* pagina, Jogo& jogo, const Json& doc, std::functio
   auto* lc = new QVBoxLayout(coluna);
   lc->setContentsMargins(16, 12, 16, 12);
   lc->setSpacing(10);
-  const Json& itens = membro(doc, "itens");
+  const Json& itens = membroPagina(doc, "itens");
   if (itens.is_array())
     for (const Json& item : itens) {
       if (!item.is_object()) continue;
@@ -124,8 +124,8 @@ QWidget* conteudoLoja(QWidget* pagina, Jogo& jogo, const Json& doc, std::functio
       textos->addWidget(new TextoVorane(c.nome, tema::tituloEstilo(19, {.cor = QColor::fromRgba(c.cor)})));
       textos->addWidget(new TextoVorane(c.descricao, tema::corpoEstilo(13)));
       ll->addLayout(textos, 1);
-      const bool possui = verdadeiro(item, "possui");
-      const bool equipado = verdadeiro(item, "equipado");
+      const bool possui = verdadeiroPagina(item, "possui");
+      const bool equipado = verdadeiroPagina(item, "equipado");
       QString rotulo;
       if (!possui) rotulo = textoServidor(item, "preco") + QLatin1Char(' ') + tx.t(QStringLiteral("m_prismas"));
       else rotulo = equipado ? texto(l, "Remover", "Unequip", "外す") : texto(l, "Equipar", "Equip", "装備");
@@ -151,7 +151,7 @@ QWidget* conteudoRanking(QWidget* pagina, const Json& doc) {
   lc->setContentsMargins(16, 12, 16, 12);
   lc->setSpacing(8);
   std::vector<const Json*> linhas;
-  const Json& ranking = membro(doc, "ranking");
+  const Json& ranking = membroPagina(doc, "ranking");
   if (ranking.is_array())
     for (const Json& r : ranking)
       if (r.is_object()) linhas.push_back(&r);

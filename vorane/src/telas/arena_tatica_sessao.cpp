@@ -90,20 +90,20 @@ using namespace arena_tatica;
 
 namespace {
 
-const Json& membro(const Json& mapa, const char* chave) {
+const Json& membroSessao(const Json& mapa, const char* chave) {
   static const Json nulo;
   if (!mapa.is_object()) return nulo;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nulo : *it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json& v = membro(mapa, chave);
+bool verdadeiroSessao(const Json& mapa, const char* chave) {
+  const Json& v = membroSessao(mapa, chave);
   return v.is_boolean() && v.get<bool>();
 }
 
-QString textoDe(const Json& mapa, const char* chave) {
-  const Json& v = membro(mapa, chave);
+QString textoDeSessao(const Json& mapa, const char* chave) {
+  const Json& v = membroSessao(mapa, chave);
   return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
 }
 
@@ -164,12 +164,12 @@ QCoro::Task<> TelaArenaTatica::_fila(bool entrar) {
     if (entrar) r = co_await api.post(caminho);
     else r = co_await api.get(caminho);
     if (!vivo || g != _geracao) co_return;
-    const Json& estado = membro(r, "estado");
+    const Json& estado = membroSessao(r, "estado");
     if (!estado.is_string()) {
       _naFila = false;
     } else if (estado == "pronta") {
-      const Json& ws = membro(r, "ws");
-      const Json& ingresso = membro(r, "ingresso");
+      const Json& ws = membroSessao(r, "ws");
+      const Json& ingresso = membroSessao(r, "ingresso");
       std::optional<QUrl> url;
       if (ws.is_string() && ingresso.is_string())
         url = urlPartida(QString::fromStdString(ws.get<std::string>()), QString::fromStdString(ingresso.get<std::string>()));
@@ -271,7 +271,7 @@ void TelaArenaTatica::_caiu(QWebSocket* s) {
   _socket = nullptr;
   s->disconnect(this);
   s->deleteLater();
-  const bool fim = _ultimo && textoDe(*_ultimo, "fase") == QLatin1String("fim");
+  const bool fim = _ultimo && textoDeSessao(*_ultimo, "fase") == QLatin1String("fim");
   if (!fim) _caiuFlag = true;
   _reconstruir();
 }
@@ -282,23 +282,23 @@ void TelaArenaTatica::_receber(const QString& quadro) {
   const QByteArray bytes = quadro.toUtf8();
   const Json m = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
   if (m.is_discarded() || !m.is_object()) return;
-  const QString t = textoDe(m, "t");
+  const QString t = textoDeSessao(m, "t");
   if (t == QLatin1String("acao")) {
-    if (verdadeiro(m, "ok")) Som::confirmar();
+    if (verdadeiroSessao(m, "ok")) Som::confirmar();
     else Som::erro();
     return;
   }
   if (t != QLatin1String("tatica")) return;
-  const Json& protocolo = membro(m, "protocolo");
+  const Json& protocolo = membroSessao(m, "protocolo");
   if (inteiro(protocolo, 1, 1) != 1) return;
 
-  const QString fase = textoDe(m, "fase");
-  const std::optional<QString> faseAnterior = _ultimo ? std::optional<QString>(textoDe(*_ultimo, "fase")) : std::nullopt;
+  const QString fase = textoDeSessao(m, "fase");
+  const std::optional<QString> faseAnterior = _ultimo ? std::optional<QString>(textoDeSessao(*_ultimo, "fase")) : std::nullopt;
   if (!faseAnterior || *faseAnterior != fase) {
     if (fase == QLatin1String("preparo")) {
       Som::estrela();
     } else if (fase == QLatin1String("fim")) {
-      if (inteiro(membro(m, "eu"), "colocacao", 1, 8) == 1) {
+      if (inteiro(membroSessao(m, "eu"), "colocacao", 1, 8) == 1) {
         trocarSom(ContextoSom::vitoria);
         Som::vitoria();
       } else {
@@ -311,12 +311,12 @@ void TelaArenaTatica::_receber(const QString& quadro) {
   if (fase == QLatin1String("combate")) {
     const qint64 agora = _relogioImpacto.agoraMs() - _inicioImpacto;
     if (agora - _ultimoImpacto >= intervaloImpactoMs) {
-      const Json& fx = membro(membro(m, "combate"), "fx");
+      const Json& fx = membroSessao(membroSessao(m, "combate"), "fx");
       if (fx.is_array() && !fx.empty() && fx.front().is_object()) {
         const Json& golpe = fx.front();
         _ultimoImpacto = agora;
-        const Json& cura = membro(golpe, "cura");
-        Som::impactoTatico(!cura.is_null(), verdadeiro(golpe, "skill"));
+        const Json& cura = membroSessao(golpe, "cura");
+        Som::impactoTatico(!cura.is_null(), verdadeiroSessao(golpe, "skill"));
       }
     }
   }
@@ -359,11 +359,11 @@ QCoro::Task<> TelaArenaTatica::_atualizarCosmeticos() {
     const Json r = co_await jogo.api.get(QStringLiteral("/arena-tatica/cosmeticos"));
     if (!vivo || g != _geracao) co_return;
     QSet<QString> equipados;
-    const Json& itens = membro(r, "itens");
+    const Json& itens = membroSessao(r, "itens");
     if (itens.is_array())
       for (const Json& item : itens)
-        if (item.is_object() && verdadeiro(item, "equipado")) {
-          const QString id = textoDe(item, "id");
+        if (item.is_object() && verdadeiroSessao(item, "equipado")) {
+          const QString id = textoDeSessao(item, "id");
           if (!id.isEmpty()) equipados.insert(id);
         }
     _cosmeticos = std::move(equipados);
@@ -374,5 +374,5 @@ QCoro::Task<> TelaArenaTatica::_atualizarCosmeticos() {
 }
 
 bool TelaArenaTatica::editavel() const {
-  return _ultimo && textoDe(*_ultimo, "fase") == QLatin1String("preparo") && !_vista.colocacao && _socket;
+  return _ultimo && textoDeSessao(*_ultimo, "fase") == QLatin1String("preparo") && !_vista.colocacao && _socket;
 }

@@ -27,9 +27,9 @@
 namespace {
 
 constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::textoApagado;
+using tema::cores::borda;
+using tema::cores::ouro;
 
 constexpr std::array<const char*, 5> raridades{"comum", "raro", "epico", "lendario", "mitico"};
 
@@ -218,7 +218,7 @@ void _AbaColecao::preencher() {
   topo->addStretch(1);
   _contador = tx.t(QStringLiteral("possui_x_de_y"),
                    {{QStringLiteral("a"), QString::number(possuidos)}, {QStringLiteral("b"), QString::number(itens.size())}});
-  auto* contador = new TextoVorane(_contador, tema::tituloEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+  auto* contador = new TextoVorane(_contador, tema::tituloEstilo(14, {.cor = QColor::fromRgba(textoApagado)}));
   contador->setObjectName(QStringLiteral("colecao-contador"));
   contador->definirAlinhamento(Qt::AlignRight | Qt::AlignVCenter);
   topo->addWidget(contador, 0, Qt::AlignVCenter);
@@ -239,7 +239,7 @@ void _AbaColecao::preencher() {
     if (!possui) nome += QStringLiteral(", ") + tx.t(QStringLiteral("ainda_nao_tem"));
     if (emUso) nome += QStringLiteral(", ") + tx.t(QStringLiteral("em_uso"));
     TelaColecao* t = &tela;
-    auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verde : linha), [t, item, tipo] { t->_detalhe(item, tipo); });
+    auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verde : borda), [t, item, tipo] { t->_detalhe(item, tipo); });
     celula->setObjectName(QStringLiteral("colecao-item-") + id);
     celula->adicionarEspaco(1);
     celula->adicionar(new MolduraRaridade({.raridade = raridade, .filho = new _Visual(item, tipo, tela.jogo, 0.68 * 80),
@@ -251,7 +251,7 @@ void _AbaColecao::preencher() {
       cor = QColor::fromRgba(verde);
     } else {
       status = tx.t(QStringLiteral("pct_curto"), {{QStringLiteral("p"), pct(tx, item)}});
-      cor = QColor::fromRgba(cinza);
+      cor = QColor::fromRgba(textoApagado);
     }
     auto* s = new TextoVorane(status, tema::corpoEstilo(12, {.cor = cor, .peso = 700}));
     s->setObjectName(QStringLiteral("colecao-status"));
@@ -405,7 +405,7 @@ std::function<QWidget*(std::function<void(bool)>)> detalheItem(TelaColecao* dono
         como->setObjectName(QStringLiteral("detalhe-como"));
         textos->addWidget(como);
         textos->addWidget(new TextoVorane(tx.t(QStringLiteral("pct_jogadores"), {{QStringLiteral("p"), pct(tx, item)}}),
-                                          tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)})));
+                                          tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)})));
         textos->addStretch(1);
         linhaItem->addLayout(textos, 1);
         l->addLayout(linhaItem);
@@ -420,7 +420,7 @@ std::function<QWidget*(std::function<void(bool)>)> detalheItem(TelaColecao* dono
                                   },
                                   .estilo = EstiloBotao::ouro});
         } else {
-          acao = new TextoVorane(tx.t(QStringLiteral("ainda_nao_tem")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+          acao = new TextoVorane(tx.t(QStringLiteral("ainda_nao_tem")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)}));
         }
         acao->setObjectName(QStringLiteral("detalhe-acao"));
         l->addWidget(acao, 0, Qt::AlignRight);

@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb linha = 0xFF2A4A68;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
+using tema::cores::acento;
+constexpr QRgb verdeEmotes = 0xFF58E08F;
+using tema::cores::borda;
 constexpr QRgb lilas = 0xFFE2D4FF;
 constexpr QRgb fundoRoda = 0xFF0F2133;
 constexpr QRgb fundoEscuro = 0xFF0A1220;
@@ -53,7 +53,7 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor::fromRgba(fundoEscuro));
-    p.setPen(QPen(QColor::fromRgba(_cheio ? teal : linha), 2));
+    p.setPen(QPen(QColor::fromRgba(_cheio ? acento : borda), 2));
     p.drawEllipse(QRectF(1, 1, 44, 44));
   }
 
@@ -176,7 +176,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
   lr->setSpacing(6);
   lr->addWidget(new TextoVorane(tx.t(QStringLiteral("cos_roda")).toUpper(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)})));
   auto* texto = new TextoVorane(tx.t(QStringLiteral("cos_roda_texto"), {{QStringLiteral("n"), QString::number(rodaMax)}}),
-                                tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)}));
+                                tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)}));
   texto->setObjectName(QStringLiteral("roda-texto"));
   lr->addWidget(texto);
   auto* slotsLinha = new QWidget;
@@ -198,7 +198,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
     if (colecao::verdadeiro(e, "possui")) ++possuidos;
   auto* contador = new TextoVorane(tx.t(QStringLiteral("possui_x_de_y"), {{QStringLiteral("a"), QString::number(possuidos)},
                                                                           {QStringLiteral("b"), QString::number(emotes.size())}}),
-                                   tema::tituloEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+                                   tema::tituloEstilo(14, {.cor = QColor::fromRgba(textoApagado)}));
   contador->setObjectName(QStringLiteral("emotes-contador"));
   contador->definirAlinhamento(Qt::AlignRight | Qt::AlignVCenter);
   l->addWidget(contador);
@@ -210,7 +210,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
     const bool possui = colecao::verdadeiro(e, "possui");
     const bool naDaRoda = naRoda(roda, id);
     const QString nome = nomeEmote(id, tx.idioma());
-    auto* cartao = new CelulaColecao(nome, QColor::fromRgba(naDaRoda ? teal : linha), [vivo, e, roda, rodaMax] {
+    auto* cartao = new CelulaColecao(nome, QColor::fromRgba(naDaRoda ? acento : borda), [vivo, e, roda, rodaMax] {
       if (vivo) [[maybe_unused]] auto t = vivo->_detalhe(e, roda, rodaMax);
     });
     cartao->setObjectName(QStringLiteral("emote-") + id);
@@ -224,7 +224,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
       const QString s = naDaRoda ? tx.t(QStringLiteral("cos_na_roda"))
                         : colecao::verdadeiro(e, "gratis") ? tx.t(QStringLiteral("cos_gratis"))
                                                            : tx.t(QStringLiteral("possui"));
-      auto* t = new TextoVorane(s, tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? teal : verde), .peso = 700}));
+      auto* t = new TextoVorane(s, tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verdeEmotes), .peso = 700}));
       t->definirMaxLinhas(1);
       t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
       status = t;

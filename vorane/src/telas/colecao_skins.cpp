@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
 
 // The gold diamond before a group name: an 8-pixel square turned by 0.785 rad.
 class Losango final : public QWidget {
@@ -151,7 +151,7 @@ QWidget* _AbaSkins::_construir(const Json& documento) {
   l->setSpacing(10);
   _contador = tx.t(QStringLiteral("possui_x_de_y"),
                    {{QStringLiteral("a"), QString::number(possuidas)}, {QStringLiteral("b"), QString::number(skins.size())}});
-  auto* contador = new TextoVorane(_contador, tema::tituloEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+  auto* contador = new TextoVorane(_contador, tema::tituloEstilo(14, {.cor = QColor::fromRgba(textoApagado)}));
   contador->setObjectName(QStringLiteral("skins-contador"));
   contador->definirAlinhamento(Qt::AlignRight | Qt::AlignVCenter);
   l->addWidget(contador);
@@ -173,7 +173,7 @@ QWidget* _AbaSkins::_construir(const Json& documento) {
     nome->definirMaxLinhas(1);
     lt->addWidget(nome, 1, Qt::AlignVCenter);
     auto* conta = new TextoVorane(QString::number(donas) + u'/' + QString::number(g.skins.size()),
-                                  tema::tituloEstilo(13, {.cor = QColor::fromRgba(cinza)}));
+                                  tema::tituloEstilo(13, {.cor = QColor::fromRgba(textoApagado)}));
     conta->setObjectName(QStringLiteral("grupo-conta"));
     lt->addWidget(conta, 0, Qt::AlignVCenter);
     l->addWidget(titulo);

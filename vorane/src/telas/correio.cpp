@@ -32,12 +32,12 @@ namespace correio {
 
 namespace {
 
-constexpr QRgb rosa = 0xFFFF4FA3;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::rosa;
+using tema::cores::ouro;
+using tema::cores::borda;
+using tema::cores::textoApagado;
+using tema::cores::acento;
+constexpr QRgb verdeCorreio = 0xFF58E08F;
 constexpr QRgb fundoSelecionado = 0xFF123A46;
 constexpr QRgb fundoCarta = 0xFF0F2133;
 
@@ -204,7 +204,7 @@ void ItemCarta::estadoAcessivel(QAccessible::State& estado) const {
 QColor ItemCarta::corBarra() const {
   if (nova(carta)) return QColor::fromRgba(rosa);
   if (presenteAberto(carta)) return QColor::fromRgba(ouro);
-  return QColor::fromRgba(linha);
+  return QColor::fromRgba(borda);
 }
 
 QString ItemCarta::data() const {
@@ -212,7 +212,7 @@ QString ItemCarta::data() const {
   return dataCurta(Textos::de(this), carta.is_object() && carta.contains("criadaEm") ? carta["criadaEm"] : Json());
 }
 
-QColor ItemCarta::corGlifo() const { return QColor::fromRgba(presenteAberto(carta) ? ouro : cinza); }
+QColor ItemCarta::corGlifo() const { return QColor::fromRgba(presenteAberto(carta) ? ouro : textoApagado); }
 
 QSize ItemCarta::sizeHint() const { return {240, 56}; }
 QSize ItemCarta::minimumSizeHint() const { return {120, 52}; }
@@ -232,7 +232,7 @@ void ItemCarta::paintEvent(QPaintEvent*) {
   const double x = 14 + lado + 10;
   const double direita = nova(carta) ? 26 : 10;
   const auto titulo = tema::corpoEstilo(14, {.peso = nova(carta) ? 800 : 500});
-  const auto data = tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)});
+  const auto data = tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)});
   const QString quando = this->data();
   const double altura = titulo.alturaLinha() + (quando.isEmpty() ? 0 : data.alturaLinha());
   const double y = (r.height() - altura) / 2;
@@ -266,14 +266,14 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
 
   auto* cabeca = new QHBoxLayout;
   cabeca->setSpacing(10);
-  cabeca->addWidget(icones::iconeDe(iconeCarta(textoServidor(carta, "icone")), QColor::fromRgba(teal), 28), 0, Qt::AlignTop);
+  cabeca->addWidget(icones::iconeDe(iconeCarta(textoServidor(carta, "icone")), QColor::fromRgba(acento), 28), 0, Qt::AlignTop);
   const QString titulo = textoServidor(carta, "titulo");
   cabeca->addWidget(new TextoVorane(titulo, tema::tituloEstilo(22)), 1);
   l->addLayout(cabeca);
   _textos << titulo;
 
   const QString data = dataCurta(tx, carta.contains("criadaEm") ? carta["criadaEm"] : Json());
-  auto* textoData = new TextoVorane(data, tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)}));
+  auto* textoData = new TextoVorane(data, tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}));
   textoData->setObjectName(QStringLiteral("carta-data"));
   l->addWidget(textoData);
   _textos << data;
@@ -322,7 +322,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
   }
   if (reclamada && !gift.empty()) {
     const QString t = tx.t(verdadeiro(carta, "comprovante") ? QStringLiteral("coletado_na_tela") : QStringLiteral("resgatada")).toUpper();
-    auto* marca = new TextoVorane(t, tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
+    auto* marca = new TextoVorane(t, tema::tituloEstilo(14, {.cor = QColor::fromRgba(verdeCorreio)}));
     marca->setObjectName(QStringLiteral("carta-marca"));
     baixo->addWidget(marca, 0, Qt::AlignVCenter);
     _textos << t;
@@ -331,7 +331,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
 
   auto* painel = new PainelVorane(coluna, {.recuo = {16, 14, 16, 14},
                                            .cor = QColor::fromRgba(fundoCarta),
-                                           .borda = QColor::fromRgba(linha),
+                                           .borda = QColor::fromRgba(borda),
                                            .chanfro = 12,
                                            .opacidade = 1.0});
   auto* raiz = new QVBoxLayout(this);

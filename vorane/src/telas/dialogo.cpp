@@ -50,7 +50,7 @@ bool ehNarrador(const QString& id) { return id == QLatin1String("narrador"); }
 
 // The hero's name in a language (pt/en/ja picked like Tri::em); unknown ids take what the game
 // data gives for them.
-QString nomeHeroi(const QString& id, const QString& lingua) {
+QString nomeHeroiDialogo(const QString& id, const QString& lingua) {
   const TextoL& nome = herois::heroiPorId(id.toStdString()).nome;
   const std::string_view v = nome.em(lingua.toStdString());
   return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
@@ -425,7 +425,7 @@ void CenaDialogo::_montarHistorico() {
       prefixo = tx.t(QStringLiteral("dlg_voce")) + QStringLiteral(": ");
       corPrefixo = cor(kAcento);
     } else if (!f.narrador) {
-      prefixo = nomeHeroi(f.falante, _lingua) + QStringLiteral(": ");
+      prefixo = nomeHeroiDialogo(f.falante, _lingua) + QStringLiteral(": ");
       corPrefixo = corHeroi(f.falante).name(QColor::HexRgb);
     }
     const bool narracao = f.narrador && !voce;
@@ -550,7 +550,7 @@ void CenaDialogo::_atualizarCaixa() {
       _medalhao->definirExpressao(f.expressao);
     }
     _medalhao->show();
-    static_cast<_Etiqueta*>(_etiqueta)->definir(nomeHeroi(f.falante, _lingua).toUpper(), c);
+    static_cast<_Etiqueta*>(_etiqueta)->definir(nomeHeroiDialogo(f.falante, _lingua).toUpper(), c);
     _etiqueta->show();
     _etiqueta->raise();
   }

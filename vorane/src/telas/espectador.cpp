@@ -16,6 +16,7 @@
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
@@ -36,15 +37,7 @@ constexpr QRgb kFundo = 0xFF060D16;
 constexpr QRgb kFaixa = 0xDB11192B;
 constexpr QRgb kAurora = 0xFF27E8D2;
 
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-
-// Runs a started task on its own; its failure is dropped.
-void semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto solta = engolir(std::move(tarefa)); }
+using tarefas::semEsperar;
 
 QCoro::Task<> fecharEDescartar(std::unique_ptr<FonteObservacao> fonte) { co_await fonte->fechar(); }
 

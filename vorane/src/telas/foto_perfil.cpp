@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr QRgb apagado = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 
 // The reason of a refused photo in `lingua`, else in Portuguese; none when the body has no
 // "motivo" object or neither entry is a text.
@@ -73,7 +73,7 @@ void FotoPerfil::_montar() {
   const bool temFoto = !textoServidor(perfil, "foto_url").isEmpty();
   const bool restrita = textoServidor(perfil, "foto_estado") == QLatin1String("restrita");
   if (envio) {
-    auto* termos = new TextoVorane(tx.t(QStringLiteral("foto_termos")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(apagado)}));
+    auto* termos = new TextoVorane(tx.t(QStringLiteral("foto_termos")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(textoApagado)}));
     termos->setObjectName(QStringLiteral("perfil-foto-termos"));
     termos->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
     _layout->addWidget(termos);
@@ -92,13 +92,13 @@ void FotoPerfil::_montar() {
   if (temFoto) {
     _removerLink = new LinkVorane(tx.t(QStringLiteral("foto_remover")),
                                   {.aoTocar = _ocupado ? std::function<void()>() : std::function<void()>([this] { [[maybe_unused]] auto t = _remover(); }),
-                                   .cor = QColor::fromRgba(apagado),
+                                   .cor = QColor::fromRgba(textoApagado),
                                    .tamanho = 12});
     _removerLink->setObjectName(QStringLiteral("perfil-foto-remover"));
     _layout->addWidget(_removerLink, 0, Qt::AlignHCenter);
   }
   if (restrita) {
-    _aviso = new TextoVorane(tx.t(QStringLiteral("foto_restrita")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(apagado)}));
+    _aviso = new TextoVorane(tx.t(QStringLiteral("foto_restrita")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}));
     _aviso->setObjectName(QStringLiteral("perfil-foto-restrita"));
     _aviso->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
     _layout->addWidget(_aviso);

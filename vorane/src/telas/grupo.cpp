@@ -34,14 +34,14 @@ using jogar_junto::semEsperar;
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
+constexpr QRgb verdeGrupo = 0xFF58E08F;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
 // The living scenery behind the framed content.
-QWidget* cenarioSala(QWidget* conteudo) {
+QWidget* cenarioGrupo(QWidget* conteudo) {
   auto* pilha = new QWidget;
   auto* grade = new QGridLayout(pilha);
   grade->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +65,7 @@ void limpar(QLayout* l) {
   }
 }
 
-TextoVorane* texto(const QString& t, const tema::EstiloTexto& e, const char* nome = nullptr) {
+TextoVorane* textoGrupo(const QString& t, const tema::EstiloTexto& e, const char* nome = nullptr) {
   auto* w = new TextoVorane(t, e);
   if (nome) w->setObjectName(QString::fromLatin1(nome));
   return w;
@@ -83,7 +83,7 @@ TelaGrupo::TelaGrupo(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_, QWi
   _corpo = new QVBoxLayout(corpo);
   _corpo->setContentsMargins(16, 10, 16, 14);
   _corpo->setSpacing(8);
-  _tela = new TelaVorane({.titulo = tx.t(QStringLiteral("grupo_equipe")), .corpo = corpo, .cenario = cenarioSala, .semMoedas = true});
+  _tela = new TelaVorane({.titulo = tx.t(QStringLiteral("grupo_equipe")), .corpo = corpo, .cenario = cenarioGrupo, .semMoedas = true});
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(_tela);
@@ -257,8 +257,8 @@ QCoro::Task<> TelaGrupo::_convidar() {
                                         auto* h = new QHBoxLayout(linha);
                                         h->setContentsMargins(4, 4, 4, 4);
                                         h->addWidget(new AvatarVorane({.id = id, .nome = nome, .avatar = textoServidor(a, "avatar"), .tamanho = 32}));
-                                        h->addWidget(texto(nome, tema::corpoEstilo(14)), 1);
-                                        h->addWidget(icones::iconeDe(Gx::amigos, QColor::fromRgba(cinza), 18));
+                                        h->addWidget(textoGrupo(nome, tema::corpoEstilo(14)), 1);
+                                        h->addWidget(icones::iconeDe(Gx::amigos, QColor::fromRgba(textoApagado), 18));
                                         auto* toque = new ToqueVorane(linha, {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = nome});
                                         toque->setObjectName(QStringLiteral("grupo-amigo-") + id);
                                         lv->addWidget(toque);
@@ -339,8 +339,8 @@ void TelaGrupo::_redesenhar() {
   const Textos tx(jogo.lingua);
   limpar(_corpo);
   _colunas = width() - 32 >= 620 ? 2 : 1;
-  _corpo->addWidget(texto(tx.t(QStringLiteral("grupo_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)})));
-  if (erro) _corpo->addWidget(texto(tx.erro(*erro), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::erro)}), "grupo-erro"));
+  _corpo->addWidget(textoGrupo(tx.t(QStringLiteral("grupo_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)})));
+  if (erro) _corpo->addWidget(textoGrupo(tx.erro(*erro), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::erro)}), "grupo-erro"));
   if (!dados && !erro) {
     auto* giro = new Carregando({.tamanho = 40});
     giro->setObjectName(QStringLiteral("grupo-carregando"));
@@ -354,7 +354,7 @@ void TelaGrupo::_redesenhar() {
     rolagem->setWidget(_lista());
     _corpo->addWidget(rolagem, 1);
   }
-  if (_fila.erro) _corpo->addWidget(texto(tx.erro(*_fila.erro), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::erro)}), "grupo-erro-fila"));
+  if (_fila.erro) _corpo->addWidget(textoGrupo(tx.erro(*_fila.erro), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::erro)}), "grupo-erro-fila"));
   _corpo->addWidget(_rodape());
   _agendarAbertura();
   emit redesenhado();
@@ -378,7 +378,7 @@ QWidget* TelaGrupo::_lista() {
     auto* cab = new QWidget;
     auto* ch = new QHBoxLayout(cab);
     ch->setContentsMargins(0, 0, 0, 0);
-    ch->addWidget(texto(modos::nomeModo(modo, jogo.lingua) + QStringLiteral(" · ") + QString::number(ms.size()), tema::tituloEstilo(16), "grupo-cabecalho"), 1);
+    ch->addWidget(textoGrupo(modos::nomeModo(modo, jogo.lingua) + QStringLiteral(" · ") + QString::number(ms.size()), tema::tituloEstilo(16), "grupo-cabecalho"), 1);
     if (souLider && !busca && !partidaAberta) {
       auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("modo")),
                                  .aoTocar = ocupado ? std::function<void()>() : [vivo] { if (vivo) semEsperar(vivo->_modo()); },
@@ -406,9 +406,9 @@ QWidget* TelaGrupo::_lista() {
                                      .tamanho = 32}));
       auto* nomes = new QVBoxLayout;
       nomes->setSpacing(0);
-      nomes->addWidget(texto(nome, tema::corpoEstilo(14)));
+      nomes->addWidget(textoGrupo(nome, tema::corpoEstilo(14)));
       const bool online = m.contains("online") && m["online"].is_boolean() && m["online"].get<bool>();
-      nomes->addWidget(texto(tx.t(online ? QStringLiteral("grupo_online") : QStringLiteral("grupo_offline")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza)})));
+      nomes->addWidget(textoGrupo(tx.t(online ? QStringLiteral("grupo_online") : QStringLiteral("grupo_offline")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
       h->addLayout(nomes, 1);
       if (!idLider.isEmpty() && id == idLider) {
         QWidget* estrela = icones::iconeDe(Gx::estrela, QColor::fromRgba(ouro), 18);
@@ -417,7 +417,7 @@ QWidget* TelaGrupo::_lista() {
         h->addWidget(estrela);
       }
       const bool pronto = m.contains("pronto") && m["pronto"].is_boolean() && m["pronto"].get<bool>();
-      QWidget* marca = icones::iconeDe(pronto ? Gx::check : Gx::circulo, QColor::fromRgba(pronto ? verde : cinza), 18);
+      QWidget* marca = icones::iconeDe(pronto ? Gx::check : Gx::circulo, QColor::fromRgba(pronto ? verdeGrupo : textoApagado), 18);
       marca->setObjectName(pronto ? QStringLiteral("grupo-pronto-sim") : QStringLiteral("grupo-pronto-nao"));
       marca->setToolTip(tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
       h->addWidget(marca);
@@ -438,8 +438,8 @@ QWidget* TelaGrupo::_lista() {
     h->setContentsMargins(8, 6, 8, 6);
     auto* nomes = new QVBoxLayout;
     nomes->setSpacing(0);
-    nomes->addWidget(texto(tx.t(QStringLiteral("grupo_convite_de"), {{QStringLiteral("nome"), textoServidor(mapaDe(c, "lider"), "nome")}}), tema::corpoEstilo(14)));
-    nomes->addWidget(texto(modos::nomeModo(modo, jogo.lingua), tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza)})));
+    nomes->addWidget(textoGrupo(tx.t(QStringLiteral("grupo_convite_de"), {{QStringLiteral("nome"), textoServidor(mapaDe(c, "lider"), "nome")}}), tema::corpoEstilo(14)));
+    nomes->addWidget(textoGrupo(modos::nomeModo(modo, jogo.lingua), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
     h->addLayout(nomes, 1);
     const bool podeAceitar = !ocupado && !emGrupo && !busca && !partidaAberta;
     auto* aceitar = new IconeToque(Gx::check, {.aoTocar = podeAceitar ? std::function<void()>([vivo, id] {
@@ -447,7 +447,7 @@ QWidget* TelaGrupo::_lista() {
                                                })
                                                                       : std::function<void()>(),
                                                .rotulo = tx.t(QStringLiteral("aceitar")),
-                                               .cor = QColor::fromRgba(verde)});
+                                               .cor = QColor::fromRgba(verdeGrupo)});
     aceitar->setObjectName(QStringLiteral("grupo-convite-aceitar"));
     auto* recusar = new IconeToque(Gx::fechar, {.aoTocar = !ocupado ? std::function<void()>([vivo, id] {
                                                   if (vivo) semEsperar(vivo->_acao(QStringLiteral("responder"), {{"id", u8(id)}, {"aceitar", false}}));
@@ -475,9 +475,9 @@ QWidget* TelaGrupo::_rodape() {
     auto* faixa = new QWidget;
     auto* fh = new QHBoxLayout(faixa);
     fh->setContentsMargins(14, 8, 10, 8);
-    fh->addWidget(texto(tx.t(QStringLiteral("grupo_busca"), {{QStringLiteral("n"), QString::number(_fila.encontrados)}, {QStringLiteral("total"), QString::number(_fila.precisa)}}),
+    fh->addWidget(textoGrupo(tx.t(QStringLiteral("grupo_busca"), {{QStringLiteral("n"), QString::number(_fila.encontrados)}, {QStringLiteral("total"), QString::number(_fila.precisa)}}),
                         tema::tituloEstilo(14), "grupo-busca"), 1);
-    fh->addWidget(texto(Textos::duracao(_fila.esperaS()), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)}), "grupo-espera"));
+    fh->addWidget(textoGrupo(Textos::duracao(_fila.esperaS()), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)}), "grupo-espera"));
     auto* cancelar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("cancelar")),
                                       .aoTocar = [vivo] {
                                         if (!vivo) return;

@@ -6,6 +6,7 @@
 #include "base.hpp"
 #include "src/partida/entrada_partida.hpp"
 #include "src/partida/registros.hpp"
+#include "src/servicos/tarefas.hpp"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,15 +27,7 @@ Json mapaDe(const Json& mapa, const char* chave);
 bool noTopo(const QWidget* tela);
 
 // Runs a task without waiting for it; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // The match path from the found alert to the results screen: the alert, the music paused, the
 // player marked in a match around `abrir`, the queue concluded (when the outcome carries

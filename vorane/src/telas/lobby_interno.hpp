@@ -11,6 +11,7 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/servicos/provisorios.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_inicio.hpp"
 #include "src/telas/lobby_social.hpp"
@@ -41,18 +42,9 @@ class TextoVorane;
 class LobbyDesktop;
 
 namespace lobby_detalhe {
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 // Runs a started task on its own; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 }  // namespace lobby_detalhe
 
 // ---- Fixed labels ----

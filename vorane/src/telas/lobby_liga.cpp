@@ -16,7 +16,7 @@ namespace {
 // More division stars than this is not a league the game has: read as no division stars.
 constexpr int maxEstrelasDivisao = 20;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroLiga(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
@@ -29,11 +29,11 @@ QString lobby::textoLiga(const Textos& textos, const Json& liga) {
   if (id.isEmpty()) id = QStringLiteral("brasa");
   const QString nome = textos.t(QStringLiteral("liga_") + id);
   if (id == QLatin1String("zelvante")) {
-    const Json* pontos = membro(liga, "pontos");
+    const Json* pontos = membroLiga(liga, "pontos");
     const double valor = pontos && pontos->is_number() ? pontos->get<double>() : 0.0;
     return nome + QStringLiteral(" · ") + textos.n(valor);
   }
-  const Json* divisao = membro(liga, "divisao");
+  const Json* divisao = membroLiga(liga, "divisao");
   if (!divisao || divisao->is_null()) return nome;
   const int d = std::clamp(modos::inteiroDe(*divisao).value_or(1), 1, 3);
   static const char* const romanos[] = {"I", "II", "III"};
@@ -41,14 +41,14 @@ QString lobby::textoLiga(const Textos& textos, const Json& liga) {
 }
 
 Estrelas::Estrelas(Json liga, double tamanho, QWidget* pai) : QWidget(pai), _tamanho(tamanho) {
-  const Json* porDiv = membro(liga, "por_div");
-  const Json* ganhas = membro(liga, "estrelas_div");
+  const Json* porDiv = membroLiga(liga, "por_div");
+  const Json* ganhas = membroLiga(liga, "estrelas_div");
   const std::optional<int> n = porDiv ? modos::inteiroDe(*porDiv) : std::nullopt;
   const int k = ganhas ? modos::inteiroDe(*ganhas).value_or(0) : 0;
   if (n && *n > 0 && *n <= maxEstrelasDivisao) {
     _total = *n;
     _douradas = std::clamp(k, 0, *n);
-    const Json* protegida = membro(liga, "protegida");
+    const Json* protegida = membroLiga(liga, "protegida");
     _escudo = protegida && protegida->is_boolean() && protegida->get<bool>();
   } else {
     _total = 1;

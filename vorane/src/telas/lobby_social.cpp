@@ -31,7 +31,7 @@ using lobby_detalhe::semEsperar;
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::ouro;
 
 QWidget* divisor() {
   auto* d = new QWidget;

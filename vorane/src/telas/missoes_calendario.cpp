@@ -25,13 +25,13 @@ namespace missoes {
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::ouro;
+using tema::cores::acento;
+constexpr QRgb verdeCalendario = 0xFF58E08F;
+using tema::cores::borda;
+using tema::cores::textoApagado;
 constexpr QRgb bronze = 0xFFB7802A;
-constexpr QRgb vermelho = 0xFFFF5D5D;
+using tema::cores::erro;
 
 int inteiro(const Json& mapa, const char* chave, int padrao) {
   if (!mapa.is_object()) return padrao;
@@ -132,8 +132,8 @@ Casa::Casa(Json dia_, QVariantAnimation* pulso, std::function<void()> tocar, QWi
   _linha = new TextoVorane(textoQuantidades(), tema::corpoEstilo(12, {.cor = corLinha(), .peso = 800}), _conteudo);
   _linha->definirMaxLinhas(1);
   _linha->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  if (recebido()) _marca = icones::iconeDe(Gx::check, QColor::fromRgba(verde), 16, this);
-  else if (perdido()) _marca = icones::iconeDe(Gx::fechar, QColor::fromRgba(vermelho), 12, this);
+  if (recebido()) _marca = icones::iconeDe(Gx::check, QColor::fromRgba(verdeCalendario), 16, this);
+  else if (perdido()) _marca = icones::iconeDe(Gx::fechar, QColor::fromRgba(erro), 12, this);
   if (_marca) _marca->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (pulsa() && _pulso) connect(_pulso, &QVariantAnimation::valueChanged, _placa, [this] { _placa->update(); });
   atualizarAtivo();
@@ -146,9 +146,9 @@ bool Casa::perdido() const { return textoServidor(dia, "estado") == QLatin1Strin
 bool Casa::destaque() const { return verdadeiro(dia, "destaque"); }
 
 QColor Casa::corBorda() const {
-  if (hoje()) return QColor::fromRgba(teal);
+  if (hoje()) return QColor::fromRgba(acento);
   if (destaque()) return QColor::fromRgba(numero() == 30 ? ouro : 0xFFB68CFF);
-  return QColor::fromRgba(linha);
+  return QColor::fromRgba(borda);
 }
 
 QColor Casa::corFundo() const {
@@ -158,7 +158,7 @@ QColor Casa::corFundo() const {
 }
 
 double Casa::opacidadeFundo() const { return perdido() ? 0.55 : 0.9; }
-QColor Casa::corNumero() const { return QColor::fromRgba(hoje() ? teal : (perdido() ? cinza : tema::cores::textoClaro)); }
+QColor Casa::corNumero() const { return QColor::fromRgba(hoje() ? acento : (perdido() ? textoApagado : tema::cores::textoClaro)); }
 double Casa::opacidadeConteudo() const { return recebido() ? 0.35 : (perdido() ? 0.3 : 1.0); }
 
 double Casa::tamanhoIcone() const {
@@ -259,7 +259,7 @@ MarcoSequencia::MarcoSequencia(Json marco_, QWidget* pai) : QWidget(pai), marco(
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(3, 0, 2, 0);
   l->setSpacing(1);
-  const QRgb cor = feito() ? ouro : cinza;
+  const QRgb cor = feito() ? ouro : textoApagado;
   auto* texto = new TextoVorane(dias() ? QString::number(*dias()) : QString(), tema::tituloEstilo(9.5, {.cor = QColor::fromRgba(cor), .espaco = 0}));
   texto->definirMaxLinhas(1);
   texto->setFixedWidth(static_cast<int>(std::ceil(tema::larguraTexto(texto->estilo(), texto->texto()))) + 1);
@@ -286,7 +286,7 @@ void MarcoSequencia::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor::fromRgba(feito() ? 0xFF3A2C0E : 0xFF0F2133),
-                     QColor::fromRgba(feito() ? ouro : linha), 4);
+                     QColor::fromRgba(feito() ? ouro : borda), 4);
 }
 
 namespace {
@@ -346,7 +346,7 @@ Sequencia::Sequencia(Json sequencia_, QWidget* pai) : QWidget(pai), sequencia(st
                0, Qt::AlignVCenter);
   _trilha = new TrilhaSequencia(progresso(), sequencia, linhaW);
   l->addWidget(_trilha, 1, Qt::AlignVCenter);
-  auto* explica = rotulo(tx.t(QStringLiteral("seq_explica")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)}), 2);
+  auto* explica = rotulo(tx.t(QStringLiteral("seq_explica")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}), 2);
   explica->setMaximumWidth(220);
   l->addWidget(explica, 0, Qt::AlignVCenter);
   auto* painel = new PainelVorane(linhaW, {.recuo = {12, 8, 12, 8}, .cor = QColor::fromRgba(0xFF0F2133), .borda = QColor::fromRgba(bronze),
@@ -397,14 +397,14 @@ Calendario::Calendario(Json documento_, std::function<QCoro::Task<>()> coletar, 
   titulos->addWidget(rotulo(titulo, tema::tituloEstilo(18)));
   const bool junta = verdadeiro(documento, "junta_restantes");
   const QString sub = tx.t(junta ? QStringLiteral("cal_junta") : QStringLiteral("cal_explica_curta"));
-  titulos->addWidget(rotulo(sub, tema::corpoEstilo(13, {.cor = QColor::fromRgba(junta ? teal : cinza)}), 2));
+  titulos->addWidget(rotulo(sub, tema::corpoEstilo(13, {.cor = QColor::fromRgba(junta ? acento : textoApagado)}), 2));
   cabeca->addLayout(titulos, 1);
   const std::vector<Json> dias = mapas(documento, "casas");
   const auto recebidos = std::count_if(dias.begin(), dias.end(), [](const Json& d) { return textoServidor(d, "estado") == QLatin1String("recebido"); });
   const QString progresso = tx.t(QStringLiteral("cal_progresso"),
                                  {{QStringLiteral("n"), QString::number(recebidos)}, {QStringLiteral("t"), QString::number(dias.size())}});
   auto* chip = new PainelVorane(rotulo(progresso, tema::corpoEstilo(13, {.peso = 700})),
-                                {.recuo = {10, 5, 10, 5}, .cor = QColor::fromRgba(0xFF0B1724), .borda = QColor::fromRgba(linha), .chanfro = 6});
+                                {.recuo = {10, 5, 10, 5}, .cor = QColor::fromRgba(0xFF0B1724), .borda = QColor::fromRgba(borda), .chanfro = 6});
   cabeca->addWidget(chip, 0, Qt::AlignVCenter);
   _textos << titulo << sub << progresso;
   if (documento.is_object() && documento.contains("bonus31") && documento["bonus31"].is_object()) {

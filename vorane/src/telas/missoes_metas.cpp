@@ -19,11 +19,11 @@ namespace missoes {
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::ouro;
+using tema::cores::acento;
+constexpr QRgb verdeMetas = 0xFF58E08F;
 
-int inteiro(const Json& mapa, const char* chave, int padrao) {
+int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
   if (!mapa.is_object()) return padrao;
   const auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_number()) return padrao;
@@ -51,8 +51,8 @@ double Objetivo::fracao() const {
 
 Objetivo lerObjetivo(const Json& meta) {
   Objetivo o;
-  o.meta = inteiro(meta, "meta", 1);
-  o.feito = inteiro(meta, "feito", 0);
+  o.meta = inteiroMeta(meta, "meta", 1);
+  o.feito = inteiroMeta(meta, "feito", 0);
   o.coletada = meta.is_object() && meta.contains("coletada") && meta["coletada"].is_boolean() && meta["coletada"].get<bool>();
   return o;
 }
@@ -144,7 +144,7 @@ Meta::Meta(Json meta_, AcaoColetar coletar, AcaoIr ir, QWidget* pai)
 
   switch (_controle) {
     case Controle::check: {
-      QWidget* check = icones::iconeDe(Gx::check, QColor::fromRgba(verde), 20);
+      QWidget* check = icones::iconeDe(Gx::check, QColor::fromRgba(verdeMetas), 20);
       check->setAccessibleName(tx.t(QStringLiteral("coletada")));
       check->setObjectName(QStringLiteral("missoes-meta-check"));
       l->addWidget(check, 0, Qt::AlignVCenter);
@@ -177,12 +177,12 @@ Gx Meta::glifo() const { return lerObjetivo(meta).coletada ? Gx::check : categor
 
 QColor Meta::corIcone() const {
   const Objetivo o = lerObjetivo(meta);
-  return QColor::fromRgba(o.coletada ? verde : (o.pronta() ? ouro : teal));
+  return QColor::fromRgba(o.coletada ? verdeMetas : (o.pronta() ? ouro : acento));
 }
 
 QColor Meta::corBarra() const {
   const Objetivo o = lerObjetivo(meta);
-  return QColor::fromRgba(o.coletada || o.pronta() ? ouro : teal);
+  return QColor::fromRgba(o.coletada || o.pronta() ? ouro : acento);
 }
 
 QColor Meta::corFundo() const { return QColor::fromRgba(lerObjetivo(meta).pronta() ? 0xFF302B20 : 0xFF0F2133); }

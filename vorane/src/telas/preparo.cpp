@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb roxo = 0xFFB68CFF;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::acento;
+using tema::cores::roxo;
+using tema::cores::ouro;
 constexpr QRgb ardosia = 0xFF2A4A68;
-constexpr QRgb apagado = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 
 QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
@@ -36,7 +36,7 @@ QString em(const TextoL& t, const QString& lingua) { return qs(t.em(lingua.toStd
 
 QString inicial(const QString& nome) { return nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(); }
 
-std::optional<QString> textoDe(const Json& m, const char* chave) {
+std::optional<QString> textoDePreparo(const Json& m, const char* chave) {
   if (!m.is_object()) return std::nullopt;
   const auto it = m.find(chave);
   if (it == m.end() || !it->is_string()) return std::nullopt;
@@ -128,7 +128,7 @@ ToqueVorane* escolhaCentelha(ParamsEscolha p) {
   nome->definirMaxLinhas(1);
   nome->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   col->addWidget(nome);
-  auto* sub = new TextoVorane(p.sub, tema::corpoEstilo(11, {.cor = QColor::fromRgba(apagado)}));
+  auto* sub = new TextoVorane(p.sub, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}));
   sub->setObjectName(QStringLiteral("sub"));
   sub->definirMaxLinhas(1);
   sub->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
@@ -136,7 +136,7 @@ ToqueVorane* escolhaCentelha(ParamsEscolha p) {
   col->addStretch(1);
   auto* painel = new PainelVorane(conteudo, {.recuo = {4, 4, 4, 4},
                                              .cor = QColor::fromRgba(p.selecionada ? 0xFF123A46 : 0xFF0F2133),
-                                             .borda = QColor::fromRgba(p.selecionada ? teal : ardosia),
+                                             .borda = QColor::fromRgba(p.selecionada ? acento : ardosia),
                                              .chanfro = 10,
                                              .opacidade = 1});
   auto* toque = new ToqueVorane(painel, {.aoTocar = std::move(p.aoTocar),
@@ -163,7 +163,7 @@ TelaPreparo::Liberacoes TelaPreparo::ler(const Json& resposta) {
     if (!it->is_array()) throw std::invalid_argument(std::string("ressonancias: \"") + chave + "\" is not a list");
     for (const auto& e : *it) {
       if (!e.is_object()) continue;
-      if (auto id = textoDe(e, "id")) destino.emplace(*id, e);  // the first entry of an id counts
+      if (auto id = textoDePreparo(e, "id")) destino.emplace(*id, e);  // the first entry of an id counts
     }
   };
   lista("centelhas", r.centelhas);
@@ -248,9 +248,9 @@ void TelaPreparo::_montar() {
   const QString lingua = jogo.lingua;
   const HeroiDef& h = herois::heroiPorId(heroi.toStdString());
   const QString nomeHeroi = em(h.nome, lingua);
-  const auto spell = textoDe(_pre, "spell");
-  const auto ress = textoDe(_pre, "ress");
-  const auto talento = textoDe(_pre, "talento");
+  const auto spell = textoDePreparo(_pre, "spell");
+  const auto ress = textoDePreparo(_pre, "ress");
+  const auto talento = textoDePreparo(_pre, "talento");
   QPointer<TelaPreparo> eu(this);
   const auto salvar = [eu](Json corpo) -> std::function<void()> {
     return [eu, corpo = std::move(corpo)] {
@@ -272,7 +272,7 @@ void TelaPreparo::_montar() {
   c->addWidget(new TituloSecao(tx.t(QStringLiteral("centelha"))));
   auto* recC = new TextoVorane(tx.t(QStringLiteral("recomendado_para"),
                                     {{"h", nomeHeroi}, {"x", em(itens::centelhaPorId(h.centelha).nome, lingua)}}),
-                               tema::corpoEstilo(12, {.cor = QColor::fromRgba(apagado)}));
+                               tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}));
   recC->setObjectName(QStringLiteral("recomendado-centelha"));
   c->addWidget(recC);
   auto* grade = new GradeCentelhas;
@@ -283,7 +283,7 @@ void TelaPreparo::_montar() {
     const QString nivel = nivelDe(entrada(_liberacoes->centelhas, def.id));
     const QString bloqueio = tx.t(QStringLiteral("libera_nivel"), {{"n", nivel}});
     const QString sub = livre ? tx.t(QStringLiteral("recarga_x"), {{"s", segundosInteiros(def.recarga)}}) : bloqueio;
-    auto* icone = new IconeQuadrado({.caminho = Arte::centelha(id), .sigla = inicial(nome), .cor = QColor::fromRgba(teal),
+    auto* icone = new IconeQuadrado({.caminho = Arte::centelha(id), .sigla = inicial(nome), .cor = QColor::fromRgba(acento),
                                      .tamanho = 40, .apagado = !livre});
     grade->adicionar(escolhaCentelha({.id = id,
                                       .icone = icone,
@@ -307,7 +307,7 @@ void TelaPreparo::_montar() {
   r->addWidget(new TituloSecao(tx.t(QStringLiteral("ressonancia"))));
   auto* recR = new TextoVorane(tx.t(QStringLiteral("recomendado_para"),
                                     {{"h", nomeHeroi}, {"x", em(itens::ressonanciaPorId(h.ressonancia).nome, lingua)}}),
-                               tema::corpoEstilo(12, {.cor = QColor::fromRgba(apagado)}));
+                               tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}));
   recR->setObjectName(QStringLiteral("recomendado-ressonancia"));
   r->addWidget(recR);
   auto* rolagem = new QScrollArea;
@@ -358,7 +358,7 @@ void TelaPreparo::_montar() {
       ch->addWidget(nivel);
     }
     tt->addWidget(cabeca);
-    tt->addWidget(new TextoVorane(descricao, tema::corpoEstilo(12, {.cor = QColor::fromRgba(apagado)})));
+    tt->addWidget(new TextoVorane(descricao, tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
     tl->addWidget(textos, 1);
     const std::string primeiro(def.talentos[0].id);
     auto* toqueTopo = new ToqueVorane(topo, {.aoTocar = livre ? salvar(Json{{"ress", id.toStdString()}, {"talento", primeiro}}) : aviso(bloqueio),
@@ -382,7 +382,7 @@ void TelaPreparo::_montar() {
         tc->setSpacing(2);
         const QString tnome = em(t.nome, lingua), tdesc = em(t.descricao, lingua);
         tc->addWidget(new TextoVorane(tnome, tema::corpoEstilo(13, {.peso = 700})));
-        tc->addWidget(new TextoVorane(tdesc, tema::corpoEstilo(11, {.cor = QColor::fromRgba(apagado)})));
+        tc->addWidget(new TextoVorane(tdesc, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
         QColor fundo = QColor::fromRgba(realce ? roxo : 0xFF0B1724);
         if (realce) fundo.setAlphaF(0.25);
         auto* placa = new PainelVorane(conteudo, {.recuo = {8, 6, 8, 6},

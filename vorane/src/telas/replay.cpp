@@ -15,6 +15,7 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/navegador.hpp"
@@ -34,26 +35,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<> engolir(QCoro::Task<> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
+using tarefas::semEsperar;
 
-// Runs a started task on its own; its failure is dropped.
-void semEsperar(QCoro::Task<> tarefa) { [[maybe_unused]] auto solta = engolir(std::move(tarefa)); }
-
-QCoro::Task<> fecharEDescartar(std::unique_ptr<FonteReplay> fonte) { co_await fonte->fechar(); }
+QCoro::Task<> fecharEDescartarReplay(std::unique_ptr<FonteReplay> fonte) { co_await fonte->fechar(); }
 
 // An id that may become part of an asset path.
-bool idSeguro(const QString& id) {
+bool idSeguroReplay(const QString& id) {
   static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
   return re.match(id).hasMatch();
 }
 
 // A member read as an integer (finite, within the int range); none otherwise.
-std::optional<int> inteiroDe(const Json& mapa, const char* chave) {
+std::optional<int> inteiroDeReplay(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return std::nullopt;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? std::nullopt : sala_partida::inteiro(*it);
@@ -95,7 +88,7 @@ TelaReplay::~TelaReplay() {
   for (const QPointer<JogoTela>& t : telas) delete t.data();
   delete _pagina.data();
   _estado.reset();
-  if (_fonte) semEsperar(fecharEDescartar(std::move(_fonte)));
+  if (_fonte) semEsperar(fecharEDescartarReplay(std::move(_fonte)));
 }
 
 void TelaReplay::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor::fromRgba(tema::cores::fundo)); }
@@ -114,7 +107,7 @@ QString TelaReplay::vista() const {
 
 namespace {
 // The screen is still shown: alive and its route (when it has one) still on the stack.
-bool mostrada(const QPointer<TelaReplay>& t, bool ativo) {
+bool mostradaReplay(const QPointer<TelaReplay>& t, bool ativo) {
   if (!t || !ativo) return false;
   const Rota* r = Rota::de(t);
   return !r || r->ativa();
@@ -123,7 +116,7 @@ bool mostrada(const QPointer<TelaReplay>& t, bool ativo) {
 
 QCoro::Task<> TelaReplay::_carregar() {
   const QPointer<TelaReplay> vivo(this);
-  if (!mostrada(vivo, _ativo)) co_return;
+  if (!mostradaReplay(vivo, _ativo)) co_return;
   // 1. The spinner.
   _erroCarga = nullptr;
   _carregando = true;
@@ -133,7 +126,7 @@ QCoro::Task<> TelaReplay::_carregar() {
   try {
     // 2. The download.
     const Json resposta = co_await j.api.get(caminho, prazoDownload);
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
     // 3. The recording and the names table.
     const auto itReplay = resposta.is_object() ? resposta.find("replay") : resposta.end();
     if (!resposta.is_object() || itReplay == resposta.end() || !itReplay->is_object()) throw std::runtime_error("replay ausente");
@@ -141,7 +134,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     std::map<int, std::string> nomes;
     if (const auto it = resposta.find("nomes"); it != resposta.end() && it->is_array()) {
       for (const Json& e : *it) {
-        const std::optional<int> slot = inteiroDe(e, "slot");
+        const std::optional<int> slot = inteiroDeReplay(e, "slot");
         if (!slot) continue;
         nomes[*slot] = textoServidor(e, "nome").toStdString();
       }
@@ -156,12 +149,12 @@ QCoro::Task<> TelaReplay::_carregar() {
     for (const Json& e : *itJogadores) {
       if (!e.is_object()) throw std::runtime_error("jogador do replay não é um mapa");
       Json copia = e;
-      const std::optional<int> slot = inteiroDe(e, "slot");
+      const std::optional<int> slot = inteiroDeReplay(e, "slot");
       const auto nome = slot ? nomes.find(*slot) : nomes.end();
       copia["nome"] = nome != nomes.end() ? nome->second : std::string("\u2014");
       jogadores.push_back(std::move(copia));
     }
-    const std::optional<int> primeiroSlot = inteiroDe(jogadores.front(), "slot");
+    const std::optional<int> primeiroSlot = inteiroDeReplay(jogadores.front(), "slot");
     if (!primeiroSlot) throw std::runtime_error("slot do primeiro jogador ilegível");
     _gravacao = gravacao;
     _nomes = nomes;
@@ -174,19 +167,19 @@ QCoro::Task<> TelaReplay::_carregar() {
     co_await ArtePartida::definirQualidade(nivel);
     // 7. The art of the recording's arena and heroes. Only ids the tables know reach asset paths.
     QString arena = textoServidor(gravacao, "arena");
-    if (!idSeguro(arena)) arena = QString::fromUtf8(arenas::arenaPorId(arena.toStdString()).id);
+    if (!idSeguroReplay(arena)) arena = QString::fromUtf8(arenas::arenaPorId(arena.toStdString()).id);
     std::vector<std::pair<QString, int>> herois;
     for (const Json& e : jogadores) {
       const QString heroi = textoServidor(e, "heroi");
       if (!herois::heroiExiste(heroi.toStdString())) continue;
-      herois.emplace_back(heroi, inteiroDe(e, "skin").value_or(0));
+      herois.emplace_back(heroi, inteiroDeReplay(e, "skin").value_or(0));
     }
     const std::vector<QString> lista = ArtePartida::listaDaPartida(arena, herois);
     ArtePartida::conservarAnimacoes(lista);
     co_await ArtePartida::preCarregar(lista, [](double) {});
     // 8. The controls settings (read from the store at once).
     const ConfigControles controles = ConfigControles::carregar(prefs);
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
     vivo->_controles = controles;
     // 9. The source, following the first recorded player.
     const Relogio& r = relogio ? *relogio : Relogio::sistema();
@@ -202,7 +195,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     vivo->_carregando = false;
     vivo->_mostrar();
   } catch (const ErroReplay& e) {
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
     vivo->_descartarFonte();
     // The reader refuses a recording of another format or simulation version by this code.
     vivo->_erroCarga = std::string_view(e.what()) == "replay_versao"
@@ -211,7 +204,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     vivo->_carregando = false;
     vivo->_mostrar();
   } catch (...) {
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
     vivo->_descartarFonte();
     vivo->_erroCarga = std::current_exception();
     vivo->_carregando = false;
@@ -223,12 +216,12 @@ void TelaReplay::_descartarFonte() {
   disconnect(_assinatura);
   disconnect(_ouvinte);
   _estado.reset();
-  if (_fonte) semEsperar(fecharEDescartar(std::move(_fonte)));
+  if (_fonte) semEsperar(fecharEDescartarReplay(std::move(_fonte)));
 }
 
 const Json* TelaReplay::_jogadorDoSlot(int slot) const {
   for (const Json& j : _jogadores)
-    if (inteiroDe(j, "slot") == slot) return &j;
+    if (inteiroDeReplay(j, "slot") == slot) return &j;
   return nullptr;
 }
 
@@ -245,14 +238,14 @@ void TelaReplay::_renovarEstado() {
   Json roster = Json::array();
   for (const Json& j : _jogadores) roster.push_back(j);
   const ArenaDef& arena = arenas::arenaPorId(textoServidor(_gravacao, "arena").toStdString());
-  const int time = jogador ? inteiroDe(*jogador, "time").value_or(0) : 0;
+  const int time = jogador ? inteiroDeReplay(*jogador, "time").value_or(0) : 0;
   _estado = std::make_unique<EstadoCliente>(arena, _controles, _fonte->slot(), time, std::move(roster), TP(_lingua));
   // 4. The view it was built for.
   _geracaoMostrada = _fonte->geracaoVista();
 }
 
 void TelaReplay::_aoStatus() {
-  if (!mostrada(QPointer<TelaReplay>(this), _ativo) || !_fonte) return;
+  if (!mostradaReplay(QPointer<TelaReplay>(this), _ativo) || !_fonte) return;
   if (_fonte->geracaoVista() != _geracaoMostrada) {
     _renovarEstado();
     _mostrar();
@@ -418,7 +411,7 @@ PainelReplay::PainelReplay(TelaReplay& tela, QWidget* pai) : QWidget(pai), _tela
                                     tema::tituloEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento)})));
   linha2->addSpacing(12);
   std::vector<std::pair<int, QString>> jogadores;
-  for (const Json& j : tela._jogadores) jogadores.emplace_back(inteiroDe(j, "slot").value_or(-1), rotuloJogador(j, tela._lingua));
+  for (const Json& j : tela._jogadores) jogadores.emplace_back(inteiroDeReplay(j, "slot").value_or(-1), rotuloJogador(j, tela._lingua));
   _seguir = new SeletorVorane<int>({.valor = tela._fonte ? tela._fonte->slot() : 0,
                                      .opcoes = jogadores,
                                      .aoMudar = [t = &tela](const int& slot) {

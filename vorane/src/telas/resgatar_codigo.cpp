@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::acento;
 constexpr QRgb fundoPainel = 0xFF0F2133;
 constexpr QRgb bordaPainel = 0xFF2A4A68;
-constexpr QRgb claro = 0xFFEAF6FF;
+using tema::cores::textoClaro;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
   lc->setContentsMargins(0, 0, 0, 0);
   lc->setSpacing(12);
   lc->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("codigo_resgatar")),
-                                    icones::iconeDe(Gx::presente, QColor::fromRgba(claro), 24)));
+                                    icones::iconeDe(Gx::presente, QColor::fromRgba(textoClaro), 24)));
   if (jogo.convidado()) {
     lc->addWidget(new TextoVorane(tx.t(QStringLiteral("foto_ligar")), tema::corpoEstilo(14)));
     Jogo* j = &jogo;
@@ -56,7 +56,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
     entrada::limitarCaracteres(editor, maximoCodigo);
     connect(editor, &QLineEdit::textChanged, this, [this] { _requestId = Api::novoRequestId(); });
     lc->addWidget(_campo);
-    _mensagemTexto = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(teal)}));
+    _mensagemTexto = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(acento)}));
     _mensagemTexto->setObjectName(QStringLiteral("resgate_mensagem"));
     lc->addWidget(_mensagemTexto);
     _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("codigo_resgatar"))});

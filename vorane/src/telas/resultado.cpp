@@ -7,6 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/telas/resultado_placar.hpp"
@@ -28,18 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-// Runs a started task on its own; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // A layer that fills its parent, ignores the pointer and paints with `pintar`.
 class CamadaPintada final : public QWidget {

@@ -13,6 +13,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/partida/remake_partida.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/telas/resultado_recompensas.hpp"
@@ -42,8 +43,8 @@ using resultado::verdadeiro;
 constexpr QRgb k_ciano = 0xFF27E8D2;
 constexpr QRgb k_rosa = 0xFFFF4FA3;
 constexpr QRgb k_ouro = 0xFFFFC65C;
-constexpr QRgb k_cinza = 0xFF9DB3C6;
-constexpr QRgb k_vermelho = 0xFFFF5D5D;
+using tema::cores::textoApagado;
+using tema::cores::erro;
 constexpr QRgb k_claro = 0xFFEAF6FF;
 constexpr QRgb k_escuro = 0xFF060D16;
 constexpr QRgb k_borda = 0xFF2A4A68;
@@ -51,18 +52,7 @@ constexpr QRgb k_borda = 0xFF2A4A68;
 QColor qc(QRgb c) { return QColor::fromRgba(c); }
 QColor corTime(int time) { return qc(time == 0 ? k_ciano : k_rosa); }
 
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-// Runs a started task on its own; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // "id" when it is a non-empty text (numbers count as their text), else none.
 std::optional<QString> idDe(const Json& linha) {
@@ -71,7 +61,7 @@ std::optional<QString> idDe(const Json& linha) {
   return id;
 }
 
-QString heroiDe(const Json& linha) { return texto(linha, "heroi", QStringLiteral("aegis")); }
+QString heroiDaLinha(const Json& linha) { return texto(linha, "heroi", QStringLiteral("aegis")); }
 
 // A painted box: fill and border, for the empty item slots.
 class Caixa final : public QWidget {
@@ -293,7 +283,7 @@ QColor MedalhaNota::corDe(const QString& letra) {
   if (letra == QLatin1String("S")) return qc(k_ouro);
   if (letra == QLatin1String("A")) return qc(k_ciano);
   if (letra == QLatin1String("B")) return qc(0xFF7FE7FF);
-  return qc(k_cinza);
+  return qc(textoApagado);
 }
 
 MedalhaNota::MedalhaNota(QString letra, QWidget* pai) : QWidget(pai), _letra(std::move(letra)) {
@@ -334,7 +324,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   const int lado = qRound(_m.retrato + 4);
   auto* retrato = new QWidget;
   retrato->setFixedSize(lado, lado + 2);
-  auto* icone = new IconeHeroi({.heroi = heroiDe(_linha), .tamanho = _m.retrato, .lingua = tx.idioma(), .cinza = saiu}, retrato);
+  auto* icone = new IconeHeroi({.heroi = heroiDaLinha(_linha), .tamanho = _m.retrato, .lingua = tx.idioma(), .cinza = saiu}, retrato);
   icone->setGeometry(2, 2, qRound(_m.retrato), qRound(_m.retrato));
   if (const std::optional<int> nivel = inteiro(_linha, "nivel")) {
     auto* chip = new Etiqueta(QString::number(*nivel), qc(k_claro), qc(k_escuro), 9, retrato);
@@ -364,7 +354,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
     primeira->addWidget(_ia);
   }
   if (saiu) {
-    _saiu = icones::iconeDe(Gx::sair, qc(k_vermelho), 12);
+    _saiu = icones::iconeDe(Gx::sair, qc(erro), 12);
     _saiu->setAccessibleName(tx.t(QStringLiteral("abandonou")));
     primeira->addWidget(_saiu);
   }
@@ -418,7 +408,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   lo->addLayout(linhaOuro);
   if (_linha.is_object() && _linha.contains("dano_herois")) {
     const QString danoN = tx.n(resultado::real(_linha, "dano_herois", 0));
-    _dano = new TextoVorane(danoN, tema::corpoEstilo(larga ? 11 : 10, {.cor = qc(k_cinza)}));
+    _dano = new TextoVorane(danoN, tema::corpoEstilo(larga ? 11 : 10, {.cor = qc(textoApagado)}));
     _dano->definirAlinhamento(Qt::AlignRight);
     _dano->definirMaxLinhas(1);
     _dano->setAccessibleName(tx.t(QStringLiteral("fm_dano_x"), {{QStringLiteral("n"), danoN}}));
@@ -576,7 +566,7 @@ QCoro::Task<> _ColunaTime::_acoesJogador(QWidget* contexto, Json linha) {
         if (jogarJuntos) linhaAcao(juntos, "resultado_jogar_juntos", Gx::grupo, k_ouro);
         if (id) linhaAcao(amigo, "fm_add_amigo", Gx::amigos, k_ciano);
         if (!refeita) linhaAcao(honra, "honrar", Gx::honra, k_ouro);
-        linhaAcao(denuncia, "denunciar", Gx::bandeira, k_vermelho);
+        linhaAcao(denuncia, "denunciar", Gx::bandeira, erro);
         return w;
       },
       {.largura = 420});
@@ -638,7 +628,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   modo->definirMaxLinhas(1);
   lma->addWidget(modo);
   auto* arena = new TextoVorane(nomeArena + QStringLiteral(" · ") + Textos::duracao(resultado::real(resultado, "duracao_s", 0)),
-                                tema::corpoEstilo(11, {.cor = qc(k_cinza)}));
+                                tema::corpoEstilo(11, {.cor = qc(textoApagado)}));
   arena->setObjectName(QStringLiteral("placar-arena"));
   arena->definirMaxLinhas(1);
   lma->addWidget(arena);
@@ -688,7 +678,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   if (refeita()) {
     const bool saiu = abandonou();
     _aviso = new TextoVorane(tx.t(saiu ? QStringLiteral("fm_refeita_saiu") : QStringLiteral("fm_refeita_x")),
-                             tema::corpoEstilo(12, {.cor = qc(saiu ? k_vermelho : k_cinza), .peso = 700}));
+                             tema::corpoEstilo(12, {.cor = qc(saiu ? erro : textoApagado), .peso = 700}));
     _aviso->setObjectName(QStringLiteral("placar-aviso"));
     _aviso->definirAlinhamento(Qt::AlignHCenter);
     l->addSpacing(4);
@@ -760,7 +750,7 @@ void PlacarFim::voltar() {
 
 void PlacarFim::_pintarHonra() {
   if (!_icHonra) return;
-  ParamsIconeToque p{.rotulo = Textos::de(this).t(QStringLiteral("honrar")), .cor = qc(honraDada ? k_cinza : k_ouro), .tamanho = 22};
+  ParamsIconeToque p{.rotulo = Textos::de(this).t(QStringLiteral("honrar")), .cor = qc(honraDada ? textoApagado : k_ouro), .tamanho = 22};
   const QPointer<PlacarFim> vivo(this);
   p.aoTocar = [vivo] {
     if (vivo) semEsperar(vivo->_honrar(vivo));
@@ -864,7 +854,7 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
         auto* l = colunaSemMargem(w, 4);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("fm_amigo_escolher"))));
         if (candidatos.empty()) {
-          auto* t = new TextoVorane(tx.t(QStringLiteral("fm_amigo_ninguem")), tema::corpoEstilo(13, {.cor = qc(k_cinza)}));
+          auto* t = new TextoVorane(tx.t(QStringLiteral("fm_amigo_ninguem")), tema::corpoEstilo(13, {.cor = qc(textoApagado)}));
           t->setObjectName(QStringLiteral("amigo-ninguem"));
           l->addWidget(t);
         }
@@ -872,7 +862,7 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
         auto* ll = colunaSemMargem(lista, 2);
         for (size_t i = 0; i < candidatos.size(); ++i) {
           auto* row = new LinhaVorane({.titulo = texto(candidatos[i], "nome"),
-                                       .icone = new IconeHeroi({.heroi = heroiDe(candidatos[i]), .tamanho = 38, .lingua = tx.idioma()}),
+                                       .icone = new IconeHeroi({.heroi = heroiDaLinha(candidatos[i]), .tamanho = 38, .lingua = tx.idioma()}),
                                        .direita = icones::iconeDe(Gx::mais, qc(k_ciano), 20),
                                        .aoTocar = [fechar, i] { fechar(static_cast<int>(i)); },
                                        .compacta = true});

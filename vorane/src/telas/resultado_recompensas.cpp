@@ -36,10 +36,10 @@ using resultado::texto;
 using resultado::verdadeiro;
 
 constexpr QRgb k_verde = 0xFF58E08F;
-constexpr QRgb k_vermelho = 0xFFFF5D5D;
-constexpr QRgb k_cinza = 0xFF9DB3C6;
+using tema::cores::erro;
+using tema::cores::textoApagado;
 
-QColor qc(QRgb c) { return QColor::fromRgba(c); }
+QColor corRgba(QRgb c) { return QColor::fromRgba(c); }
 
 // A plain art id (letters, digits, "_"), else none.
 std::optional<QString> idPlano(const QString& id) {
@@ -55,7 +55,7 @@ QString nomeDoHeroi(const Textos& tx, const QString& heroi) {
 }
 
 // A transparent vertical scroll area around `w`.
-QScrollArea* rolagem(QWidget* w) {
+QScrollArea* rolagemRecompensas(QWidget* w) {
   auto* r = new QScrollArea;
   r->setFrameShape(QFrame::NoFrame);
   r->setWidgetResizable(true);
@@ -67,9 +67,9 @@ QScrollArea* rolagem(QWidget* w) {
 }
 
 // Lays its children out left to right, wrapping onto new lines with `espaco` both ways.
-class Fluxo final : public QWidget {
+class FluxoRecompensas final : public QWidget {
 public:
-  explicit Fluxo(int espaco, QWidget* pai = nullptr) : QWidget(pai), _espaco(espaco) {}
+  explicit FluxoRecompensas(int espaco, QWidget* pai = nullptr) : QWidget(pai), _espaco(espaco) {}
   void adicionar(QWidget* w) {
     w->setParent(this);
     _itens.push_back(w);
@@ -239,7 +239,7 @@ QString _LigaAnimada::textoDelta() const {
   if (_delta < 0) return tx.t(QStringLiteral("estrela_menos"), {{QStringLiteral("n"), QString::number(-static_cast<qint64>(_delta))}});
   return tx.t(QStringLiteral("estrela_mantida"));
 }
-QColor _LigaAnimada::corDelta() const { return qc(_delta > 0 ? k_verde : _delta < 0 ? k_vermelho : tema::cores::ouro); }
+QColor _LigaAnimada::corDelta() const { return corRgba(_delta > 0 ? k_verde : _delta < 0 ? erro : tema::cores::ouro); }
 QString _LigaAnimada::textoLiga() const {
   if (!mudouLiga()) return {};
   return Textos::de(this).t(_delta < 0 ? QStringLiteral("caiu_liga") : QStringLiteral("subiu_liga"));
@@ -357,7 +357,7 @@ void _LigaAnimada::_montar() {
   }
   lc->addWidget(_bloco);
   lc->addStretch(1);
-  _conteudo = rolagem(coluna);
+  _conteudo = rolagemRecompensas(coluna);
   layout()->addWidget(_conteudo);
   update();
 }
@@ -370,7 +370,7 @@ _Maestria::_Maestria(Json r, QWidget* pai) : QWidget(pai) {
   const Json eu = resultado::mapa(r, "eu");
   const int ganho = inteiro(r, "maestria_pontos", 0);
   const std::optional<int> total = inteiro(r, "maestria_total");
-  _corGanho = qc(ganho >= 1 ? k_verde : k_cinza);
+  _corGanho = corRgba(ganho >= 1 ? k_verde : textoApagado);
   const QString parteGanho = total ? QStringLiteral("  (+") + QString::number(ganho) + u')' : u'+' + QString::number(ganho);
   _linha = (total ? tx.n(*total) : QString()) + parteGanho;
   setToolTip(tx.t(QStringLiteral("fm_maestria_ajuda")));
@@ -457,7 +457,7 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     aviso->setObjectName(QStringLiteral("recompensas-aviso"));
     lp->addWidget(aviso);
   } else {
-    auto* fluxo = new Fluxo(10, this);
+    auto* fluxo = new FluxoRecompensas(10, this);
     for (const Json& item : lista) {
       auto* w = new _RecompensaAnimada(item, fluxo);
       _recompensas.push_back(w);
@@ -523,10 +523,10 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     auto* ld = new QHBoxLayout(dentro);
     ld->setContentsMargins(0, 0, 0, 0);
     ld->setSpacing(6);
-    ld->addWidget(icones::iconeDe(Gx::check, qc(k_verde), 16));
-    ld->addWidget(new TextoVorane(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + n, tema::corpoEstilo(12, {.cor = qc(k_verde)})));
+    ld->addWidget(icones::iconeDe(Gx::check, corRgba(k_verde), 16));
+    ld->addWidget(new TextoVorane(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + n, tema::corpoEstilo(12, {.cor = corRgba(k_verde)})));
     auto* chip = new PainelVorane(dentro, {.recuo = {8, 4, 8, 4}, .cor = QColor::fromRgba(tema::cores::fundo),
-                                           .borda = tema::comOpacidade(qc(k_verde), 0.5), .chanfro = 6});
+                                           .borda = tema::comOpacidade(corRgba(k_verde), 0.5), .chanfro = 6});
     chip->setObjectName(QStringLiteral("missoes-chip"));
     const QString rotulo = tx.t(QStringLiteral("missoes_feitas_x"), {{QStringLiteral("n"), n}});
     chip->setToolTip(rotulo);
@@ -535,7 +535,7 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     lp->addWidget(chip, 0, Qt::AlignLeft);
   }
   lp->addStretch(1);
-  l->addWidget(rolagem(painel), 1);
+  l->addWidget(rolagemRecompensas(painel), 1);
 
   const Json antes = resultado::mapa(_resultado, "liga_antes");
   const Json depois = resultado::mapa(_resultado, "liga_depois");

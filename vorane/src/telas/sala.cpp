@@ -35,12 +35,12 @@ using jogar_junto::semEsperar;
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
 
-std::string u8(const QString& s) { return s.toStdString(); }
+std::string u8Sala(const QString& s) { return s.toStdString(); }
 
-void limpar(QLayout* l) {
+void limparSala(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       // Out of the tree at once (a tapped button may still be running), deleted later.
@@ -48,13 +48,13 @@ void limpar(QLayout* l) {
       w->setParent(nullptr);
       w->deleteLater();
     } else if (QLayout* sub = item->layout()) {
-      limpar(sub);
+      limparSala(sub);
     }
     delete item;
   }
 }
 
-TextoVorane* texto(const QString& t, const tema::EstiloTexto& e, const char* nome = nullptr) {
+TextoVorane* textoSala(const QString& t, const tema::EstiloTexto& e, const char* nome = nullptr) {
   auto* w = new TextoVorane(t, e);
   if (nome) w->setObjectName(QString::fromLatin1(nome));
   return w;
@@ -72,8 +72,8 @@ int timeDe(const Json& m) {
 }
 
 QString nomeModoSala(const QString& modo, const QString& lingua) {
-  const std::string id = u8(modo);
-  const std::string_view nome = arenas::modoPorId(id).nome.em(u8(lingua));
+  const std::string id = u8Sala(modo);
+  const std::string_view nome = arenas::modoPorId(id).nome.em(u8Sala(lingua));
   return QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
 }
 
@@ -298,7 +298,7 @@ QCoro::Task<> TelaSala::_convidar(QString tipo) {
              auto* h = new QHBoxLayout(linha);
              h->setContentsMargins(4, 4, 4, 4);
              h->addWidget(new AvatarVorane({.id = id, .nome = nome, .avatar = textoServidor(a, "avatar"), .tamanho = 32}));
-             h->addWidget(texto(nome, tema::corpoEstilo(14)), 1);
+             h->addWidget(textoSala(nome, tema::corpoEstilo(14)), 1);
              auto* toque = new ToqueVorane(linha, {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = nome});
              toque->setObjectName(QStringLiteral("sala-amigo-") + id);
              lv->addWidget(toque);
@@ -319,7 +319,7 @@ QCoro::Task<> TelaSala::_convidar(QString tipo) {
   if (!id || !vivo) co_return;
   // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
   const QString acao = QStringLiteral("convidar");
-  const Json corpo = {{"id", u8(*id)}, {"tipo", u8(tipo)}, {"time", *time}};
+  const Json corpo = {{"id", u8Sala(*id)}, {"tipo", u8Sala(tipo)}, {"time", *time}};
   co_await _acao(acao, corpo);
 }
 
@@ -341,7 +341,7 @@ QCoro::Task<> TelaSala::_mudarTime(Json membro) {
       v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_trocar_com"))));
       for (const Json& m : doAlvo) {
         const QString id = textoServidor(m, "id");
-        auto* toque = new ToqueVorane(texto(textoServidor(m, "nome"), tema::corpoEstilo(14)), {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = textoServidor(m, "nome")});
+        auto* toque = new ToqueVorane(textoSala(textoServidor(m, "nome"), tema::corpoEstilo(14)), {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = textoServidor(m, "nome")});
         toque->setObjectName(QStringLiteral("sala-trocar-") + id);
         v->addWidget(toque);
       }
@@ -351,7 +351,7 @@ QCoro::Task<> TelaSala::_mudarTime(Json membro) {
     if (!parceiro || !vivo) co_return;
   }
   Json corpo = {{"id", membro.contains("id") ? membro["id"] : Json()}, {"time", alvo}};
-  if (parceiro) corpo["trocar_com"] = u8(*parceiro);
+  if (parceiro) corpo["trocar_com"] = u8Sala(*parceiro);
   const QString acao = QStringLiteral("time");
   co_await _acao(acao, corpo);
 }
@@ -376,8 +376,8 @@ QCoro::Task<> TelaSala::_verObservadores() {
       auto* h = new QHBoxLayout(linha);
       h->setContentsMargins(0, 0, 0, 0);
       auto* nomes = new QVBoxLayout;
-      nomes->addWidget(texto(textoServidor(m, "nome"), tema::corpoEstilo(14)));
-      nomes->addWidget(texto(tx.t(timeDe(m) == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza)})));
+      nomes->addWidget(textoSala(textoServidor(m, "nome"), tema::corpoEstilo(14)));
+      nomes->addWidget(textoSala(tx.t(timeDe(m) == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
       h->addLayout(nomes, 1);
       if (podeTrocar) {
         const Json corpo = {{"id", m.contains("id") ? m["id"] : Json()}, {"time", 1 - std::max(0, timeDe(m))}};
@@ -460,7 +460,7 @@ QCoro::Task<> TelaSala::_partida(PartidaPronta pronta) {
 // ---- Drawing ----
 
 void TelaSala::_redesenhar() {
-  limpar(_corpo);
+  limparSala(_corpo);
   _alturaVista = height();
   if (!dados) {
     if (erro) {
@@ -489,7 +489,7 @@ QWidget* TelaSala::_semSala() {
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(10);
-  v->addWidget(texto(tx.t(QStringLiteral("sala_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)})));
+  v->addWidget(textoSala(tx.t(QStringLiteral("sala_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)})));
   auto* criar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("sala_criar")),
                                  .aoTocar = ocupado ? std::function<void()>() : [vivo] { if (vivo) semEsperar(vivo->_acao(QStringLiteral("criar"), {{"modo", "classica"}})); },
                                  .estilo = EstiloBotao::ouro});
@@ -508,10 +508,10 @@ QWidget* TelaSala::_semSala() {
     h->setContentsMargins(8, 6, 8, 6);
     auto* nomes = new QVBoxLayout;
     nomes->setSpacing(0);
-    nomes->addWidget(texto(textoServidor(mapaDe(c, "lider"), "nome"), tema::corpoEstilo(14)));
+    nomes->addWidget(textoSala(textoServidor(mapaDe(c, "lider"), "nome"), tema::corpoEstilo(14)));
     const bool espectador = textoServidor(c, "tipo") == QLatin1String("espectador");
-    nomes->addWidget(texto(tx.t(espectador ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
-                           tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza)})));
+    nomes->addWidget(textoSala(tx.t(espectador ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
+                           tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
     h->addLayout(nomes, 1);
     for (const bool sim : {true, false}) {
       auto* b = new IconeToque(sim ? Gx::check : Gx::fechar,
@@ -536,7 +536,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
   coluna->setObjectName(time == 0 ? QStringLiteral("sala-time-0") : QStringLiteral("sala-time-1"));
   auto* v = new QVBoxLayout(coluna);
   v->setContentsMargins(10, 8, 10, 10);
-  v->addWidget(texto(tx.t(time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")).toUpper(), tema::tituloEstilo(14, {.cor = cor})));
+  v->addWidget(textoSala(tx.t(time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")).toUpper(), tema::tituloEstilo(14, {.cor = cor})));
   auto* fileira = new QWidget;
   fileira->setFixedHeight(alturaSlot);
   auto* h = new QHBoxLayout(fileira);
@@ -556,7 +556,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
       const Json& m = jogadores[static_cast<std::size_t>(i)];
       const QString id = textoServidor(m, "id"), nome = textoServidor(m, "nome");
       vv->addWidget(new AvatarJogador({.id = id, .nome = nome, .asset = avatar_jogador::caminhoColecao(textoServidor(m, "avatar")), .tamanho = 34}), 0, Qt::AlignHCenter);
-      auto* n = texto(nome, tema::corpoEstilo(11));
+      auto* n = textoSala(nome, tema::corpoEstilo(11));
       n->definirMaxLinhas(1);
       n->definirAlinhamento(Qt::AlignHCenter);
       vv->addWidget(n);
@@ -569,7 +569,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
         marcas->addWidget(e);
       }
       const bool pronto = verdade(m, "pronto");
-      QWidget* p = icones::iconeDe(pronto ? Gx::check : Gx::menu, QColor::fromRgba(pronto ? corAurora : cinza), 14);
+      QWidget* p = icones::iconeDe(pronto ? Gx::check : Gx::menu, QColor::fromRgba(pronto ? corAurora : textoApagado), 14);
       p->setObjectName(pronto ? QStringLiteral("sala-pronto-sim") : QStringLiteral("sala-pronto-nao"));
       marcas->addWidget(p);
       marcas->addStretch(1);
@@ -582,8 +582,8 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
       h->addWidget(toque, 1);
     } else {
       vv->addStretch(1);
-      vv->addWidget(icones::iconeDe(Gx::configuracoes, QColor::fromRgba(cinza), 22), 0, Qt::AlignHCenter);
-      auto* ia = texto(tx.t(QStringLiteral("sala_vaga_ia")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(cinza)}), "sala-vaga-ia-texto");
+      vv->addWidget(icones::iconeDe(Gx::configuracoes, QColor::fromRgba(textoApagado), 22), 0, Qt::AlignHCenter);
+      auto* ia = textoSala(tx.t(QStringLiteral("sala_vaga_ia")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(textoApagado)}), "sala-vaga-ia-texto");
       ia->definirAlinhamento(Qt::AlignHCenter);
       vv->addWidget(ia);
       vv->addStretch(1);
@@ -611,13 +611,13 @@ QWidget* TelaSala::_naSala() {
   auto* seletor = new SeletorVorane<QString>({.valor = modo(),
                                               .opcoes = opcoes,
                                               .aoMudar = podeModo ? std::function<void(const QString&)>([vivo](const QString& m) {
-                                                if (vivo) semEsperar(vivo->_acao(QStringLiteral("modo"), {{"modo", u8(m)}}));
+                                                if (vivo) semEsperar(vivo->_acao(QStringLiteral("modo"), {{"modo", u8Sala(m)}}));
                                               })
                                                                   : std::function<void(const QString&)>(),
                                               .rotulo = tx.t(QStringLiteral("modo"))});
   seletor->setObjectName(QStringLiteral("sala-modo"));
   linhaModo->addWidget(seletor);
-  linhaModo->addWidget(texto(tx.t(QStringLiteral("sala_sem_recompensas")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)})));
+  linhaModo->addWidget(textoSala(tx.t(QStringLiteral("sala_sem_recompensas")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
   linhaModo->addStretch(1);
   v->addLayout(linhaModo);
   // 2. Teams.
@@ -632,7 +632,7 @@ QWidget* TelaSala::_naSala() {
   int espectadores = 0;
   for (const Json& m : _membros())
     if (textoServidor(m, "tipo") == QLatin1String("espectador")) ++espectadores;
-  auto* link = new ToqueVorane(texto(tx.t(QStringLiteral("sala_observadores")) + QStringLiteral(" (") + QString::number(espectadores) + QStringLiteral(")"),
+  auto* link = new ToqueVorane(textoSala(tx.t(QStringLiteral("sala_observadores")) + QStringLiteral(" (") + QString::number(espectadores) + QStringLiteral(")"),
                                      tema::corpoEstilo(13, {.cor = QColor::fromRgba(corAurora)})),
                                {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_verObservadores()); }, .rotulo = tx.t(QStringLiteral("sala_observadores"))});
   link->setObjectName(QStringLiteral("sala-observadores"));

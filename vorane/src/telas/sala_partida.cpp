@@ -14,6 +14,8 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/servicos/som.hpp"
+#include "src/servicos/tarefas.hpp"
+#include "src/telas/jogar_junto.hpp"
 #include "src/telas/lobby_liga.hpp"
 #include "src/telas/modos.hpp"
 #include "src/telas/provisorias.hpp"
@@ -48,46 +50,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb vermelho = 0xFFFF5D5D;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::acento;
+constexpr QRgb verdePartida = 0xFF58E08F;
+using tema::cores::erro;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
 
 std::string emUtf8(const QString& s) { return s.toStdString(); }
 QString deSv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
-// The map entries of the list `chave` of `mapa` (entries that are not maps are skipped).
-std::vector<Json> mapasDe(const Json& mapa, const char* chave) {
-  std::vector<Json> r;
-  if (!mapa.is_object()) return r;
-  const auto it = mapa.find(chave);
-  if (it == mapa.end() || !it->is_array()) return r;
-  for (const Json& e : *it)
-    if (e.is_object()) r.push_back(e);
-  return r;
-}
+using jogar_junto::mapasDe;
 
-bool verdadeiro(const Json& mapa, const char* chave) {
+bool verdadeiroPartida(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return false;
   const auto it = mapa.find(chave);
   return it != mapa.end() && it->is_boolean() && it->get<bool>();
 }
 
 // An id from another player that may become part of an art path.
-bool idSeguro(const QString& id) {
+bool idSeguroPartida(const QString& id) {
   if (id.isEmpty() || id.size() > 64) return false;
   for (const QChar c : id)
     if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_')) return false;
@@ -108,17 +91,17 @@ AvatarVorane* avatarDe(const Json& j, double tamanho) {
                            .tamanho = tamanho});
 }
 
-TextoVorane* texto(const QString& t, const tema::EstiloTexto& e, int linhas = 1) {
+TextoVorane* textoPartida(const QString& t, const tema::EstiloTexto& e, int linhas = 1) {
   auto* w = new TextoVorane(t, e);
   w->definirMaxLinhas(linhas);
   return w;
 }
 
-void limpar(QLayout* l) {
+void limparPartida(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
     if (QWidget* w = item->widget()) delete w;
     else if (QLayout* filho = item->layout()) {
-      limpar(filho);
+      limparPartida(filho);
       delete filho;
     }
     delete item;
@@ -145,7 +128,7 @@ QString nomeArena(const QString& lingua, const ModoDef& m) {
 class Pano final : public QWidget {
 public:
   Pano(QColor cor, bool vazio, QWidget* pai = nullptr) : QWidget(pai), _pintor{std::move(cor), vazio} {
-    const QString arte = _pintor.cor == QColor::fromRgba(teal) ? QStringLiteral("assets/art/ui/estandartes/estandarte_aurora.webp")
+    const QString arte = _pintor.cor == QColor::fromRgba(acento) ? QStringLiteral("assets/art/ui/estandartes/estandarte_aurora.webp")
                                                                 : QStringLiteral("assets/art/ui/estandartes/estandarte_neutro.webp");
     if (!vazio && Arte::existe(arte)) {
       _arte = new ImagemArte({.caminho = arte}, this);
@@ -192,7 +175,7 @@ QWidget* preparo(const Textos& tx, const QString& spell, const QString& ress) {
   if (!spell.isEmpty() && itens::posicaoCentelha(emUtf8(spell)) >= 0) {
     const CentelhaDef& c = itens::centelhaPorId(emUtf8(spell));
     const QString nome = nomeL(c.nome);
-    auto* i = new IconeQuadrado({.caminho = Arte::centelha(spell), .sigla = nome.left(1), .cor = QColor::fromRgba(teal), .tamanho = 16});
+    auto* i = new IconeQuadrado({.caminho = Arte::centelha(spell), .sigla = nome.left(1), .cor = QColor::fromRgba(acento), .tamanho = 16});
     i->setToolTip(nome);
     l->addWidget(i);
   }
@@ -202,7 +185,7 @@ QWidget* preparo(const Textos& tx, const QString& spell, const QString& ress) {
   if (!ress.isEmpty() && ressExiste) {
     const RessonanciaDef& r = itens::ressonanciaPorId(emUtf8(ress));
     const QString nome = nomeL(r.nome);
-    auto* i = new IconeQuadrado({.caminho = Arte::ressonancia(ress), .sigla = nome.left(1), .cor = QColor::fromRgba(teal), .tamanho = 16});
+    auto* i = new IconeQuadrado({.caminho = Arte::ressonancia(ress), .sigla = nome.left(1), .cor = QColor::fromRgba(acento), .tamanho = 16});
     i->setToolTip(nome);
     l->addWidget(i);
   }
@@ -213,7 +196,7 @@ QWidget* preparo(const Textos& tx, const QString& spell, const QString& ress) {
 // The league line: emblem and label in the league's colour.
 QWidget* ligaLinha(const Textos& tx, const Json& liga) {
   QString id = textoServidor(liga, "id");
-  if (!idSeguro(id)) id = QStringLiteral("brasa");
+  if (!idSeguroPartida(id)) id = QStringLiteral("brasa");
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("sala-liga"));
   auto* l = new QHBoxLayout(w);
@@ -221,7 +204,7 @@ QWidget* ligaLinha(const Textos& tx, const Json& liga) {
   l->setSpacing(3);
   l->addStretch(1);
   l->addWidget(new EmblemaLiga({.liga = id, .tamanho = 13}));
-  l->addWidget(texto(lobby::textoLiga(tx, liga), tema::corpoEstilo(11, {.cor = corLiga(id), .peso = 700})));
+  l->addWidget(textoPartida(lobby::textoLiga(tx, liga), tema::corpoEstilo(11, {.cor = corLiga(id), .peso = 700})));
   l->addStretch(1);
   return w;
 }
@@ -610,7 +593,7 @@ QCoro::Task<> TelaSalaPartida::_procurar() {
     if (ok && vivo && f.estado == EstadoFila::parada) f.acompanhar(_modo);
     co_return;
   }
-  const bool pronto = verdadeiro(meuMembro(), "pronto");
+  const bool pronto = verdadeiroPartida(meuMembro(), "pronto");
   const Json corpo = {{"pronto", !pronto}};
   co_await _acaoGrupo(QStringLiteral("pronto"), corpo);
 }
@@ -735,12 +718,12 @@ QCoro::Task<> TelaSalaPartida::_abrirConvidar() {
           h->addWidget(avatarDe(a, 32));
           auto* col = new QVBoxLayout;
           col->setSpacing(0);
-          col->addWidget(texto(textoServidor(a, "nome"), tema::corpoEstilo(14, {.peso = 700})));
+          col->addWidget(textoPartida(textoServidor(a, "nome"), tema::corpoEstilo(14, {.peso = 700})));
           QString sub = tx.t(QStringLiteral("presenca_") + convite_grupo::presencaDe(a));
           if (a.contains("liga") && a["liga"].is_object()) sub += QStringLiteral(" · ") + lobby::textoLiga(tx, a["liga"]);
-          col->addWidget(texto(sub, tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)})));
+          col->addWidget(textoPartida(sub, tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
           h->addLayout(col, 1);
-          h->addWidget(new IconeVorane({.glifo = Gx::mais, .tamanho = 20, .cor = QColor::fromRgba(teal)}));
+          h->addWidget(new IconeVorane({.glifo = Gx::mais, .tamanho = 20, .cor = QColor::fromRgba(acento)}));
           const QString id = textoServidor(a, "id");
           auto* toque = new ToqueVorane(linha, {.aoTocar = [fechar, id] { fechar(id); }});
           toque->setObjectName(QStringLiteral("convidar:") + id);
@@ -784,9 +767,9 @@ QCoro::Task<> TelaSalaPartida::_painelCodigo() {
         v->setContentsMargins(18, 12, 18, 18);
         v->setSpacing(10);
         v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala200_codigo"))));
-        v->addWidget(texto(tx.t(QStringLiteral("sala200_codigo_explica")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)}), 4));
+        v->addWidget(textoPartida(tx.t(QStringLiteral("sala200_codigo_explica")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)}), 4));
         auto* linha = new QHBoxLayout;
-        auto* proprio = texto(meu, tema::tituloEstilo(26, {.cor = QColor::fromRgba(ouro), .espaco = 4}));
+        auto* proprio = textoPartida(meu, tema::tituloEstilo(26, {.cor = QColor::fromRgba(ouro), .espaco = 4}));
         proprio->setObjectName(QStringLiteral("sala-codigo-meu"));
         linha->addWidget(proprio, 1);
         auto* copiar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("sala200_copiar")), .estilo = EstiloBotao::secundario});
@@ -841,7 +824,7 @@ namespace {
 
 // The message list of the chat panel, newest at the bottom.
 void preencherChat(QVBoxLayout* lista, const std::vector<Json>& chat, const QString& eu, const Textos& tx) {
-  limpar(lista);
+  limparPartida(lista);
   if (chat.empty()) {
     lista->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_chat_vazio")), Gx::chat));
     return;
@@ -854,11 +837,11 @@ void preencherChat(QVBoxLayout* lista, const std::vector<Json>& chat, const QStr
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(0);
     const bool meu = textoServidor(m, "de") == eu;
-    h->addWidget(texto(textoServidor(m, "nome") + QStringLiteral(": "),
-                       tema::corpoEstilo(13, {.cor = QColor::fromRgba(meu ? ouro : teal), .peso = 800})),
+    h->addWidget(textoPartida(textoServidor(m, "nome") + QStringLiteral(": "),
+                       tema::corpoEstilo(13, {.cor = QColor::fromRgba(meu ? ouro : acento), .peso = 800})),
                  0, Qt::AlignTop);
     const Json t = m.contains("texto") ? m["texto"] : Json();
-    h->addWidget(texto(t.is_string() ? QString::fromStdString(t.get<std::string>()) : textoServidor(t), tema::corpoEstilo(13), 6), 1);
+    h->addWidget(textoPartida(t.is_string() ? QString::fromStdString(t.get<std::string>()) : textoServidor(t), tema::corpoEstilo(13), 6), 1);
     lista->addWidget(linha);
   }
 }
@@ -903,7 +886,7 @@ QCoro::Task<> TelaSalaPartida::_abrirChat() {
         v->setContentsMargins(16, 12, 16, 16);
         v->setSpacing(8);
         v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala200_chat")),
-                                                      new IconeVorane({.glifo = Gx::chat, .tamanho = 20, .cor = QColor::fromRgba(teal)})));
+                                                      new IconeVorane({.glifo = Gx::chat, .tamanho = 20, .cor = QColor::fromRgba(acento)})));
         auto* rolagem = new QScrollArea;
         rolagem->setObjectName(QStringLiteral("sala-chat-lista"));
         rolagem->setFrameShape(QFrame::NoFrame);
@@ -938,7 +921,7 @@ QCoro::Task<> TelaSalaPartida::_abrirChat() {
         auto enviar = [vivo, ed, reconstruir] {
           if (vivo) semEsperar(vivo->_enviarChat(ed, reconstruir));
         };
-        auto* botao = new IconeToque(Gx::avancar, {.aoTocar = enviar, .rotulo = tx.t(QStringLiteral("sala200_enviar")), .cor = QColor::fromRgba(teal)});
+        auto* botao = new IconeToque(Gx::avancar, {.aoTocar = enviar, .rotulo = tx.t(QStringLiteral("sala200_enviar")), .cor = QColor::fromRgba(acento)});
         botao->setObjectName(QStringLiteral("sala-chat-enviar"));
         QObject::connect(editor, &QLineEdit::returnPressed, editor, enviar);
         barra->addWidget(botao);
@@ -1051,14 +1034,14 @@ private:
 
   QWidget* meuEstandarte(const Textos& tx) {
     const double w = _layout.larguraMeu;
-    auto* e = new Estandarte(QColor::fromRgba(teal), false, 0.16, 6, 0.34, 208);
+    auto* e = new Estandarte(QColor::fromRgba(acento), false, 0.16, 6, 0.34, 208);
     e->setObjectName(QStringLiteral("sala-meu"));
     e->setParent(this);
     const Json perfil = _sala.jogo.perfil();
     auto* l = e->conteudo();
     l->addWidget(avatarDe(perfil, std::clamp(0.64 * w, 40.0, 104.0)), 0, Qt::AlignHCenter);
     l->addSpacing(2);
-    auto* nome = texto(textoServidor(perfil, "nome"), tema::corpoEstilo(13, {.cor = QColor::fromRgba(ouro), .peso = 800}));
+    auto* nome = textoPartida(textoServidor(perfil, "nome"), tema::corpoEstilo(13, {.cor = QColor::fromRgba(ouro), .peso = 800}));
     nome->definirAlinhamento(Qt::AlignHCenter);
     l->addWidget(nome);
     l->addWidget(ligaLinha(tx, _sala.jogo.liga()));
@@ -1088,8 +1071,8 @@ private:
     icones->addWidget(seg);
     icones->addStretch(1);
     rl->addLayout(icones);
-    auto* nomes = texto((rotas::nomeRota(tx, a) + QStringLiteral(" · ") + rotas::nomeRota(tx, b)).toUpper(),
-                        tema::corpoEstilo(10, {.cor = QColor::fromRgba(teal), .peso = 800}));
+    auto* nomes = textoPartida((rotas::nomeRota(tx, a) + QStringLiteral(" · ") + rotas::nomeRota(tx, b)).toUpper(),
+                        tema::corpoEstilo(10, {.cor = QColor::fromRgba(acento), .peso = 800}));
     nomes->definirAlinhamento(Qt::AlignHCenter);
     rl->addWidget(nomes);
     QPointer<TelaSalaPartida> sala(&_sala);
@@ -1104,13 +1087,13 @@ private:
 
   QWidget* membro(const Textos& tx, const Json& m, bool lider) {
     const double w = _layout.larguraOutro;
-    const bool pronto = verdadeiro(m, "pronto");
-    auto* e = new Estandarte(QColor::fromRgba(pronto ? verde : teal), false, 0.16, 4, 0.34, 165);
+    const bool pronto = verdadeiroPartida(m, "pronto");
+    auto* e = new Estandarte(QColor::fromRgba(pronto ? verdePartida : acento), false, 0.16, 4, 0.34, 165);
     e->setObjectName(QStringLiteral("sala-membro"));
     e->setAccessibleName(textoServidor(m, "nome") + QStringLiteral(". ") + tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
     auto* l = e->conteudo();
     l->addWidget(avatarDe(m, std::clamp(0.62 * w, 28.0, 80.0)), 0, Qt::AlignHCenter);
-    auto* nome = texto(textoServidor(m, "nome"), tema::corpoEstilo(12, {.peso = 700}));
+    auto* nome = textoPartida(textoServidor(m, "nome"), tema::corpoEstilo(12, {.peso = 700}));
     nome->definirAlinhamento(Qt::AlignHCenter);
     l->addWidget(nome);
     if (m.contains("liga") && m["liga"].is_object()) l->addWidget(ligaLinha(tx, m["liga"]));
@@ -1124,7 +1107,7 @@ private:
     if (!rotasM.empty()) {
       // Another player's lane id names an art file only when it is a plain id.
       QString r = textoServidor(rotasM[0]);
-      if (!idSeguro(r)) r = QStringLiteral("qualquer");
+      if (!idSeguroPartida(r)) r = QStringLiteral("qualquer");
       auto* icone = new IconeRota(r, 18);
       icone->setObjectName(QStringLiteral("sala-rota-membro"));
       l->addWidget(icone, 0, Qt::AlignHCenter);
@@ -1132,7 +1115,7 @@ private:
     auto* marcas = new QHBoxLayout;
     marcas->addStretch(1);
     if (lider) marcas->addWidget(new IconeVorane({.glifo = Gx::estrela, .tamanho = 14, .cor = QColor::fromRgba(ouro)}));
-    marcas->addWidget(new IconeVorane({.glifo = pronto ? Gx::check : Gx::circulo, .tamanho = 14, .cor = QColor::fromRgba(pronto ? verde : cinza)}));
+    marcas->addWidget(new IconeVorane({.glifo = pronto ? Gx::check : Gx::circulo, .tamanho = 14, .cor = QColor::fromRgba(pronto ? verdePartida : textoApagado)}));
     marcas->addStretch(1);
     l->addLayout(marcas);
     return e;
@@ -1140,17 +1123,17 @@ private:
 
   QWidget* aguardando(const Textos& tx, const Json& p) {
     const double w = _layout.larguraOutro;
-    auto* e = new Estandarte(QColor::fromRgba(teal), true, 0.16, 4, 0.1, 1e9);
+    auto* e = new Estandarte(QColor::fromRgba(acento), true, 0.16, 4, 0.1, 1e9);
     e->setObjectName(QStringLiteral("sala-aguardando"));
     e->setAccessibleName(textoServidor(p, "nome") + QStringLiteral(". ") + tx.t(QStringLiteral("sala204_aguardando")));
     auto* l = e->conteudo();
     auto* av = avatarDe(p, std::clamp(0.56 * w, 26.0, 70.0));
     av->setWindowOpacity(0.55);
     l->addWidget(av, 0, Qt::AlignHCenter);
-    auto* nome = texto(textoServidor(p, "nome"), tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)}));
+    auto* nome = textoPartida(textoServidor(p, "nome"), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}));
     nome->definirAlinhamento(Qt::AlignHCenter);
     l->addWidget(nome);
-    auto* ag = texto(tx.t(QStringLiteral("sala204_aguardando")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(ouro), .peso = 700}));
+    auto* ag = textoPartida(tx.t(QStringLiteral("sala204_aguardando")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(ouro), .peso = 700}));
     ag->definirAlinhamento(Qt::AlignHCenter);
     l->addWidget(ag);
     l->addStretch(1);
@@ -1160,10 +1143,10 @@ private:
   QWidget* livre(const Textos& tx) {
     const bool social = _sala._social();
     const bool pode = social && _sala._lider() && _sala.fila().estado == EstadoFila::parada;
-    auto* e = new Estandarte(QColor::fromRgba(teal), true, 0.16, 4, 0.1, 1e9);
+    auto* e = new Estandarte(QColor::fromRgba(acento), true, 0.16, 4, 0.1, 1e9);
     e->setObjectName(QStringLiteral("sala-livre"));
     QPointer<TelaSalaPartida> sala(&_sala);
-    QColor cor = pode ? QColor::fromRgba(teal) : QColor::fromRgba(cinza);
+    QColor cor = pode ? QColor::fromRgba(acento) : QColor::fromRgba(textoApagado);
     cor.setAlphaF(pode ? 0.85 : 0.6);
     auto* icone = new IconeVorane({.glifo = social ? Gx::mais : Gx::cadeado, .tamanho = 18, .cor = cor});
     const QString rotulo = tx.t(pode ? QStringLiteral("grupo_convidar") : QStringLiteral("sala200_vaga"));
@@ -1242,7 +1225,7 @@ void TelaSalaPartida::_construir() {
   _rotasBtn = new IconeToque(Gx::mira, {.rotulo = tx.t(QStringLiteral("rotas_escolher")), .cor = QColor::fromRgba(ouro), .tamanho = 26});
   _rotasBtn->setObjectName(QStringLiteral("sala-rotas"));
   rh->addWidget(_rotasBtn);
-  _info = texto({}, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(cinza)}), 2);
+  _info = textoPartida({}, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}), 2);
   _info->setObjectName(QStringLiteral("sala-info"));
   rh->addWidget(_info, 1);
   pv->addWidget(_rodape);
@@ -1265,8 +1248,8 @@ void TelaSalaPartida::_construir() {
   auto* av = new QVBoxLayout(_painelAmigos);
   av->setContentsMargins(0, 0, 0, 0);
   auto* cab = new QHBoxLayout;
-  cab->addWidget(new IconeVorane({.glifo = Gx::amigos, .tamanho = 18, .cor = QColor::fromRgba(teal)}));
-  _tituloAmigos = texto({}, tema::tituloEstilo(14));
+  cab->addWidget(new IconeVorane({.glifo = Gx::amigos, .tamanho = 18, .cor = QColor::fromRgba(acento)}));
+  _tituloAmigos = textoPartida({}, tema::tituloEstilo(14));
   cab->addWidget(_tituloAmigos, 1);
   auto* codigo = new IconeToque(Gx::sala, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_painelCodigo()); }, .rotulo = tx.t(QStringLiteral("sala200_codigo")), .cor = QColor::fromRgba(ouro), .tamanho = 20});
   codigo->setObjectName(QStringLiteral("sala-codigo-btn"));
@@ -1300,9 +1283,9 @@ void TelaSalaPartida::_construir() {
   _cartaoTreino = new QWidget;
   _cartaoTreino->setObjectName(QStringLiteral("sala-cartao-treino"));
   auto* ct = new QVBoxLayout(_cartaoTreino);
-  ct->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 64, .cor = QColor::fromRgba(teal)}), 0, Qt::AlignHCenter);
-  ct->addWidget(texto(tx.t(QStringLiteral("sem_recompensa")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(ouro)})));
-  ct->addWidget(texto(tx.t(QStringLiteral("dificuldade_1")), tema::corpoEstilo(13)));
+  ct->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 64, .cor = QColor::fromRgba(acento)}), 0, Qt::AlignHCenter);
+  ct->addWidget(textoPartida(tx.t(QStringLiteral("sem_recompensa")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(ouro)})));
+  ct->addWidget(textoPartida(tx.t(QStringLiteral("dificuldade_1")), tema::corpoEstilo(13)));
   ct->addStretch(1);
   lv->addWidget(_cartaoTreino, 1);
 
@@ -1321,7 +1304,7 @@ void TelaSalaPartida::_construir() {
   auto* dif = new QWidget;
   auto* dl = new QHBoxLayout(dif);
   dl->setContentsMargins(0, 0, 0, 0);
-  dl->addWidget(texto(tx.t(QStringLiteral("dificuldade")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)})));
+  dl->addWidget(textoPartida(tx.t(QStringLiteral("dificuldade")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)})));
   auto* seletor = new SeletorVorane<int>({.valor = std::clamp(jogo.dificuldade, 1, 3),
                                           .opcoes = {{1, tx.t(QStringLiteral("dificuldade_1"))},
                                                      {2, tx.t(QStringLiteral("dificuldade_2"))},
@@ -1351,11 +1334,11 @@ void TelaSalaPartida::_construir() {
   auto* bh = new QHBoxLayout(busca);
   bh->setContentsMargins(0, 0, 0, 0);
   bh->setSpacing(10);
-  bh->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 26, .cor = QColor::fromRgba(teal)}));
+  bh->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 26, .cor = QColor::fromRgba(acento)}));
   auto* bc = new QVBoxLayout;
   bc->setSpacing(2);
-  _estadoBusca = texto({}, tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
-  _tempoBusca = texto({}, tema::corpoEstilo(13));
+  _estadoBusca = textoPartida({}, tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
+  _tempoBusca = textoPartida({}, tema::corpoEstilo(13));
   bc->addWidget(_estadoBusca);
   bc->addWidget(_tempoBusca);
   bh->addLayout(bc, 1);
@@ -1363,7 +1346,7 @@ void TelaSalaPartida::_construir() {
   _cancelarBtn->setObjectName(QStringLiteral("sala-cancelar"));
   bh->addWidget(_cancelarBtn);
   auto* painel = new PainelVorane(busca, {.recuo = {12, 10, 6, 10}, .borda = QColor::fromRgba(ouro)});
-  _buscaPainel = new SuperficieCenario(painel, {.cor = QColor::fromRgba(teal), .raio = 12, .pulsar = true});
+  _buscaPainel = new SuperficieCenario(painel, {.cor = QColor::fromRgba(acento), .raio = 12, .pulsar = true});
   _buscaPainel->setObjectName(QStringLiteral("sala-busca"));
   arl->addWidget(_buscaPainel);
   lv->addWidget(_area);
@@ -1389,7 +1372,7 @@ void TelaSalaPartida::_atualizarFaixa() {
   if (assinatura == _assinaturaFaixa) return;
   _assinaturaFaixa = assinatura;
   auto* l = _faixa->layout();
-  limpar(l);
+  limparPartida(l);
   const ModoDef& m = arenas::modoPorId(emUtf8(_modo));
   const QString nome = circulo_modo::nomeNoCirculo(tx, _modo);
   auto* conteudo = new QWidget;
@@ -1399,8 +1382,8 @@ void TelaSalaPartida::_atualizarFaixa() {
   h->addWidget(new CirculoModo({.modo = _modo, .tamanho = 32}));
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
-  col->addWidget(texto(nome.toUpper(), tema::tituloEstilo(16, {.cor = QColor::fromRgba(ouro)})));
-  col->addWidget(texto(modos::formatoModo(_modo) + QStringLiteral(" · ") + nomeArena(jogo.lingua, m), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cinza)})));
+  col->addWidget(textoPartida(nome.toUpper(), tema::tituloEstilo(16, {.cor = QColor::fromRgba(ouro)})));
+  col->addWidget(textoPartida(modos::formatoModo(_modo) + QStringLiteral(" · ") + nomeArena(jogo.lingua, m), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)})));
   h->addLayout(col);
   if (tocavel) h->addWidget(new IconeVorane({.glifo = Gx::trocar, .tamanho = 18, .cor = QColor::fromRgba(ouro)}));
   QPointer<TelaSalaPartida> vivo(this);
@@ -1462,7 +1445,7 @@ void TelaSalaPartida::_atualizarAmigos() {
   _codigoBtn->setVisible(social);
   if (assinatura == _assinaturaAmigos) return;
   _assinaturaAmigos = assinatura;
-  limpar(_listaAmigos);
+  limparPartida(_listaAmigos);
   if (!social) {
     _listaAmigos->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_vincular_amigos")), Gx::cadeado));
     _listaAmigos->addStretch(1);
@@ -1481,9 +1464,9 @@ void TelaSalaPartida::_atualizarAmigos() {
     h->setContentsMargins(0, 0, 0, 0);
     const Json lider = c.contains("lider") && c["lider"].is_object() ? c["lider"] : Json::object();
     h->addWidget(avatarDe(lider, 34));
-    h->addWidget(texto(tx.t(QStringLiteral("grupo_convite_de"), {{QStringLiteral("nome"), textoServidor(lider, "nome")}}), tema::corpoEstilo(12.5), 2), 1);
+    h->addWidget(textoPartida(tx.t(QStringLiteral("grupo_convite_de"), {{QStringLiteral("nome"), textoServidor(lider, "nome")}}), tema::corpoEstilo(12.5), 2), 1);
     const bool aceitavel = !_ocupado && (parada || fila().estado == EstadoFila::procurando);
-    auto* aceitar = new IconeToque(Gx::check, {.aoTocar = aceitavel ? std::function<void()>([vivo, c] { if (vivo) semEsperar(vivo->_aceitar(c)); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("aceitar")), .cor = QColor::fromRgba(verde), .tamanho = 20});
+    auto* aceitar = new IconeToque(Gx::check, {.aoTocar = aceitavel ? std::function<void()>([vivo, c] { if (vivo) semEsperar(vivo->_aceitar(c)); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("aceitar")), .cor = QColor::fromRgba(verdePartida), .tamanho = 20});
     aceitar->setObjectName(QStringLiteral("sala-convite-aceitar"));
     h->addWidget(aceitar);
     const Json id = c.contains("id") ? c["id"] : Json();
@@ -1517,26 +1500,26 @@ void TelaSalaPartida::_atualizarAmigos() {
     h->addWidget(avatar);
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
-    col->addWidget(texto(textoServidor(a, "nome"), tema::corpoEstilo(13, {.peso = 700})));
+    col->addWidget(textoPartida(textoServidor(a, "nome"), tema::corpoEstilo(13, {.peso = 700})));
     if (a.contains("liga") && a["liga"].is_object()) {
       QString liga = textoServidor(a["liga"], "id");
-      if (!idSeguro(liga)) liga = QStringLiteral("brasa");
-      col->addWidget(texto(lobby::textoLiga(tx, a["liga"]), tema::corpoEstilo(11, {.cor = corLiga(liga), .peso = 700})));
+      if (!idSeguroPartida(liga)) liga = QStringLiteral("brasa");
+      col->addWidget(textoPartida(lobby::textoLiga(tx, a["liga"]), tema::corpoEstilo(11, {.cor = corLiga(liga), .peso = 700})));
     }
     const QString presenca = convite_grupo::presencaDe(a);
     TextoVorane* status = nullptr;
     const bool membro = membros.contains(id), pendente = pendentes.contains(id);
-    if (membro) status = texto(tx.t(QStringLiteral("sala200_no_grupo")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(teal)}));
-    else if (pendente) status = texto(tx.t(QStringLiteral("sala204_convidados")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(teal)}));
+    if (membro) status = textoPartida(tx.t(QStringLiteral("sala200_no_grupo")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(acento)}));
+    else if (pendente) status = textoPartida(tx.t(QStringLiteral("sala204_convidados")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(acento)}));
     else if (presenca == QLatin1String("offline"))
-      status = texto(sala_partida::visto(tx, a.contains("visto_em") ? a["visto_em"] : Json(), agora), tema::corpoEstilo(11.5, {.cor = convite_grupo::corPresenca(a)}));
-    else status = texto(tx.t(QStringLiteral("presenca_") + presenca), tema::corpoEstilo(11.5, {.cor = convite_grupo::corPresenca(a)}));
+      status = textoPartida(sala_partida::visto(tx, a.contains("visto_em") ? a["visto_em"] : Json(), agora), tema::corpoEstilo(11.5, {.cor = convite_grupo::corPresenca(a)}));
+    else status = textoPartida(tx.t(QStringLiteral("presenca_") + presenca), tema::corpoEstilo(11.5, {.cor = convite_grupo::corPresenca(a)}));
     status->setObjectName(QStringLiteral("sala-amigo-status"));
     col->addWidget(status);
     h->addLayout(col, 1);
     if (!membro && !pendente && podeConvidar) {
       const bool ativo = presenca == QLatin1String("online") || presenca == QLatin1String("procurando");
-      auto* mais = new IconeToque(Gx::mais, {.aoTocar = [vivo, id] { if (vivo) semEsperar(vivo->_convidar(id)); }, .rotulo = tx.t(QStringLiteral("convidar_time_x"), {{QStringLiteral("x"), textoServidor(a, "nome")}}), .cor = QColor::fromRgba(ativo ? ouro : cinza), .tamanho = 20});
+      auto* mais = new IconeToque(Gx::mais, {.aoTocar = [vivo, id] { if (vivo) semEsperar(vivo->_convidar(id)); }, .rotulo = tx.t(QStringLiteral("convidar_time_x"), {{QStringLiteral("x"), textoServidor(a, "nome")}}), .cor = QColor::fromRgba(ativo ? ouro : textoApagado), .tamanho = 20});
       mais->setObjectName(QStringLiteral("sala-convidar"));
       h->addWidget(mais);
     }
@@ -1556,7 +1539,7 @@ void TelaSalaPartida::_atualizarRodape() {
   } else if (!_chatBtn || naoLido != _chatContagem) {
     delete _chatBtn;
     _chatBtn = new BotaoIcone({.icone = Gx::chat,
-                               .cor = QColor::fromRgba(teal),
+                               .cor = QColor::fromRgba(acento),
                                .rotulo = tx.t(QStringLiteral("sala200_chat")),
                                .aoTocar =
                                    [vivo] {
@@ -1576,10 +1559,10 @@ void TelaSalaPartida::_atualizarRodape() {
   _rotasBtn->definir({.aoTocar = fila().estado == EstadoFila::parada ? std::function<void()>([vivo] { if (vivo) semEsperar(vivo->_rotas()); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("rotas_escolher")), .cor = QColor::fromRgba(ouro), .tamanho = 26});
   if (const std::optional<QString> bloqueio = jogo.textoBloqueio(tx)) {
     _info->definirTexto(*bloqueio);
-    _info->definirEstilo(tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(vermelho), .peso = 700}));
+    _info->definirEstilo(tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(erro), .peso = 700}));
     return;
   }
-  _info->definirEstilo(tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(cinza)}));
+  _info->definirEstilo(tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}));
   if (treino) _info->definirTexto(tx.t(QStringLiteral("treino_explica")));
   else if (_modo == QLatin1String("ranqueada")) _info->definirTexto(tx.t(QStringLiteral("ranqueada_regras_curto")));
   else if (!emGrupo() || _lider()) {
@@ -1597,7 +1580,7 @@ void TelaSalaPartida::atualizar() {
   const bool parada = f.estado == EstadoFila::parada;
   const bool treino = _modo == QLatin1String("treino");
   _voltar->setEnabled(parada);
-  _voltar->definir({.aoTocar = parada ? std::function<void()>([v = QPointer<TelaSalaPartida>(this)] { if (v) if (Navegador* n = Navegador::de(v)) n->talvezFechar(); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("voltar")), .cor = QColor::fromRgba(parada ? tema::cores::textoClaro : cinza)});
+  _voltar->definir({.aoTocar = parada ? std::function<void()>([v = QPointer<TelaSalaPartida>(this)] { if (v) if (Navegador* n = Navegador::de(v)) n->talvezFechar(); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("voltar")), .cor = QColor::fromRgba(parada ? tema::cores::textoClaro : textoApagado)});
   _atualizarFaixa();
   _painelAmigos->setVisible(!treino);
   _cartaoTreino->setVisible(treino);
@@ -1619,7 +1602,7 @@ void TelaSalaPartida::atualizar() {
                        .larguraTotal = true});
   _dificuldade->setVisible(_modo == QLatin1String("ia"));
   const bool membro = emGrupo() && !_lider();
-  const bool pronto = verdadeiro(meuMembro(), "pronto");
+  const bool pronto = verdadeiroPartida(meuMembro(), "pronto");
   const QString rotulo = membro ? tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"))
                          : treino ? tx.t(QStringLiteral("comecar_treino"))
                                   : tx.t(QStringLiteral("procurar_partida"));
@@ -1641,7 +1624,7 @@ void TelaSalaPartida::atualizar() {
     int prontos = 0;
     const auto membros = _membros();
     for (const Json& m : membros)
-      if (verdadeiro(m, "pronto")) ++prontos;
+      if (verdadeiroPartida(m, "pronto")) ++prontos;
     sub = tx.t(QStringLiteral("sala200_prontos"), {{QStringLiteral("a"), QString::number(prontos)}, {QStringLiteral("b"), QString::number(membros.size())}});
   }
   _procurarBtn->definir({.rotulo = rotulo,

@@ -35,21 +35,21 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
+using tema::cores::acento;
 constexpr QRgb cinzaAzul = 0xFF9DB3C6;
-constexpr QRgb claro = 0xFFEAF6FF;
+using tema::cores::textoClaro;
 constexpr QRgb escuro = 0xFF050B14;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroModo(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+bool verdadeiroModo(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
 
-QString deVista(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString deVistaSelecao(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 const ModoDef& definicao(const QString& modo) {
   const QByteArray id = modo.toUtf8();
@@ -72,7 +72,7 @@ QString tatica(const QString& lingua) { return modos::local(lingua, "Arena Táti
 // The arena picture of a card: the mode's arena, "ponte" for the tactical arena.
 QString arenaDoCard(const QString& modo) {
   if (modo == QLatin1String("tatica")) return QStringLiteral("ponte");
-  return deVista(definicao(modo).arena);
+  return deVistaSelecao(definicao(modo).arena);
 }
 
 void tocarSom() { Som::toque(); }
@@ -83,7 +83,7 @@ void tocarSom() { Som::toque(); }
 
 void DocModos::ler(const Json& documento) {
   if (!documento.is_object()) throw std::runtime_error("modos: not a map");
-  if (const Json* lista = membro(documento, "modos"); lista && !lista->is_null()) {
+  if (const Json* lista = membroModo(documento, "modos"); lista && !lista->is_null()) {
     if (!lista->is_array()) throw std::runtime_error("modos: not a list");
     std::map<QString, Json> lidos;
     for (const Json& item : *lista) {
@@ -92,11 +92,11 @@ void DocModos::ler(const Json& documento) {
     }
     modos = std::move(lidos);
   }
-  if (const Json* servidores = membro(documento, "servidores"); servidores && !servidores->is_null()) {
+  if (const Json* servidores = membroModo(documento, "servidores"); servidores && !servidores->is_null()) {
     if (!servidores->is_object()) throw std::runtime_error("servidores: not a map");
-    lotado = verdadeiro(membro(*servidores, "lotado"));
+    lotado = verdadeiroModo(membroModo(*servidores, "lotado"));
   }
-  arenaTatica = verdadeiro(membro(documento, "arena_tatica"));
+  arenaTatica = verdadeiroModo(membroModo(documento, "arena_tatica"));
 }
 
 // ---- Mode facts ----
@@ -107,12 +107,12 @@ InfoModo selecionar_modo::infoModo(const Jogo& jogo, const Textos& textos, const
   const auto it = modos.find(modo);
   const Json entrada = it == modos.end() ? Json::object() : it->second;
   const Json requisitos = jogo.requisitos();
-  const Json* ranqueada = membro(requisitos, "ranqueada");
-  const Json* nivelMin = membro(entrada, "nivel_min");
+  const Json* ranqueada = membroModo(requisitos, "ranqueada");
+  const Json* nivelMin = membroModo(entrada, "nivel_min");
   QString nivel = numeroTexto(nivelMin)
-                      .value_or(ranqueada && ranqueada->is_object() ? numeroTexto(membro(*ranqueada, "nivel")).value_or("6")
+                      .value_or(ranqueada && ranqueada->is_object() ? numeroTexto(membroModo(*ranqueada, "nivel")).value_or("6")
                                                                     : QStringLiteral("6"));
-  const QString herois = ranqueada && ranqueada->is_object() ? numeroTexto(membro(*ranqueada, "herois")).value_or("6")
+  const QString herois = ranqueada && ranqueada->is_object() ? numeroTexto(membroModo(*ranqueada, "herois")).value_or("6")
                                                              : QStringLiteral("6");
   const Textos::Vars vars{{QStringLiteral("nivel"), nivel}, {QStringLiteral("herois"), herois}};
 
@@ -146,10 +146,10 @@ InfoModo selecionar_modo::infoModo(const Jogo& jogo, const Textos& textos, const
     info.descricao = textos.t(QStringLiteral("modo200_personalizada_desc"));
     return info;
   }
-  info.aberto = verdadeiro(membro(entrada, "aberto"));
-  const Json* motivoJson = membro(entrada, "motivo");
+  info.aberto = verdadeiroModo(membroModo(entrada, "aberto"));
+  const Json* motivoJson = membroModo(entrada, "motivo");
   const QString motivo = !motivoJson || motivoJson->is_null() ? QStringLiteral("fechado") : textoServidor(*motivoJson);
-  QStringList partes{modos::formatoModo(modo), textos.t(QStringLiteral("escolha200_") + deVista(def.escolha))};
+  QStringList partes{modos::formatoModo(modo), textos.t(QStringLiteral("escolha200_") + deVistaSelecao(def.escolha))};
   if (modo == QLatin1String("ranqueada")) {
     partes << textos.t(QStringLiteral("modo200_req_ranqueada"), vars);
   } else if (const std::optional<int> n = nivelMin ? modos::inteiroDe(*nivelMin) : std::nullopt; n && *n > 1 && *n <= 9999) {
@@ -159,7 +159,7 @@ InfoModo selecionar_modo::infoModo(const Jogo& jogo, const Textos& textos, const
   info.linha = info.aberto ? partes.join(QStringLiteral(" · ")) : textos.t(QStringLiteral("modo_motivo_") + motivo, vars);
   info.descricao = modos::local(lingua, def.descricao);
   if (modo == QLatin1String("evento")) {
-    if (const Json* regras = membro(entrada, "regras"); regras && regras->is_object()) {
+    if (const Json* regras = membroModo(entrada, "regras"); regras && regras->is_object()) {
       const QString texto = modos::regrasEvento(Balanceamento::deJson(*regras), lingua);
       if (!texto.isEmpty()) info.descricao = texto;
     }
@@ -230,7 +230,7 @@ OpcaoModo::OpcaoModo(ParamsOpcaoModo params, const Textos& textos, QWidget* pai)
   centro->addWidget(_circulo, 0, 0, Qt::AlignCenter);
   l->addWidget(lugar, 0, Qt::AlignHCenter);
   l->addSpacing(static_cast<int>(std::round(0.1 * _params.tamanho)));
-  auto* nome = new TextoVorane(_nome.toUpper(), tema::tituloEstilo(13, {.cor = QColor::fromRgba(_params.selecionado ? ouro : claro), .espaco = 1.4}));
+  auto* nome = new TextoVorane(_nome.toUpper(), tema::tituloEstilo(13, {.cor = QColor::fromRgba(_params.selecionado ? ouro : textoClaro), .espaco = 1.4}));
   nome->definirMaxLinhas(2);
   nome->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   l->addWidget(nome);
@@ -274,7 +274,7 @@ QCoro::Task<std::optional<QString>> selecionar_modo::abrirTrocarModo(QWidget* co
   }
   if (!vivo) co_return std::nullopt;
   std::vector<QString> opcoes{"ranqueada", "classica", "alternada", "caos", "ponte", "gelo", "captura"};
-  if (const auto it = doc.modos.find(QStringLiteral("evento")); it != doc.modos.end() && verdadeiro(membro(it->second, "aberto")))
+  if (const auto it = doc.modos.find(QStringLiteral("evento")); it != doc.modos.end() && verdadeiroModo(membroModo(it->second, "aberto")))
     opcoes.push_back(QStringLiteral("evento"));
   opcoes.push_back(QStringLiteral("ia"));
   const Textos textos(jogo.lingua);
@@ -401,7 +401,7 @@ private:
     p.fillRect(r, g);
     const QString linha = _info.aberto ? (_liga.isEmpty() ? _info.descricao : _liga) : _info.requisito;
     const double largura = r.width() - 24;
-    const tema::EstiloTexto estiloNome = tema::tituloEstilo(17, {.cor = QColor::fromRgba(_selecionado ? ouro : claro)});
+    const tema::EstiloTexto estiloNome = tema::tituloEstilo(17, {.cor = QColor::fromRgba(_selecionado ? ouro : textoClaro)});
     const tema::EstiloTexto estiloLinha = tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinzaAzul)});
     const QSizeF tNome = tema::medirTexto(estiloNome, _nome.toUpper(), largura, 2);
     const QSizeF tLinha = tema::medirTexto(estiloLinha, linha, largura, 3);
@@ -431,7 +431,7 @@ public:
       : PainelVorane(nullptr, {.recuo = {0, 0, 0, 0}, .cor = QColor::fromRgba(0xFF0F2133), .chanfro = 12, .opacidade = 0.88}) {
     _face = new FaceCard(InfoModo{.id = id}, QString(), QString(), false, QSize(tamanho.width() - 4, tamanho.height() - 4));
     _toque = new ToqueVorane(_face, {.aoTocar = aoTocar});
-    _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(teal), .raio = 12, .pulsar = true});
+    _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(acento), .raio = 12, .pulsar = true});
     definirFilho(_superficie);
     setObjectName(QStringLiteral("modo_") + id);
     setFixedSize(tamanho);
@@ -441,7 +441,7 @@ public:
     ParamsPainel p = params();
     p.borda = QColor::fromRgba(selecionado ? ouro : 0xFF2A4A68);
     definir(p);
-    _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : teal), .raio = 12, .pulsar = true});
+    _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : acento), .raio = 12, .pulsar = true});
     _toque->definir({.aoTocar = _aoTocar, .rotulo = nome.toUpper(), .selecionado = selecionado});
     _face->definir(info, nome, liga, selecionado);
   }
@@ -501,7 +501,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool soEscolher_, QWidget* p
   QPointer<TelaSelecionarModo> eu(this);
   h->addWidget(new IconeToque(Gx::voltar, {.aoTocar = [eu] { if (eu) if (Navegador* n = Navegador::de(eu)) n->talvezFechar(); },
                                            .rotulo = tx.t(QStringLiteral("voltar")),
-                                           .cor = QColor::fromRgba(teal),
+                                           .cor = QColor::fromRgba(acento),
                                            .tamanho = 28}));
   auto* marca = new MarcaZelvancia(28, false);
   marca->setAccessibleName(QString());
@@ -523,7 +523,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool soEscolher_, QWidget* p
   };
   botao(Gx::missoes, "missoes", ouro, "missoes", [j](QWidget* c) { return Nav::missoes(c, *j); });
   botao(Gx::correio, "correio", 0xFF7FC4FF, "correio", [j](QWidget* c) { return Nav::correio(c, *j); });
-  botao(Gx::amigos, "amigos", teal, "amigos", [j](QWidget* c) { return Nav::amigos(c, *j); });
+  botao(Gx::amigos, "amigos", acento, "amigos", [j](QWidget* c) { return Nav::amigos(c, *j); });
 
   _linhaLotado = new TextoVorane(tx.t(QStringLiteral("servidores_cheios_modos")),
                                  tema::corpoEstilo(14, {.cor = QColor::fromRgba(ouro), .peso = 700}), this);
@@ -639,7 +639,7 @@ std::vector<QString> TelaSelecionarModo::modosDaAba(int aba) const {
   for (const QString& m : selecionar_modo::modosFixosDaAba(aba)) {
     if (aba == 1 && m == QLatin1String("evento")) {
       const auto it = _modos.find(m);
-      if (it == _modos.end() || !verdadeiro(membro(it->second, "aberto"))) continue;
+      if (it == _modos.end() || !verdadeiroModo(membroModo(it->second, "aberto"))) continue;
     }
     lista.push_back(m);
   }
@@ -759,7 +759,7 @@ void TelaSelecionarModo::redesenhar() {
     _bannerLinha->definirEstilo(tema::corpoEstilo(14, {.cor = QColor::fromRgba(info.aberto ? cinzaAzul : ouro), .peso = 600}));
     auto* banner = static_cast<PainelVorane*>(_banner);
     ParamsPainel pb = banner->params();
-    pb.borda = info.aberto ? tema::cor(teal, 0.5) : tema::cor(ouro, 0.6);
+    pb.borda = info.aberto ? tema::cor(acento, 0.5) : tema::cor(ouro, 0.6);
     banner->definir(pb);
     ParamsBotao pbot = _confirmar->params();
     pbot.icone = info.aberto ? nullptr : icones::iconeDe(Gx::cadeado, QColor::fromRgba(0xFF2A1A00), 16);

@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::ouro;
 const char* const arenasTreino[] = {"vale", "ponte", "ruina", "gelo"};
 
-QString deVista(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
-std::string emUtf8(const QString& s) { return s.toStdString(); }
+QString deVistaTreino(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+std::string emUtf8Treino(const QString& s) { return s.toStdString(); }
 
 // The completion signal of one attempt: given at most once.
 class Sinal final : public QObject {
@@ -142,7 +142,7 @@ TelaTreino::TelaTreino(Jogo& jogo_, QWidget* pai)
 TelaTreino::TelaTreino(Jogo& jogo_, AbrirOnline online, AbrirLocal local, const Relogio& relogio, QWidget* pai)
     : QWidget(pai), jogo(jogo_), _abrirOnline(std::move(online)), _abrirLocal(std::move(local)), _relogio(relogio) {
   const QString atual = jogo.heroiAtual();
-  _heroi = herois::heroiExiste(emUtf8(atual)) ? atual : QStringLiteral("aegis");
+  _heroi = herois::heroiExiste(emUtf8Treino(atual)) ? atual : QStringLiteral("aegis");
   _cenario = new CenarioMenu({.arte = Arte::arena(_arena), .profundidade = 0.82, .animar = true}, this);
   _sombra = new Sombra(this);
 
@@ -208,7 +208,7 @@ void TelaTreino::escolherDificuldade(int i) {
 }
 
 void TelaTreino::escolherHeroi(const QString& heroi) {
-  if (_comecando || !herois::heroiExiste(emUtf8(heroi))) return;
+  if (_comecando || !herois::heroiExiste(emUtf8Treino(heroi))) return;
   _heroi = heroi;
   _redesenhar();
 }
@@ -398,7 +398,7 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   hf->setContentsMargins(0, 0, 0, 0);
   hf->setSpacing(6);
   for (const HeroiDef& def : herois::tabelaHerois) {
-    const QString id = deVista(def.id);
+    const QString id = deVistaTreino(def.id);
     const bool escolhido = id == _heroi;
     auto* icone = new IconeHeroi({.heroi = id, .tamanho = 46, .lingua = jogo.lingua});
     auto* moldura = new PainelVorane(icone, {.recuo = {2, 2, 2, 2}, .cor = Qt::transparent,
@@ -430,14 +430,14 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
 }
 
 QWidget* TelaTreino::_construirEstandarte(const Textos& tx, double altura) {
-  const HeroiDef& def = herois::heroiPorId(emUtf8(_heroi));
+  const HeroiDef& def = herois::heroiPorId(emUtf8Treino(_heroi));
   auto* banner = new QWidget;
   banner->setObjectName(QStringLiteral("estandarte"));
   banner->setFixedHeight(static_cast<int>(altura));
   auto* base = new Tinta(QColor::fromRgba(def.cor), banner);
   auto* retrato = new RetratoHeroi({.heroi = _heroi, .alinhamento = Qt::AlignLeft | Qt::AlignTop, .lingua = jogo.lingua}, banner);
   auto* sombra = new SombraEstandarte(banner);
-  auto* chip = new PainelVorane(new TextoVorane(modos::local(jogo.lingua, arenas::arenaPorId(emUtf8(_arena)).nome),
+  auto* chip = new PainelVorane(new TextoVorane(modos::local(jogo.lingua, arenas::arenaPorId(emUtf8Treino(_arena)).nome),
                                                 tema::tituloEstilo(13, {.cor = QColor::fromRgba(ouro)})),
                                 {.recuo = {10, 4, 10, 4}, .cor = QColor::fromRgba(0xFF050B14), .borda = QColor::fromRgba(ouro), .chanfro = 6, .opacidade = 0.85},
                                 banner);

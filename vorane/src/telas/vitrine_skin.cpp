@@ -24,23 +24,23 @@
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+constexpr QRgb verdeSkin = 0xFF58E08F;
 constexpr QRgb tealPadrao = 0xFF27E8D2;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroSkin(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+bool verdadeiroSkin(const Json& mapa, const char* chave) {
+  const Json* v = membroSkin(mapa, chave);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 // A price in prismas: a finite number within the integer range, truncated; none otherwise.
-std::optional<int> precoDe(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+std::optional<int> precoDeSkin(const Json& mapa, const char* chave) {
+  const Json* v = membroSkin(mapa, chave);
   if (!v || !v->is_number()) return std::nullopt;
   const double d = v->get<double>();
   if (!std::isfinite(d) || d < 0 || d > 2e9) return std::nullopt;
@@ -161,7 +161,7 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     tema::desenharTexto(p, QRectF(x, y, w, 20), tema::corpoEstilo(14, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 21;
     if (possui) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(verde), .peso = 700}), textoEstado(),
+      tema::desenharTexto(p, QRectF(x, y, w, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}), textoEstado(),
                           Qt::AlignLeft | Qt::AlignTop, 1);
     } else if (!preco) {
       tema::desenharTexto(p, QRectF(x, y, w, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), textoEstado(),
@@ -258,7 +258,7 @@ QString _PainelSkin::_raridade() const {
 std::map<QString, Json> _PainelSkin::_cromasServidor() const {
   std::map<QString, Json> mapa;
   if (!_entrada) return mapa;
-  const Json* lista = membro(*_entrada, "cromas");
+  const Json* lista = membroSkin(*_entrada, "cromas");
   if (!lista || !lista->is_array()) return mapa;
   for (const Json& c : *lista)
     if (c.is_object()) mapa.emplace(textoServidor(c, "id"), c);
@@ -273,7 +273,7 @@ QString _PainelSkin::nomeSelecionada() const {
 }
 
 QString _PainelSkin::dica() const {
-  const bool possui = _entrada && verdadeiro(*_entrada, "possui");
+  const bool possui = _entrada && verdadeiroSkin(*_entrada, "possui");
   return Textos::de(this).t(possui || !_entrada ? QStringLiteral("cos_croma_texto") : QStringLiteral("cos_croma_precisa_skin"));
 }
 
@@ -360,7 +360,7 @@ void _PainelSkin::_construirDetalhes() {
 
   const std::vector<CromaDados> cromas = Cosmeticos::cromasDe(skin);
   const std::map<QString, Json> doServidor = _cromasServidor();
-  const bool possuiSkin = _entrada && verdadeiro(*_entrada, "possui");
+  const bool possuiSkin = _entrada && verdadeiroSkin(*_entrada, "possui");
   if (!cromas.empty()) {
     l->addSpacing(6);
     auto* titulo = new TextoVorane(tx.t(QStringLiteral("cos_cromas")).toUpper(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado), .espaco = 1.5}));
@@ -382,7 +382,7 @@ void _PainelSkin::_construirDetalhes() {
                                    !_selecionada, false, tocar(std::nullopt)));
     for (const CromaDados& c : cromas) {
       const auto it = doServidor.find(c.id);
-      const bool trancada = it == doServidor.end() || !verdadeiro(it->second, "possui");
+      const bool trancada = it == doServidor.end() || !verdadeiroSkin(it->second, "possui");
       auto* a = new AmostraCroma(c.cor, nomeCroma(c, lingua), _selecionada == c.id, trancada, tocar(c.id));
       a->setObjectName(QStringLiteral("croma-") + c.id);
       lf->addWidget(a);
@@ -407,7 +407,7 @@ void _PainelSkin::_construirDetalhes() {
   la->setContentsMargins(0, 0, 0, 0);
   const std::shared_ptr<bool> vivo = _vivo;
   auto verde_ = [&](const QString& chave) {
-    auto* t = new TextoVorane(tx.t(chave).toUpper(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(verde), .espaco = 1}));
+    auto* t = new TextoVorane(tx.t(chave).toUpper(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(verdeSkin), .espaco = 1}));
     t->setObjectName(QStringLiteral("estado"));
     return t;
   };
@@ -419,7 +419,7 @@ void _PainelSkin::_construirDetalhes() {
     if (!_falhou) la->addWidget(new Carregando({.tamanho = 28}));
   } else if (possuiSkin && !_selecionada) {
     bool algumAplicado = false;
-    for (const auto& [id, c] : doServidor) algumAplicado = algumAplicado || verdadeiro(c, "equipado");
+    for (const auto& [id, c] : doServidor) algumAplicado = algumAplicado || verdadeiroSkin(c, "equipado");
     if (algumAplicado)
       la->addWidget(new BotaoVorane({.rotulo = tx.t(QStringLiteral("usar")),
                                      .aoTocar = [this, vivo] { [[maybe_unused]] auto t = _usarCroma(std::nullopt); },
@@ -430,15 +430,15 @@ void _PainelSkin::_construirDetalhes() {
     const CromaDados* croma = Cosmeticos::cromas().buscar(*_selecionada);
     const auto it = doServidor.find(*_selecionada);
     const Json* s = it == doServidor.end() ? nullptr : &it->second;
-    if (s && verdadeiro(*s, "equipado")) {
+    if (s && verdadeiroSkin(*s, "equipado")) {
       la->addWidget(verde_(QStringLiteral("cos_croma_aplicado")));
-    } else if (s && verdadeiro(*s, "possui")) {
+    } else if (s && verdadeiroSkin(*s, "possui")) {
       const QString id = *_selecionada;
       la->addWidget(new BotaoVorane({.rotulo = tx.t(QStringLiteral("usar")),
                                      .aoTocar = [this, id] { [[maybe_unused]] auto t = _usarCroma(id); },
                                      .estilo = EstiloBotao::ouro, .carregando = _ocupado}));
     } else {
-      const int preco = (s ? precoDe(*s, "preco_prismas") : std::nullopt).value_or(Cosmeticos::precoCroma());
+      const int preco = (s ? precoDeSkin(*s, "preco_prismas") : std::nullopt).value_or(Cosmeticos::precoCroma());
       std::function<void()> acao;
       if (s && croma) {
         const CromaDados c = *croma;
@@ -446,12 +446,12 @@ void _PainelSkin::_construirDetalhes() {
       }
       la->addWidget(botaoPreco(preco, acao));
     }
-  } else if (verdadeiro(*_entrada, "precisa_heroi")) {
+  } else if (verdadeiroSkin(*_entrada, "precisa_heroi")) {
     auto* t = new TextoVorane(tx.t(QStringLiteral("precisa_heroi")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado), .peso = 700}));
     t->setObjectName(QStringLiteral("estado"));
     la->addWidget(t);
   } else {
-    const int preco = precoDe(*_entrada, "preco_prismas").value_or(0);
+    const int preco = precoDeSkin(*_entrada, "preco_prismas").value_or(0);
     la->addWidget(botaoPreco(preco, [this, preco] { [[maybe_unused]] auto t = _comprarSkin(preco); }));
   }
   linhaAcao->addWidget(_areaAcao);
@@ -508,7 +508,7 @@ QCoro::Task<> _PainelSkin::_carregar() {
   try {
     const Json r = co_await api.get(QStringLiteral("/cosmeticos"));
     Json achada = Json::object();
-    if (const Json* lista = membro(r, "skins"); lista && lista->is_array())
+    if (const Json* lista = membroSkin(r, "skins"); lista && lista->is_array())
       for (const Json& e : *lista)
         if (e.is_object() && textoServidor(e, "id") == id) {
           achada = e;
@@ -517,9 +517,9 @@ QCoro::Task<> _PainelSkin::_carregar() {
     if (!*vivo) co_return;
     _entrada = achada;
     if (!_selecionada)
-      if (const Json* cromas = membro(achada, "cromas"); cromas && cromas->is_array())
+      if (const Json* cromas = membroSkin(achada, "cromas"); cromas && cromas->is_array())
         for (const Json& c : *cromas)
-          if (c.is_object() && verdadeiro(c, "equipado")) {
+          if (c.is_object() && verdadeiroSkin(c, "equipado")) {
             _selecionada = textoServidor(c, "id");
             break;
           }
@@ -622,7 +622,7 @@ QCoro::Task<> _PainelSkin::_passoComprar(QString caminhoCompra, Json compra, QSt
   const std::shared_ptr<bool> vivo = _vivo;
   Jogo& j = jogo;
   const Json r = co_await j.api.post(caminhoCompra, compra);
-  if (const Json* m = membro(r, "moedas")) j.aplicarMoedas(*m);
+  if (const Json* m = membroSkin(r, "moedas")) j.aplicarMoedas(*m);
   Som::festa();
   // The purchase went through: the equip call, the state refresh and the reload always follow;
   // a failing step is shown on its own.

@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb claro = 0xFFEAF6FF;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb superficie = 0xFF0F2133;
+using tema::cores::acento;
+using tema::cores::ouro;
+using tema::cores::textoClaro;
+using tema::cores::textoApagado;
+using tema::cores::superficie;
 
 QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
 
@@ -59,8 +59,8 @@ QScrollArea* rolagemVertical(const QString& nome) {
   return r;
 }
 
-tema::EstiloTexto estiloRotuloSecao(bool sel) { return tema::corpoEstilo(13.5, {.cor = c(sel ? claro : cinza), .peso = 700}); }
-tema::EstiloTexto estiloTituloLista(bool sel) { return tema::corpoEstilo(13.5, {.cor = c(sel ? ouro : claro), .peso = 700}); }
+tema::EstiloTexto estiloRotuloSecao(bool sel) { return tema::corpoEstilo(13.5, {.cor = c(sel ? textoClaro : textoApagado), .peso = 700}); }
+tema::EstiloTexto estiloTituloLista(bool sel) { return tema::corpoEstilo(13.5, {.cor = c(sel ? ouro : textoClaro), .peso = 700}); }
 
 TextoVorane* texto(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
 
@@ -125,9 +125,9 @@ void _ItemSecao::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const double t = _transicao.suavizado();
   const QRectF r(rect());
-  p.fillRect(r, tema::misturar(c(superficie, 0.7), c(teal, 0.14), t));
-  if (t > 0) p.fillRect(QRectF(0, 0, 3, r.height()), c(teal, t));
-  const QColor corIcone = tema::misturar(c(cinza), c(teal), t);
+  p.fillRect(r, tema::misturar(c(superficie, 0.7), c(acento, 0.14), t));
+  if (t > 0) p.fillRect(QRectF(0, 0, 3, r.height()), c(acento, t));
+  const QColor corIcone = tema::misturar(c(textoApagado), c(acento), t);
   icones::desenhar(p, _glifo, QRectF(12, (r.height() - 20) / 2, 20, 20), corIcone);
   const double x = 12 + 20 + 10;
   tema::desenharTexto(p, QRectF(x, 0, r.width() - x - 8, r.height()), estiloRotuloSecao(_selecionado), _rotulo,
@@ -290,7 +290,7 @@ QString TelaWiki::secaoInicial(const std::optional<QString>& pedida) {
 }
 
 QWidget* TelaWiki::_titulo(const QString& t, std::optional<QColor> cor) {
-  return texto(t.toUpper(), tema::tituloEstilo(19, {.cor = cor.value_or(c(teal))}));
+  return texto(t.toUpper(), tema::tituloEstilo(19, {.cor = cor.value_or(c(acento))}));
 }
 
 QWidget* TelaWiki::_sub(const QString& t) { return texto(t, tema::tituloEstilo(14.5, {.cor = c(ouro)})); }
@@ -305,7 +305,7 @@ QWidget* TelaWiki::_linhaIcone(const QString& arte, const QString& titulo, const
   auto* reserva = new QWidget;
   auto* centro = new QHBoxLayout(reserva);
   centro->setContentsMargins(0, 0, 0, 0);
-  centro->addWidget(new IconeVorane({.glifo = Gx::raio, .tamanho = 24, .cor = c(teal)}), 0, Qt::AlignCenter);
+  centro->addWidget(new IconeVorane({.glifo = Gx::raio, .tamanho = 24, .cor = c(acento)}), 0, Qt::AlignCenter);
   auto* img = new ImagemArte({.caminho = arte, .reserva = reserva, .ajuste = AjusteArte::conter, .largura = 40, .altura = 40});
   img->setFixedSize(40, 40);
   h->addWidget(img, 0, Qt::AlignTop);

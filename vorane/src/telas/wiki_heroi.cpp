@@ -22,15 +22,15 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb claro = 0xFFEAF6FF;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
+using tema::cores::textoClaro;
 constexpr QRgb fundoCartao = 0xFF0B1724;
 constexpr QRgb fundoAnimacao = 0xFF060D16;
-constexpr QRgb borda = 0xFF2A4A68;
+using tema::cores::borda;
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QColor corWikiHeroi(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
+QString qsHeroi(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 // A painted plate behind its content.
 class Placa final : public QWidget {
@@ -57,7 +57,7 @@ class CaixaAnimacao final : public QWidget, public AcessoVorane {
 public:
   CaixaAnimacao(QWidget* filho, QString rotulo) : _rotulo(std::move(rotulo)) {
     AcessoVorane::instalar();
-    auto* placa = new Placa(c(fundoAnimacao), c(borda));
+    auto* placa = new Placa(corWikiHeroi(fundoAnimacao), corWikiHeroi(borda));
     auto* l = new QVBoxLayout(placa);
     l->setContentsMargins(1, 1, 1, 1);
     l->addWidget(filho);
@@ -74,13 +74,13 @@ private:
   QString _rotulo;
 };
 
-TextoVorane* texto(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
+TextoVorane* textoHeroi(const QString& t, const tema::EstiloTexto& e) { return new TextoVorane(t, e); }
 
 }  // namespace
 
 QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const HeroiDef& h) {
   const auto em = [&lingua](const TextoL& t) { return escolha::em(t, lingua); };
-  const QString id = qs(h.id);
+  const QString id = qsHeroi(h.id);
   auto* pagina = new QWidget;
   pagina->setObjectName(QStringLiteral("wiki-heroi-") + id);
   auto* v = new QVBoxLayout(pagina);
@@ -100,15 +100,15 @@ QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const Heroi
   auto* nome = _titulo(em(h.nome), QColor::fromRgba(h.cor));
   nome->setObjectName(QStringLiteral("wiki-heroi-nome"));
   col->addWidget(nome);
-  col->addWidget(texto(em(h.titulo), tema::corpoEstilo(13.5, {.cor = c(cinza)})));
+  col->addWidget(textoHeroi(em(h.titulo), tema::corpoEstilo(13.5, {.cor = corWikiHeroi(textoApagado)})));
   col->addSpacing(6);
-  col->addWidget(texto(tx.t(QStringLiteral("cn_funcao")) + QStringLiteral(": ") + escolha::nomePapel(h.papel, lingua),
-                       tema::tituloEstilo(13.5, {.cor = c(ouro)})));
+  col->addWidget(textoHeroi(tx.t(QStringLiteral("cn_funcao")) + QStringLiteral(": ") + escolha::nomePapel(h.papel, lingua),
+                       tema::tituloEstilo(13.5, {.cor = corWikiHeroi(ouro)})));
   const int cheios = std::max(0, h.dificuldade);
   const int vazios = std::clamp(3 - h.dificuldade, 0, 3);
-  auto* dificuldade = texto(tx.t(QStringLiteral("wk_dificuldade")) + QLatin1Char(' ') + QString(QStringLiteral("◆")).repeated(cheios) +
+  auto* dificuldade = textoHeroi(tx.t(QStringLiteral("wk_dificuldade")) + QLatin1Char(' ') + QString(QStringLiteral("◆")).repeated(cheios) +
                                 QString(QStringLiteral("◇")).repeated(vazios),
-                            tema::tituloEstilo(13, {.cor = c(ouro)}));
+                            tema::tituloEstilo(13, {.cor = corWikiHeroi(ouro)}));
   dificuldade->setObjectName(QStringLiteral("wiki-heroi-dificuldade"));
   col->addWidget(dificuldade);
   col->addStretch(1);
@@ -120,8 +120,8 @@ QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const Heroi
   v->addWidget(_par(QString::fromStdString(guias::biografia(h, lingua.toStdString()))));
   v->addSpacing(4);
   v->addWidget(_sub(tx.t(QStringLiteral("cn_habilidades"))));
-  v->addWidget(texto(tx.t(QStringLiteral("wk_passiva")) + QStringLiteral(" — ") + em(h.passiva.nome),
-                     tema::tituloEstilo(14, {.cor = c(claro)})));
+  v->addWidget(textoHeroi(tx.t(QStringLiteral("wk_passiva")) + QStringLiteral(" — ") + em(h.passiva.nome),
+                     tema::tituloEstilo(14, {.cor = corWikiHeroi(textoClaro)})));
   v->addWidget(_par(em(h.passiva.descricao)));
 
   // The skill cards, in the order S1, S2, S3, ULT (the definition keeps the ultimate third).
@@ -130,7 +130,7 @@ QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const Heroi
   for (const auto& [rotulo, chave, skill] : skills) {
     const QString k = QString::fromLatin1(chave);
     const QString nomeSkill = em(skill->nome);
-    auto* cartao = new Placa(c(fundoCartao, 0.7), std::nullopt);
+    auto* cartao = new Placa(corWikiHeroi(fundoCartao, 0.7), std::nullopt);
     cartao->setObjectName(QStringLiteral("wiki-skill-") + k);
     auto* linha = new QHBoxLayout(cartao);
     linha->setContentsMargins(8, 8, 8, 8);
@@ -144,13 +144,13 @@ QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const Heroi
     auto* icone = new ImagemArte({.caminho = Arte::skill(id, k), .ajuste = AjusteArte::cobrir, .largura = 28, .altura = 28});
     icone->setFixedSize(28, 28);
     topo->addWidget(icone);
-    topo->addWidget(texto(QString::fromLatin1(rotulo) + QStringLiteral(" — ") + nomeSkill, tema::corpoEstilo(14.5, {.cor = c(ouro), .peso = 700})), 1);
+    topo->addWidget(textoHeroi(QString::fromLatin1(rotulo) + QStringLiteral(" — ") + nomeSkill, tema::corpoEstilo(14.5, {.cor = corWikiHeroi(ouro), .peso = 700})), 1);
     info->addLayout(topo);
     info->addSpacing(2);
-    info->addWidget(texto(tx.t(QStringLiteral("wk_recarga")) + QLatin1Char(' ') + QString::number(std::lround(skill->recarga)) + QStringLiteral(" s"),
-                          tema::corpoEstilo(12, {.cor = c(cinza)})));
+    info->addWidget(textoHeroi(tx.t(QStringLiteral("wk_recarga")) + QLatin1Char(' ') + QString::number(std::lround(skill->recarga)) + QStringLiteral(" s"),
+                          tema::corpoEstilo(12, {.cor = corWikiHeroi(textoApagado)})));
     info->addSpacing(2);
-    info->addWidget(texto(em(skill->descricao), tema::corpoEstilo(13.5, {.altura = 1.4, .cor = c(claro)})));
+    info->addWidget(textoHeroi(em(skill->descricao), tema::corpoEstilo(13.5, {.altura = 1.4, .cor = corWikiHeroi(textoClaro)})));
     info->addStretch(1);
     linha->addLayout(info, 1);
     v->addWidget(cartao);

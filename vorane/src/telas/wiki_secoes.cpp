@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::acento;
+using tema::cores::ouro;
 constexpr QRgb caixaEscura = 0xFF0B1724;
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QColor corSecao(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
+QString qsSecao(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 constexpr std::array<TextoL, 5> nomesCategorias{{{"Movimento", "Movement", "移動"},
                                                  {"Ataque", "Attack", "攻撃"},
@@ -91,9 +91,9 @@ private:
 };
 
 // A plain colour box (the placeholder of missing pictures).
-class Caixa final : public QWidget {
+class CaixaWiki final : public QWidget {
 public:
-  explicit Caixa(QColor cor) : _cor(std::move(cor)) {}
+  explicit CaixaWiki(QColor cor) : _cor(std::move(cor)) {}
 
 protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _cor); }
@@ -102,7 +102,7 @@ private:
   QColor _cor;
 };
 
-BotaoVorane* botao(const QString& rotulo, EstiloBotao estilo, std::function<void()> aoTocar) {
+BotaoVorane* botaoWiki(const QString& rotulo, EstiloBotao estilo, std::function<void()> aoTocar) {
   return new BotaoVorane({.rotulo = rotulo, .aoTocar = std::move(aoTocar), .estilo = estilo});
 }
 
@@ -136,7 +136,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
   Conteudo r;
   if (_secao == QLatin1String("campeoes")) {
     std::vector<Entrada> entradas;
-    for (const HeroiDef& h : herois::tabelaHerois) entradas.push_back({em(h.nome), Arte::icone(qs(h.id))});
+    for (const HeroiDef& h : herois::tabelaHerois) entradas.push_back({em(h.nome), Arte::icone(qsSecao(h.id))});
     r.entradas = std::move(entradas);
     const int i = std::clamp(_sel, 0, static_cast<int>(herois::tabelaHerois.size()) - 1);
     r.pagina = _campeao(tx, lingua, herois::tabelaHerois[static_cast<std::size_t>(i)]);
@@ -162,7 +162,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
       p.por(_par(em(m.descricao)));
       p.por(_par(tx.t(QStringLiteral("wk_por_time"), {{QStringLiteral("n"), QString::number(m.porTime)}}) + QStringLiteral(" · ") +
                  em(::arenas::arenaPorId(m.arena).nome)));
-      p.por(_par(t(QStringLiteral("wk_escolha_") + qs(m.escolha))));
+      p.por(_par(t(QStringLiteral("wk_escolha_") + qsSecao(m.escolha))));
       p.por(_par(t(m.recompensa ? QStringLiteral("wk_com_recompensa") : QStringLiteral("wk_sem_recompensa"))));
     }
     r.pagina = p.fim();
@@ -183,7 +183,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
       const ArenaDef& a = *lista[static_cast<std::size_t>(i - 1)];
       const QString id = QString::fromStdString(a.id);
       p.por(_titulo(em(a.nome)));
-      auto* imagem = new ImagemArte({.caminho = Arte::arena(id), .reserva = new Caixa(c(caixaEscura)), .ajuste = AjusteArte::cobrir});
+      auto* imagem = new ImagemArte({.caminho = Arte::arena(id), .reserva = new CaixaWiki(corSecao(caixaEscura)), .ajuste = AjusteArte::cobrir});
       auto* figura = new CaixaProporcao(16.0 / 7.0, new RecorteChanfro(0.05, imagem));
       figura->setObjectName(QStringLiteral("wiki-arena"));
       p.por(figura);
@@ -193,7 +193,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
       p.por(_sub(t(QStringLiteral("wk_modos_aqui"))));
       QStringList nomes;
       for (const ModoDef& m : ::arenas::modos())
-        if (qs(m.arena) == id) nomes << em(m.nome);
+        if (qsSecao(m.arena) == id) nomes << em(m.nome);
       p.por(_par(nomes.join(QStringLiteral(" · "))));
     }
     r.pagina = p.fim();
@@ -205,7 +205,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     std::vector<Entrada> entradas{{visao, std::nullopt},
                                   {t(QStringLiteral("cn_centelhas")), std::nullopt},
                                   {t(QStringLiteral("cn_ressonancias")), std::nullopt}};
-    for (const ItemDef* it : ordem) entradas.push_back({em(it->nome), Arte::item(qs(it->id))});
+    for (const ItemDef* it : ordem) entradas.push_back({em(it->nome), Arte::item(qsSecao(it->id))});
     const int n = static_cast<int>(entradas.size());
     r.entradas = std::move(entradas);
     const int i = std::clamp(_sel, 0, n - 1);
@@ -215,20 +215,20 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     } else if (i == 1) {
       p.por(_titulo(t(QStringLiteral("cn_centelhas"))));
       for (const CentelhaDef& s : itens::tabelaCentelhas)
-        p.por(_linhaIcone(Arte::centelha(qs(s.id)), em(s.nome),
+        p.por(_linhaIcone(Arte::centelha(qsSecao(s.id)), em(s.nome),
                           em(s.descricao) + QStringLiteral(" · ") + t(QStringLiteral("wk_recarga")) + QLatin1Char(' ') +
                               QString::number(std::lround(s.recarga)) + QStringLiteral(" s")));
     } else if (i == 2) {
       p.por(_titulo(t(QStringLiteral("cn_ressonancias"))));
       for (const RessonanciaDef& s : itens::tabelaRessonancias)
-        p.por(_linhaIcone(Arte::ressonancia(qs(s.id)), em(s.nome), em(s.descricao)));
+        p.por(_linhaIcone(Arte::ressonancia(qsSecao(s.id)), em(s.nome), em(s.descricao)));
     } else {
       const ItemDef& it = *ordem[static_cast<std::size_t>(i - 3)];
       auto* cabeca = new QWidget;
       auto* h = new QHBoxLayout(cabeca);
       h->setContentsMargins(0, 0, 0, 0);
       h->setSpacing(12);
-      auto* img = new ImagemArte({.caminho = Arte::item(qs(it.id)), .ajuste = AjusteArte::cobrir, .largura = 72, .altura = 72});
+      auto* img = new ImagemArte({.caminho = Arte::item(qsSecao(it.id)), .ajuste = AjusteArte::cobrir, .largura = 72, .altura = 72});
       img->setFixedSize(72, 72);
       h->addWidget(img, 0, Qt::AlignTop);
       auto* col = new QVBoxLayout;
@@ -236,7 +236,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
       col->addWidget(_titulo(em(it.nome)));
       const QString linha = em(nomesCategorias[static_cast<std::size_t>(it.categoria)]) + QStringLiteral(" · ") + tx.n(it.preco) +
                             QLatin1Char(' ') + t(QStringLiteral("wk_ouro_partida"));
-      col->addWidget(new TextoVorane(linha, tema::tituloEstilo(13, {.cor = c(ouro)})));
+      col->addWidget(new TextoVorane(linha, tema::tituloEstilo(13, {.cor = corSecao(ouro)})));
       col->addStretch(1);
       h->addLayout(col, 1);
       p.por(cabeca);
@@ -272,7 +272,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     p.por(ligas);
     p.espaco(0);
     p.por(_blocos(QStringLiteral("ranqueada"), lingua));
-    p.aDireita(botao(t(QStringLiteral("ranqueada")), EstiloBotao::secundario, [eu, j] {
+    p.aDireita(botaoWiki(t(QStringLiteral("ranqueada")), EstiloBotao::secundario, [eu, j] {
       if (eu) [[maybe_unused]] auto tarefa = Nav::ranqueada(eu, *j);
     }));
     r.pagina = p.fim();
@@ -283,7 +283,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     p.por(_titulo(t(QStringLiteral("cn_conduta"))));
     p.por(_blocos(QStringLiteral("conduta"), lingua));
     if (!jogo.convidado())
-      p.aDireita(botao(t(QStringLiteral("cn_minha_conduta")), EstiloBotao::secundario, [eu, j] {
+      p.aDireita(botaoWiki(t(QStringLiteral("cn_minha_conduta")), EstiloBotao::secundario, [eu, j] {
         if (eu) [[maybe_unused]] auto tarefa = perfil::abrirConduta(eu, *j);
       }));
     r.pagina = p.fim();
@@ -295,10 +295,10 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     p.por(_blocos(QStringLiteral("politicas"), lingua));
     for (const GuiaConteudo::Link& link : GuiaConteudo::links(lingua)) {
       const QUrl url(link.url, QUrl::StrictMode);
-      auto* abrir = new TextoVorane(t(QStringLiteral("cn_abrir_link")), tema::corpoEstilo(13.5, {.cor = c(teal), .peso = 700}));
+      auto* abrir = new TextoVorane(t(QStringLiteral("cn_abrir_link")), tema::corpoEstilo(13.5, {.cor = corSecao(acento), .peso = 700}));
       abrir->definirMaxLinhas(1);
       auto* linha = new LinhaVorane({.titulo = link.rotulo,
-                                     .icone = static_cast<QWidget*>(new IconeVorane({.glifo = Gx::guia, .tamanho = 20, .cor = c(teal)})),
+                                     .icone = static_cast<QWidget*>(new IconeVorane({.glifo = Gx::guia, .tamanho = 20, .cor = corSecao(acento)})),
                                      .direita = abrir,
                                      .aoTocar = [url] { [[maybe_unused]] auto tarefa = abrirLink(url); },
                                      .compacta = true});
@@ -324,7 +324,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
     p.por(_titulo(t(QStringLiteral("wk_glossario"))));
     for (const char* termo : termosGlossario) {
       const QString base = QStringLiteral("wk_g_") + QString::fromLatin1(termo);
-      p.por(new _ParagrafoDuplo(t(base + QStringLiteral("_t")) + QStringLiteral(" — "), c(ouro), t(base + QStringLiteral("_x")),
+      p.por(new _ParagrafoDuplo(t(base + QStringLiteral("_t")) + QStringLiteral(" — "), corSecao(ouro), t(base + QStringLiteral("_x")),
                                 QColor::fromRgba(tema::cores::textoClaro), 14.5));
       p.espaco(2);
     }
@@ -353,10 +353,10 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
   auto* botoes = new QWidget;
   auto* fluxo = new LayoutFluxo(8, 8, false, botoes);
   fluxo->setContentsMargins(0, 0, 0, 0);
-  fluxo->addWidget(botao(t(QStringLiteral("wk_abrir_tutorial")), EstiloBotao::primario, [eu, j] {
+  fluxo->addWidget(botaoWiki(t(QStringLiteral("wk_abrir_tutorial")), EstiloBotao::primario, [eu, j] {
     if (eu) [[maybe_unused]] auto tarefa = Nav::tutorial(eu, *j);
   }));
-  fluxo->addWidget(botao(t(QStringLiteral("cronicas")), EstiloBotao::ouro, [eu, j] {
+  fluxo->addWidget(botaoWiki(t(QStringLiteral("cronicas")), EstiloBotao::ouro, [eu, j] {
     if (eu) [[maybe_unused]] auto tarefa = Nav::cronicas(eu, *j);
   }));
   p.por(botoes);

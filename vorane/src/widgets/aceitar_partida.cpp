@@ -29,8 +29,6 @@
 namespace {
 
 constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb vermelho = 0xFFFF5D5D;
-constexpr QRgb teal = 0xFF27E8D2;
 
 bool abertoAgora = false;
 
@@ -287,12 +285,12 @@ void PainelAceitarPartida::atualizar() {
   const double fracao = a ? a->fracao() : 0.0;
   const int restante = a ? a->restanteS() : 0;
   const bool aceitei = a && a->euAceitei;
-  const QColor cor = aceitei ? QColor::fromRgba(verde) : restante > 3 ? QColor::fromRgba(teal) : QColor::fromRgba(vermelho);
+  const QColor cor = aceitei ? QColor::fromRgba(verde) : restante > 3 ? QColor::fromRgba(tema::cores::acento) : QColor::fromRgba(tema::cores::erro);
   _anel->definir(fracao, cor);
   _check->setVisible(aceitei);
   _segundos->setVisible(!aceitei);
   _segundos->definirTexto(QString::number(restante));
-  _segundos->definirEstilo(tema::tituloEstilo(40, {.cor = restante > 3 ? QColor::fromRgba(tema::cores::textoClaro) : QColor::fromRgba(vermelho)}));
+  _segundos->definirEstilo(tema::tituloEstilo(40, {.cor = restante > 3 ? QColor::fromRgba(tema::cores::textoClaro) : QColor::fromRgba(tema::cores::erro)}));
 
   // The squares: one per human who must answer, the first `aceitos` filled.
   if (a) {
@@ -329,7 +327,7 @@ void PainelAceitarPartida::atualizar() {
 
   if (_fila.erroAceite) {
     _aviso->definirTexto(tx.erro(*_fila.erroAceite));
-    _aviso->definirEstilo(tema::corpoEstilo(12, {.cor = QColor::fromRgba(vermelho)}));
+    _aviso->definirEstilo(tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::erro)}));
   } else {
     _aviso->definirTexto(tx.t(QStringLiteral("aceitar_aviso_recusa")));
     _aviso->definirEstilo(tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));

@@ -21,19 +21,19 @@ namespace aceite_documentos {
 
 namespace {
 
-const Json* membro(const Json& objeto, const char* chave) {
+const Json* membroDoDocumento(const Json& objeto, const char* chave) {
   if (!objeto.is_object()) return nullptr;
   const auto it = objeto.find(chave);
   return it == objeto.end() ? nullptr : &*it;
 }
 
 bool ehTexto(const Json& objeto, const char* chave) {
-  const Json* v = membro(objeto, chave);
+  const Json* v = membroDoDocumento(objeto, chave);
   return v && v->is_string();
 }
 
 QString texto(const Json& objeto, const char* chave) {
-  const Json* v = membro(objeto, chave);
+  const Json* v = membroDoDocumento(objeto, chave);
   return v && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
 }
 
@@ -143,8 +143,8 @@ bool temLinksDosDocumentos(const Json& documentos) {
 Json versoesAceitas(const Json& documentos) {
   Json r = Json::object();
   r["accepted"] = true;
-  const Json* termos = membro(documentos, "terms_version");
-  const Json* privacidade = membro(documentos, "privacy_version");
+  const Json* termos = membroDoDocumento(documentos, "terms_version");
+  const Json* privacidade = membroDoDocumento(documentos, "privacy_version");
   r["terms_version"] = termos ? *termos : Json();
   r["privacy_version"] = privacidade ? *privacidade : Json();
   return r;
@@ -176,7 +176,7 @@ QWidget* linksDosDocumentos(const Textos& tx, const Json& documentos) {
     const std::optional<QUrl> url = _linkDocumento(documentos, item.url);
     if (!url) continue;
     // The version shown as received when it is a text; a number is no version to accept.
-    const Json* v = membro(documentos, item.versao);
+    const Json* v = membroDoDocumento(documentos, item.versao);
     QString versao;
     if (v && v->is_string()) versao = QString::fromStdString(v->get<std::string>());
     else if (v && v->is_number()) versao = QString::fromStdString(v->dump());
@@ -195,7 +195,7 @@ QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, Api& api) {
   try {
     const QString caminho = QStringLiteral("/conta/jogos-v1");
     const Json conta = co_await api.get(caminho);
-    if (const Json* d = membro(conta, "documentos")) documentos = *d;
+    if (const Json* d = membroDoDocumento(conta, "documentos")) documentos = *d;
   } catch (const ApiErro&) {
     if (aindaMostrado(vivo)) componentes::mostrarErro(vivo, std::current_exception());
     co_return;
@@ -212,8 +212,8 @@ QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, Api& api) {
 }
 
 QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, Api& api, ApiErro erro, int geracao) {
-  const Json* documentos = membro(erro.corpo, "documentos");
-  const Json* token = membro(erro.corpo, "aceite_social");
+  const Json* documentos = membroDoDocumento(erro.corpo, "documentos");
+  const Json* token = membroDoDocumento(erro.corpo, "aceite_social");
   const bool trata = erro.status == 428 && erro.codigo == QLatin1String("acceptance_required") && documentos &&
                      documentos->is_object() && temLinksDosDocumentos(*documentos) && token && token->is_string() &&
                      !token->get<std::string>().empty();

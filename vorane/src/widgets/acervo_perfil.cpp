@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+constexpr QRgb verdeEmUso = 0xFF58E08F;
 constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb cinza = 0xFF9DB3C6;
 constexpr QRgb fundoCelula = 0xFF0F2133;
 
 bool tamanhoFixo(const QWidget* w) { return w->minimumSize() == w->maximumSize() && !w->minimumSize().isEmpty(); }
@@ -442,7 +441,7 @@ void ColecaoPerfilAcervo::_construir() {
 
   QWidget* corpo = nullptr;
   if (_estado == Estado::carregando) {
-    auto* t = new TextoVorane(tx.t(QStringLiteral("carregando")), tema::corpoEstilo(15, {.cor = QColor::fromRgba(cinza)}));
+    auto* t = new TextoVorane(tx.t(QStringLiteral("carregando")), tema::corpoEstilo(15, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
     t->definirAlinhamento(Qt::AlignCenter);
     t->setObjectName(QStringLiteral("acervo-carregando"));
     auto* caixa = new QWidget;
@@ -468,7 +467,7 @@ void ColecaoPerfilAcervo::_construir() {
         std::function<void()> abrir;
         if (!_ocupado) abrir = [this, item] { _detalhe(item); };
         const QString nome = item.nome(tx.idioma());
-        auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verde : linha), std::move(abrir));
+        auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verdeEmUso : linha), std::move(abrir));
         celula->setObjectName(QStringLiteral("acervo-item-") + item.id);
         auto* visual = new QWidget;
         visual->setMinimumSize(40, 40);
@@ -482,7 +481,7 @@ void ColecaoPerfilAcervo::_construir() {
         n->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
         celula->adicionar(n, 0, {});
         auto* tipo = new TextoVorane(tx.t(QStringLiteral("acervo_tipo_") + nomeDe(item.tipo)),
-                                     tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)}));
+                                     tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
         tipo->definirMaxLinhas(1);
         tipo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
         celula->adicionar(tipo, 0, {});
@@ -535,12 +534,12 @@ static std::function<QWidget*(std::function<void(bool)>)> detalheAcervo(ItemPerf
     onde->setObjectName(QStringLiteral("acervo-onde"));
     textos->addWidget(onde);
     if (!possui) {
-      auto* t = new TextoVorane(tx.t(QStringLiteral("ainda_nao_tem")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+      auto* t = new TextoVorane(tx.t(QStringLiteral("ainda_nao_tem")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
       t->setObjectName(QStringLiteral("acervo-nao-tem"));
       textos->addWidget(t);
     }
     if (emUso) {
-      auto* t = new TextoVorane(tx.t(QStringLiteral("em_uso")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
+      auto* t = new TextoVorane(tx.t(QStringLiteral("em_uso")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verdeEmUso)}));
       t->setObjectName(QStringLiteral("acervo-em-uso"));
       textos->addWidget(t);
     }

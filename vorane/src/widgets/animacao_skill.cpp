@@ -3,6 +3,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/arte_partida.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/icones.hpp"
 
 #include <QPainter>
@@ -12,13 +13,7 @@
 #include <cmath>
 
 namespace {
-template <typename T>
-QCoro::Task<> soltar(QCoro::Task<T> t) {
-  try {
-    co_await std::move(t);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 }  // namespace
 
 AnimacaoSkill::AnimacaoSkill(QString heroi, QString skill, double tamanho, int linha, QWidget* pai)
@@ -59,7 +54,7 @@ void AnimacaoSkill::definir(QString heroi, QString skill) {
   const int g = ++_geracao;
   const QString caminho = ArtePartida::atlasHeroi(_heroi, 0, _skill);
   if (Arte::existe(caminho)) {
-    [[maybe_unused]] auto t = soltar(_carregar(caminho, g));
+    [[maybe_unused]] auto t = engolir(_carregar(caminho, g));
   } else {
     _atlas.reset();
     _faltou = true;

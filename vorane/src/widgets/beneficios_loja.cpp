@@ -17,23 +17,23 @@
 
 namespace {
 
-constexpr QRgb roxo = 0xFFB68CFF;
+using tema::cores::roxo;
 constexpr QRgb trilho = 0xFF16304A;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroDoBeneficio(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
 Json mapa(const Json& pai, const char* chave) {
-  const Json* v = membro(pai, chave);
+  const Json* v = membroDoBeneficio(pai, chave);
   return v && v->is_object() ? *v : Json::object();
 }
 
 // A count from the map as a 32-bit integer; none when absent, mistyped or out of range.
 std::optional<int> contagem(const Json& pai, const char* chave) {
-  const Json* v = membro(pai, chave);
+  const Json* v = membroDoBeneficio(pai, chave);
   if (!v) return std::nullopt;
   const std::optional<qint64> n = loja::inteiro(*v);
   if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return std::nullopt;
@@ -50,9 +50,9 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo_, Json beneficios_, std::optional<Acao
   _dias = contagem(cartao, "dias_restantes").value_or(0);
   _saldo = contagem(cofrinho, "saldo").value_or(0);
   _teto = contagem(cofrinho, "teto").value_or(1);
-  const Json* c = membro(cartao, "coletavel");
+  const Json* c = membroDoBeneficio(cartao, "coletavel");
   _coletavel = c && c->is_boolean() && c->get<bool>();
-  if (const Json* d = membro(cartao, "diario")) _diario = textoServidor(*d);
+  if (const Json* d = membroDoBeneficio(cartao, "diario")) _diario = textoServidor(*d);
   _montar();
 }
 

@@ -6,6 +6,7 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/pack_hd.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
@@ -18,18 +19,7 @@
 
 namespace {
 
-template <typename T>
-QCoro::Task<> soltar(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = soltar(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 bool rotaAtual(const QWidget* w) {
   const Rota* r = Rota::de(w);

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
 
 // The content through the closed look: red, green and blue each 0.3 × their sum, at 0.55 opacity.
 arte::MatrizCor matrizBloqueado() {
@@ -40,7 +39,7 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     CristalReserva{}.pintar(p, width(), height());
     const double g = 0.4 * width();
-    icones::desenhar(p, _glifo, QRectF((width() - g) / 2, (height() - g) / 2, g, g), QColor::fromRgba(teal));
+    icones::desenhar(p, _glifo, QRectF((width() - g) / 2, (height() - g) / 2, g, g), QColor::fromRgba(tema::cores::acento));
   }
 
 private:
@@ -144,7 +143,7 @@ void DiscoPintor::pintar(QPainter& p, double largura) const {
   p.drawArc(circulo(0.86 * r), static_cast<int>(std::lround(-3.5 * graus * 16)), static_cast<int>(std::lround(-2.4 * graus * 16)));
   p.setPen(QPen(selecionado ? QColor::fromRgba(ouro) : tema::cor(0xFF7FC4FF, 0.75), 0.045 * r));
   p.drawEllipse(circulo(0.93 * r));
-  p.setPen(QPen(tema::cor(selecionado ? ouro : teal, 0.45), 1.2));
+  p.setPen(QPen(tema::cor(selecionado ? ouro : tema::cores::acento, 0.45), 1.2));
   p.drawEllipse(circulo(0.995 * r));
   if (selecionado) {
     const double l = 0.07 * r;

@@ -25,10 +25,7 @@ namespace comunidade_kelmora {
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb vermelho = 0xFFFF5D5D;
+using tema::cores::ouro;
 
 // A vertical scroll area as tall as its content for the width it has: the panel grows to show
 // everything and scrolls only when the window is too low.
@@ -112,10 +109,9 @@ QCoro::Task<> abrirComunidadeKelmora(QWidget* contexto, Jogo& jogo, std::optiona
 
 }  // namespace comunidade_kelmora
 
-using namespace comunidade_kelmora;
-
 PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl> convite, std::function<void()> fechar, QWidget* pai)
     : QWidget(pai), jogo(jogo_), conviteOficial(std::move(convite)), _fechar(std::move(fechar)) {
+  using namespace comunidade_kelmora;
   setObjectName(QStringLiteral("painel-kelmora"));
   setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx(jogo.lingua);
@@ -123,7 +119,7 @@ PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(12);
-  raiz->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("kelmora_comunidade")), icones::iconeDe(Gx::grupo, QColor::fromRgba(teal), 24)));
+  raiz->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("kelmora_comunidade")), icones::iconeDe(Gx::grupo, QColor::fromRgba(tema::cores::acento), 24)));
 
   auto* coluna = new QWidget;
   auto* c = new QVBoxLayout(coluna);
@@ -133,7 +129,7 @@ PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl
   orientacao->setObjectName(QStringLiteral("kelmora-orientacao"));
   c->addWidget(orientacao);
   c->addWidget(espaco(10));
-  auto* idade = new TextoVorane(tx.t(QStringLiteral("kelmora_idade")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinza)}));
+  auto* idade = new TextoVorane(tx.t(QStringLiteral("kelmora_idade")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   idade->setObjectName(QStringLiteral("kelmora-idade"));
   c->addWidget(idade);
   _espacoFamilia = espaco(10);
@@ -143,7 +139,7 @@ PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl
   c->addWidget(_familia);
   _espacoErro = espaco(10);
   c->addWidget(_espacoErro);
-  _erro = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(vermelho)}));
+  _erro = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::erro)}));
   _erro->setObjectName(QStringLiteral("kelmora-erro"));
   _erro->setProperty("regiaoViva", true);
   c->addWidget(_erro);

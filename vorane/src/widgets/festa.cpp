@@ -27,10 +27,9 @@ namespace festa {
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb roxo = 0xFFB68CFF;
-constexpr QRgb rosa = 0xFFFF4FA3;
+using tema::cores::ouro;
+using tema::cores::roxo;
+using tema::cores::rosa;
 
 std::optional<double> valorMoeda(const std::optional<Json>& mapa, const char* moeda) {
   if (!mapa || !mapa->is_object()) return std::nullopt;
@@ -104,7 +103,7 @@ std::vector<Mudanca> mudancas(const Saldos& saldos) {
 // ---- The burst ----
 
 std::vector<Ponto> Raios::pontos(QSizeF tamanho) const {
-  static constexpr std::array<QRgb, 4> cores{ouro, teal, roxo, rosa};
+  static constexpr std::array<QRgb, 4> cores{ouro, tema::cores::acento, roxo, rosa};
   const double w = tamanho.width();
   const QPointF c(w / 2, tamanho.height() / 2);
   Sorteio s(3);
@@ -172,7 +171,7 @@ ContagemMoeda::ContagemMoeda(Mudanca mudanca_, QWidget* pai) : QWidget(pai), mud
   _antigo = new TextoVorane(QString(), tema::corpoEstilo(17, {.cor = QColor::fromRgba(tema::cores::textoApagado), .peso = 700}));
   _antigo->definirMaxLinhas(1);
   l->addWidget(_antigo, 0, Qt::AlignVCenter);
-  l->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(teal), 18), 0, Qt::AlignVCenter);
+  l->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(tema::cores::acento), 18), 0, Qt::AlignVCenter);
   _novo = new TextoVorane(QString(), tema::tituloEstilo(20, {.cor = QColor(Qt::white)}));
   _novo->definirMaxLinhas(1);
   l->addWidget(_novo, 0, Qt::AlignVCenter);

@@ -84,10 +84,8 @@ int LayoutFluxo::_dispor(const QRect& r, bool aplicar) const {
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
 constexpr QRgb claro = 0xFFEAF6FF;
-constexpr QRgb cinza = 0xFF9DB3C6;
 
 QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
@@ -117,7 +115,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
 
   titulo(QStringLiteral("guia_como_jogar"));
   auto* rota = new TextoVorane(tx.t(QStringLiteral("guia_rota")) + QStringLiteral(": ") + qs(g.rota.em(lg)),
-                               tema::corpoEstilo(13, {.cor = QColor::fromRgba(teal), .peso = 700}));
+                               tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700}));
   rota->setObjectName(QStringLiteral("rota"));
   col->addWidget(rota);
 
@@ -129,7 +127,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
     const SkillDef* s = skillDe(g.combo[i]);
     if (!s || s->id.empty()) continue;  // a key without a skill of the hero
     if (!_combo.empty()) {
-      fluxo->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(cinza)}));
+      fluxo->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(tema::cores::textoApagado)}));
       ++_setas;
     }
     const QString chave = qs(g.combo[i]);
@@ -189,7 +187,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
     for (const TextoGuia* d : dicas) {
       auto* linha = new QHBoxLayout;
       linha->setSpacing(6);
-      linha->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(teal)}), 0, Qt::AlignTop);
+      linha->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(tema::cores::acento)}), 0, Qt::AlignTop);
       linha->addWidget(new TextoVorane(qs(d->em(lg)), tema::corpoEstilo(13, {.altura = 1.35, .cor = QColor::fromRgba(claro)})), 1);
       col->addLayout(linha);
     }
@@ -214,7 +212,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
       _itens.push_back(qs(iid));
     }
     col->addWidget(itens);
-    auto* nota = new TextoVorane(tx.t(QStringLiteral("guia_build_loja")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cinza)}));
+    auto* nota = new TextoVorane(tx.t(QStringLiteral("guia_build_loja")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
     nota->setObjectName(QStringLiteral("nota-build"));
     col->addWidget(nota);
   }

@@ -10,6 +10,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/plataforma/compartilhar.hpp"
 #include "src/plataforma/registro.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"
@@ -40,18 +41,7 @@ constexpr QRgb k_ouro = 0xFFFFC65C;
 
 QColor qc(QRgb c) { return QColor::fromRgba(c); }
 
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-// Runs a started task on its own; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // A text member, or none when absent or empty.
 std::optional<QString> opcional(const Json& mapa, const char* chave) {

@@ -2,6 +2,7 @@
 
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/arte_partida.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/pintura/canvas.hpp"
 
 #include <QPainter>
@@ -11,13 +12,7 @@
 #include <cmath>
 
 namespace {
-template <typename T>
-QCoro::Task<> soltar(QCoro::Task<T> t) {
-  try {
-    co_await std::move(t);
-  } catch (...) {
-  }
-}
+using tarefas::engolir;
 
 double modPositivo(double v, double m) {
   const double r = std::fmod(v, m);
@@ -86,7 +81,7 @@ void PreviaSkinAnimada::definir(QString heroi, QString skin) {
   _pronto = false;
   _pasta = pastaDaSkin(_heroi, _skin);
   _construir();
-  [[maybe_unused]] auto t = soltar(_carregar(_pasta));
+  [[maybe_unused]] auto t = engolir(_carregar(_pasta));
 }
 
 QCoro::Task<> PreviaSkinAnimada::_carregar(QString pasta) {

@@ -25,8 +25,7 @@ namespace recompensas {
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::ouro;
 
 QString u8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -131,7 +130,7 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
     _conteudo = glifo(Gx::passe, recompensas::ouro);
   } else {
     _forma = Forma::estrela;
-    _conteudo = glifo(Gx::estrela, recompensas::teal);
+    _conteudo = glifo(Gx::estrela, tema::cores::acento);
   }
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);

@@ -24,13 +24,12 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
 
-std::string u8(const QString& s) { return s.toStdString(); }
+std::string paraStd(const QString& s) { return s.toStdString(); }
 
 // A whole number of the map, 0 when absent, fractional or beyond the 53-bit exact range.
-qint64 inteiro(const Json& m, const char* chave) {
+qint64 inteiroDaRota(const Json& m, const char* chave) {
   const auto it = m.find(chave);
   if (it == m.end() || !it->is_number()) return 0;
   if (it->is_number_integer()) {
@@ -71,7 +70,7 @@ QColor rotas::corRota(const QString& id) {
   if (id == QLatin1String("base")) return QColor::fromRgba(0xFF59B8FF);
   if (id == QLatin1String("selva")) return QColor::fromRgba(0xFF58E08F);
   if (id == QLatin1String("suporte")) return QColor::fromRgba(0xFFFFC65C);
-  return QColor::fromRgba(teal);
+  return QColor::fromRgba(tema::cores::acento);
 }
 
 QString rotas::caminhoIcone(const QString& id) {
@@ -161,7 +160,7 @@ std::vector<rotas::EntradaRota> rotas::entradas(const Json& documento) {
   if (!documento.is_object() || it == documento.end() || !it->is_array()) return lista;
   for (const Json& e : *it) {
     if (!e.is_object()) continue;
-    lista.push_back({textoServidor(e, "id"), inteiro(e, "nivel"), inteiro(e, "pontos"), inteiro(e, "partidas"), inteiro(e, "vitorias")});
+    lista.push_back({textoServidor(e, "id"), inteiroDaRota(e, "nivel"), inteiroDaRota(e, "pontos"), inteiroDaRota(e, "partidas"), inteiroDaRota(e, "vitorias")});
   }
   return lista;
 }
@@ -292,10 +291,10 @@ QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString sec
   if (secundaria == principal) secundaria = QStringLiteral("qualquer");
   atual = {principal, secundaria};
   try {
-    jogo.preferencias().gravar(QStringLiteral("vq_rotas"), QString::fromStdString(Json::array({u8(principal), u8(secundaria)}).dump()));
+    jogo.preferencias().gravar(QStringLiteral("vq_rotas"), QString::fromStdString(Json::array({paraStd(principal), paraStd(secundaria)}).dump()));
   } catch (...) {
   }
-  const Json corpo = {{"principal", u8(principal)}, {"secundaria", u8(secundaria)}};
+  const Json corpo = {{"principal", paraStd(principal)}, {"secundaria", paraStd(secundaria)}};
   const QString caminho = QStringLiteral("/rotas/preferidas");
   co_await jogo.api.post(caminho, corpo);
 }
@@ -431,7 +430,7 @@ QWidget* cartaoRota(const Textos& tx, const rotas::EntradaRota& e, bool selecion
   linha(tx.t(QStringLiteral("rota_pontos_x"), {{QStringLiteral("n"), tx.n(static_cast<double>(e.pontos))}}), QColor::fromRgba(tema::cores::textoApagado));
   linha(tx.t(QStringLiteral("rota_partidas_x"), {{QStringLiteral("p"), QString::number(e.partidas)}, {QStringLiteral("v"), QString::number(e.vitorias)}}),
         QColor::fromRgba(tema::cores::textoApagado));
-  v->addWidget(icones::iconeDe(selecionado ? Gx::check : Gx::circulo, QColor::fromRgba(selecionado ? teal : tema::cores::textoApagado), 20), 0,
+  v->addWidget(icones::iconeDe(selecionado ? Gx::check : Gx::circulo, QColor::fromRgba(selecionado ? tema::cores::acento : tema::cores::textoApagado), 20), 0,
                Qt::AlignHCenter);
   QColor chao = rotas::corRota(e.id);
   auto* placa = new PainelVorane(corpo, {.recuo = {0, 0, 0, 0},
@@ -630,7 +629,7 @@ QCoro::Task<> PainelRotasPerfil::_editarExibidas() {
   const std::optional<QStringList> escolha = co_await componentes::abrirPainel<QStringList>(this, construtor, opcoes);
   if (!escolha || !vivo) co_return;
   Json corpo = {{"rotas", Json::array()}};
-  for (const QString& id : *escolha) corpo["rotas"].push_back(u8(id));
+  for (const QString& id : *escolha) corpo["rotas"].push_back(paraStd(id));
   Api& api = jogo.api;
   try {
     const QString caminho = QStringLiteral("/rotas/exibidas");

@@ -8,6 +8,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -31,17 +32,7 @@ using resultado::inteiro;
 using resultado::texto;
 using resultado::verdadeiro;
 
-template <typename T>
-QCoro::Task<> engolir(QCoro::Task<T> tarefa) {
-  try {
-    co_await std::move(tarefa);
-  } catch (...) {
-  }
-}
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto solta = engolir(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 QString nomeTime(const Textos& tx, int time) { return tx.t(time == 0 ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra")); }
 

@@ -18,8 +18,7 @@
 #include <numbers>
 
 namespace {
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 }  // namespace
 
 namespace componentes {
@@ -41,7 +40,7 @@ void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double c
     p.restore();
   }
   const double largura = secundario ? 1.4 : 1.2;
-  p.setPen(QPen(c(cores.borda, secundario ? 0.75 : 0.9), largura, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setPen(QPen(tema::cor(cores.borda, secundario ? 0.75 : 0.9), largura, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   const double m = largura / 2;
   p.drawPath(tema::caminhoChanfro(r.adjusted(m, m, -m, -m), std::max(0.0, chanfro - m * 0.4)));
@@ -63,7 +62,7 @@ void pintarPrismaGiro(QPainter& p, const QRectF& r, double v) {
     lamina.lineTo(centro + QPointF(std::cos(a + 0.7), std::sin(a + 0.7)) * (0.62 * raio));
     lamina.closeSubpath();
     const double opacidade = 0.55 + 0.45 * std::abs(std::sin(2 * pi * (i / 3.0 + v)));
-    p.fillPath(lamina, c(cores[i], opacidade));
+    p.fillPath(lamina, tema::cor(cores[i], opacidade));
   }
   p.restore();
 }
@@ -138,7 +137,7 @@ tema::EstiloTexto BotaoVorane::estiloRotulo() const {
 }
 
 tema::EstiloTexto BotaoVorane::estiloSub() const {
-  return tema::corpoEstilo(11, {.cor = c(componentes::coresDe(_params.estilo).texto, 0.8), .peso = 700});
+  return tema::corpoEstilo(11, {.cor = tema::cor(componentes::coresDe(_params.estilo).texto, 0.8), .peso = 700});
 }
 
 // The width of the label row (or of the sub-label); a busy button keeps it, so that it does not
@@ -250,7 +249,7 @@ void BotaoVorane::paintEvent(QPaintEvent*) {
     }
   }
   if (focoDeTeclado()) {
-    p.setPen(QPen(c(cores.texto, 0.85), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(tema::cor(cores.texto, 0.85), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(tema::caminhoChanfro(r.adjusted(3.5, 3.5, -3.5, -3.5), std::max(0.0, chanfro() - 2)));
   }
@@ -277,7 +276,7 @@ QString Carregando::nomeAcessivel() const {
 QSize Carregando::sizeHint() const {
   const int lado = static_cast<int>(std::ceil(_params.tamanho));
   if (_params.texto.isEmpty()) return {lado, lado};
-  const auto e = tema::corpoEstilo(14, {.cor = c(tema::cores::textoApagado)});
+  const auto e = tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::textoApagado)});
   return {std::max(lado, static_cast<int>(std::ceil(tema::larguraTexto(e, _params.texto)))),
           lado + 10 + static_cast<int>(std::ceil(e.alturaLinha()))};
 }
@@ -308,7 +307,7 @@ void Carregando::paintEvent(QPaintEvent*) {
   componentes::pintarPrismaGiro(p, quadrado, v);
   p.restore();
   if (!_params.texto.isEmpty()) {
-    const auto e = tema::corpoEstilo(14, {.cor = c(tema::cores::textoApagado)});
+    const auto e = tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::textoApagado)});
     tema::desenharTexto(p, QRectF(0, quadrado.bottom() + 10, width(), e.alturaLinha()), e, _params.texto, Qt::AlignHCenter, 1);
   }
 }

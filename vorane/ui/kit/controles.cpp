@@ -19,8 +19,6 @@
 
 namespace {
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-
 // The accessibility node of a kit element, answered from its `AcessoVorane`.
 class NoAcessivel : public QAccessibleWidget {
 public:
@@ -117,7 +115,7 @@ const QImage& brilhoPolegar() {
     {
       QPainter p(&base);
       p.setRenderHint(QPainter::Antialiasing);
-      p.fillPath(tema::caminhoBisel(QRectF(margem, margem, 20, 20), 5), c(tema::cores::acento));
+      p.fillPath(tema::caminhoBisel(QRectF(margem, margem, 20, 20), 5), tema::cor(tema::cores::acento));
     }
     return desfocar(base, 5);
   }();
@@ -177,7 +175,7 @@ void ControleVorane::desenharFoco(QPainter& p, const QPainterPath& forma) const 
   if (!focoDeTeclado()) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(c(tema::cores::acento), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setPen(QPen(tema::cor(tema::cores::acento), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(forma);
   p.restore();
@@ -362,7 +360,7 @@ void LinkVorane::definir(QString texto, ParamsLink params) {
   updateGeometry();
 }
 
-QColor LinkVorane::corTexto() const { return _link.aoTocar ? _link.cor : c(tema::cores::textoApagado); }
+QColor LinkVorane::corTexto() const { return _link.aoTocar ? _link.cor : tema::cor(tema::cores::textoApagado); }
 
 tema::EstiloTexto LinkVorane::estilo() const {
   return tema::corpoEstilo(_link.tamanho, {.cor = corTexto(), .peso = _link.peso});
@@ -409,7 +407,7 @@ void IconeToque::aplicar() {
   update();
 }
 
-QColor IconeToque::corGlifo() const { return _icone.aoTocar ? _icone.cor : c(tema::cores::textoApagado); }
+QColor IconeToque::corGlifo() const { return _icone.aoTocar ? _icone.cor : tema::cor(tema::cores::textoApagado); }
 
 double IconeToque::opacidadeGlifo() const { return _icone.aoTocar ? 1.0 : 0.5; }
 
@@ -444,7 +442,7 @@ void OpcaoVorane::definir(QString rotulo, ParamsOpcao params) {
 }
 
 tema::EstiloTexto OpcaoVorane::estilo() const {
-  return tema::corpoEstilo(13, {.cor = _opcao.selecionada ? QColor(Qt::white) : c(tema::cores::textoApagado), .peso = 800});
+  return tema::corpoEstilo(13, {.cor = _opcao.selecionada ? QColor(Qt::white) : tema::cor(tema::cores::textoApagado), .peso = 800});
 }
 
 QSize OpcaoVorane::sizeHint() const {
@@ -468,8 +466,8 @@ void OpcaoVorane::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::TextAntialiasing);
   const bool sel = _opcao.selecionada;
   const QRectF r = placa();
-  tema::pintarPainel(p, r, c(sel ? tema::cores::acentoEscuro : tema::cores::superficie, 0.88),
-                     c(sel ? tema::cores::acento : tema::cores::borda), 6);
+  tema::pintarPainel(p, r, tema::cor(sel ? tema::cores::acentoEscuro : tema::cores::superficie, 0.88),
+                     tema::cor(sel ? tema::cores::acento : tema::cores::borda), 6);
   tema::desenharTexto(p, r.adjusted(12, 7, -12, -7), estilo(), _rotulo, Qt::AlignCenter, 1);
   p.end();
   ToqueVorane::paintEvent(e);
@@ -538,12 +536,12 @@ void SeletorVoraneBase::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF r = placa();
-  tema::pintarPainel(p, r, c(tema::cores::superficie, 0.85), c(tema::cores::borda), 6);
+  tema::pintarPainel(p, r, tema::cor(tema::cores::superficie, 0.85), tema::cor(tema::cores::borda), 6);
   const double mx = _a.compacto ? 8 : 12, my = _a.compacto ? 6 : 8;
   const QRectF dentro = r.adjusted(mx, my, -mx, -my);
   const QRectF texto(dentro.left(), dentro.top(), std::max(0.0, dentro.width() - 18), dentro.height());
   tema::desenharTexto(p, texto, estilo(), _rotuloAtual, Qt::AlignLeft | Qt::AlignVCenter, 1);
-  icones::desenhar(p, Gx::baixo, QRectF(dentro.right() - 14, dentro.center().y() - 7, 14, 14), c(tema::cores::acento));
+  icones::desenhar(p, Gx::baixo, QRectF(dentro.right() - 14, dentro.center().y() - 7, 14, 14), tema::cor(tema::cores::acento));
   p.end();
   ToqueVorane::paintEvent(e);
 }
@@ -590,8 +588,8 @@ void AlternadorVorane::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const double t = _transicao.valor();
   const QRectF trilho((width() - 52) / 2.0, (height() - 26) / 2.0, 52, 26);
-  const QColor fundo = tema::misturar(c(tema::cores::painelEscuro), c(tema::cores::acentoEscuro), t);
-  const QColor borda = tema::misturar(c(tema::cores::borda), c(tema::cores::acento), t);
+  const QColor fundo = tema::misturar(tema::cor(tema::cores::painelEscuro), tema::cor(tema::cores::acentoEscuro), t);
+  const QColor borda = tema::misturar(tema::cor(tema::cores::borda), tema::cor(tema::cores::acento), t);
   p.fillPath(tema::caminhoBisel(trilho, 7), fundo);
   p.setPen(QPen(borda, 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.drawPath(tema::caminhoBisel(trilho.adjusted(0.7, 0.7, -0.7, -0.7), 6.7));
@@ -606,7 +604,7 @@ void AlternadorVorane::paintEvent(QPaintEvent*) {
     p.restore();
   }
   p.setPen(Qt::NoPen);
-  p.fillPath(tema::caminhoBisel(polegar, 5), tema::misturar(c(tema::cores::textoApagado), c(tema::cores::acento), t));
+  p.fillPath(tema::caminhoBisel(polegar, 5), tema::misturar(tema::cor(tema::cores::textoApagado), tema::cor(tema::cores::acento), t));
   desenharFoco(p, tema::caminhoBisel(trilho.adjusted(-3, -3, 3, 3), 9));
 }
 
@@ -660,8 +658,8 @@ void MarcadorVorane::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const double t = _transicao.valor();
   const QRectF caixa(10, (height() - 24) / 2.0, 24, 24);
-  p.fillPath(tema::caminhoBisel(caixa, 6), tema::misturar(c(tema::cores::painelEscuro), c(tema::cores::acentoEscuro), t));
-  p.setPen(QPen(tema::misturar(c(tema::cores::borda), c(tema::cores::acento), t), 1.6, Qt::SolidLine, Qt::FlatCap,
+  p.fillPath(tema::caminhoBisel(caixa, 6), tema::misturar(tema::cor(tema::cores::painelEscuro), tema::cor(tema::cores::acentoEscuro), t));
+  p.setPen(QPen(tema::misturar(tema::cor(tema::cores::borda), tema::cor(tema::cores::acento), t), 1.6, Qt::SolidLine, Qt::FlatCap,
                 Qt::MiterJoin));
   p.drawPath(tema::caminhoBisel(caixa.adjusted(0.8, 0.8, -0.8, -0.8), 5.6));
   if (t > 0) {
@@ -699,7 +697,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(tema::caminhoChanfro(QRectF(rect()), 5), c(tema::cores::acentoEscuro));
+    p.fillPath(tema::caminhoChanfro(QRectF(rect()), 5), tema::cor(tema::cores::acentoEscuro));
     tema::desenharTexto(p, QRectF(rect()), estilo(), _texto, Qt::AlignCenter, 1);
   }
 
@@ -716,7 +714,7 @@ void pintarPolegarChanfrado(QPainter& p, const QPointF& centro) {
   const QRectF r(centro.x() - 9, centro.y() - 9, 18, 18);
   p.fillPath(tema::caminhoBisel(r.translated(0, 1.5), 3.5), QColor(0, 0, 0, qRound(255 * 0.54)));
   p.fillPath(tema::caminhoBisel(r, 3.5), Qt::white);
-  p.setPen(QPen(c(tema::cores::acento), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setPen(QPen(tema::cor(tema::cores::acento), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(tema::caminhoBisel(r.adjusted(1, 1, -1, -1), 3));
   p.restore();
@@ -880,11 +878,11 @@ void DeslizanteVorane::paintEvent(QPaintEvent*) {
   const QPointF centro = centroPolegar();
   const double y = height() / 2.0;
   const QRectF trilho(inicioTrilho(), y - 2.5, fimTrilho() - inicioTrilho(), 5);
-  p.fillRect(trilho, c(tema::cores::painelEscuro));
-  p.fillRect(QRectF(trilho.left(), trilho.top(), centro.x() - trilho.left(), trilho.height()), c(tema::cores::acento));
+  p.fillRect(trilho, tema::cor(tema::cores::painelEscuro));
+  p.fillRect(QRectF(trilho.left(), trilho.top(), centro.x() - trilho.left(), trilho.height()), tema::cor(tema::cores::acento));
   if (_arrastando || focoDeTeclado() || (sobre() && ativo())) {
     p.setPen(Qt::NoPen);
-    p.setBrush(c(tema::cores::acento, _arrastando || focoDeTeclado() ? 0.18 : 0.08));
+    p.setBrush(tema::cor(tema::cores::acento, _arrastando || focoDeTeclado() ? 0.18 : 0.08));
     p.drawEllipse(centro, 20, 20);
   }
   pintarPolegarChanfrado(p, centro);
@@ -922,7 +920,7 @@ void LinhaVorane::definir(ParamsLinha params) {
 tema::EstiloTexto LinhaVorane::estiloTitulo() const { return tema::corpoEstilo(_params.compacta ? 14 : 15, {.peso = 700}); }
 
 tema::EstiloTexto LinhaVorane::estiloSubtitulo() const {
-  return tema::corpoEstilo(12.5, {.cor = c(tema::cores::textoApagado)});
+  return tema::corpoEstilo(12.5, {.cor = tema::cor(tema::cores::textoApagado)});
 }
 
 namespace {
@@ -1024,12 +1022,12 @@ void LinhaVorane::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF r(rect());
   if (_params.selecionada) {
-    p.fillRect(r, c(tema::cores::acento, 0.12));
-    p.fillRect(QRectF(0, 0, 3, r.height()), c(tema::cores::acento));
+    p.fillRect(r, tema::cor(tema::cores::acento, 0.12));
+    p.fillRect(QRectF(0, 0, 3, r.height()), tema::cor(tema::cores::acento));
   }
   if (ativo()) {
-    if (sobre()) p.fillRect(r, c(tema::cores::textoClaro, 0.04));
-    if (pressionado()) p.fillRect(r, c(tema::cores::textoClaro, 0.06));
+    if (sobre()) p.fillRect(r, tema::cor(tema::cores::textoClaro, 0.04));
+    if (pressionado()) p.fillRect(r, tema::cor(tema::cores::textoClaro, 0.06));
     const double t = _onda.valor();
     if (t < 1) {
       // The ink ripple: a circle that grows from the press point and fades.
@@ -1037,14 +1035,14 @@ void LinhaVorane::paintEvent(QPaintEvent*) {
       p.save();
       p.setClipRect(r);
       p.setPen(Qt::NoPen);
-      p.setBrush(c(tema::cores::textoClaro, 0.10 * (1 - t)));
+      p.setBrush(tema::cor(tema::cores::textoClaro, 0.10 * (1 - t)));
       p.drawEllipse(_pontoOnda, raio, raio);
       p.restore();
     }
   }
   const Geometria g = geometria(r.width());
   if (const Gx* gx = std::get_if<Gx>(&_params.icone))
-    icones::desenhar(p, *gx, QRectF(g.inicio.center().x() - 11, g.inicio.center().y() - 11, 22, 22), c(tema::cores::acento));
+    icones::desenhar(p, *gx, QRectF(g.inicio.center().x() - 11, g.inicio.center().y() - 11, 22, 22), tema::cor(tema::cores::acento));
   const auto et = estiloTitulo();
   const QSizeF st = tema::medirTexto(et, _params.titulo, g.texto.width(), 2);
   tema::desenharTexto(p, QRectF(g.texto.left(), g.texto.top(), g.texto.width(), st.height()), et, _params.titulo,
@@ -1060,12 +1058,12 @@ void LinhaVorane::paintEvent(QPaintEvent*) {
 namespace controles {
 DecoracaoCampo campoVorane(const QString& rotulo) {
   return {.rotulo = rotulo,
-          .estiloRotulo = tema::corpoEstilo(14, {.cor = c(tema::cores::textoApagado)}),
-          .estiloContador = tema::corpoEstilo(11, {.cor = c(tema::cores::textoApagado)}),
-          .fundo = c(tema::cores::campo),
-          .borda = c(tema::cores::borda),
+          .estiloRotulo = tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::textoApagado)}),
+          .estiloContador = tema::corpoEstilo(11, {.cor = tema::cor(tema::cores::textoApagado)}),
+          .fundo = tema::cor(tema::cores::campo),
+          .borda = tema::cor(tema::cores::borda),
           .larguraBorda = 1,
-          .bordaFoco = c(tema::cores::acento),
+          .bordaFoco = tema::cor(tema::cores::acento),
           .larguraBordaFoco = 2};
 }
 }  // namespace controles
@@ -1196,7 +1194,7 @@ void CampoSenhaVorane::aplicar() {
                             aplicar();
                           },
                       .rotulo = tx.t(_visivel ? QStringLiteral("ocultar_senha") : QStringLiteral("mostrar_senha")),
-                      .cor = c(tema::cores::acento),
+                      .cor = tema::cor(tema::cores::acento),
                       .tamanho = _visivel ? 16.0 : 22.0});
   editor()->setEchoMode(_visivel ? QLineEdit::Normal : QLineEdit::Password);
   // Hidden text takes no predictions or corrections; shown text is ordinary text.

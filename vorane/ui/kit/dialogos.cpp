@@ -24,8 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-
 // A row of items that wraps onto more lines when it is too wide, each line aligned to the end
 // (right): `espacoH` between items of a line, `espacoV` between lines. Items keep their
 // preferred size (never wider than the row).
@@ -202,7 +200,7 @@ QCoro::Task<std::optional<int>> escolherIndicePainel(QWidget* contexto, std::vec
       const bool marcada = i < marcados.size() && marcados[i];
       const int indice = static_cast<int>(i);
       auto* linha = new LinhaVorane({.titulo = rotulos[i],
-                                     .direita = marcada ? icones::iconeDe(Gx::check, c(tema::cores::acento), 24) : nullptr,
+                                     .direita = marcada ? icones::iconeDe(Gx::check, tema::cor(tema::cores::acento), 24) : nullptr,
                                      .aoTocar = [fechar, indice] { fechar(indice); },
                                      .selecionada = marcada});
       if (marcada && !primeiraMarcada) primeiraMarcada = linha;
@@ -261,7 +259,7 @@ ItemMenuVorane::ItemMenuVorane(QString rotulo, bool atual, std::function<void()>
 }
 
 tema::EstiloTexto ItemMenuVorane::estilo() const {
-  return tema::corpoEstilo(13.5, {.altura = 1.3, .cor = c(_atual ? tema::cores::acento : tema::cores::textoClaro), .peso = 500});
+  return tema::corpoEstilo(13.5, {.altura = 1.3, .cor = tema::cor(_atual ? tema::cores::acento : tema::cores::textoClaro), .peso = 500});
 }
 
 void ItemMenuVorane::estadoAcessivel(QAccessible::State& estado) const {
@@ -303,8 +301,8 @@ void ItemMenuVorane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF r = rect();
-  if (pressionado()) p.fillRect(r, c(tema::cores::acento, 0.18));
-  else if (hasFocus() || sobre()) p.fillRect(r, c(tema::cores::acento, 0.1));
+  if (pressionado()) p.fillRect(r, tema::cor(tema::cores::acento, 0.18));
+  else if (hasFocus() || sobre()) p.fillRect(r, tema::cor(tema::cores::acento, 0.1));
   tema::desenharTexto(p, r.adjusted(16, 0, -16, 0), estilo(), _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
@@ -333,7 +331,7 @@ QSize MenuVorane::sizeHint() const {
 void MenuVorane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), c(tema::cores::superficie, 0.98), c(tema::cores::borda), 8);
+  tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(tema::cores::superficie, 0.98), tema::cor(tema::cores::borda), 8);
 }
 
 // ---- Prismas confirmation ----
@@ -354,21 +352,21 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
     linhaPreco->setSpacing(0);
     linhaPreco->addWidget(new IconeMoeda(QStringLiteral("prismas"), 30), 0, Qt::AlignVCenter);
     linhaPreco->addSpacing(8);
-    auto* valor = new TextoVorane(tx.n(preco), tema::tituloEstilo(30, {.cor = c(0xFFE2D4FF)}));
+    auto* valor = new TextoVorane(tx.n(preco), tema::tituloEstilo(30, {.cor = tema::cor(0xFFE2D4FF)}));
     valor->setObjectName(QStringLiteral("preco"));
     valor->definirMaxLinhas(1);
     valor->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     linhaPreco->addWidget(valor, 0, Qt::AlignVCenter);
     linhaPreco->addSpacing(14);
     auto* saldoTexto = new TextoVorane(tx.t(QStringLiteral("saldo_x"), {{QStringLiteral("n"), tx.n(saldo)}}),
-                                       tema::corpoEstilo(14, {.cor = c(tema::cores::textoApagado)}));
+                                       tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::textoApagado)}));
     saldoTexto->setObjectName(QStringLiteral("saldo"));
     linhaPreco->addWidget(saldoTexto, 1, Qt::AlignVCenter);
     l->addLayout(linhaPreco);
     if (curto) {
       l->addSpacing(8);
       auto* falta = new TextoVorane(tx.t(QStringLiteral("faltam_prismas"), {{QStringLiteral("n"), tx.n(static_cast<double>(faltam))}}),
-                                    tema::corpoEstilo(14, {.cor = c(0xFFFF5D5D), .peso = 700}));
+                                    tema::corpoEstilo(14, {.cor = tema::cor(0xFFFF5D5D), .peso = 700}));
       falta->setObjectName(QStringLiteral("faltam"));
       l->addWidget(falta);
     }

@@ -19,7 +19,7 @@ namespace realce {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The usual ease-in-out: the cubic Bézier (0.42, 0) (0.58, 1).
 const QEasingCurve& entradaSaida() {

@@ -12,8 +12,6 @@
 
 namespace {
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
-
 // Makes the content of a tap target fill it instead of sitting in its centre.
 void encher(ToqueVorane* toque, QWidget* filho) {
   toque->definirFilho(filho);
@@ -25,7 +23,7 @@ void encher(ToqueVorane* toque, QWidget* filho) {
 // ---- GlifoTavrel ----
 
 GlifoTavrel::GlifoTavrel(Gx glifo, double tamanho, QWidget* pai)
-    : IconeVorane({.glifo = glifo, .tamanho = tamanho, .cor = c(tavrel_cores::glifo)}, pai) {}
+    : IconeVorane({.glifo = glifo, .tamanho = tamanho, .cor = tema::cor(tavrel_cores::glifo)}, pai) {}
 
 // ---- EsperaTavrel ----
 
@@ -50,14 +48,14 @@ void EsperaTavrel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRectF r(rect());
   if (_laco.state() != QAbstractAnimation::Running) {
-    p.fillRect(r, c(tavrel_cores::espera));
+    p.fillRect(r, tema::cor(tavrel_cores::espera));
     return;
   }
   // A segment of a third of the width runs across a faint track.
-  p.fillRect(r, c(tavrel_cores::espera, 0.25));
+  p.fillRect(r, tema::cor(tavrel_cores::espera, 0.25));
   const double v = _laco.currentValue().toDouble();
   const double largura = r.width() / 3;
-  p.fillRect(QRectF(-largura + v * (r.width() + largura), 0, largura, r.height()), c(tavrel_cores::espera));
+  p.fillRect(QRectF(-largura + v * (r.width() + largura), 0, largura, r.height()), tema::cor(tavrel_cores::espera));
 }
 
 // ---- PainelTavrel ----
@@ -69,7 +67,7 @@ PainelTavrel::PainelTavrel(std::optional<QString> titulo, QWidget* conteudo, std
   coluna->setContentsMargins(16, 16, 16, 16);
   coluna->setSpacing(0);
   if (titulo) {
-    _titulo = new TextoVorane(*titulo, tema::tituloEstilo(17, {.cor = c(tavrel_cores::glifo)}));
+    _titulo = new TextoVorane(*titulo, tema::tituloEstilo(17, {.cor = tema::cor(tavrel_cores::glifo)}));
     _titulo->setObjectName(QStringLiteral("tavrel:painel-titulo"));
     coluna->addWidget(_titulo);
     coluna->addSpacing(10);
@@ -88,8 +86,8 @@ void PainelTavrel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath forma = tema::caminhoBisel(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
-  p.fillPath(forma, c(tavrel_cores::fundo));
-  p.setPen(QPen(c(tavrel_cores::borda), 1));
+  p.fillPath(forma, tema::cor(tavrel_cores::fundo));
+  p.setPen(QPen(tema::cor(tavrel_cores::borda), 1));
   p.drawPath(forma);
 }
 
@@ -103,11 +101,11 @@ LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::
   auto* l = new QVBoxLayout(coluna);
   l->setContentsMargins(14, 10, 14, 10);
   l->setSpacing(4);
-  auto* t = new TextoVorane(_titulo, tema::corpoEstilo(14.5, {.cor = c(tavrel_cores::glifo), .peso = 650}));
+  auto* t = new TextoVorane(_titulo, tema::corpoEstilo(14.5, {.cor = tema::cor(tavrel_cores::glifo), .peso = 650}));
   t->setObjectName(QStringLiteral("tavrel:linha-titulo"));
   l->addWidget(t);
   if (_subtitulo) {
-    auto* s = new TextoVorane(*_subtitulo, tema::corpoEstilo(12.5, {.cor = c(tavrel_cores::glifoAcao)}));
+    auto* s = new TextoVorane(*_subtitulo, tema::corpoEstilo(12.5, {.cor = tema::cor(tavrel_cores::glifoAcao)}));
     s->setObjectName(QStringLiteral("tavrel:linha-subtitulo"));
     l->addWidget(s);
   }
@@ -120,7 +118,7 @@ LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::
 LinkTavrel::LinkTavrel(std::optional<Gx> glifo, QString texto, std::function<void()> aoTocar, QWidget* pai)
     : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto, .tamanhoMinimo = 44}, pai), _texto(std::move(texto)), _glifo(glifo) {
   const bool ligado = static_cast<bool>(params().aoTocar);
-  const QColor cor = ligado ? c(tema::cores::acento) : c(tema::cores::textoApagado);
+  const QColor cor = ligado ? tema::cor(tema::cores::acento) : tema::cor(tema::cores::textoApagado);
   auto* linha = new QWidget;
   auto* l = new QHBoxLayout(linha);
   l->setContentsMargins(10, 8, 10, 8);
@@ -139,11 +137,11 @@ LinkTavrel::LinkTavrel(std::optional<Gx> glifo, QString texto, std::function<voi
 
 BotaoTavrel::BotaoTavrel(std::function<void()> aoTocar, QString texto, QWidget* pai)
     : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto, .tamanhoMinimo = 44}, pai), _texto(std::move(texto)) {
-  auto* rotulo = new TextoVorane(_texto, tema::corpoEstilo(14, {.cor = c(tavrel_cores::glifo), .peso = 700}));
+  auto* rotulo = new TextoVorane(_texto, tema::corpoEstilo(14, {.cor = tema::cor(tavrel_cores::glifo), .peso = 700}));
   rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   auto* placa = new PainelVorane(rotulo, {.recuo = {12, 10, 12, 10},
-                                          .cor = c(tavrel_cores::botao),
-                                          .borda = c(tavrel_cores::bordaBotao),
+                                          .cor = tema::cor(tavrel_cores::botao),
+                                          .borda = tema::cor(tavrel_cores::bordaBotao),
                                           .chanfro = 12,
                                           .opacidade = tavrel_cores::opacidadeBotao});
   if (!ativo()) {
@@ -157,7 +155,7 @@ BotaoTavrel::BotaoTavrel(std::function<void()> aoTocar, QString texto, QWidget* 
 // ---- AcaoIconeTavrel ----
 
 AcaoIconeTavrel::AcaoIconeTavrel(QString dica, std::function<void()> aoTocar, Gx glifo, QWidget* pai)
-    : IconeToque(glifo, {.aoTocar = std::move(aoTocar), .rotulo = std::move(dica), .cor = c(tavrel_cores::glifoAcao), .tamanho = 22}, pai) {}
+    : IconeToque(glifo, {.aoTocar = std::move(aoTocar), .rotulo = std::move(dica), .cor = tema::cor(tavrel_cores::glifoAcao), .tamanho = 22}, pai) {}
 
 void AcaoIconeTavrel::definirAcao(std::function<void()> aoTocar) {
   ParamsIconeToque p = paramsIcone();

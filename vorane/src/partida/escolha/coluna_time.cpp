@@ -1,4 +1,5 @@
 #include "src/widgets/avatar_jogador.hpp"
+#include "src/partida/escolha/comum.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
 
 #include "dados/chat.hpp"
@@ -19,7 +20,6 @@
 
 namespace {
 
-QString deTexto(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 QString nomeHeroi(const QString& id, const QString& lingua) {
   const std::string s = id.toStdString();

@@ -25,6 +25,9 @@
 
 class QPainter;
 
+// The UTF-8 text `v` (names and ids of the game tables) as a QString.
+inline QString deTexto(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+
 // The state of one hero in the hero grid.
 enum class EstadoTile { livre, escolhido, banido, bloqueado };
 

@@ -1,4 +1,5 @@
 #include "src/partida/escolha/grade_herois.hpp"
+#include "src/partida/escolha/comum.hpp"
 
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
@@ -34,7 +35,6 @@ constexpr double kMargem = 3;
 constexpr double kLinha = kCelulaA + kPasso;  // row pitch 80
 constexpr double kTopo = 44;
 
-QString deTexto(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 QString rotuloEstado(EstadoTile e, const Textos& t) {
   switch (e) {

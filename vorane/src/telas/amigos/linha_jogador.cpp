@@ -19,7 +19,7 @@ namespace amigos {
 namespace {
 
 constexpr QRgb fundoLinha = 0xFF0F2133;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 constexpr int ladoAvatar = 44;
 
 QString texto(const Json& j, const char* chave) { return textoDe(j, chave).value_or(QString()); }
@@ -107,7 +107,7 @@ LinhaJogador::LinhaJogador(Json jogador_, Jogo& jogo, std::vector<QWidget*> acoe
   _nome->setObjectName(QStringLiteral("linha-jogador-nome"));
   _nome->definirMaxLinhas(1);
   _nome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  const QColor cor = presenca ? convite_grupo::corPresenca(jogador) : QColor::fromRgba(cinza);
+  const QColor cor = presenca ? convite_grupo::corPresenca(jogador) : QColor::fromRgba(textoApagado);
   _subtitulo = new TextoVorane(subtitulo.value_or(subtituloDe(tx, jogador, presenca)), tema::corpoEstilo(11.5, {.cor = cor}));
   _subtitulo->setObjectName(QStringLiteral("linha-jogador-subtitulo"));
   _subtitulo->definirMaxLinhas(1);

@@ -21,7 +21,7 @@ namespace amigos {
 
 namespace {
 
-QString texto(const Json& j, const char* chave) { return textoDe(j, chave).value_or(QString()); }
+QString textoPerfil(const Json& j, const char* chave) { return textoDe(j, chave).value_or(QString()); }
 
 // The action buttons: right-aligned rows that wrap to the width.
 class LinhaAcoes : public QWidget {
@@ -105,7 +105,7 @@ std::optional<QString> textoDe(const Json& objeto, const char* chave) {
 }
 
 QCoro::Task<bool> abrirPerfilPublico(QWidget* contexto, Jogo& jogo, QString id, std::function<void()> denunciarFala) {
-  if (id.isEmpty() || id == texto(jogo.perfil(), "id")) co_return false;
+  if (id.isEmpty() || id == textoPerfil(jogo.perfil(), "id")) co_return false;
   QPointer<QWidget> ctx(contexto);
   auto nome = std::make_shared<QString>();
   std::function<QWidget*(std::function<void(int)>)> construtor = [&jogo, id, denunciarFala, nome](std::function<void(int)> fechar) -> QWidget* {
@@ -170,7 +170,7 @@ CartaoPerfilPublico::CartaoPerfilPublico(Jogo& jogo, QString id, std::function<v
 QWidget* CartaoPerfilPublico::_construir(const Json& dados) {
   const Textos tx = Textos::de(this);
   Json j = dados.is_object() && dados.contains("jogador") && dados["jogador"].is_object() ? dados["jogador"] : Json::object();
-  _nome = texto(j, "nome");
+  _nome = textoPerfil(j, "nome");
   _botoes.clear();
 
   auto* raiz = new QWidget;
@@ -181,12 +181,12 @@ QWidget* CartaoPerfilPublico::_construir(const Json& dados) {
 
   auto* linha = new QHBoxLayout;
   linha->setSpacing(14);
-  QString foto = texto(j, "foto_mini_url");
-  if (foto.isEmpty()) foto = texto(j, "foto_url");
+  QString foto = textoPerfil(j, "foto_mini_url");
+  if (foto.isEmpty()) foto = textoPerfil(j, "foto_url");
   linha->addWidget(new AvatarVorane({.id = _id,
                                      .nome = _nome,
-                                     .avatar = texto(j, "avatar"),
-                                     .moldura = texto(j, "moldura"),
+                                     .avatar = textoPerfil(j, "avatar"),
+                                     .moldura = textoPerfil(j, "moldura"),
                                      .fotoUrl = foto,
                                      .cabecalhos = _jogo.api.cabecalhosFoto(),
                                      .base = _jogo.api.base,
@@ -196,7 +196,7 @@ QWidget* CartaoPerfilPublico::_construir(const Json& dados) {
   auto* info = new QVBoxLayout;
   info->setSpacing(4);
   QString nivel = tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + tx.n(inteiroDe(j, "nivel").value_or(1));
-  const QString pais = texto(j, "pais");
+  const QString pais = textoPerfil(j, "pais");
   if (!pais.isEmpty()) nivel += QStringLiteral(" · ") + pais;
   auto* linhaNivel = new TextoVorane(nivel, tema::corpoEstilo(15, {.cor = QColor(0xFF, 0xC6, 0x5C), .peso = 700}));
   linhaNivel->setObjectName(QStringLiteral("perfil:nivel"));
@@ -238,7 +238,7 @@ QWidget* CartaoPerfilPublico::_construir(const Json& dados) {
     [[maybe_unused]] auto t = _bloquearDoCartao(b);
   });
   if (!_jogo.convidado() && !_jogo.socialBloqueado()) {
-    if (texto(j, "amizade") == QLatin1String("amigos")) {
+    if (textoPerfil(j, "amizade") == QLatin1String("amigos")) {
       botao("convidar_time", EstiloBotao::ouro, Gx::grupo, [this](BotaoVorane*) {
         _fechar(2, _nome);
       });
@@ -262,7 +262,7 @@ QCoro::Task<> CartaoPerfilPublico::_adicionar(QPointer<BotaoVorane> botao) {
     const Json corpo = corpoComId(_id);
     const Json r = co_await _jogo.api.post(caminho, corpo);
     if (!vivo) co_return;
-    componentes::toast(this, tx.t(texto(r, "status") == QLatin1String("amigos") ? QString::fromLatin1("agora_amigos")
+    componentes::toast(this, tx.t(textoPerfil(r, "status") == QLatin1String("amigos") ? QString::fromLatin1("agora_amigos")
                                                                                   : QString::fromLatin1("pedido_enviado")));
   } catch (...) {
     if (vivo) componentes::mostrarErro(this, std::current_exception());

@@ -37,7 +37,7 @@ namespace {
 constexpr QRgb teal = 0xFF27E8D2;
 constexpr QRgb ouro = 0xFFFFC65C;
 constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 constexpr QRgb claro = 0xFFEAF6FF;
 constexpr QRgb fundoCartao = 0xFF0F2133;
 constexpr QRgb linha = 0xFF2A4A68;
@@ -121,7 +121,7 @@ void CartaoCodigo::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
   tema::pintarPainel(p, r.adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(fundoCartao, 0.9), QColor::fromRgba(linha), 10);
-  const auto rotulo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza), .peso = 600});
+  const auto rotulo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado), .peso = 600});
   tema::desenharTexto(p, QRectF(14, 12, r.width() - 28, rotulo.alturaLinha()), rotulo, _rotulo, Qt::AlignLeft | Qt::AlignTop, 1);
   auto estilo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(teal), .espaco = 3, .peso = 800});
   const double y = 12 + rotulo.alturaLinha() + 4;

@@ -12,6 +12,7 @@
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/pack_hd.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
@@ -32,16 +33,7 @@ namespace {
 
 QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
 
-// Runs a task to its end without waiting for it; its failure is dropped.
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // Takes every item out of a layout; the widgets leave the tree at once (a tapped control may
 // still be running) and are deleted later.

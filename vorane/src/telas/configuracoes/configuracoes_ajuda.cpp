@@ -9,6 +9,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/plataforma/url.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/provisorias.hpp"
 #include "src/widgets/painel_atualizacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -19,15 +20,7 @@
 
 namespace {
 
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // A page on the game server's host: https, that host, `caminho`.
 QString paginaDoServidor(const QString& caminho) {

@@ -16,6 +16,7 @@
 #include "src/plataforma/registro.hpp"
 #include "src/plataforma/url.hpp"
 #include "src/servicos/login_social.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/telas/entrada/codigos_email.hpp"
 #include "src/telas/entrada/paineis_comuns.hpp"
 #include "src/widgets/aceite_documentos.hpp"
@@ -33,18 +34,10 @@
 
 namespace {
 
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 // True only when the member is exactly true.
-bool verdadeiro(const Json& m, const char* chave) {
+bool verdadeiroConta(const Json& m, const char* chave) {
   if (!m.is_object()) return false;
   const auto it = m.find(chave);
   return it != m.end() && it->is_boolean() && it->get<bool>();
@@ -69,7 +62,7 @@ void fecharAcimaDaRaiz(QWidget* contexto) {
   if (Navegador* nav = contexto ? Navegador::de(contexto) : nullptr) nav->fecharAte([](const Rota&) { return false; });
 }
 
-QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
+QColor corConta(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
 
 }  // namespace
 
@@ -77,7 +70,7 @@ QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade);
 
 QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
   const QPointer<TelaConfiguracoes> vivo(this);
-  const bool convidado = verdadeiro(conta, "convidado");
+  const bool convidado = verdadeiroConta(conta, "convidado");
   std::vector<QString> logins;
   if (conta.is_object())
     if (const auto it = conta.find("logins"); it != conta.end() && it->is_array())
@@ -94,7 +87,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
     auto* v = new QVBoxLayout(dentro);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
-    auto* texto = new TextoVorane(tx.t(QStringLiteral("convidado_explica")), tema::corpoEstilo(13.5, {.cor = c(0xFFFFE7B0)}));
+    auto* texto = new TextoVorane(tx.t(QStringLiteral("convidado_explica")), tema::corpoEstilo(13.5, {.cor = corConta(0xFFFFE7B0)}));
     texto->setObjectName(QStringLiteral("cfg-convidado-texto"));
     v->addWidget(texto);
     auto* botoes = new QWidget;
@@ -114,7 +107,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
     email->setObjectName(QStringLiteral("cfg-convidado-email"));
     fileira->addWidget(email);
     v->addWidget(botoes);
-    auto* painel = new PainelVorane(dentro, {.cor = c(tema::cores::ouro, 0.14), .borda = c(tema::cores::ouro, 0.7), .opacidade = 0.14});
+    auto* painel = new PainelVorane(dentro, {.cor = corConta(tema::cores::ouro, 0.14), .borda = corConta(tema::cores::ouro, 0.7), .opacidade = 0.14});
     painel->setObjectName(QStringLiteral("cfg-convidado"));
     linhas.push_back(painel);
   } else {
@@ -131,7 +124,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
       docs->setObjectName(QStringLiteral("cfg-documentos"));
       linhas.push_back(docs);
     }
-    if (verdadeiro(jogos, "core")) {
+    if (verdadeiroConta(jogos, "core")) {
       auto* core = _linha(tx.t(QStringLiteral("vinculo_equipe_core")), {.icone = Gx::admin, .aoTocar = [vivo] {
                             if (vivo) semEsperar(vivo->_vincularCore());
                           }});
@@ -149,7 +142,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
       confirmar->setObjectName(QStringLiteral("cfg-confirmar-email"));
       linhas.push_back(confirmar);
     }
-    if (verdadeiro(conta, "temSenha")) {
+    if (verdadeiroConta(conta, "temSenha")) {
       auto* senha = _linha(tx.t(QStringLiteral("trocar_senha")), {.icone = Gx::cadeado, .sub = tx.t(QStringLiteral("trocar_senha_explica")),
                                                                   .aoTocar = [vivo] {
                                                                     if (!vivo) return;
@@ -176,7 +169,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
       acao = new LinkVorane(tx.t(QStringLiteral("desvincular")), {.aoTocar = [vivo, p] {
                                                                       if (vivo) semEsperar(vivo->_desvincular(p));
                                                                     },
-                                                                    .cor = c(tema::cores::textoApagado)});
+                                                                    .cor = corConta(tema::cores::textoApagado)});
     } else {
       acao = new LinkVorane(tx.t(QStringLiteral("vincular")), {.aoTocar = vincular(p)});
     }
@@ -191,15 +184,15 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
   }
 
   const Json servidores = _servidores.value_or(Json::object());
-  if (verdadeiro(servidores, "mostrar_seletor") && servidores.contains("servidores") && servidores["servidores"].is_array()) {
+  if (verdadeiroConta(servidores, "mostrar_seletor") && servidores.contains("servidores") && servidores["servidores"].is_array()) {
     std::vector<QWidget*> linhasServidor;
     for (const Json& s : servidores["servidores"]) {
       if (!s.is_object()) continue;
       QString nome = s.contains("nome") ? textoServidor(s["nome"]) : QString();
       if (nome.isEmpty() && s.contains("id")) nome = textoServidor(s["id"]);
-      const bool meu = verdadeiro(s, "meu");
+      const bool meu = verdadeiroConta(s, "meu");
       QWidget* marca = nullptr;
-      if (meu) marca = icones::iconeDe(Gx::check, c(tema::cores::acento), 20);
+      if (meu) marca = icones::iconeDe(Gx::check, corConta(tema::cores::acento), 20);
       auto* l = _linha(nome, {.icone = Gx::servidor,
                               .sub = meu ? tx.t(QStringLiteral("seu_servidor")) : textoEm(s, "status").value_or(QString()),
                               .direita = marca});
@@ -219,7 +212,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
   auto* excluir = new LinkVorane(tx.t(QStringLiteral("excluir_conta")), {.aoTocar = [vivo, copia] {
                                                                             if (vivo) semEsperar(vivo->_excluir(copia));
                                                                           },
-                                                                          .cor = c(tema::cores::erro)});
+                                                                          .cor = corConta(tema::cores::erro)});
   excluir->setObjectName(QStringLiteral("cfg-excluir"));
   excluir->setMinimumWidth(excluir->sizeHint().width());
   auto* linhaExcluir = new QWidget;
@@ -303,7 +296,7 @@ QCoro::Task<> TelaConfiguracoes::_excluir(Json conta) {
 }
 
 ModoExclusao PainelExcluirConta::modoPara(const Json& conta) {
-  if (verdadeiro(conta, "temSenha")) return ModoExclusao::senha;
+  if (verdadeiroConta(conta, "temSenha")) return ModoExclusao::senha;
   if (textoEm(conta, "emailMascarado")) return ModoExclusao::codigo;
   return ModoExclusao::frase;
 }
@@ -315,7 +308,7 @@ PainelExcluirConta::PainelExcluirConta(Textos tx, Jogo& jogo, ModoExclusao modo,
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(12);
-  l->addWidget(new CabecalhoPainel(_tx.t(QStringLiteral("excluir_conta")), icones::iconeDe(Gx::fechar, c(tema::cores::erro), 22)));
+  l->addWidget(new CabecalhoPainel(_tx.t(QStringLiteral("excluir_conta")), icones::iconeDe(Gx::fechar, corConta(tema::cores::erro), 22)));
   auto* explica = new TextoVorane(_tx.t(QStringLiteral("excluir_explica")), tema::corpoEstilo(13.5));
   explica->setObjectName(QStringLiteral("excluir-explica"));
   l->addWidget(explica);

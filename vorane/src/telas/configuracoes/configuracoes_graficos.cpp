@@ -6,6 +6,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/vorane_pacotes.hpp"
 #include "src/servicos/janela_desktop.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -13,15 +14,7 @@
 
 namespace {
 
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 template <typename T>
 SeletorVorane<T>* seletor(const QString& nome, const QString& rotulo, T valor, std::vector<std::pair<T, QString>> opcoes,

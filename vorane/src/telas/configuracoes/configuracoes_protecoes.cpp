@@ -6,6 +6,7 @@
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
@@ -18,15 +19,7 @@
 
 namespace {
 
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 bool verdadeiro(const Json& m, const char* chave) {
   if (!m.is_object()) return false;

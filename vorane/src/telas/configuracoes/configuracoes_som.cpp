@@ -6,19 +6,12 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
+#include "src/servicos/tarefas.hpp"
 #include "src/servicos/voz_sistema.hpp"
 
 namespace {
 
-template <typename T>
-void semEsperar(QCoro::Task<T> tarefa) {
-  [[maybe_unused]] auto t = [](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-    }
-  }(std::move(tarefa));
-}
+using tarefas::semEsperar;
 
 constexpr int larguraDeslizante = 180;
 

@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb ardosia = 0xFF2A4A68;
-constexpr QRgb fundoEscuro = 0xFF060D16;
+using tema::cores::ouro;
+using tema::cores::borda;
+using tema::cores::fundo;
 constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::acento;
 
 QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
@@ -180,11 +180,11 @@ _MiniSkin::_MiniSkin(const QString& heroi, const QString& skin_, bool possui_, b
   const bool sel = selecionada;
   auto* moldura = new Pintor(
       [sel](QPainter& p, QSizeF s) {
-        QColor f = QColor::fromRgba(fundoEscuro);
+        QColor f = QColor::fromRgba(fundo);
         f.setAlphaF(0.6);
         const QPainterPath c = tema::caminhoChanfro(QRectF(QPointF(1, 1), s - QSizeF(2, 2)), 6);
         p.fillPath(c, f);
-        p.setPen(QPen(QColor::fromRgba(sel ? ouro : ardosia), sel ? 2 : 1));
+        p.setPen(QPen(QColor::fromRgba(sel ? ouro : borda), sel ? 2 : 1));
         p.drawPath(c);
       },
       tile);
@@ -479,7 +479,7 @@ void TelaHeroi::_montar() {
                              : lingua == QLatin1String("en") ? QStringLiteral("View artwork")
                                                              : QStringLiteral("Ver ilustração");
   _botaoArte = new BotaoIcone({.icone = Gx::olho,
-                               .cor = QColor::fromRgba(teal),
+                               .cor = QColor::fromRgba(acento),
                                .rotulo = rotuloArte,
                                .aoTocar = [eu, mostrada] {
                                  if (eu) [[maybe_unused]] auto t = eu->_verArte(mostrada);
@@ -598,7 +598,7 @@ QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skinRecebida) {
   pagina->setObjectName(QStringLiteral("arte-heroi"));
   pagina->setAutoFillBackground(true);
   QPalette pal = pagina->palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(fundoEscuro));
+  pal.setColor(QPalette::Window, QColor::fromRgba(fundo));
   pagina->setPalette(pal);
   auto* l = new QVBoxLayout(pagina);
   l->setContentsMargins(0, 0, 0, 0);

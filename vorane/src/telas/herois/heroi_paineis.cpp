@@ -31,13 +31,13 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb ardosia = 0xFF2A4A68;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
+constexpr QRgb ardosiaPaineis = 0xFF2A4A68;
+using tema::cores::acento;
 constexpr QRgb claro = 0xFFEAF6FF;
 constexpr QRgb cinza = 0xFF9DB3C6;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString qsPaineis(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 QString em(const TextoL& t, const QString& lingua) { return escolha::em(t, lingua); }
 
@@ -46,9 +46,9 @@ QString tri(const QString& lingua, const char* pt, const char* en, const char* j
   return QString::fromUtf8(lingua == QLatin1String("ja") ? ja : lingua == QLatin1String("en") ? en : pt);
 }
 
-class Pintor final : public QWidget {
+class PintorHeroiPaineis final : public QWidget {
 public:
-  explicit Pintor(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
+  explicit PintorHeroiPaineis(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -218,7 +218,7 @@ void _PainelFicha::_montar() {
   const HeroiDef& d = *_params.def;
   const QString lingua = _params.lingua;
   const Textos tx(lingua);
-  const QString id = qs(d.id);
+  const QString id = qsPaineis(d.id);
   const QColor corHeroi = QColor::fromRgba(d.cor);
 
   auto* coluna = new QWidget;
@@ -248,8 +248,8 @@ void _PainelFicha::_montar() {
   auto* ft = new LayoutFluxo(8, 4, true, tags);
   const QColor corPapel = icone_papel::corDoPapel(d.papel);
   ft->addWidget(new _Etiqueta(new IconePapel(d.papel, 15, corPapel), escolha::nomePapel(d.papel, lingua), corPapel));
-  ft->addWidget(new _Etiqueta(new IconeVorane({.glifo = Gx::mira, .tamanho = 14, .cor = QColor::fromRgba(teal)}),
-                              tx.t(QStringLiteral("fi_rota_") + qs(d.rota)), QColor::fromRgba(teal)));
+  ft->addWidget(new _Etiqueta(new IconeVorane({.glifo = Gx::mira, .tamanho = 14, .cor = QColor::fromRgba(acento)}),
+                              tx.t(QStringLiteral("fi_rota_") + qsPaineis(d.rota)), QColor::fromRgba(acento)));
   if (const auto m = _params.entrada.is_object() ? _params.entrada.find("maestria") : _params.entrada.end();
       _params.entrada.is_object() && m != _params.entrada.end() && m->is_object() && !m->empty()) {
     QString n = textoServidor(*m, "nivel");
@@ -276,9 +276,9 @@ void _PainelFicha::_montar() {
     t->definirMaxLinhas(1);
     l->addWidget(t);
     const int n = AtributosHeroi::segmentos(nota);
-    auto* seg = new Pintor([n, cor](QPainter& p, QSizeF s) {
+    auto* seg = new PintorHeroiPaineis([n, cor](QPainter& p, QSizeF s) {
       const double w = (s.width() - 9 * 2) / 10;
-      QColor apagado = QColor::fromRgba(ardosia);
+      QColor apagado = QColor::fromRgba(ardosiaPaineis);
       apagado.setAlphaF(0.5);
       for (int i = 0; i < 10; ++i) p.fillRect(QRectF(i * (w + 2), 0, w, 6), i < n ? QColor::fromRgba(cor) : apagado);
     });
@@ -322,9 +322,9 @@ void _PainelFicha::_montar() {
                                     caixa);
     icone->setAttribute(Qt::WA_TransparentForMouseEvents);
     icone->setGeometry(0, 0, 42, 42);
-    auto* moldura = new Pintor(
+    auto* moldura = new PintorHeroiPaineis(
         [sel](QPainter& p, QSizeF sz) {
-          p.setPen(QPen(QColor::fromRgba(sel ? ouro : ardosia), sel ? 2 : 1));
+          p.setPen(QPen(QColor::fromRgba(sel ? ouro : ardosiaPaineis), sel ? 2 : 1));
           p.drawPath(tema::caminhoChanfro(QRectF(QPointF(1, 1), sz - QSizeF(2, 2)), 7));
         },
         caixa);
@@ -356,7 +356,7 @@ void _PainelFicha::_montar() {
     auto* tn = new TextoVorane(em(aberta->nome, lingua), tema::tituloEstilo(15.5, {.cor = QColor::fromRgba(ouro)}));
     tn->setObjectName(QStringLiteral("nome-secao"));
     fc->addWidget(tn);
-    auto* tr = new TextoVorane(aberta->rotulo.toUpper(), tema::tituloEstilo(11, {.cor = QColor::fromRgba(teal), .espaco = 1}));
+    auto* tr = new TextoVorane(aberta->rotulo.toUpper(), tema::tituloEstilo(11, {.cor = QColor::fromRgba(acento), .espaco = 1}));
     fc->addWidget(tr);
     if (aberta->recarga) {
       auto* rc = new TextoVorane(tx.t(QStringLiteral("recarga_x"), {{QStringLiteral("s"), segundos(*aberta->recarga)}}),
@@ -372,7 +372,7 @@ void _PainelFicha::_montar() {
     QWidget* dentro = _compacto ? conteudo : static_cast<QWidget*>(rolagem(conteudo));
     auto* caixa = new PainelVorane(dentro, {.recuo = {12, 10, 12, 10},
                                             .cor = QColor::fromRgba(0xFF0F2133),
-                                            .borda = QColor::fromRgba(ardosia),
+                                            .borda = QColor::fromRgba(ardosiaPaineis),
                                             .chanfro = 12,
                                             .opacidade = 0.78});
     caixa->setObjectName(QStringLiteral("detalhe"));
@@ -395,7 +395,7 @@ void _PainelFicha::_montar() {
   auto* lb = new QHBoxLayout(linha);
   lb->setContentsMargins(0, 0, 0, 0);
   lb->setSpacing(5);
-  lb->addWidget(new _BotaoFicha(Gx::preparar, QColor::fromRgba(teal), tx.t(QStringLiteral("lo_titulo")), _params.loadouts), 1);
+  lb->addWidget(new _BotaoFicha(Gx::preparar, QColor::fromRgba(acento), tx.t(QStringLiteral("lo_titulo")), _params.loadouts), 1);
   lb->addWidget(new _BotaoFicha(Gx::guia, QColor::fromRgba(0xFF7FE7FF), tx.t(QStringLiteral("fi_guia")), _params.guia), 1);
   lb->addWidget(new _BotaoFicha(Gx::info, QColor::fromRgba(ouro), tx.t(QStringLiteral("historia")), _params.historia), 1);
   raiz->addWidget(linha);
@@ -482,17 +482,17 @@ _Build::_Build(const HeroiDef& d, const QString& lingua, QWidget* pai) : QWidget
     if (!item) continue;  // no gap for an unknown item
     const QString nome = em(item->nome, lingua);
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("item-") + qs(iid));
+    w->setObjectName(QStringLiteral("item-") + qsPaineis(iid));
     w->setFixedWidth(150);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    l->addWidget(new IconeQuadrado({.caminho = Arte::item(qs(iid)), .sigla = nome.left(1), .cor = QColor::fromRgba(ouro), .tamanho = 40}));
+    l->addWidget(new IconeQuadrado({.caminho = Arte::item(qsPaineis(iid)), .sigla = nome.left(1), .cor = QColor::fromRgba(ouro), .tamanho = 40}));
     auto* t = new TextoVorane(nome, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(claro), .peso = 700}));
     t->definirMaxLinhas(2);
     l->addWidget(t, 1);
     fg->addWidget(w);
-    _itens.push_back(qs(iid));
+    _itens.push_back(qsPaineis(iid));
   }
   c->addWidget(grade);
   c->addSpacing(10);
@@ -508,10 +508,10 @@ _Build::_Build(const HeroiDef& d, const QString& lingua, QWidget* pai) : QWidget
     c->addLayout(l);
   };
   const CentelhaDef& ce = itens::centelhaPorId(d.centelha);
-  linhaDe(Arte::centelha(qs(ce.id)), ce.nome, ce.descricao, teal, QStringLiteral("centelha"));
+  linhaDe(Arte::centelha(qsPaineis(ce.id)), ce.nome, ce.descricao, acento, QStringLiteral("centelha"));
   c->addSpacing(6);
   const RessonanciaDef& re = itens::ressonanciaPorId(d.ressonancia);
-  linhaDe(Arte::ressonancia(qs(re.id)), re.nome, re.descricao, 0xFFB68CFF, QStringLiteral("ressonancia"));
+  linhaDe(Arte::ressonancia(qsPaineis(re.id)), re.nome, re.descricao, 0xFFB68CFF, QStringLiteral("ressonancia"));
   c->addStretch(1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);

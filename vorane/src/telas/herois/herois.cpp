@@ -27,20 +27,20 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb ardosia = 0xFF2A4A68;
-constexpr QRgb fundoEscuro = 0xFF060D16;
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::ouro;
+constexpr QRgb ardosiaHerois = 0xFF2A4A68;
+constexpr QRgb fundoEscuroHerois = 0xFF060D16;
+constexpr QRgb verdeHerois = 0xFF58E08F;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+QString qsHerois(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 const std::array<Papel, 6> papeis{Papel::guardiao, Papel::vanguarda, Papel::duelista,
                                   Papel::arcanista, Papel::atirador,  Papel::tecela};
 
 // A widget that only paints and lets taps through.
-class Pintor final : public QWidget {
+class PintorHerois final : public QWidget {
 public:
-  explicit Pintor(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
+  explicit PintorHerois(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -59,7 +59,7 @@ private:
 QWidget* etiqueta(const QString& texto, QColor fundo, QColor cor) {
   auto* t = new TextoVorane(texto.toUpper(), tema::tituloEstilo(9.5, {.cor = cor, .espaco = 0.8, .peso = 800}));
   t->definirMaxLinhas(1);
-  auto* caixa = new Pintor([fundo](QPainter& p, QSizeF s) { p.fillPath(tema::caminhoChanfro(QRectF(QPointF(), s), 3), fundo); });
+  auto* caixa = new PintorHerois([fundo](QPainter& p, QSizeF s) { p.fillPath(tema::caminhoChanfro(QRectF(QPointF(), s), 3), fundo); });
   auto* l = new QHBoxLayout(caixa);
   l->setContentsMargins(5, 2, 5, 2);
   l->addWidget(t);
@@ -156,7 +156,7 @@ std::vector<const HeroiDef*> lista(const std::map<QString, Json>& entradas, std:
     if (!papel || h.papel == *papel) r.push_back(&h);
   if (!porMaestria) return r;
   const auto pontos = [&](const HeroiDef* h) {
-    const auto it = entradas.find(qs(h->id));
+    const auto it = entradas.find(qsHerois(h->id));
     const auto m = _maestria(it == entradas.end() ? nullptr : &it->second);
     return m ? m->pontos : 0.0;
   };
@@ -191,7 +191,7 @@ void Dificuldade::paintEvent(QPaintEvent*) {
     p.save();
     p.translate(d / 2 + i * (d + 3), height() / 2.0);
     p.rotate(45);
-    p.fillRect(QRectF(-_tamanho / 2, -_tamanho / 2, _tamanho, _tamanho), QColor::fromRgba(i < _nivel ? ouro : ardosia));
+    p.fillRect(QRectF(-_tamanho / 2, -_tamanho / 2, _tamanho, _tamanho), QColor::fromRgba(i < _nivel ? ouro : ardosiaHerois));
     p.restore();
   }
 }
@@ -206,7 +206,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
       gratis(herois::verdadeiro(entrada ? &*entrada : nullptr, "rotacao")),
       atual(atual_) {
   const Textos tx(lingua);
-  const QString id = qs(def.id);
+  const QString id = qsHerois(def.id);
   const QString nome = escolha::em(def.nome, lingua);
   const QString papel = escolha::nomePapel(def.papel, lingua);
   const QColor cor = QColor::fromRgba(def.cor);
@@ -223,11 +223,11 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   retrato->setAttribute(Qt::WA_TransparentForMouseEvents);
   grade->addWidget(retrato, 0, 0);
   const bool escuro = escurecido();
-  grade->addWidget(new Pintor([escuro](QPainter& p, QSizeF s) {
+  grade->addWidget(new PintorHerois([escuro](QPainter& p, QSizeF s) {
                      if (escuro) p.fillRect(QRectF(QPointF(), s), QColor(0, 0, 0, 24));
                      QLinearGradient g(0, 0, 0, s.height());
                      g.setColorAt(0.45, Qt::transparent);
-                     QColor f = QColor::fromRgba(fundoEscuro);
+                     QColor f = QColor::fromRgba(fundoEscuroHerois);
                      f.setAlphaF(0.95);
                      g.setColorAt(1, f);
                      p.fillRect(QRectF(QPointF(), s), g);
@@ -247,7 +247,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   topo->addWidget(tagPapel);
   topo->addStretch(1);
   if (gratis && !possui) {
-    auto* tag = etiqueta(tx.t(QStringLiteral("gratis")), QColor::fromRgba(verde), QColor::fromRgba(fundoEscuro));
+    auto* tag = etiqueta(tx.t(QStringLiteral("gratis")), QColor::fromRgba(verdeHerois), QColor::fromRgba(fundoEscuroHerois));
     tag->setObjectName(QStringLiteral("gratis"));
     topo->addWidget(tag);
   }
@@ -292,7 +292,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   }
   grade->addWidget(conteudo, 0, 0);
   const bool atualC = atual;
-  grade->addWidget(new Pintor([atualC, cor](QPainter& p, QSizeF s) {
+  grade->addWidget(new PintorHerois([atualC, cor](QPainter& p, QSizeF s) {
                      QColor borda = atualC ? QColor::fromRgba(ouro) : cor;
                      if (!atualC) borda.setAlphaF(0.7);
                      const double w = atualC ? 2.4 : 1.2;
@@ -425,7 +425,7 @@ void TelaHerois::_montar() {
   const QString atual = jogo.heroiAtual();
   auto* grade = new GradeHerois(static_cast<int>(mostrados.size()), [eu, mostrados, entradas, atual, lingua](int i) -> QWidget* {
     const HeroiDef* h = mostrados[static_cast<std::size_t>(i)];
-    const QString id = qs(h->id);
+    const QString id = qsHerois(h->id);
     const auto it = entradas.find(id);
     std::optional<Json> entrada;
     if (it != entradas.end()) entrada = it->second;

@@ -26,35 +26,35 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::ouro;
 constexpr QRgb ouroFundo = 0xFF2B2210;
 constexpr QRgb ciano = 0xFF7FE7FF;
 constexpr QRgb tealFundo = 0xFF0C2A33;
-constexpr QRgb roxo = 0xFFB68CFF;
+using tema::cores::roxo;
 constexpr QRgb violeta = 0xFF1D1830;
-constexpr QRgb rosa = 0xFFFF4FA3;
+using tema::cores::rosa;
 constexpr QRgb vermelho = 0xFFFF5D5D;
-constexpr QRgb azulCinza = 0xFF2A4A68;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::borda;
+using tema::cores::acento;
 constexpr int alturaMaximaLinha = 262;
 constexpr int alturaVirada = 22;
 constexpr int larguraCartaoOferta = 268;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroOferta(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+bool verdadeiroOferta(const Json& mapa, const char* chave) {
+  const Json* v = membroOferta(mapa, chave);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 // A price or amount of an offer as a 32-bit integer (truncated); 0 when absent or not a number,
 // none when it is a number outside the integers.
 std::optional<int> valorInteiro(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+  const Json* v = membroOferta(mapa, chave);
   if (!v || !v->is_number()) return 0;
   const std::optional<qint64> n = loja::inteiro(*v);
   if (!n || *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min()) return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<int> valorInteiro(const Json& mapa, const char* chave) {
 }
 
 QString tituloOferta(const Json& oferta, const QString& lingua) {
-  const Json* t = membro(oferta, "titulo");
+  const Json* t = membroOferta(oferta, "titulo");
   return t ? loja::textoTri(*t, lingua) : QString();
 }
 
@@ -125,7 +125,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   setObjectName(QStringLiteral("cartao-oferta"));
   setFixedWidth(larguraCartaoOferta);
   const Textos tx(lingua);
-  const bool destaque = verdadeiro(oferta, "destaque");
+  const bool destaque = verdadeiroOferta(oferta, "destaque");
   const bool emLumens = lumens(oferta);
   _borda = QColor::fromRgba(destaque ? ouro : emLumens ? ciano : roxo);
   const QColor fundo = QColor::fromRgba(destaque ? ouroFundo : emLumens ? tealFundo : violeta);
@@ -156,7 +156,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   l->addLayout(linhaTitulo);
 
   // End line.
-  if (const Json* r = membro(oferta, "restante_s"); r && r->is_number()) {
+  if (const Json* r = membroOferta(oferta, "restante_s"); r && r->is_number()) {
     const qint64 s = loja::inteiro(*r).value_or(0);
     _corTermino = s >= 21600 ? tema::cor(tema::cores::textoApagado) : QColor::fromRgba(vermelho);
     auto* h = new QHBoxLayout;
@@ -171,7 +171,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   }
 
   // Preview row.
-  const Json* conteudoJ = membro(oferta, "conteudo");
+  const Json* conteudoJ = membroOferta(oferta, "conteudo");
   const Json conteudo = conteudoJ && conteudoJ->is_array() ? *conteudoJ : Json::array();
   auto* previa = new QWidget;
   previa->setObjectName(QStringLiteral("oferta-previa"));
@@ -192,13 +192,13 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
         const QString id = recompensas::idDe(c);
         ParamsIconeHeroi pi{.heroi = skin ? recompensas::heroiDaSkin(id) : id, .tamanho = 44, .lingua = lingua};
         if (skin) pi.skin = id;
-        auto* m = new Moldurado(new IconeHeroi(pi), QColor::fromRgba(skin ? roxo : azulCinza));
+        auto* m = new Moldurado(new IconeHeroi(pi), QColor::fromRgba(skin ? roxo : borda));
         m->setObjectName(QStringLiteral("oferta-figura"));
         ph->addWidget(m);
         ++figuras;
       }
     } else if (tipo == QLatin1String("lumens")) {
-      if (const Json* q = membro(c, "qtd"); q && q->is_number()) somaLumens += loja::inteiro(*q).value_or(0);
+      if (const Json* q = membroOferta(c, "qtd"); q && q->is_number()) somaLumens += loja::inteiro(*q).value_or(0);
     }
   }
   if (somaLumens > 0) {
@@ -223,9 +223,9 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   auto* lista = new ListaRecompensas(conteudo, 18, true);
   lista->setObjectName(QStringLiteral("oferta-conteudo"));
   ml->addWidget(lista);
-  if (verdadeiro(oferta, "ajustada")) {
+  if (verdadeiroOferta(oferta, "ajustada")) {
     const QString a = tx.t(QStringLiteral("of_ajustada"));
-    auto* w = new TextoVorane(a, tema::corpoEstilo(11, {.cor = tema::cor(teal)}));
+    auto* w = new TextoVorane(a, tema::corpoEstilo(11, {.cor = tema::cor(acento)}));
     w->setObjectName(QStringLiteral("oferta-ajustada"));
     ml->addWidget(w);
     _textos << a;
@@ -248,7 +248,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
 
   // Bottom.
   const std::optional<int> preco = valorInteiro(oferta, "preco");
-  if (verdadeiro(oferta, "comprada")) {
+  if (verdadeiroOferta(oferta, "comprada")) {
     const QString c = tx.t(QStringLiteral("ja_comprado"));
     auto* w = new TextoVorane(c, tema::tituloEstilo(14, {.cor = tema::cor(tema::cores::textoApagado)}));
     w->definirAlinhamento(Qt::AlignCenter);
@@ -305,7 +305,7 @@ _AbaOfertas::_AbaOfertas(Jogo& jogo_, Campos campos, QWidget* pai) : QWidget(pai
   Jogo* j = &jogo;
   std::vector<QString> exibidos;
   for (const Json& p : _campos.produtos)
-    if (verdadeiro(p, "personalizada")) exibidos.push_back(textoServidor(p, "sku"));
+    if (verdadeiroOferta(p, "personalizada")) exibidos.push_back(textoServidor(p, "sku"));
   // The exhibition reports go out first, in list order, without holding the tab: the offers
   // document alone is the tab's data, so a failing report never keeps the offers from showing.
   _carregador = new CarregaApi({.carregar = [j, exibidos, pedir = _campos.pedirOfertas]() -> QCoro::Task<Json> {
@@ -338,7 +338,7 @@ std::vector<QWidget*> _AbaOfertas::cartoes() const {
 QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarregar) {
   const Textos tx(jogo.lingua);
   std::vector<Json> ofertas;
-  if (const Json* o = membro(dados, "ofertas"); o && o->is_array())
+  if (const Json* o = membroOferta(dados, "ofertas"); o && o->is_array())
     for (const Json& e : *o)
       if (e.is_object()) ofertas.push_back(e);
 
@@ -348,7 +348,7 @@ QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarr
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
   bool comVirada = false;
-  if (const Json* v = membro(dados, "semana_vira")) {
+  if (const Json* v = membroOferta(dados, "semana_vira")) {
     if (const std::optional<qint64> s = loja::segundosAte(*v, jogo.relogio().agoraMs())) {
       comVirada = true;
       auto* virada = new TextoVorane(tx.t(QStringLiteral("of_novas_em"), {{QStringLiteral("t"), loja::tempoRestante(tx, *s)}}),
@@ -427,15 +427,15 @@ QCoro::Task<> _AbaOfertas::_comprarOferta(Json oferta, std::function<void()> rec
       if (!sim || !vivo) co_return;
     }
   }
-  const Json* instancia = membro(oferta, "instancia");
+  const Json* instancia = membroOferta(oferta, "instancia");
   try {
     Json corpo = Json::object();
     corpo["instancia"] = instancia ? *instancia : Json();
     corpo["preco_visto"] = p;
     const Json r = co_await j.api.post(QStringLiteral("/ofertas/comprar"), std::move(corpo));
-    if (const Json* m = membro(r, "moedas")) j.aplicarMoedas(*m);
+    if (const Json* m = membroOferta(r, "moedas")) j.aplicarMoedas(*m);
     if (vivo) {
-      const Json* rec = membro(r, "recompensas");
+      const Json* rec = membroOferta(r, "recompensas");
       const Json lista = rec && rec->is_array() ? *rec : Json::array();
       const QString tituloFesta = tx.t(QStringLiteral("of_recebida"));
       co_await festa::mostrarFesta(this, lista, tituloFesta);

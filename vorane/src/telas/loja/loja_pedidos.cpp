@@ -29,14 +29,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb rosa = 0xFFFF4FA3;
+using tema::cores::ouro;
+using tema::cores::rosa;
 // Limits of a Pix picture: its text, its decoded size and the image the reader may allocate.
 constexpr qsizetype maximoTextoQr = 2 * 1024 * 1024;
 constexpr int maximoLadoQr = 2048;
 constexpr int limiteAlocacaoQrMb = 32;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroPedido(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
@@ -65,14 +65,14 @@ private:
 
 // Adds a count to a reward list when it is above 0.
 void moeda(Json& lista, const Json& grants, const char* chave) {
-  const Json* v = membro(grants, chave);
+  const Json* v = membroPedido(grants, chave);
   if (!v) return;
   const std::optional<qint64> n = loja::inteiro(*v);
   if (n && *n > 0) lista.push_back({{"tipo", chave}, {"qtd", *n}});
 }
 
 void ids(Json& lista, const Json& grants, const char* chave, const char* tipo) {
-  const Json* v = membro(grants, chave);
+  const Json* v = membroPedido(grants, chave);
   if (!v || !v->is_array()) return;
   for (const Json& id : *v) lista.push_back({{"tipo", tipo}, {"id", id}, {"qtd", 1}});
 }
@@ -89,7 +89,7 @@ Json recompensasDoPedido(const Json& grants) {
   ids(r, grants, "emotes", "emote");
   ids(r, grants, "herois", "heroi");
   ids(r, grants, "skins", "skin");
-  if (const Json* passe = membro(grants, "passe")) r.push_back({{"tipo", "passe"}, {"id", *passe}, {"qtd", 1}});
+  if (const Json* passe = membroPedido(grants, "passe")) r.push_back({{"tipo", "passe"}, {"id", *passe}, {"qtd", 1}});
   return r;
 }
 
@@ -162,8 +162,8 @@ QCoro::Task<> TelaLoja::_comprar(Json produto, std::vector<QString> metodos) {
   } else {
     const bool pix = std::find(metodos.begin(), metodos.end(), QStringLiteral("pix")) != metodos.end();
     const bool paypal = std::find(metodos.begin(), metodos.end(), QStringLiteral("paypal")) != metodos.end();
-    const Json* titulo = membro(produto, "titulo");
-    const Json* precoJ = membro(produto, "preco_ref_brl");
+    const Json* titulo = membroPedido(produto, "titulo");
+    const Json* precoJ = membroPedido(produto, "preco_ref_brl");
     const QString linhaProduto = (titulo ? loja::textoTri(*titulo, j.lingua) : QString()) + QStringLiteral(" · ") +
                                  loja::reais(precoJ ? loja::inteiro(*precoJ).value_or(0) : 0);
     const std::function<QWidget*(std::function<void(QString)>)> construtor =
@@ -211,7 +211,7 @@ QCoro::Task<> TelaLoja::_comprar(Json produto, std::vector<QString> metodos) {
     }
     const Json r = co_await j.api.post(QStringLiteral("/loja/paypal"), corpo);
     if (!vivo || !_vivo(geracao)) co_return;
-    const Json* p = membro(r, "pedido");
+    const Json* p = membroPedido(r, "pedido");
     const std::optional<qint64> pedido = p ? loja::idPedido(*p) : std::nullopt;
     if (!pedido) {
       componentes::toast(this, tx.erro(QStringLiteral("generico")), true);
@@ -244,11 +244,11 @@ QWidget* TelaLoja::conteudoPix(const Json& resposta) {
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("pagar_pix"))));
   auto* h = new QHBoxLayout;
   h->setSpacing(16);
-  if (const Json* qr = membro(resposta, "qrBase64"); qr && !qr->is_null())
+  if (const Json* qr = membroPedido(resposta, "qrBase64"); qr && !qr->is_null())
     h->addWidget(new QuadroQr(loja::imagemQr(textoServidor(*qr))), 0, Qt::AlignTop);
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(10);
-  const Json* valorJ = membro(resposta, "valorCentavos");
+  const Json* valorJ = membroPedido(resposta, "valorCentavos");
   const qint64 valor = valorJ ? loja::inteiro(*valorJ).value_or(0) : 0;
   auto* quanto = new TextoVorane(loja::reais(valor), tema::tituloEstilo(24, {.cor = QColor::fromRgba(ouro)}));
   quanto->setObjectName(QStringLiteral("pix-valor"));
@@ -281,7 +281,7 @@ QWidget* TelaLoja::conteudoPix(const Json& resposta) {
 
 QCoro::Task<> TelaLoja::_painelPix(Json resposta) {
   const Textos tx(jogo.lingua);
-  const Json* p = membro(resposta, "pedido");
+  const Json* p = membroPedido(resposta, "pedido");
   const std::optional<qint64> pedido = p ? loja::idPedido(*p) : std::nullopt;
   if (!pedido) {
     componentes::toast(this, tx.erro(QStringLiteral("generico")), true);
@@ -363,7 +363,7 @@ QCoro::Task<> TelaLoja::_entregue(Json resposta) {
   if (!vivo) co_return;
   co_await _recarregarCatalogo();
   if (!vivo) co_return;
-  const Json* grants = membro(resposta, "grants");
+  const Json* grants = membroPedido(resposta, "grants");
   const Json lista = grants && grants->is_object() ? loja::recompensasDoPedido(*grants) : Json::array();
   co_await loja::obrigadoPelaCompra(this, lista);
 }

@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb roxo = 0xFFB68CFF;
-constexpr QRgb rosa = 0xFFFF4FA3;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb violeta = 0xFF1D1830;
-constexpr QRgb azulCinza = 0xFF2A4A68;
+using tema::cores::ouro;
+using tema::cores::roxo;
+using tema::cores::rosa;
+using tema::cores::acento;
+constexpr QRgb violetaProdutos = 0xFF1D1830;
+using tema::cores::borda;
 constexpr QRgb marinho = 0xFF0F2133;
 constexpr QRgb fitaBorda = 0xFFB68CFF;
 constexpr QRgb fitaFundo = 0xFF302038;
@@ -48,14 +48,14 @@ constexpr std::array<Vaga, 15> vagas{{{0, 0, 1.0},         {-0.34, 0.24, 0.62}, 
                                       {-0.3, -0.2, 0.36},   {0.3, -0.22, 0.36},  {0, -0.36, 0.32},   {-0.48, -0.17, 0.3},
                                       {0.48, -0.17, 0.3},   {-0.14, -0.47, 0.28}, {0.15, -0.48, 0.28}}};
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroProduto(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+bool verdadeiroProduto(const Json& mapa, const char* chave) {
+  const Json* v = membroProduto(mapa, chave);
   return v && v->is_boolean() && v->get<bool>();
 }
 
@@ -253,7 +253,7 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
   l->addWidget(titulo);
   _textos << nome.toUpper();
 
-  if (const Json* selo = membro(produto, "selo"); selo && !selo->is_null()) {
+  if (const Json* selo = membroProduto(produto, "selo"); selo && !selo->is_null()) {
     const QString t = tx.t(textoServidor(*selo) == QLatin1String("popular") ? QStringLiteral("loja_popular") : QStringLiteral("loja_valor"));
     auto* badge = linhaAjustada(t, tema::corpoEstilo(12, {.cor = tema::cor(ouro), .peso = 800}), interna);
     badge->setObjectName(QStringLiteral("produto-selo"));
@@ -261,10 +261,10 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     _textos << t;
   }
   if (prisma) {
-    const Json* b = membro(produto, "bonus_pct");
+    const Json* b = membroProduto(produto, "bonus_pct");
     const QString n = b ? textoServidor(*b) : QString();
     const QString t = tx.t(QStringLiteral("loja_bonus_faixa"), {{QStringLiteral("n"), n.isEmpty() ? QStringLiteral("0") : n}});
-    auto* bonus = new TextoVorane(t, tema::corpoEstilo(13, {.cor = tema::cor(teal), .peso = 700}));
+    auto* bonus = new TextoVorane(t, tema::corpoEstilo(13, {.cor = tema::cor(acento), .peso = 700}));
     bonus->setObjectName(QStringLiteral("produto-bonus"));
     l->addWidget(bonus);
     _textos << t;
@@ -281,16 +281,16 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
       _textos << t;
     };
     const QColor claro = tema::cor(tema::cores::textoClaro);
-    if (const Json* c = membro(produto, "cartao"); c && c->is_object()) {
-      const Json* agora = membro(*c, "agora");
-      const Json* dia = membro(*c, "diario_novo");
+    if (const Json* c = membroProduto(produto, "cartao"); c && c->is_object()) {
+      const Json* agora = membroProduto(*c, "agora");
+      const Json* dia = membroProduto(*c, "diario_novo");
       linha(tx.t(QStringLiteral("loja_cartao_termos"), {{QStringLiteral("agora"), agora ? textoServidor(*agora) : QString()},
                                                          {QStringLiteral("dia"), dia ? textoServidor(*dia) : QString()}}),
             claro, "produto-cartao");
     }
-    if (const Json* c = membro(produto, "cofrinho"); c && c->is_object()) {
-      const Json* saldo = membro(*c, "saldo");
-      const Json* teto = membro(*c, "teto");
+    if (const Json* c = membroProduto(produto, "cofrinho"); c && c->is_object()) {
+      const Json* saldo = membroProduto(*c, "saldo");
+      const Json* teto = membroProduto(*c, "teto");
       linha(tx.t(QStringLiteral("loja_cofrinho_saldo"), {{QStringLiteral("n"), saldo ? textoServidor(*saldo) : QString()},
                                                           {QStringLiteral("t"), teto ? textoServidor(*teto) : QString()}}),
             claro, "produto-cofrinho");
@@ -298,18 +298,18 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     }
     if (textoServidor(produto, "periodicidade") == QLatin1String("dia"))
       linha(tx.t(QStringLiteral("loja_uma_por_dia")), tema::cor(ouro), "produto-por-dia");
-    if (const Json* fim = membro(produto, "fim")) {
+    if (const Json* fim = membroProduto(produto, "fim")) {
       // An end time that is not a date-time leaves the line out.
       if (const std::optional<qint64> s = loja::segundosAte(*fim, QDateTime::currentMSecsSinceEpoch()))
         linha(tx.t(QStringLiteral("of_termina"), {{QStringLiteral("t"), loja::tempoRestante(tx, *s)}}), tema::cor(tema::cores::textoApagado),
               "produto-fim");
     }
     linha(tx.t(QStringLiteral("voce_recebe")), tema::cor(tema::cores::textoApagado), "produto-recebe");
-    const Json* conteudo = membro(produto, "conteudo");
+    const Json* conteudo = membroProduto(produto, "conteudo");
     auto* lista = new ListaRecompensas(conteudo ? *conteudo : Json::array(), 22, false);
     lista->setObjectName(QStringLiteral("produto-conteudo"));
     ml->addWidget(lista);
-    if (const Json* art = membro(produto, "art"); art && art->is_string()) {
+    if (const Json* art = membroProduto(produto, "art"); art && art->is_string()) {
       const QString caminho = QString::fromStdString(art->get<std::string>());
       QWidget* banner = nullptr;
       auto* glifo = icones::iconeDe(Gx::loja, tema::cor(tema::cores::textoApagado), 32);
@@ -334,7 +334,7 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     l->addWidget(area, 1);
   }
   if (!prisma) {
-    if (const Json* lim = membro(produto, "limite_por_conta"); lim && !lim->is_null()) {
+    if (const Json* lim = membroProduto(produto, "limite_por_conta"); lim && !lim->is_null()) {
       const std::optional<qint64> n = loja::inteiro(*lim);
       const QString t = n == 1 && lim->is_number() && lim->get<double>() == 1.0
                             ? tx.t(QStringLiteral("uma_por_conta"))
@@ -354,8 +354,8 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     l->addWidget(w);
     _textos << t.toUpper();
   };
-  if (verdadeiro(produto, "indisponivel")) {
-    textoFim(tx.t(verdadeiro(produto, "comprado") ? QStringLiteral("ja_comprado") : QStringLiteral("indisponivel")));
+  if (verdadeiroProduto(produto, "indisponivel")) {
+    textoFim(tx.t(verdadeiroProduto(produto, "comprado") ? QStringLiteral("ja_comprado") : QStringLiteral("indisponivel")));
   } else if (!preco) {
     textoFim(campos.indisponivel);
   } else {
@@ -376,8 +376,8 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
   }
 
   auto* painel = new PainelVorane(coluna, {.recuo = {10, 10, 10, 10},
-                                           .cor = QColor::fromRgba(_destaque ? violeta : marinho),
-                                           .borda = QColor::fromRgba(_destaque ? ouro : azulCinza),
+                                           .cor = QColor::fromRgba(_destaque ? violetaProdutos : marinho),
+                                           .borda = QColor::fromRgba(_destaque ? ouro : borda),
                                            .chanfro = 12,
                                            .opacidade = 0.96});
   auto* raiz = new QVBoxLayout(this);
@@ -439,7 +439,7 @@ void _Produtos::_montar() {
 // ---- First-purchase ribbon ----
 
 QString _FitaPrimeiraCompra::multiplicador(const Json& produto) {
-  const Json* m = membro(produto, "primeira_mult");
+  const Json* m = membroProduto(produto, "primeira_mult");
   const QString t = m ? textoServidor(*m) : QString();
   return t.isEmpty() ? QStringLiteral("2") : t;
 }
@@ -452,7 +452,7 @@ _FitaPrimeiraCompra::_FitaPrimeiraCompra(std::vector<Json> produtos, QString lin
   for (const Json& p : produtos) {
     const QString m = multiplicador(p);
     if (!valores.contains(m)) valores << m;
-    const Json* t = membro(p, "titulo");
+    const Json* t = membroProduto(p, "titulo");
     dica << (t ? loja::textoTri(*t, tx.idioma()) : QString()) + QStringLiteral(" · ") +
                 tx.t(QStringLiteral("loja_primeira_temporada"), {{QStringLiteral("n"), m}});
   }

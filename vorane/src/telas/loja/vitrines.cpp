@@ -23,14 +23,14 @@ namespace {
 
 constexpr QRgb verde = 0xFF58E08F;
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroVitrine(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
 }
 
-bool verdadeiro(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+bool verdadeiroVitrine(const Json& mapa, const char* chave) {
+  const Json* v = membroVitrine(mapa, chave);
   return v && v->is_boolean() && v->get<bool>();
 }
 
@@ -45,7 +45,7 @@ int precoDe(const Json* v) {
 // A scroll area over `conteudo`, transparent through the widget flags rather than a style sheet
 // (one on the area would put every tile or card inside under the style-sheet style). The scroll
 // area turns its widget's fill on, so it is turned off after.
-QScrollArea* rolagem(Qt::Orientation sentido, QWidget* conteudo) {
+QScrollArea* rolagemVitrine(Qt::Orientation sentido, QWidget* conteudo) {
   auto* r = new QScrollArea;
   r->setFrameShape(QFrame::NoFrame);
   r->setWidgetResizable(sentido == Qt::Horizontal);
@@ -94,9 +94,9 @@ std::vector<Json> soMapas(std::vector<Json> v) {
 // ---- Hero tile ----
 
 _BlocoHeroi::_BlocoHeroi(Jogo& jogo_, Json entrada_, QWidget* pai)
-    : ControleVorane(pai), jogo(jogo_), entrada(std::move(entrada_)), id(textoServidor(entrada, "id")), possui(verdadeiro(entrada, "possui")),
-      lumens(precoDe(membro(membro(entrada, "preco") ? *membro(entrada, "preco") : Json(), "lumens"))),
-      prismas(precoDe(membro(membro(entrada, "preco") ? *membro(entrada, "preco") : Json(), "prismas"))) {
+    : ControleVorane(pai), jogo(jogo_), entrada(std::move(entrada_)), id(textoServidor(entrada, "id")), possui(verdadeiroVitrine(entrada, "possui")),
+      lumens(precoDe(membroVitrine(membroVitrine(entrada, "preco") ? *membroVitrine(entrada, "preco") : Json(), "lumens"))),
+      prismas(precoDe(membroVitrine(membroVitrine(entrada, "preco") ? *membroVitrine(entrada, "preco") : Json(), "prismas"))) {
   const Textos tx = Textos::de(this);
   setObjectName(QStringLiteral("heroi-") + id);
   auto* l = new QHBoxLayout(this);
@@ -200,7 +200,7 @@ _VitrineHerois::_VitrineHerois(Jogo& jogo_, std::vector<Json> entradas_, QWidget
     return new _BlocoHeroi(jogo, entradas[static_cast<std::size_t>(i)]);
   });
   _grade->definirMargemAposPintura(true);
-  _rolagem = rolagem(Qt::Vertical, _grade);
+  _rolagem = rolagemVitrine(Qt::Vertical, _grade);
   _rolagem->viewport()->installEventFilter(this);
   l->addWidget(_rolagem);
 }
@@ -267,13 +267,13 @@ _VitrineSkins::_VitrineSkins(Jogo& jogo_, std::vector<Json> entradas_, QWidget* 
     const Json& e = entradas[static_cast<std::size_t>(i)];
     const QString skin = textoServidor(e, "id");
     const QString heroi = textoServidor(e, "heroi");
-    return new CartaoSkin(skin, heroi, textoServidor(e, "raridade"), verdadeiro(e, "possui"), verdadeiro(e, "precisa_heroi"),
-                          precoDe(membro(e, "preco_prismas")), [this, heroi, skin] {
+    return new CartaoSkin(skin, heroi, textoServidor(e, "raridade"), verdadeiroVitrine(e, "possui"), verdadeiroVitrine(e, "precisa_heroi"),
+                          precoDe(membroVitrine(e, "preco_prismas")), [this, heroi, skin] {
                             [[maybe_unused]] auto t = vitrine_skin::abrirVitrineSkin(this, jogo, heroi, skin);
                           });
   });
   _fila = fila;
-  l->addWidget(rolagem(Qt::Horizontal, fila));
+  l->addWidget(rolagemVitrine(Qt::Horizontal, fila));
 }
 
 std::vector<CartaoSkin*> _VitrineSkins::cartoes() const {

@@ -25,8 +25,8 @@ namespace {
 
 constexpr QRgb verde = 0xFF58E08F;
 constexpr QRgb vermelho = 0xFFFF5D5D;
-constexpr QRgb apagado = 0xFF9DB3C6;
-constexpr QRgb borda = 0xFF2A4A68;
+using tema::cores::textoApagado;
+using tema::cores::borda;
 constexpr QRgb faixaEscura = 0xFF0B1724;
 
 // The four bars: the first `acesas` in the band colour.
@@ -183,7 +183,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
   l->addSpacing(6);
   const Json regras = objeto(documento, "regras");
   auto* explica = new TextoVorane(tx.t(QStringLiteral("conduta_explica"), {{QStringLiteral("n"), comoTexto(regras, "nota_ranqueada", QStringLiteral("60"))}}),
-                                  tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(apagado)}));
+                                  tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}));
   l->addWidget(explica);
   l->addSpacing(8);
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_regras"))));
@@ -197,7 +197,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_historico"))));
   const std::vector<Json> eventos = objetos(documento, "eventos");
   if (eventos.empty()) {
-    auto* vazio = new TextoVorane(tx.t(QStringLiteral("sem_registros")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(apagado)}));
+    auto* vazio = new TextoVorane(tx.t(QStringLiteral("sem_registros")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}));
     vazio->setObjectName(QStringLiteral("conduta-sem-registros"));
     l->addWidget(vazio);
   }
@@ -216,7 +216,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
     titulo->setObjectName(QStringLiteral("conduta-evento-titulo"));
     le->addWidget(titulo, 1);
     auto* data = new TextoVorane(dataCurta(e.is_object() && e.contains("created_at") ? e["created_at"] : Json()),
-                                 tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(apagado)}));
+                                 tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}));
     data->setObjectName(QStringLiteral("conduta-evento-data"));
     le->addWidget(data, 0, Qt::AlignVCenter);
     le->addSpacing(10);

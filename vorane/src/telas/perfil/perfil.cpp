@@ -38,10 +38,10 @@ using namespace perfil;
 
 namespace {
 
-constexpr QRgb apagado = 0xFF9DB3C6;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::textoApagado;
+using tema::cores::ouro;
 
-QScrollArea* rolagemVertical(QWidget* conteudo) {
+QScrollArea* rolagemPerfil(QWidget* conteudo) {
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -146,7 +146,7 @@ void TelaPerfil::_montarProprio() {
   _cab = new QVBoxLayout(_cabecalho);
   _cab->setContentsMargins(0, 0, 0, 0);
   _cab->setSpacing(8);
-  auto* painel = new PainelVorane(rolagemVertical(_cabecalho), {.recuo = {10, 12, 10, 12}});
+  auto* painel = new PainelVorane(rolagemPerfil(_cabecalho), {.recuo = {10, 12, 10, 12}});
   auto* fundo = new FundoPerfilAcervo(textoServidor(jogo.perfil(), "id"), painel);
   fundo->setObjectName(QStringLiteral("perfil-painel-cabecalho"));
   lh->addWidget(fundo);
@@ -281,7 +281,7 @@ void TelaPerfil::_atualizarCabecalho() {
   barra->setObjectName(QStringLiteral("perfil-xp-barra"));
   ld->addWidget(barra);
   auto* xp = new TextoVorane(textoNumero(xpAtual) + u'/' + textoNumero(xpProximo) + QStringLiteral(" XP"),
-                             tema::corpoEstilo(11, {.cor = QColor::fromRgba(apagado)}));
+                             tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}));
   xp->setObjectName(QStringLiteral("perfil-xp"));
   xp->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   ld->addWidget(xp);
@@ -390,7 +390,7 @@ QWidget* TelaPerfil::_construirPublico(const Json& resumo) {
   l->addWidget(adicionar, 0, Qt::AlignHCenter);
   l->addStretch(1);
 
-  auto* painel = new PainelVorane(rolagemVertical(_cabecalho), {.recuo = {10, 12, 10, 12}});
+  auto* painel = new PainelVorane(rolagemPerfil(_cabecalho), {.recuo = {10, 12, 10, 12}});
   auto* fundo = new FundoPerfilAcervo(id, painel);
   fundo->setObjectName(QStringLiteral("perfil-painel-cabecalho"));
   fundo->setFixedWidth(240);

@@ -21,10 +21,10 @@ namespace perfil {
 
 namespace {
 
-constexpr QRgb apagado = 0xFF9DB3C6;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::textoApagado;
+using tema::cores::ouro;
 constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb bordaPainel = 0xFF2A4A68;
+using tema::cores::borda;
 
 // A grid of tiles of at most `largura` wide and `altura` high, `espaco` apart, filling the width.
 class GradeTiles final : public QWidget {
@@ -91,7 +91,7 @@ protected:
 
 // A star glyph and the achievement's title, bar and count; border gold when complete.
 QWidget* tileConquista(const Conquista& c, const Textos& tx) {
-  const QColor cor = QColor::fromRgba(c.completa() ? ouro : apagado);
+  const QColor cor = QColor::fromRgba(c.completa() ? ouro : textoApagado);
   auto* conteudo = new QWidget;
   auto* l = new QHBoxLayout(conteudo);
   l->setContentsMargins(0, 0, 0, 0);
@@ -105,15 +105,15 @@ QWidget* tileConquista(const Conquista& c, const Textos& tx) {
   titulo->setObjectName(QStringLiteral("conquista-titulo"));
   col->addWidget(titulo);
   auto* barra = new BarraProgresso({.valor = c.fracao(), .cor = QColor::fromRgba(c.completa() ? ouro : teal),
-                                    .fundo = QColor::fromRgba(bordaPainel), .altura = 5});
+                                    .fundo = QColor::fromRgba(borda), .altura = 5});
   barra->setObjectName(QStringLiteral("conquista-barra"));
   col->addWidget(barra);
-  auto* conta = new TextoVorane(tx.n(c.feito) + u'/' + tx.n(c.meta), tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(apagado)}));
+  auto* conta = new TextoVorane(tx.n(c.feito) + u'/' + tx.n(c.meta), tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(textoApagado)}));
   conta->setObjectName(QStringLiteral("conquista-conta"));
   col->addWidget(conta);
   col->addStretch(1);
   l->addLayout(col, 1);
-  auto* painel = new PainelVorane(conteudo, {.recuo = {8, 8, 8, 8}, .borda = QColor::fromRgba(c.completa() ? ouro : bordaPainel)});
+  auto* painel = new PainelVorane(conteudo, {.recuo = {8, 8, 8, 8}, .borda = QColor::fromRgba(c.completa() ? ouro : borda)});
   painel->setObjectName(c.completa() ? QStringLiteral("conquista-completa") : QStringLiteral("conquista"));
   return painel;
 }
@@ -156,7 +156,7 @@ QWidget* MaisJogados::corpo(const Json& resumo, const QString& lingua) {
     lt->addWidget(nome);
     auto* partidas = new TextoVorane(tx.t(QStringLiteral("est_partidas")) + u' ' + comoTexto(h, "partidas") + QStringLiteral(" · ") +
                                          QString::number(taxaVitoria(numero(h, "vitorias"), numero(h, "partidas"))) + u'%',
-                                     tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(apagado)}));
+                                     tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}));
     partidas->setObjectName(QStringLiteral("perfil-tile-partidas"));
     lt->addWidget(partidas);
     auto* kda = new TextoVorane(tx.t(QStringLiteral("est_kda")) + u' ' + comoTexto(h, "kda") + QStringLiteral(" · ") +
@@ -227,7 +227,7 @@ QWidget* Estatisticas::corpo(const Json& resumo, const QString& lingua) {
     valor->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
     valor->definirMaxLinhas(1);
     valor->setObjectName(QStringLiteral("estatistica-valor"));
-    auto* rotulo = new TextoVorane(tx.t(t.chave), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(apagado)}));
+    auto* rotulo = new TextoVorane(tx.t(t.chave), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}));
     rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
     rotulo->definirMaxLinhas(2);
     l->addWidget(valor);

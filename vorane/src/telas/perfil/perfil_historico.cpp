@@ -33,9 +33,9 @@ namespace perfil {
 
 namespace {
 
-constexpr QRgb apagado = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 constexpr QRgb painel = 0xFF0F2133;
-constexpr QRgb bordaPainel = 0xFF2A4A68;
+using tema::cores::borda;
 constexpr QRgb escuro = 0xFF060D16;
 constexpr QRgb corOuro = 0xFFFFC65C;
 
@@ -118,7 +118,7 @@ protected:
     tema::desenharTexto(p, QRectF(0, 0, lr + 2, linha1.height() / f), estilo, _resultado, Qt::AlignLeft | Qt::AlignVCenter, 1);
     if (_mvp) tema::desenharTexto(p, QRectF(lr, 0, lm + 2, linha1.height() / f), estiloMvp, mvp, Qt::AlignLeft | Qt::AlignVCenter, 1);
     p.restore();
-    tema::desenharTexto(p, QRectF(x, 8 + 24, std::max(0.0, w - x - 4), 16), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(apagado)}), _modo,
+    tema::desenharTexto(p, QRectF(x, 8 + 24, std::max(0.0, w - x - 4), 16), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}), _modo,
                         Qt::AlignLeft | Qt::AlignTop, 1);
     (void)h;
   }
@@ -130,7 +130,7 @@ private:
   QString _modo;
 };
 
-QScrollArea* rolagemVertical(QWidget* conteudo) {
+QScrollArea* rolagemHistorico(QWidget* conteudo) {
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -236,7 +236,7 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(tema::cor(bordaPainel, 0.6), 1));
+  p.setPen(QPen(tema::cor(borda, 0.6), 1));
   p.setBrush(tema::cor(painel, 0.9));
   p.drawRect(r);
   const double hb = larguraHeroi();
@@ -253,13 +253,13 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   for (std::size_t i = 0; i < 6; ++i) {
     if (_icones[i]) continue;
     const QRectF s(x + i * 27 + 0.5, meio + 3 + 0.5, 23, 23);
-    p.setPen(QPen(QColor::fromRgba(bordaPainel), 1));
+    p.setPen(QPen(QColor::fromRgba(borda), 1));
     p.setBrush(QColor::fromRgba(escuro));
     p.drawRect(s);
   }
   // Right column: date, duration and honours.
   const double xd = width() - 4 - 40 - dir;
-  desenharAjustado(p, QRectF(xd, meio - 18, dir, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(apagado)}), _data,
+  desenharAjustado(p, QRectF(xd, meio - 18, dir, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}), _data,
                    Qt::AlignRight | Qt::AlignVCenter);
   const auto estiloDur = tema::corpoEstilo(11);
   QString honras;
@@ -277,7 +277,7 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
     tema::desenharTexto(p, QRectF(inicio + larguraDur + 20, meio + 2, larguraHonras, 16), estiloHonras, honras, Qt::AlignLeft | Qt::AlignVCenter, 1);
   }
   // The menu glyph marks the row as openable.
-  icones::desenhar(p, Gx::menu, QRectF(width() - 40 + 9, meio - 11, 22, 22), QColor::fromRgba(apagado));
+  icones::desenhar(p, Gx::menu, QRectF(width() - 40 + 9, meio - 11, 22, 22), QColor::fromRgba(textoApagado));
   if (focoDeTeclado()) {
     QPainterPath forma;
     forma.addRect(r);
@@ -421,7 +421,7 @@ void Historico::_mostrar() {
     _listaLayout->setContentsMargins(0, 0, 6, 0);
     _listaLayout->setSpacing(5);
     _listaLayout->addStretch(1);
-    _rolagem = rolagemVertical(lista);
+    _rolagem = rolagemHistorico(lista);
     _carregarMais = new LinkVorane(tx.t(QStringLiteral("carregar_mais")));
     _carregarMais->setObjectName(QStringLiteral("perfil-carregar-mais"));
     _listaLayout->insertWidget(0, _carregarMais, 0, Qt::AlignHCenter);

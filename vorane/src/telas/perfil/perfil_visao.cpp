@@ -28,10 +28,10 @@ namespace perfil {
 
 namespace {
 
-constexpr QRgb apagado = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 constexpr QRgb bordaMuda = 0xFF2A4A68;
 
-QScrollArea* rolagemVertical(QWidget* conteudo) {
+QScrollArea* rolagemVisao(QWidget* conteudo) {
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -244,7 +244,7 @@ Numero::Numero(QString rotulo_, QString valor_, QWidget* pai) : QWidget(pai), ro
   auto* v = new TextoVorane(valor, tema::tituloEstilo(16));
   v->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   v->definirMaxLinhas(1);
-  auto* r = new TextoVorane(rotulo, tema::corpoEstilo(9.5, {.cor = QColor::fromRgba(apagado)}));
+  auto* r = new TextoVorane(rotulo, tema::corpoEstilo(9.5, {.cor = QColor::fromRgba(textoApagado)}));
   r->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   r->definirMaxLinhas(2);
   l->addWidget(v);
@@ -292,9 +292,9 @@ QWidget* VisaoGeral::cartaoLiga(const QString& titulo, const std::optional<Json>
   l->addWidget(emblema);
   auto* col = new QVBoxLayout;
   col->setSpacing(1);
-  col->addWidget(new TextoVorane(titulo, tema::corpoEstilo(9.5, {.cor = QColor::fromRgba(apagado)})));
+  col->addWidget(new TextoVorane(titulo, tema::corpoEstilo(9.5, {.cor = QColor::fromRgba(textoApagado)})));
   auto* nome = new TextoVorane(liga ? lobby::textoLiga(tx, *liga) : tx.t(QStringLiteral("sem_ranqueada")),
-                               tema::corpoEstilo(12.5, {.cor = liga ? cor : QColor::fromRgba(apagado), .peso = 700}));
+                               tema::corpoEstilo(12.5, {.cor = liga ? cor : QColor::fromRgba(textoApagado), .peso = 700}));
   nome->definirMaxLinhas(1);
   nome->setObjectName(QStringLiteral("perfil-liga-nome"));
   col->addWidget(nome);
@@ -338,7 +338,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   lr->setSpacing(8);
   auto* esquerda = new QVBoxLayout;
   esquerda->setSpacing(6);
-  esquerda->addWidget(new TextoVorane(tx.t(QStringLiteral("ultimas_10")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(apagado), .peso = 700})));
+  esquerda->addWidget(new TextoVorane(tx.t(QStringLiteral("ultimas_10")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado), .peso = 700})));
   auto* chips = new Fluxo(4);
   chips->setObjectName(QStringLiteral("perfil-chips"));
   const QString v = tx.t(QStringLiteral("vitoria")).left(1);
@@ -371,7 +371,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   lm->addWidget(new TituloSecao(tx.t(QStringLiteral("perfil_mais_jogados"))));
   const std::vector<Json> lista = objetos(resumo, "mais_jogados");
   if (lista.empty())
-    lm->addWidget(new TextoVorane(tx.t(QStringLiteral("estatisticas_vazio")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(apagado)})));
+    lm->addWidget(new TextoVorane(tx.t(QStringLiteral("estatisticas_vazio")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)})));
   for (std::size_t i = 0; i < lista.size() && i < 3; ++i) {
     const Json& h = lista[i];
     const QString id = comoTexto(h, "heroi", QString());
@@ -386,7 +386,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
     const QString linha = comoTexto(h, "partidas") + QStringLiteral(" · ") +
                           QString::number(taxaVitoria(numero(h, "vitorias"), numero(h, "partidas"))) + QStringLiteral("% · ") +
                           comoTexto(h, "kda");
-    textos->addWidget(new TextoVorane(linha, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(apagado)})));
+    textos->addWidget(new TextoVorane(linha, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)})));
     auto* w = new QWidget;
     auto* lw = new QHBoxLayout(w);
     lw->setContentsMargins(0, 0, 0, 0);
@@ -425,7 +425,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   lb->addWidget(new PainelVorane(honras), 2, Qt::AlignTop);
   l->addWidget(baixo);
   l->addStretch(1);
-  return rolagemVertical(conteudo);
+  return rolagemVisao(conteudo);
 }
 
 }  // namespace perfil
