@@ -148,10 +148,12 @@ TEST_F(TreinoPontaAPonta, PartidaContraBotsComTecladoMouseEControleAteOFim) {
   ASSERT_TRUE(apoio::esperarAte([&] { return mostrado<EscolhaTela>() != nullptr; }));
   mostrado<EscolhaTela>()->enviar({{"t", "travar"}});
   mostrado<EscolhaTela>()->enviar({{"t", "pronto_loadout"}});
+  // The loading screen prepares the arena's scenery first: a sanitizer build on a loaded
+  // machine took 45 s to reach the match screen.
   ASSERT_TRUE(apoio::esperarAte([&] {
     if (FonteLocal* f = treino() ? treino()->fonte() : nullptr) f->pausado = true;
     return mostrado<JogoTela>() != nullptr;
-  }, 20s));
+  }, 120s));
   JogoTela& tela = *mostrado<JogoTela>();
   FonteLocal& fonte = *treino()->fonte();
   fonte.pausado = true;
