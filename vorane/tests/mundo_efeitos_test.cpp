@@ -757,13 +757,13 @@ TEST_F(EfeitosTest, AnelDoAlvoParadoEGirando) {
 // ---- Figures copied from images ----
 
 // Coverage (sum of alpha), its centroid and the mean unpremultiplied colour of an image.
-struct Momentos {
+struct MomentosImagem {
   double massa = 0;
   QPointF centro;
   double r = 0, g = 0, b = 0;
 };
-Momentos momentos(const QImage& img) {
-  Momentos m;
+MomentosImagem momentos(const QImage& img) {
+  MomentosImagem m;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QRgb p = img.pixel(x, y);
@@ -837,7 +837,7 @@ TEST(EfeitosFiguras, ImagemDaFiguraComoODesenhoAoVivo) {
   for (const Caso& k : casos) {
     for (int vez = 0; vez < 2; ++vez) {  // the image is made, then reused
       const QImage copia = pintar(k.figura, 0), viva = pintar(k.aoVivo, 0);
-      const Momentos a = momentos(copia), b = momentos(viva);
+      const MomentosImagem a = momentos(copia), b = momentos(viva);
       ASSERT_GT(b.massa, 1000) << k.nome;
       EXPECT_NEAR(a.massa / b.massa, 1, k.folga) << k.nome << " coverage and opacity";
       EXPECT_LT(std::hypot(a.centro.x() - b.centro.x(), a.centro.y() - b.centro.y()), 0.75) << k.nome << " placement";
@@ -907,7 +907,7 @@ TEST(EfeitosFiguras, TracosEmPixelsComoOTracoAoVivo) {
   for (const Caso& k : casos) {
     const QImage proprio = pintar([&](Canvas& c) { tracar(c, k.caminho, k.tinta); }, 0);
     const QImage vivo = pintar([&](Canvas& c) { c.caminho(k.caminho, k.tinta); }, 0);
-    const Momentos a = momentos(proprio), b = momentos(vivo);
+    const MomentosImagem a = momentos(proprio), b = momentos(vivo);
     ASSERT_GT(b.massa, 1000) << k.nome;
     EXPECT_NEAR(a.massa / b.massa, 1, 0.03) << k.nome << " coverage and opacity";
     EXPECT_LT(std::hypot(a.centro.x() - b.centro.x(), a.centro.y() - b.centro.y()), 0.1) << k.nome << " placement";
