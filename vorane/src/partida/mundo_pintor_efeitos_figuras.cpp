@@ -20,6 +20,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -174,6 +175,7 @@ void circuloEmPixels(QImage& img, QPoint centro, double r, double w, const QColo
       tons[static_cast<std::size_t>(i)] = qPremultiply(k.rgba());
     }
   }
+  const double tom = r > 0 ? 255 / r : 0;  // shade steps per unit of distance
   for (int y = 0; y < img.height(); ++y) {
     const double dy = y + 0.5 - centro.y();
     if (std::abs(dy) >= fora) continue;
@@ -188,14 +190,29 @@ void circuloEmPixels(QImage& img, QPoint centro, double r, double w, const QColo
       buraco0 = static_cast<int>(std::floor(centro.x() - inte - 0.5)) + 1;
       buraco1 = static_cast<int>(std::ceil(centro.x() + inte - 0.5));
     }
+    // A flat disc's pixels whose centres lie half a pixel inside the rim are wholly covered by
+    // the one colour: [cheio0, cheio1) is filled at once.
+    int cheio0 = x1, cheio1 = x1;
+    const double nucleo = r - 0.5 - 1e-9;
+    if (w <= 0 && paradas.empty() && nucleo > std::abs(dy)) {
+      const double meio = std::sqrt(nucleo * nucleo - dy * dy);
+      cheio0 = std::max(x0, static_cast<int>(std::ceil(centro.x() - meio - 0.5)));
+      cheio1 = std::min(x1, static_cast<int>(std::floor(centro.x() + meio - 0.5)) + 1);
+    }
     for (int x = x0; x < x1; ++x) {
       if (x == buraco0 && buraco1 > buraco0) x = buraco1;
+      if (x == cheio0 && cheio1 > cheio0) {
+        std::fill(linha + cheio0, linha + cheio1, tons[0]);
+        x = cheio1;
+      }
       if (x >= x1) break;
-      const double d = std::hypot(x + 0.5 - centro.x(), dy);
+      const double dx = x + 0.5 - centro.x();
+      const double d = std::sqrt(dx * dx + dy * dy);
       const double cobre = w > 0 ? std::clamp(w / 2 + 0.5 - std::abs(d - r), 0.0, cheia) : std::clamp(r + 0.5 - d, 0.0, 1.0);
       if (cobre <= 0) continue;
-      const QRgb p = tons[static_cast<std::size_t>(std::clamp(std::lround(r > 0 ? 255 * d / r : 0), 0L, 255L))];
-      const int a = static_cast<int>(std::lround(cobre * 256));
+      // Both values are >= 0, so adding a half and truncating rounds them as lround would.
+      const QRgb p = tons[static_cast<std::size_t>(std::min(tom * d + 0.5, 255.0))];
+      const int a = static_cast<int>(cobre * 256 + 0.5);
       linha[x] = a >= 256 ? p
                           : qRgba((qRed(p) * a + 128) >> 8, (qGreen(p) * a + 128) >> 8, (qBlue(p) * a + 128) >> 8,
                                   (qAlpha(p) * a + 128) >> 8);

@@ -13,6 +13,7 @@
 #include "src/partida/mundo_pintor_decor.hpp"
 #include "ui/pintura/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -118,7 +119,7 @@ bool tracoEmPixels(Canvas& c, const QPainterPath& caminho, const Tinta& t) {
   // Each pixel keeps the largest coverage any segment gives it: the union of the segments.
   const QRgb base = t.cor.rgb();
   const double meia = w / 2, cheia = std::min(w, 1.0);
-  const double fora2 = (meia + 0.5) * (meia + 0.5), dentro = std::max(meia - 0.5, 0.0), dentro2 = dentro * dentro;
+  const double fora = meia + 0.5, fora2 = fora * fora, dentro = std::max(meia - 0.5, 0.0), dentro2 = dentro * dentro;
   for (const Segmento& s : segs) {
     const QPointF v = s.b - s.a;
     const double L = std::hypot(v.x(), v.y());
@@ -128,8 +129,22 @@ bool tracoEmPixels(Canvas& c, const QPainterPath& caminho, const Tinta& t) {
     const int cy0 = std::max(0, static_cast<int>(std::floor(std::min(s.a.y(), s.b.y()) - alcance)) - iy0);
     const int cy1 = std::min(altura, static_cast<int>(std::ceil(std::max(s.a.y(), s.b.y()) + alcance)) - iy0);
     for (int y = cy0; y < cy1; ++y) {
+      // Only pixels closer than the outer edge to the segment's line can be covered (the distance
+      // to an end is never less), so each row is scanned over that interval of the line alone.
+      const double qy = iy0 + y + 0.5 - s.a.y();
+      int xa = cx0, xb = cx1;
+      if (std::abs(u.y()) > 1e-9) {
+        const double k0 = (u.x() * qy - fora) / u.y(), k1 = (u.x() * qy + fora) / u.y();
+        const double desvio = s.a.x() - ix0 - 0.5;
+        const double lo = std::clamp(std::min(k0, k1) + desvio, cx0 - 1.0, cx1 + 1.0);
+        const double hi = std::clamp(std::max(k0, k1) + desvio, cx0 - 1.0, cx1 + 1.0);
+        xa = std::max(cx0, static_cast<int>(std::floor(lo)));
+        xb = std::min(cx1, static_cast<int>(std::ceil(hi)) + 1);
+      } else if (std::abs(u.x() * qy) >= fora) {
+        continue;
+      }
       auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
-      for (int x = cx0; x < cx1; ++x) {
+      for (int x = xa; x < xb; ++x) {
         const QPointF q = QPointF(ix0 + x + 0.5, iy0 + y + 0.5) - s.a;
         const double ao = ponto(q, u), lado = cruz(u, q);
         double d2;
@@ -140,7 +155,7 @@ bool tracoEmPixels(Canvas& c, const QPainterPath& caminho, const Tinta& t) {
         double cobre = d2 <= dentro2 ? cheia : std::clamp(meia + 0.5 - std::sqrt(d2), 0.0, cheia);
         if (s.planoA) cobre *= std::clamp(ao + 0.5, 0.0, 1.0);
         if (s.planoB) cobre *= std::clamp(L - ao + 0.5, 0.0, 1.0);
-        const int a = static_cast<int>(std::lround(255 * alfa * cobre));
+        const int a = static_cast<int>(255 * alfa * cobre + 0.5);  // >= 0: rounds as lround
         if (a > qAlpha(linha[x]))
           linha[x] = qRgba((qRed(base) * a + 127) / 255, (qGreen(base) * a + 127) / 255, (qBlue(base) * a + 127) / 255, a);
       }
