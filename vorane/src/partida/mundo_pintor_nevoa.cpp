@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using pintura::Canvas;
@@ -223,15 +224,16 @@ bool MundoPintor::_nevoaDispositivo(Canvas& c, const QRectF& q, const std::vecto
     else passar(kSuave);
     if (n.imagem.size() != QSize(w, h)) n.imagem = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     if (n.imagem.isNull()) return false;
-    const QColor k = QColor::fromRgba(kCorNevoa);
-    const QRgb cheia = qPremultiply(qRgba(k.red(), k.green(), k.blue(), qRound(255 * kAlfaNevoa)));
+    // The fog colour premultiplied by each alpha.
+    std::array<QRgb, 256> tons;
+    for (int i = 0; i < 256; ++i)
+      tons[static_cast<std::size_t>(i)] = qPremultiply((kCorNevoa & 0xFFFFFFu) | (static_cast<QRgb>(i) << 24));
+    const QRgb cheia = tons[static_cast<std::size_t>(qRound(255 * kAlfaNevoa))];
     for (int y = 0; y < h; ++y) {
       auto* l = reinterpret_cast<QRgb*>(n.imagem.scanLine(y));
       const float* o = a.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-      for (int x = 0; x < w; ++x) {
-        const int alfa = static_cast<int>(o[x] * 255 + 0.5f);
-        l[x] = alfa == qAlpha(cheia) ? cheia : qPremultiply(qRgba(k.red(), k.green(), k.blue(), alfa));
-      }
+      for (int x = 0; x < w; ++x)
+        l[x] = tons[static_cast<std::size_t>(std::clamp(static_cast<int>(o[x] * 255 + 0.5f), 0, 255))];
     }
     // Tiles: wholly clear ones are skipped, plain fog ones become a filled rectangle, and only
     // the rest is stretched with bilinear sampling (a pixel beyond the tile counts, as the
@@ -248,8 +250,8 @@ bool MundoPintor::_nevoaDispositivo(Canvas& c, const QRectF& q, const std::vecto
         for (int y = std::max(0, ty * lado - 1); y < std::min(h, (ty + 1) * lado + 1) && (vazio || pleno); ++y) {
           const auto* l = reinterpret_cast<const QRgb*>(n.imagem.constScanLine(y));
           for (int x = std::max(0, tx * lado - 1); x < std::min(w, (tx + 1) * lado + 1); ++x) {
-            vazio = vazio && l[x] == 0;
-            pleno = pleno && l[x] == cheia;
+            vazio &= l[x] == 0;
+            pleno &= l[x] == cheia;
           }
         }
         n.classes[static_cast<std::size_t>(ty * n.colunas + tx)] = vazio ? 0 : pleno ? 1 : 2;
@@ -436,7 +438,9 @@ bool MundoPintor::_vinhetaEmLadrilhos(Canvas& c, QSizeF tamanho, const Tinta& t)
       g.escalar(s, s);
       g.retangulo(QRectF(QPointF(0, 0), tamanho), t);
     }
-    for (int y = 0; y < tam.height(); y += kLadoTile)
+    // Runs of touching non-clear tiles in a row become one image: fewer, longer lines to blend.
+    for (int y = 0; y < tam.height(); y += kLadoTile) {
+      QRect corrida;
       for (int x = 0; x < tam.width(); x += kLadoTile) {
         const QRect r = QRect(x, y, kLadoTile, kLadoTile) & tudo.rect();
         bool vazio = true;
@@ -444,8 +448,13 @@ bool MundoPintor::_vinhetaEmLadrilhos(Canvas& c, QSizeF tamanho, const Tinta& t)
           const auto* l = reinterpret_cast<const QRgb*>(tudo.constScanLine(j));
           for (int i = r.left(); i <= r.right() && vazio; ++i) vazio = qAlpha(l[i]) == 0;
         }
-        if (!vazio) v.ladrilhos.push_back({tudo.copy(r), r.topLeft()});
+        if (!vazio) corrida = corrida.isNull() ? r : corrida.united(r);
+        if ((vazio || x + kLadoTile >= tam.width()) && !corrida.isNull()) {
+          v.ladrilhos.push_back({tudo.copy(corrida), corrida.topLeft()});
+          corrida = QRect();
+        }
       }
+    }
   }
   const double rz = s / m.m11();
   Tinta copia = Tinta::deCor(Qt::white);
