@@ -127,6 +127,7 @@ struct NevoaDispositivo {
   int passo = 4;
   int colunas = 0, linhas = 0;          // tiles of kLadoTile device pixels
   std::vector<unsigned char> classes;   // per tile: 0 clear, 1 plain fog, 2 edge
+  std::vector<float> alfas;             // the fog alpha per image pixel while it is rebuilt
 };
 
 constexpr int kLadoTile = 64;
@@ -215,7 +216,8 @@ bool MundoPintor::_nevoaDispositivo(Canvas& c, const QRectF& q, const std::vecto
   if (chave != n.chave || n.imagem.isNull()) {
     static constexpr std::pair<double, double> kDuro[] = {{1.0, 1.0}};
     static constexpr std::pair<double, double> kSuave[] = {{1.0, 0.35}, {0.94, 0.6}, {0.88, 1.0}};
-    std::vector<float> a(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), static_cast<float>(kAlfaNevoa));
+    std::vector<float>& a = n.alfas;
+    a.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), static_cast<float>(kAlfaNevoa));
     const auto passar = [&](const auto& passes) {
       for (const auto& [f, k] : passes)
         for (std::size_t i = 6; i + 2 < chave.size(); i += 3) furar(a, w, h, chave[i], chave[i + 1], chave[i + 2] * f, k);
