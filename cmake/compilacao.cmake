@@ -64,10 +64,18 @@ function(vorane_registrar_testes alvo)
   endif()
 endfunction()
 
+# Test programs and their support code: glue around the libraries, which keep the build's full
+# optimisation. The optimised builds compile this code at -O1, which takes about 40 % less
+# compile time than -O3 (most of the build is test code) and changes nothing the tests measure.
+function(vorane_codigo_de_teste alvo)
+  target_compile_options(${alvo} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
 # One test executable for a folder of GoogleTest sources.
 function(vorane_testes nome)
   cmake_parse_arguments(T "" "" "FONTES;LIGA" ${ARGN})
   add_executable(${nome} ${T_FONTES})
+  vorane_codigo_de_teste(${nome})
   target_link_libraries(${nome} PRIVATE ${T_LIGA} GTest::gtest GTest::gtest_main)
   vorane_registrar_testes(${nome})
 endfunction()
