@@ -64,11 +64,16 @@ function(vorane_registrar_testes alvo)
   endif()
 endfunction()
 
-# Test programs and their support code: glue around the libraries, which keep the build's full
-# optimisation. The optimised builds compile this code at -O1, which takes about 40 % less
-# compile time than -O3 (most of the build is test code) and changes nothing the tests measure.
+# Test programs and their support code: glue around the libraries, where the behaviour under test
+# lives. The optimised builds compile this code at -O1 (about 40 % less compile time than -O3, and
+# most of the build is test code); the sanitizer build gives it AddressSanitizer only, as
+# UndefinedBehaviorSanitizer's checks at -O0 made its compile time about three times longer. The
+# libraries keep both sanitizers.
 function(vorane_codigo_de_teste alvo)
   target_compile_options(${alvo} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  if(VORANE_SANITIZAR)
+    target_compile_options(${alvo} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # One test executable for a folder of GoogleTest sources.
