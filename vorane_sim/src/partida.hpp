@@ -517,6 +517,7 @@ private:
   std::vector<Unidade*> _unidadesDaGrade;  // the units filed, by place
   std::vector<uint8_t> _listasDaGrade;     // their lists when filed
   std::vector<int> _casaDe;
+  std::vector<V2> _posicaoDe;  // where the unit stood when last filed (a unit that stays needs no new square)
   std::vector<BitsUnidades> _bitsCasas;
   std::vector<int> _contagemCasas;  // units per square
   std::vector<uint64_t> _casasOcupadas;

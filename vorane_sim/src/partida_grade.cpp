@@ -30,9 +30,11 @@ uint64_t bitsEntre(int primeira, int ultima) {
 }  // namespace
 
 int Partida::_casaNaGrade(const Unidade& u) const {
-  // Written so that NaN coordinates fall outside.
+  // Written so that NaN coordinates fall outside. Inside, no clamping is needed.
   if (!(u.x >= 0 && u.x < _fimGradeX && u.y >= 0 && u.y < _fimGradeY)) return kForaDaGrade;
-  return casaNoEixo(u.y, _fimGradeY, _linhasGrade) * _colunasGrade + casaNoEixo(u.x, _fimGradeX, _colunasGrade);
+  const int c = std::min(static_cast<int>(u.x * (1 / kLadoGradeUnidades)), _colunasGrade - 1);
+  const int l = std::min(static_cast<int>(u.y * (1 / kLadoGradeUnidades)), _linhasGrade - 1);
+  return l * _colunasGrade + c;
 }
 
 void Partida::_porNaCasa(int casa, size_t indice) {
@@ -105,6 +107,7 @@ void Partida::_montarGradeUnidades() {
   _bitsListas = {};
   _raioMaxTropas = 0;
   _casaDe.assign(n, kNaoArquivada);
+  _posicaoDe.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t listas = _listasDe[i];
     if (!listas) continue;
@@ -114,6 +117,7 @@ void Partida::_montarGradeUnidades() {
     const Unidade& u = *unidades[i];
     const int casa = std::isfinite(u.raio) ? _casaNaGrade(u) : kSempreFora;
     _casaDe[i] = casa;
+    _posicaoDe[i] = {u.x, u.y};
     _porNaCasa(casa, i);
   }
   gradeValida = true;
@@ -123,7 +127,11 @@ void Partida::_arquivarDeNovo(size_t indice) {
   if (!gradeValida || indice >= _casaDe.size()) return;
   const int antes = _casaDe[indice];
   if (antes == kNaoArquivada || antes == kSempreFora) return;
-  const int agora = _casaNaGrade(*unidades[indice]);
+  const Unidade& u = *unidades[indice];
+  V2& onde = _posicaoDe[indice];
+  if (u.x == onde.x && u.y == onde.y) return;
+  onde = {u.x, u.y};
+  const int agora = _casaNaGrade(u);
   if (agora == antes) return;
   _tirarDaCasa(antes, indice);
   _porNaCasa(agora, indice);
