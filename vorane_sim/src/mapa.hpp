@@ -125,6 +125,9 @@ private:
     uint32_t marca = 0;
     uint32_t fechado = 0;
   };
+  // The path search's octile estimate for every column and row distance on the bordered grid,
+  // at index (colIa + 2) × rows + columns: the very sum the search would work out, made once.
+  std::vector<double> _estimativas;
   // Working lists of the path search, kept between searches (see _caminhoSuave).
   std::vector<NoBusca> _nos;
   uint32_t _busca = 0;
