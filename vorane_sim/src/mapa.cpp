@@ -238,9 +238,22 @@ bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   // Every sample must be walkable, so their order does not matter: the odd ones first, then the
   // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
   // covers several samples in a row).
+  // Ends a unit or more inside the arena keep every sample inside it (they lie between the ends,
+  // up to rounding far below a unit): only the cell of each sample is read.
+  const double dx = x1 - x0, dy = y1 - y0;
+  if (std::min(x0, x1) >= 1 && std::max(x0, x1) < arena.largura - 1 && std::min(y0, y1) >= 1 &&
+      std::max(y0, y1) < arena.altura - 1) {
+    const uint8_t* grade = _grade.data();
+    const size_t w = static_cast<size_t>(colunas);
+    for (const double primeira : {1.0, 2.0})
+      for (double i = primeira; i < n; i += 2)
+        if (!grade[w * static_cast<size_t>(_faixa(y0 + dy * i / n)) + static_cast<size_t>(_faixa(x0 + dx * i / n))])
+          return false;
+    return true;
+  }
   for (const double primeira : {1.0, 2.0})
     for (double i = primeira; i < n; i += 2)
-      if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
+      if (!andavel(x0 + dx * i / n, y0 + dy * i / n)) return false;
   return true;
 }
 
