@@ -78,7 +78,13 @@ void Partida::_montarGradeUnidades() {
       _unidadesDaGrade.size() == n && std::equal(_unidadesDaGrade.begin(), _unidadesDaGrade.end(), unidades.begin()) &&
       std::equal(_listasDaGrade.begin(), _listasDaGrade.end(), _listasDe.begin())) {
     gradeValida = true;
-    for (size_t i = 0; i < n; ++i) _arquivarDeNovo(i);
+    const V2* onde = _posicaoDe.data();
+    const int* casaDe = _casaDe.data();
+    for (size_t i = 0; i < n; ++i) {
+      const Unidade& u = *unidades[i];
+      // Filed in a square or outside the grid (not kNaoArquivada or kSempreFora), and moved.
+      if (casaDe[i] >= kForaDaGrade && !(u.x == onde[i].x && u.y == onde[i].y)) _arquivarDeNovo(i);
+    }
     return;
   }
 
