@@ -28,6 +28,8 @@ constexpr size_t kMaxCache = 4000;
 // the row above, left to right.
 constexpr int kLinhaVizinho[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kColunaVizinho[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+// The cost of each of those steps: the diagonal ones cost kCustoDiagonal.
+constexpr double kCustoVizinho[8] = {kCustoDiagonal, 1.0, kCustoDiagonal, 1.0, 1.0, kCustoDiagonal, 1.0, kCustoDiagonal};
 
 // The shapes of the arena that make ground walkable, one test each: a band segment (points
 // within half the band's width of the segment), a disc and a rectangle.
@@ -117,7 +119,17 @@ Mapa::Mapa(const ArenaDef& a)
       linIa(static_cast<int>(std::ceil(a.altura / kCelulaIa))),
       _grade(_montarGrade()),
       _gradeIa(_montarGradeIa()),
-      _passosIa(_montarPassosIa()) {}
+      _passosIa(_montarPassosIa()) {
+  const int largura = std::max(colIa, 0) + 2, altura = std::max(linIa, 0) + 2;
+  _estimativas.resize(static_cast<size_t>(largura) * static_cast<size_t>(altura));
+  for (int linha = 0; linha < altura; ++linha) {
+    for (int coluna = 0; coluna < largura; ++coluna) {
+      const double dx = coluna, dy = linha;
+      _estimativas[static_cast<size_t>(linha) * static_cast<size_t>(largura) + static_cast<size_t>(coluna)] =
+          dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
+    }
+  }
+}
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
 // centre, each shape marks the cells of its bounding box (plus a margin) that its own test
@@ -226,9 +238,22 @@ bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   // Every sample must be walkable, so their order does not matter: the odd ones first, then the
   // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
   // covers several samples in a row).
+  // Ends a unit or more inside the arena keep every sample inside it (they lie between the ends,
+  // up to rounding far below a unit): only the cell of each sample is read.
+  const double dx = x1 - x0, dy = y1 - y0;
+  if (std::min(x0, x1) >= 1 && std::max(x0, x1) < arena.largura - 1 && std::min(y0, y1) >= 1 &&
+      std::max(y0, y1) < arena.altura - 1) {
+    const uint8_t* grade = _grade.data();
+    const size_t w = static_cast<size_t>(colunas);
+    for (const double primeira : {1.0, 2.0})
+      for (double i = primeira; i < n; i += 2)
+        if (!grade[w * static_cast<size_t>(_faixa(y0 + dy * i / n)) + static_cast<size_t>(_faixa(x0 + dx * i / n))])
+          return false;
+    return true;
+  }
   for (const double primeira : {1.0, 2.0})
     for (double i = primeira; i < n; i += 2)
-      if (!andavel(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)) return false;
+      if (!andavel(x0 + dx * i / n, y0 + dy * i / n)) return false;
   return true;
 }
 
@@ -308,10 +333,10 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   const auto borda = [&](int celula) { return celula % colIa + 1 + (celula / colIa + 1) * largura; };
   const int sb = borda(s), gb = borda(g);
   const int cg = gb % largura, lg = gb / largura;
+  const double* estimativas = _estimativas.data();
   auto heuristica = [&](int coluna, int linha) {
-    const double dx = std::abs(coluna - cg);
-    const double dy = std::abs(linha - lg);
-    return dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
+    return estimativas[static_cast<size_t>(std::abs(linha - lg)) * static_cast<size_t>(largura) +
+                       static_cast<size_t>(std::abs(coluna - cg))];
   };
   int vizinho[8];
   for (int k = 0; k < 8; ++k) vizinho[k] = kLinhaVizinho[k] * largura + kColunaVizinho[k];
@@ -341,8 +366,7 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
       const int q = p + vizinho[k];
       NoBusca& nq = nos[q];
       if (nq.fechado == busca) continue;
-      const bool diagonal = kLinhaVizinho[k] != 0 && kColunaVizinho[k] != 0;
-      const double novo = custoP + (diagonal ? kCustoDiagonal : 1.0);
+      const double novo = custoP + kCustoVizinho[k];
       if (nq.marca != busca || novo < nq.custo) {
         nq.custo = novo;
         nq.marca = busca;

@@ -31,7 +31,19 @@ public:
   // walkable.
   bool cabe(double x, double y, double raio) const {
     const double d = 0.6 * raio;
-    return andavel(x, y) && andavel(x + d, y) && andavel(x - d, y) && andavel(x, y + d) && andavel(x, y - d);
+    // The five tests of andavel share their coordinates: three abscissas on the centre's row and
+    // three ordinates on its column, each placed in its cell once.
+    const double xp = x + d, xm = x - d, yp = y + d, ym = y - d;
+    const double L = arena.largura, A = arena.altura;
+    if (!(x >= 0 && x < L && xp >= 0 && xp < L && xm >= 0 && xm < L)) return false;
+    if (!(y >= 0 && y < A && yp >= 0 && yp < A && ym >= 0 && ym < A)) return false;
+    const size_t c = static_cast<size_t>(std::min(_faixa(x), colunas - 1));
+    const size_t l = static_cast<size_t>(std::min(_faixa(y), linhas - 1));
+    const size_t w = static_cast<size_t>(colunas);
+    const uint8_t* linha = _grade.data() + w * l;
+    return linha[c] && linha[std::min(_faixa(xp), colunas - 1)] && linha[std::min(_faixa(xm), colunas - 1)] &&
+           _grade[w * static_cast<size_t>(std::min(_faixa(yp), linhas - 1)) + c] &&
+           _grade[w * static_cast<size_t>(std::min(_faixa(ym), linhas - 1)) + c];
   }
 
   // Position after moving a circle by (dx, dy), sliding along walls.
@@ -113,6 +125,9 @@ private:
     uint32_t marca = 0;
     uint32_t fechado = 0;
   };
+  // The path search's octile estimate for every column and row distance on the bordered grid,
+  // at index (colIa + 2) × rows + columns: the very sum the search would work out, made once.
+  std::vector<double> _estimativas;
   // Working lists of the path search, kept between searches (see _caminhoSuave).
   std::vector<NoBusca> _nos;
   uint32_t _busca = 0;

@@ -253,14 +253,23 @@ void Partida::passo() {
     }
   }
 
-  // Units created during this pass wait for the next step.
+  // Units created during this pass wait for the next step. The copy keeps the places of
+  // `unidades`, which only grows until the dead are cleared, so a unit's place names it in the
+  // grid too.
   _copiaUnidades.assign(unidades.begin(), unidades.end());
-  for (Unidade* u : _copiaUnidades) {
+  _montarGradeUnidades();
+  struct FimDaGrade {
+    Partida& p;
+    ~FimDaGrade() { p.gradeValida = false; }
+  } fimDaGrade{*this};
+  for (size_t i = 0; i < _copiaUnidades.size(); ++i) {
+    Unidade* u = _copiaUnidades[i];
     if (!u->vivo) continue;
     switch (u->classe) {
       case ClasseUnidade::tropa:
         _marcar("tropa");
         _tropa(*u->comoTropa());
+        _arquivarDeNovo(i);
         break;
       case ClasseUnidade::torre:
         if (u->tipo == 4 || u->tipo == 5) {
@@ -271,11 +280,13 @@ void Partida::passo() {
       case ClasseUnidade::fera:
         _marcar("fera");
         _fera(*u->comoFera());
+        _arquivarDeNovo(i);
         break;
       case ClasseUnidade::heroi:
       case ClasseUnidade::unidade: break;
     }
   }
+  gradeValida = false;
 
   _marcar("projeteis");
   _projeteis();
@@ -310,11 +321,23 @@ void Partida::passo() {
 void Partida::_indexarUnidades() {
   tropasDoPasso.clear();
   for (auto& lista : inimigosDoTime) lista.clear();
-  for (Unidade* u : unidades) {
-    if (u->ehTropa() || u->classe == ClasseUnidade::tropa) tropasDoPasso.push_back(u);
+  _listasDe.assign(unidades.size(), 0);
+  for (size_t i = 0; i < unidades.size(); ++i) {
+    Unidade* u = unidades[i];
+    uint8_t& listas = _listasDe[i];
+    if (u->ehTropa() || u->classe == ClasseUnidade::tropa) {
+      tropasDoPasso.push_back(u);
+      listas |= kListaTropas;
+    }
     if (u->time == 2) continue;
-    if (u->time != 0) inimigosDoTime[0].push_back(u);
-    if (u->time != 1) inimigosDoTime[1].push_back(u);
+    if (u->time != 0) {
+      inimigosDoTime[0].push_back(u);
+      listas |= kListaContra(0);
+    }
+    if (u->time != 1) {
+      inimigosDoTime[1].push_back(u);
+      listas |= kListaContra(1);
+    }
   }
   indiceValido = true;
 }

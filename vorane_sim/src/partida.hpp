@@ -26,6 +26,7 @@
 //   partida_retorno.cpp   the recall home and the training lab
 //   partida_ondas.cpp     creep waves, jungle camps and the return of inhibitors
 //   partida_estruturas.cpp  towers and cores, creeps, monsters and the relic
+//   partida_grade.cpp     the unit grid of the unit pass
 //
 // Members whose name starts with an underscore are internal to the engine: the step's own
 // sub-steps and helpers. They are public so that every part of the engine (the bots, the capture
@@ -33,6 +34,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -437,6 +439,42 @@ public:
   }
   // What a search over `unidades` that only takes creeps (by kind or by class) may walk.
   const std::vector<Unidade*>& candidatosTropas() const { return indiceValido ? tropasDoPasso : unidades; }
+  // Builds those lists (passo calls it; a test may too, to search as the step does).
+  void _indexarUnidades();
+
+  // ---- The unit grid of the unit pass (partida_grade.cpp) ----------------------------------
+
+  // During the unit pass (towers, creeps, monsters) the units of the lists above are also filed
+  // by squares of kLadoGradeUnidades, so that a tower's or a creep's search reads only the squares
+  // its reach covers. Heroes and structures do not move in that pass, and a creep or a monster
+  // moves only in its own step, after which `passo` files it again; so the filing always holds
+  // the units' current squares. A search takes the filed units of its list in `unidades` order
+  // and tests each exactly as the walk of the whole list does: it finds the same units in the
+  // same order, only without the ones its reach test would turn away. Outside the pass
+  // `gradeValida` is false and searches walk their lists.
+  static constexpr double kLadoGradeUnidades = 400;
+  // The lists, as bits: tropasDoPasso, inimigosDoTime[time].
+  static constexpr uint8_t kListaTropas = 1;
+  static constexpr uint8_t kListaContra(int time) { return static_cast<uint8_t>(2u << time); }
+  bool gradeValida = false;
+  // Files every unit of the lists by its position now; needs the lists (indiceValido).
+  void _montarGradeUnidades();
+  // Files unidades[indice] again after it may have moved.
+  void _arquivarDeNovo(size_t indice);
+  // When the grid holds, gathers every unit of the list `lista` that may lie within `alcance` of
+  // (x, y) along both axes (a superset: units farther than that are left out, some nearer than
+  // that from the same squares are not) for _cadaPerto, and answers true. False when the grid
+  // does not hold or the numbers are not plain coordinates; the caller then walks its list.
+  bool _unidadesPerto(double x, double y, double alcance, uint8_t lista);
+  // Calls f on each unit _unidadesPerto gathered, in `unidades` order.
+  template <class F>
+  void _cadaPerto(F&& f) const {
+    for (size_t w = 0; w < kPalavrasGrade; ++w)
+      for (uint64_t bits = _bitsPerto[w]; bits != 0; bits &= bits - 1)
+        f(unidades[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+  }
+  // The largest |raio| of the filed creeps: their searches widen their reach by it.
+  double raioMaxTropas() const { return _raioMaxTropas; }
 
 private:
   // The lane towers and cores filed by squares of kLadoGradeEstruturas for the push of
@@ -459,7 +497,38 @@ private:
   std::vector<EstruturaArquivada> _estruturasAgora;  // scratch of the comparison
   void _arquivarEstruturas();
 
-  void _indexarUnidades();
+  // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
+  // the lists were built, and sets of units are bit sets over those places: per square, the
+  // units filed in it; the units outside the grid (always gathered); per list, its units. By
+  // place: the lists holding the unit and the square it is filed in (kForaDaGrade: outside the
+  // grid, kSempreFora: outside for good, its radius not being a number; kNaoArquivada: in no
+  // list). Per row, bit c is set while square c of the row holds units. A grid is made for at
+  // most 64 columns and kPalavrasGrade × 64 units. The filing is kept from one step to the next
+  // while the units and their lists stay the same (each unit is then only filed again where it
+  // stands now), and made anew otherwise.
+  static constexpr size_t kPalavrasGrade = 4;
+  using BitsUnidades = std::array<uint64_t, kPalavrasGrade>;
+  static constexpr int kForaDaGrade = -1;
+  static constexpr int kNaoArquivada = -2;
+  static constexpr int kSempreFora = -3;
+  int _colunasGrade = 0, _linhasGrade = 0;
+  double _fimGradeX = 0, _fimGradeY = 0;
+  std::vector<uint8_t> _listasDe;
+  std::vector<Unidade*> _unidadesDaGrade;  // the units filed, by place
+  std::vector<uint8_t> _listasDaGrade;     // their lists when filed
+  std::vector<int> _casaDe;
+  std::vector<V2> _posicaoDe;  // where the unit stood when last filed (a unit that stays needs no new square)
+  std::vector<BitsUnidades> _bitsCasas;
+  std::vector<int> _contagemCasas;  // units per square
+  std::vector<uint64_t> _casasOcupadas;
+  BitsUnidades _bitsFora{};
+  std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1
+  BitsUnidades _bitsPerto{};                  // the last gathering
+  double _raioMaxTropas = 0;
+  int _casaNaGrade(const Unidade& u) const;
+  void _porNaCasa(int casa, size_t indice);
+  void _tirarDaCasa(int casa, size_t indice);
+
   void _montarGradeArbustos();
   void _criarEstruturas();
   void _criarHerois(const std::vector<JogadorCfg>& roster);

@@ -23,6 +23,7 @@ constexpr double kAlturaDisparo = 60;
 // Creeps look for targets within 640 (squared distance); an enemy hero that hit an allied hero
 // within the last 2 s is preferred, other heroes and structures come after the creeps.
 constexpr double kVisaoTropa2 = 409600;
+constexpr double kVisaoTropa = 640;  // its root
 constexpr double kJanelaTropa = 2;
 constexpr double kNotaAgressor = -400;
 constexpr double kNotaHeroi = 600;
@@ -78,15 +79,20 @@ void Partida::_torre(Torre& torre) {
   // Otherwise the nearest enemy creep, then the nearest seen enemy hero.
   if (!alvo) {
     double melhor = 0;
-    for (Unidade* u : candidatosTropas()) {
+    const auto tropaMaisPerto = [&](Unidade* u) {
       // Team and range first: they turn most creeps away, and read the unit's first fields only.
-      if (u->time == torre.time || !noAlcance(*u) || !u->vivo || !u->ehTropa()) continue;
+      if (u->time == torre.time || !noAlcance(*u) || !u->vivo || !u->ehTropa()) return;
       const double d2 = base::dist2(torre.x, torre.y, u->x, u->y);
       if (!alvo || d2 < melhor) {
         alvo = u;
         melhor = d2;
       }
-    }
+    };
+    // A creep in range stands within the range plus its radius along both axes.
+    if (_unidadesPerto(torre.x, torre.y, std::abs(torre.alcance) + raioMaxTropas(), kListaTropas))
+      _cadaPerto(tropaMaisPerto);
+    else
+      for (Unidade* u : candidatosTropas()) tropaMaisPerto(u);
     if (!alvo) {
       for (Heroi* h : herois) {
         if (h->time == torre.time || !noAlcance(*h) || !h->vivo || !h->visivelPor[static_cast<size_t>(torre.time)])
@@ -169,17 +175,17 @@ Unidade* Partida::_alvoTropa(Tropa& tropa) {
   const size_t meuTime = static_cast<size_t>(tropa.time);
   Unidade* melhor = nullptr;
   double melhorNota = 0;
-  for (Unidade* u : candidatosContra(tropa.time)) {
+  const auto pontuar = [&](Unidade* u) {
     // The range first: it turns most candidates away.
     const double d2 = base::dist2(tropa.x, tropa.y, u->x, u->y);
-    if (d2 > kVisaoTropa2) continue;
-    if (!u->vivo || u->time == tropa.time || u->time == 2) continue;
+    if (d2 > kVisaoTropa2) return;
+    if (!u->vivo || u->time == tropa.time || u->time == 2) return;
     const bool estrutura = u->estrutura();
     if (estrutura) {
       const Torre* torre = u->comoTorre();
-      if (!torre || !podeAtacarEstrutura(*torre)) continue;
+      if (!torre || !podeAtacarEstrutura(*torre)) return;
     } else if (meuTime > 1 || !u->visivelPor[meuTime]) {
-      continue;
+      return;
     }
 
     double nota = std::sqrt(d2);
@@ -202,27 +208,36 @@ Unidade* Partida::_alvoTropa(Tropa& tropa) {
       melhor = u;
       melhorNota = nota;
     }
-  }
+  };
+  if (meuTime <= 1 && _unidadesPerto(tropa.x, tropa.y, kVisaoTropa, kListaContra(tropa.time)))
+    _cadaPerto(pontuar);
+  else
+    for (Unidade* u : candidatosContra(tropa.time)) pontuar(u);
   return melhor;
 }
 
 void Partida::_moverTropa(Tropa& tropa, double dx, double dy) {
   // Overlapping creeps of either team push each other apart by half the overlap.
   double ex = 0, ey = 0;
-  for (const Unidade* u : candidatosTropas()) {
+  const auto empurrar = [&](const Unidade* u) {
     // The overlap first: it turns most creeps away.
     const double vx = tropa.x - u->x, vy = tropa.y - u->y;
     const double soma = tropa.raio + u->raio;
     // As far apart as the two radii along one axis: no overlap (the squares below agree).
-    if (std::abs(vx) >= std::abs(soma) || std::abs(vy) >= std::abs(soma)) continue;
+    if (std::abs(vx) >= std::abs(soma) || std::abs(vy) >= std::abs(soma)) return;
     const double d2 = vx * vx + vy * vy;
-    if (!(d2 < soma * soma) || !(d2 > 0.01)) continue;
-    if (u == &tropa || !u->vivo || !u->ehTropa()) continue;
+    if (!(d2 < soma * soma) || !(d2 > 0.01)) return;
+    if (u == &tropa || !u->vivo || !u->ehTropa()) return;
     const double d = std::sqrt(d2);
     const double f = 0.5 * (soma - d);
     ex += vx / d * f;
     ey += vy / d * f;
-  }
+  };
+  // An overlapping creep stands within the two radii along both axes.
+  if (_unidadesPerto(tropa.x, tropa.y, std::abs(tropa.raio) + raioMaxTropas(), kListaTropas))
+    _cadaPerto(empurrar);
+  else
+    for (const Unidade* u : candidatosTropas()) empurrar(u);
   _moverUnidade(tropa, dx + ex, dy + ey);
   tropa.ultimoPasso = tempo;
   tropa.olhar(dx, dy);
