@@ -558,6 +558,7 @@ private:
     int arbusto;
   };
   std::vector<Olho> _olhos;
+  std::vector<V2> _vigiasDoTime;  // the wards of the team the vision pass is working out
   std::vector<double> _raiosOlhos;  // each eye's sight, by index in _olhos
   // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
   // sees a unit (_montarBlocosOlhos).

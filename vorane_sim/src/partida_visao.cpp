@@ -151,6 +151,11 @@ void Partida::_visao() {
     }
     _montarBlocosOlhos();
 
+    // The team's wards, where the test below reads them.
+    _vigiasDoTime.clear();
+    for (const Vigia& v : vigias)
+      if (v.time == time) _vigiasDoTime.push_back({v.x, v.y});
+
     for (Unidade* u : unidades) {
       bool visto;
       if (u->time == time || u->estrutura()) {
@@ -158,34 +163,34 @@ void Partida::_visao() {
       } else if (!u->vivo) {
         visto = false;
       } else {
-        visto = false;
         const bool noArbusto = u->arbusto >= 0;
-        for (const Vigia& v : vigias) {
-          if (v.time != time) continue;
-          const double d2 = base::dist2(v.x, v.y, u->x, u->y);
-          if (d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2)) {
-            visto = true;
-            break;
-          }
+        const bool revelado = tempo < u->reveladoAte;
+        const double ux = u->x, uy = u->y;
+        const int arbusto = u->arbusto;
+        // An eye sees the unit within its sight unless the unit hides in a bush from it.
+        const auto ve = [&](const Olho& e) {
+          const double d2 = base::dist2(e.x, e.y, ux, uy);
+          return !(d2 > e.raio2) && (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto);
+        };
+        // Whether some eye or ward sees the unit does not depend on the order they are tested in,
+        // so the eye at the place of the one that saw it last step goes first: most units seen
+        // stay in sight of the same eye, and the list of eyes mostly keeps its order.
+        int& ultimo = u->ultimoOlho[static_cast<size_t>(time)];
+        visto = ultimo >= 0 && static_cast<size_t>(ultimo) < _olhos.size() && ve(_olhos[static_cast<size_t>(ultimo)]);
+        for (size_t w = 0; w < _vigiasDoTime.size() && !visto; ++w) {
+          const double d2 = base::dist2(_vigiasDoTime[w].x, _vigiasDoTime[w].y, ux, uy);
+          visto = d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2);
         }
-        if (!visto) {
-          const bool revelado = tempo < u->reveladoAte;
-          const double ux = u->x, uy = u->y;
-          const int arbusto = u->arbusto;
-          // Whether some eye sees the unit does not depend on the order they are tested in, and
-          // no eye of a run sees a unit outside the run's box.
-          for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
-            const BlocoOlhos& bloco = _blocosOlhos[b];
-            if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
-            const size_t fim = std::min((b + 1) * kOlhosPorBloco, _olhos.size());
-            for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
-              const Olho& e = _olhos[i];
-              const double d2 = base::dist2(e.x, e.y, ux, uy);
-              if (d2 > e.raio2) continue;
-              if (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto) {
-                visto = true;
-                break;
-              }
+        // No eye of a run sees a unit outside the run's box.
+        for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
+          const BlocoOlhos& bloco = _blocosOlhos[b];
+          if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
+          const size_t fim = std::min((b + 1) * kOlhosPorBloco, _olhos.size());
+          for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
+            if (ve(_olhos[i])) {
+              visto = true;
+              ultimo = static_cast<int>(i);
+              break;
             }
           }
         }

@@ -190,6 +190,9 @@ public:
   double reveladoAte = 0;  // seen by the enemy through bushes until
   int arbusto = -1;        // index of the bush the unit stands in
   std::array<bool, 2> visivelPor{false, false};
+  // For each team, the place in the vision pass's list of eyes of the eye that last saw the unit:
+  // tested first, and only a hint (any eye that sees the unit will do).
+  std::array<int, 2> ultimoOlho{-1, -1};
   double velProjetil = 0;  // 0 = melee
   MapaPequeno<int, double> atingidoPorSlot;  // hero slot -> time of its last damage
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "partida.hpp"
@@ -110,6 +111,30 @@ TEST_F(Visao, RaiosDeVisao) {
   // A dead eye sees nothing.
   torre.vivo = false;
   EXPECT_FALSE(ve(0, 2));
+}
+
+// The pass tries first the eye at the place in the team's list of the one that saw the unit last
+// step; that place may now hold another eye, or none, and the eye there gets the whole test.
+TEST_F(Visao, OlhoQueViuPorUltimo) {
+  colocar(2, 2000, 2500);
+  colocar(1, 2500, 2500);  // the second of team 0's eyes
+  EXPECT_TRUE(ve(0, 2));
+  // It leaves and the list shrinks to hero 0, far away: its place is past the list's end.
+  h(1).vivo = false;
+  EXPECT_FALSE(ve(0, 2));
+  colocar(0, 1500, 2500);
+  EXPECT_TRUE(ve(0, 2));
+  // The list in the other order: the first place (where hero 0 saw it) now holds hero 1, too far.
+  h(1).vivo = true;
+  colocar(1, 9000, 9000);
+  std::swap(p->unidades[0], p->unidades[1]);
+  EXPECT_TRUE(ve(0, 2));
+  // The eye that saw it still at its place and in range, but the unit now hides in a bush.
+  colocar(2, 5000, 1000);
+  colocar(0, 5500, 1000);
+  EXPECT_FALSE(ve(0, 2));
+  colocar(0, 5200, 1000);
+  EXPECT_TRUE(ve(0, 2));
 }
 
 TEST_F(Visao, EstruturasMortosENeutros) {
