@@ -83,7 +83,7 @@ TEST(DadosItens, CadaIdDaTabelaLevaAoSeuRegistro) {
 
 TEST(DadosItens, IdsDesconhecidos) {
   // Flasks are bought through the same command but are not items.
-  for (const char* id : {"frasco_vigor", "frasco_guarda", "", "null", "GARRA_RUBRA", "garra_rubra "}) {
+  for (const char* id : {"frasco_vigor", "frasco_guarda", "", "null", "GARRA_RUBRA", "garra_rubra ", "garra_rub"}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(itens::itemPorId(id), nullptr);
     EXPECT_EQ(itens::posicaoItem(id), -1);

@@ -1,6 +1,7 @@
 #include "dados/itens.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace itens {
@@ -707,6 +708,37 @@ constexpr int procurar(const Indice<N>& indice, std::string_view id) {
 }
 
 constexpr Indice<47> indiceItens = indexar(tabelaItens);
+
+// The item lookup runs many times a step (bots' purchases, the heroes' bonuses), so the items'
+// ids also fill an open-addressing table made at compile time: slot FNV-1a(id) mod 128, or the
+// next free one; a lookup compares the id with the items from its slot to the first empty one.
+constexpr std::size_t kSlotsItens = 128;
+
+constexpr std::uint32_t espalhar(std::string_view id) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+constexpr auto slotsItens = [] {
+  std::array<std::int8_t, kSlotsItens> slots{};
+  slots.fill(-1);
+  for (std::size_t i = 0; i < tabelaItens.size(); ++i) {
+    std::size_t k = espalhar(tabelaItens[i].id) % kSlotsItens;
+    while (slots[k] >= 0) k = (k + 1) % kSlotsItens;
+    slots[k] = static_cast<std::int8_t>(i);
+  }
+  return slots;
+}();
+static_assert(tabelaItens.size() < kSlotsItens / 2 && tabelaItens.size() <= 127);
+
+int procurarItem(std::string_view id) {
+  for (std::size_t k = espalhar(id) % kSlotsItens; slotsItens[k] >= 0; k = (k + 1) % kSlotsItens) {
+    const int i = slotsItens[k];
+    if (tabelaItens[static_cast<std::size_t>(i)].id == id) return i;
+  }
+  return -1;
+}
 constexpr Indice<6> indiceCentelhas = indexar(tabelaCentelhas);
 constexpr Indice<5> indiceRessonancias = indexar(tabelaRessonancias);
 
@@ -731,11 +763,11 @@ consteval int primeiroComAtivo() {
 }  // namespace
 
 const ItemDef* itemPorId(std::string_view id) {
-  const int i = procurar(indiceItens, id);
+  const int i = procurarItem(id);
   return i < 0 ? nullptr : &tabelaItens[i];
 }
 
-int posicaoItem(std::string_view id) { return procurar(indiceItens, id); }
+int posicaoItem(std::string_view id) { return procurarItem(id); }
 
 const CentelhaDef& centelhaPorId(std::string_view id) {
   const int i = procurar(indiceCentelhas, id);
