@@ -260,6 +260,7 @@ public:
   // The item the hero should aim for next (what the bots buy toward), or null; price, offer and
   // shop area are left to the buyer.
   const ItemDef* proximoItem(const Heroi& heroi) const;
+  const ItemDef* _proximoItemCalculado(const Heroi& heroi) const;
   // Recall and training lab (partida_retorno.cpp).
   void iniciarRetorno(Heroi& heroi);
   // One training-lab action, named by the command's "acao".
@@ -591,6 +592,17 @@ private:
   const ResumoHeroi& _resumo(const Heroi& heroi);
   std::vector<ResumoHeroi> _resumos;  // by position in `herois`
   ResumoHeroi _resumoAvulso;          // for a hero not in `herois` yet
+  // The last answer of proximoItem for each hero (by position in `herois`) with all it depends
+  // on: the hero's table entry and items and the enemies' table entries (the bots ask every
+  // decision, and the answer changes only with a purchase).
+  struct UltimoProximoItem {
+    bool valido = false;
+    const HeroiDef* def = nullptr;
+    std::vector<std::string> itens;
+    std::vector<const HeroiDef*> inimigos;
+    const ItemDef* item = nullptr;
+  };
+  mutable std::vector<UltimoProximoItem> _ultimosProximoItem;
   // Scratch lists of the damage auras: one hero's auras (damage, radius) and the units they see.
   std::vector<std::pair<double, double>> _auras;
   std::vector<Unidade*> _alvosAura;

@@ -145,6 +145,29 @@ void Partida::_aplicarBeneficio(Heroi& h, BeneficioTatico beneficio) {
 }
 
 const ItemDef* Partida::proximoItem(const Heroi& h) const {
+  const auto posicao = std::find(herois.begin(), herois.end(), &h);
+  if (posicao == herois.end()) return _proximoItemCalculado(h);
+  if (_ultimosProximoItem.size() < herois.size()) _ultimosProximoItem.resize(herois.size());
+  UltimoProximoItem& u = _ultimosProximoItem[static_cast<size_t>(posicao - herois.begin())];
+  bool igual = u.valido && u.def == h.def && u.itens == h.itens;
+  size_t k = 0;
+  for (const Heroi* o : herois) {
+    if (o->time == h.time) continue;
+    igual = igual && k < u.inimigos.size() && u.inimigos[k] == o->def;
+    ++k;
+  }
+  if (igual && k == u.inimigos.size()) return u.item;
+  u.valido = true;
+  u.def = h.def;
+  u.itens = h.itens;
+  u.inimigos.clear();
+  for (const Heroi* o : herois)
+    if (o->time != h.time) u.inimigos.push_back(o->def);
+  u.item = _proximoItemCalculado(h);
+  return u.item;
+}
+
+const ItemDef* Partida::_proximoItemCalculado(const Heroi& h) const {
   const size_t n = h.itens.size();
   if (n >= kMaxItens) return nullptr;
   const auto tem = [&h](std::string_view id) { return std::find(h.itens.begin(), h.itens.end(), id) != h.itens.end(); };

@@ -124,6 +124,11 @@ TEST(Recomendacoes, ProximoItem) {
   // Three items: the counter item comes before the active item and the build.
   const std::vector<std::string> tres = {build(atirador, 0), build(atirador, 1), build(atirador, 2)};
   EXPECT_EQ(c.proximo(tres), "agulha_vazio");
+  // The answer follows the enemies too: against an enemy that heals nobody, the same items lead on.
+  c.p->herois[1]->def = &atirador;
+  EXPECT_EQ(c.proximo(tres), Conselho(atirador, atirador).proximo(tres));
+  EXPECT_NE(c.proximo(tres), "agulha_vazio");
+  c.p->herois[1]->def = &regen;
   // Holding a counter item skips that advice for good; the marksman's active item comes next.
   std::vector<std::string> comAgulha = tres;
   comAgulha.push_back("agulha_vazio");
