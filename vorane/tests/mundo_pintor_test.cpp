@@ -693,6 +693,9 @@ std::pair<double, double> diferenca(const QImage& a, const QImage& b) {
 
 TEST(MundoPintorCache, DecorEArbustosDasImagensComoAoVivo) {
   animacoes::definirDesligadas(true);  // the same clock-free picture each time
+  // Images an earlier painter left at another scale would make the first cached frame draw its
+  // unit ovals live (the scale is settled on the second frame at it).
+  MundoPintor::_esquecerImagensPartilhadas();
   apoio::CenaLuta cena = apoio::cenaLuta();
   apoio::aquecerCena(*cena.estado, 2);
   Notificador<int> n{0};

@@ -170,6 +170,8 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
   if (!(std::isfinite(w) && std::isfinite(h)) || w <= 0 || h <= 0) return;
   if (!std::isfinite(zoom) || zoom <= 0 || !std::isfinite(camX) || !std::isfinite(camY)) return;
   ++pinturas;
+  static quint64 quadros = 0;
+  quadroDoProcesso = ++quadros;
   const double t = estado.relogio;
 
   // Bookkeeping.

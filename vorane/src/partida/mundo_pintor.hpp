@@ -124,6 +124,9 @@ public:
   QRectF retanguloVisao;                  // what the canvas shows, world units
   QRectF retanguloAmplo;                  // the view with 300 units of margin a side
   int pinturas = 0;                       // frames that passed the guard
+  // The frame's number among every frame of every painter of the process: the images shared by
+  // all painters (unit ovals, river shine) settle their scale once per number.
+  quint64 quadroDoProcesso = 0;
 
   // One frame over a canvas of `tamanho` logical pixels.
   void paint(pintura::Canvas& c, QSizeF tamanho);
@@ -173,6 +176,10 @@ public:
   static bool _vinhetaEmLadrilhos(pintura::Canvas& c, QSizeF tamanho, const pintura::Tinta& t);
   struct BrilhoRio;
   static BrilhoRio& brilhoRio();
+  // Drops the images every painter of the process shares (unit ovals, river shine), so that a
+  // frame does not depend on the scale earlier painters left them at (tests start from it).
+  static void _esquecerImagensPartilhadas();
+  static void _esquecerOvais();
   static constexpr double kPedacoRio = 256;
   // One shimmer copy of river i over the view from cached pieces; false when a piece must be
   // drawn live this frame.

@@ -181,13 +181,17 @@ struct MundoPintor::BrilhoRio {
   QString cena;
   SpritesCena imagens;
   std::vector<std::shared_ptr<const pintura::Desenho>> figuras;  // one stroke per river
-  const void* quadro = nullptr;
-  int pintura = -1;
+  quint64 quadro = 0;  // the frame (MundoPintor::quadroDoProcesso) the images were last settled for
 };
 
 MundoPintor::BrilhoRio& MundoPintor::brilhoRio() {
   static BrilhoRio b;
   return b;
+}
+
+void MundoPintor::_esquecerImagensPartilhadas() {
+  brilhoRio() = BrilhoRio();
+  _esquecerOvais();
 }
 
 bool MundoPintor::_nevoaDispositivo(Canvas& c, const QRectF& q, const std::vector<FonteVisao>& fontes) const {
@@ -367,10 +371,9 @@ void MundoPintor::_ambiente(Canvas& c, const QRectF& vista, CenaArena& cena, dou
     br.imagens = SpritesCena();
     br.figuras.assign(rios.size(), nullptr);
   }
-  if (br.pintura != pinturas || br.quadro != &c) {
+  if (br.quadro != quadroDoProcesso) {
     br.imagens.comecarQuadro(c);
-    br.pintura = pinturas;
-    br.quadro = &c;
+    br.quadro = quadroDoProcesso;
   }
   const bool emPedacos = SpritesCena::escalaDe(c) && br.imagens.ativo();
   for (std::size_t i = 0; i < rios.size() && i < limites.size(); ++i) {

@@ -76,8 +76,7 @@ const std::shared_ptr<const FiltroCor>& filtroPreso() {
 struct OvaisUnidade {
   SpritesCena imagens;
   std::unordered_map<quint64, std::shared_ptr<const pintura::Desenho>> figuras;
-  const void* quadro = nullptr;  // the frame the images were last settled for
-  int pintura = -1;
+  quint64 quadro = 0;  // the frame (MundoPintor::quadroDoProcesso) the images were last settled for
 };
 
 OvaisUnidade& ovais() {
@@ -103,17 +102,16 @@ quint64 chaveOval(const QRectF& r, const Tinta& t) {
 }
 
 // The oval r (relative to the unit at p) in paint t.
-void ovalDaUnidade(Canvas& c, int pintura, QPointF p, const QRectF& r, const Tinta& t) {
+void ovalDaUnidade(Canvas& c, quint64 quadro, QPointF p, const QRectF& r, const Tinta& t) {
   if (!SpritesCena::escalaDe(c) || t.desfoque || t.gradiente || t.textura || t.filtro ||
       t.composicao != pintura::Composicao::normal) {
     c.oval(r.translated(p), t);
     return;
   }
   OvaisUnidade& o = ovais();
-  if (o.pintura != pintura || o.quadro != &c) {
+  if (o.quadro != quadro) {
     o.imagens.comecarQuadro(c);
-    o.pintura = pintura;
-    o.quadro = &c;
+    o.quadro = quadro;
   }
   const quint64 chave = chaveOval(r, t);
   std::shared_ptr<const pintura::Desenho>& figura = o.figuras[chave];
@@ -122,7 +120,7 @@ void ovalDaUnidade(Canvas& c, int pintura, QPointF p, const QRectF& r, const Tin
       o.figuras.clear();
       o.imagens = SpritesCena();
       o.imagens.comecarQuadro(c);
-      return ovalDaUnidade(c, pintura, p, r, t);
+      return ovalDaUnidade(c, quadro, p, r, t);
     }
     pintura::CanvasGravador g;
     g.oval(r, t);
@@ -136,6 +134,8 @@ void ovalDaUnidade(Canvas& c, int pintura, QPointF p, const QRectF& r, const Tin
 
 }  // namespace
 
+void MundoPintor::_esquecerOvais() { ovais() = OvaisUnidade(); }
+
 void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
   const bool morto = u.vida <= 0;
   const bool estr = estrutura(u.tipo);
@@ -147,13 +147,13 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
   const int nivel = std::min(qualidade, 2);
 
   if (nivel >= 1)
-    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-1.15 * r, -0.475 * r, 2.3 * r, 0.95 * r), _sombraContato());
+    ovalDaUnidade(c, quadroDoProcesso, {u.x, u.y}, QRectF(-1.15 * r, -0.475 * r, 2.3 * r, 0.95 * r), _sombraContato());
   if (nivel >= 2)
-    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-0.75 * r, -0.29 * r, 1.5 * r, 0.58 * r), _sombraMiolo());
+    ovalDaUnidade(c, quadroDoProcesso, {u.x, u.y}, QRectF(-0.75 * r, -0.29 * r, 1.5 * r, 0.58 * r), _sombraMiolo());
 
   if (u.tipo == 0) {
     const QColor k = meu ? cor(kOuro, 0.85) : cor(estado.corTimeAcessivel(u.time), 0.85);
-    ovalDaUnidade(c, pinturas, {u.x, u.y}, QRectF(-1.25 * r, -0.525 * r, 2.5 * r, 1.05 * r),
+    ovalDaUnidade(c, quadroDoProcesso, {u.x, u.y}, QRectF(-1.25 * r, -0.525 * r, 2.5 * r, 1.05 * r),
                   Tinta::deCor(k).traco((meu ? 2.2 : 1.6) * dp));
   }
 
