@@ -258,35 +258,37 @@ void Partida::passo() {
   // grid too.
   _copiaUnidades.assign(unidades.begin(), unidades.end());
   _montarGradeUnidades();
-  struct FimDaGrade {
-    Partida& p;
-    ~FimDaGrade() { p.gradeValida = false; }
-  } fimDaGrade{*this};
-  for (size_t i = 0; i < _copiaUnidades.size(); ++i) {
-    Unidade* u = _copiaUnidades[i];
-    if (!u->vivo) continue;
-    switch (u->classe) {
-      case ClasseUnidade::tropa:
-        _marcar("tropa");
-        _tropa(*u->comoTropa());
-        _arquivarDeNovo(i);
-        break;
-      case ClasseUnidade::torre:
-        if (u->tipo == 4 || u->tipo == 5) {
-          _marcar("torre");
-          _torre(*u->comoTorre());
-        }
-        break;
-      case ClasseUnidade::fera:
-        _marcar("fera");
-        _fera(*u->comoFera());
-        _arquivarDeNovo(i);
-        break;
-      case ClasseUnidade::heroi:
-      case ClasseUnidade::unidade: break;
+  {
+    // The grid serves this pass only, however it ends.
+    struct FimDaGrade {
+      Partida& p;
+      ~FimDaGrade() { p.gradeValida = false; }
+    } fimDaGrade{*this};
+    for (size_t i = 0; i < _copiaUnidades.size(); ++i) {
+      Unidade* u = _copiaUnidades[i];
+      if (!u->vivo) continue;
+      switch (u->classe) {
+        case ClasseUnidade::tropa:
+          _marcar("tropa");
+          _tropa(*u->comoTropa());
+          _arquivarDeNovo(i);
+          break;
+        case ClasseUnidade::torre:
+          if (u->tipo == 4 || u->tipo == 5) {
+            _marcar("torre");
+            _torre(*u->comoTorre());
+          }
+          break;
+        case ClasseUnidade::fera:
+          _marcar("fera");
+          _fera(*u->comoFera());
+          _arquivarDeNovo(i);
+          break;
+        case ClasseUnidade::heroi:
+        case ClasseUnidade::unidade: break;
+      }
     }
   }
-  gradeValida = false;
 
   _marcar("projeteis");
   _projeteis();

@@ -596,8 +596,7 @@ private:
   // on: the hero's table entry and items and the enemies' table entries (the bots ask every
   // decision, and the answer changes only with a purchase).
   struct UltimoProximoItem {
-    bool valido = false;
-    const HeroiDef* def = nullptr;
+    const HeroiDef* def = nullptr;  // none yet: a hero always has one, so the first ask works it out
     std::vector<std::string> itens;
     std::vector<const HeroiDef*> inimigos;
     const ItemDef* item = nullptr;

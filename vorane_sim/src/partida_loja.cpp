@@ -149,7 +149,7 @@ const ItemDef* Partida::proximoItem(const Heroi& h) const {
   if (posicao == herois.end()) return _proximoItemCalculado(h);
   if (_ultimosProximoItem.size() < herois.size()) _ultimosProximoItem.resize(herois.size());
   UltimoProximoItem& u = _ultimosProximoItem[static_cast<size_t>(posicao - herois.begin())];
-  bool igual = u.valido && u.def == h.def && u.itens == h.itens;
+  bool igual = u.def == h.def && u.itens == h.itens;
   size_t k = 0;
   for (const Heroi* o : herois) {
     if (o->time == h.time) continue;
@@ -157,7 +157,6 @@ const ItemDef* Partida::proximoItem(const Heroi& h) const {
     ++k;
   }
   if (igual && k == u.inimigos.size()) return u.item;
-  u.valido = true;
   u.def = h.def;
   u.itens = h.itens;
   u.inimigos.clear();

@@ -62,6 +62,27 @@ inline void semOndasNemAcampamentos(Partida& p) {
   for (Acampamento& a : p.acampamentos) a.renasceEm = 1e9;
 }
 
+// A vale match at 5:00 with no waves or camps and its two heroes parked far from everything, seen
+// by both teams: tests place units by hand and call their step routines directly.
+inline std::unique_ptr<Partida> partidaAfastada(Regras regras = {}) {
+  auto p = partida("classica", roster(1, 1), regras);
+  p->tempo = 300;
+  semOndasNemAcampamentos(*p);
+  for (Heroi* h : p->herois) {
+    h->x = 100;
+    h->y = 100 + 3000.0 * h->time;
+    h->visivelPor = {true, true};
+  }
+  return p;
+}
+
+// A creep of the middle lane at (x, y), seen by both teams.
+inline Tropa& tropaVista(Partida& p, int time, double x, double y, int tipo = 1) {
+  Tropa& t = p._criarTropa(tipo, time, "meio", {}, x, y);
+  t.visivelPor = {true, true};
+  return t;
+}
+
 inline void passos(Partida& p, int n) {
   for (int i = 0; i < n; ++i) p.passo();
 }

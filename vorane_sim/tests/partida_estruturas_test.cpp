@@ -16,31 +16,18 @@
 
 namespace {
 
-// A vale match at 5:00 with one hero per team, no waves or camps of its own, the heroes far
-// from everything; units are placed by hand and their step routines called directly.
+// The match of apoio::partidaAfastada (one hero per team); units are placed by hand and their
+// step routines called directly.
 struct CampoEstruturas {
   std::unique_ptr<Partida> p;
-  explicit CampoEstruturas(apoio::Regras regras = {}) {
-    p = apoio::partida("classica", apoio::roster(1, 1), regras);
-    p->tempo = 300;
-    apoio::semOndasNemAcampamentos(*p);
-    for (Heroi* h : p->herois) {
-      h->x = 100;
-      h->y = 100 + 3000.0 * h->time;
-      h->visivelPor = {true, true};
-    }
-  }
+  explicit CampoEstruturas(apoio::Regras regras = {}) : p(apoio::partidaAfastada(regras)) {}
   Heroi& h(int i) { return *p->herois[static_cast<size_t>(i)]; }
   Torre& torre(int time, const std::string& rota, int nivel) {
     for (Torre* t : p->torres)
       if (t->time == time && t->rota == rota && t->nivel == nivel) return *t;
     throw std::runtime_error("no tower");
   }
-  Tropa& tropa(int time, double x, double y, int tipo = 1) {
-    Tropa& t = p->_criarTropa(tipo, time, "meio", {}, x, y);
-    t.visivelPor = {true, true};
-    return t;
-  }
+  Tropa& tropa(int time, double x, double y, int tipo = 1) { return apoio::tropaVista(*p, time, x, y, tipo); }
   // The tower's step at the next moment it may shoot; the shot's projectile, or null.
   const Projetil* tiro(Torre& t) {
     p->tempo = std::max(p->tempo, t.proximoAtaque);

@@ -17,25 +17,11 @@
 
 namespace {
 
-// A vale match at 5:00, no waves or camps, the two heroes far from everything; creeps are placed
-// by hand.
+// The match of apoio::partidaAfastada; creeps are placed by hand.
 struct CampoGrade {
   std::unique_ptr<Partida> p;
-  CampoGrade() {
-    p = apoio::partida("classica", apoio::roster(1, 1));
-    p->tempo = 300;
-    apoio::semOndasNemAcampamentos(*p);
-    for (Heroi* h : p->herois) {
-      h->x = 100;
-      h->y = 100 + 3000.0 * h->time;
-      h->visivelPor = {true, true};
-    }
-  }
-  Tropa& tropa(int time, double x, double y) {
-    Tropa& t = p->_criarTropa(1, time, "meio", {}, x, y);
-    t.visivelPor = {true, true};
-    return t;
-  }
+  CampoGrade() : p(apoio::partidaAfastada()) {}
+  Tropa& tropa(int time, double x, double y) { return apoio::tropaVista(*p, time, x, y); }
   Torre& torreDoMeio(int time) {
     for (Torre* t : p->torres)
       if (t->time == time && t->rota == "meio" && t->nivel == 0) return *t;

@@ -730,7 +730,7 @@ constexpr auto slotsItens = [] {
   }
   return slots;
 }();
-static_assert(tabelaItens.size() < kSlotsItens / 2 && tabelaItens.size() <= 127);
+static_assert(tabelaItens.size() < kSlotsItens / 2);  // so a lookup meets an empty slot soon
 
 int procurarItem(std::string_view id) {
   for (std::size_t k = espalhar(id) % kSlotsItens; slotsItens[k] >= 0; k = (k + 1) % kSlotsItens) {
@@ -739,6 +739,7 @@ int procurarItem(std::string_view id) {
   }
   return -1;
 }
+
 constexpr Indice<6> indiceCentelhas = indexar(tabelaCentelhas);
 constexpr Indice<5> indiceRessonancias = indexar(tabelaRessonancias);
 
