@@ -560,15 +560,14 @@ private:
   };
   std::vector<Olho> _olhos;
   std::vector<V2> _vigiasDoTime;  // the wards of the team the vision pass is working out
-  std::vector<double> _raiosOlhos;  // each eye's sight, by index in _olhos
   // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
-  // sees a unit (_montarBlocosOlhos).
+  // sees a unit (_montarOlhos).
   static constexpr size_t kOlhosPorBloco = 8;
   struct BlocoOlhos {
     double x0, x1, y0, y1;
   };
   std::vector<BlocoOlhos> _blocosOlhos;
-  void _montarBlocosOlhos();
+  void _montarOlhos(int time);  // the team's eyes and their boxes
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
   static constexpr double kLadoGradeArbustos = 200;

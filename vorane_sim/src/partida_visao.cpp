@@ -107,49 +107,55 @@ void Partida::_vigias() {
   }
 }
 
-// Each run of kOlhosPorBloco eyes gets the box of its positions widened by its longest sight and
-// one unit more: outside it a unit is farther from every eye of the run than that eye sees, with
-// a margin far above any rounding. A run with an eye at an unusual place or with an unusual
-// sight (not finite, beyond 1e9) gets a box without bounds.
-void Partida::_montarBlocosOlhos() {
+// The team's living units as eyes, in list order, and the box of each run of kOlhosPorBloco of
+// them: the box of the run's positions widened by its longest sight and one unit more. Outside it
+// a unit is farther from every eye of the run than that eye sees, with a margin far above any
+// rounding. A run with an eye at an unusual place or with an unusual sight (not finite, beyond
+// 1e9) gets a box without bounds.
+void Partida::_montarOlhos(int time) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   constexpr double kLimite = 1e9;
+  _olhos.clear();
   _blocosOlhos.clear();
-  for (size_t i = 0; i < _olhos.size(); i += kOlhosPorBloco) {
-    const size_t fim = std::min(i + kOlhosPorBloco, _olhos.size());
-    BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
-    double raio = 0;
-    bool comum = true;
-    for (size_t k = i; k < fim; ++k) {
-      const Olho& e = _olhos[k];
-      const double r = _raiosOlhos[k];
-      comum = comum && std::abs(e.x) < kLimite && std::abs(e.y) < kLimite && r >= 0 && r < kLimite;
-      b.x0 = std::min(b.x0, e.x);
-      b.x1 = std::max(b.x1, e.x);
-      b.y0 = std::min(b.y0, e.y);
-      b.y1 = std::max(b.y1, e.y);
-      raio = std::max(raio, r);
-    }
+  BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
+  double raio = 0;
+  bool comum = true;
+  const auto fecharBloco = [&] {
     const double margem = raio + 1;
     _blocosOlhos.push_back(comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
                                  : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito});
+    b = {kInfinito, -kInfinito, kInfinito, -kInfinito};
+    raio = 0;
+    comum = true;
+  };
+  for (const Unidade* u : unidades) {
+    if (!u->vivo || u->time != time) continue;
+    const double r = raioVisao(*u);
+    _olhos.push_back({u->x, u->y, r * r, u->arbusto});
+    comum = comum && std::abs(u->x) < kLimite && std::abs(u->y) < kLimite && r >= 0 && r < kLimite;
+    b.x0 = std::min(b.x0, u->x);
+    b.x1 = std::max(b.x1, u->x);
+    b.y0 = std::min(b.y0, u->y);
+    b.y1 = std::max(b.y1, u->y);
+    raio = std::max(raio, r);
+    if (_olhos.size() % kOlhosPorBloco == 0) fecharBloco();
   }
+  if (_olhos.size() % kOlhosPorBloco != 0) fecharBloco();
 }
 
 void Partida::_visao() {
-  for (Unidade* u : unidades) u->arbusto = (u->tipo == 0 || u->ehTropa()) ? arbustoDe(u->x, u->y) : -1;
+  for (Unidade* u : unidades) {
+    if (u->tipo != 0 && !u->ehTropa()) {
+      u->arbusto = -1;
+      continue;
+    }
+    Unidade::ArbustoEm& em = u->arbustoEm;
+    if (!(u->x == em.x && u->y == em.y && u->arbusto == em.arbusto)) em = {u->x, u->y, arbustoDe(u->x, u->y)};
+    u->arbusto = em.arbusto;
+  }
 
   for (int time = 0; time < 2; ++time) {
-    // The team's eyes, with what the test below reads of each, side by side.
-    _olhos.clear();
-    _raiosOlhos.clear();
-    for (const Unidade* u : unidades) {
-      if (!u->vivo || u->time != time) continue;
-      const double r = raioVisao(*u);
-      _olhos.push_back({u->x, u->y, r * r, u->arbusto});
-      _raiosOlhos.push_back(r);
-    }
-    _montarBlocosOlhos();
+    _montarOlhos(time);
 
     // The team's wards, where the test below reads them.
     _vigiasDoTime.clear();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,6 +190,12 @@ public:
   double emCombateAte = 0;
   double reveladoAte = 0;  // seen by the enemy through bushes until
   int arbusto = -1;        // index of the bush the unit stands in
+  // Where the vision pass last worked out `arbusto`, and what it found: bushes never move, so the
+  // same place gives the same bush (a NaN place never matches and is worked out every time).
+  struct ArbustoEm {
+    double x = std::numeric_limits<double>::quiet_NaN(), y = std::numeric_limits<double>::quiet_NaN();
+    int arbusto = -1;
+  } arbustoEm;
   std::array<bool, 2> visivelPor{false, false};
   // For each team, the place in the vision pass's list of eyes of the eye that last saw the unit:
   // tested first, and only a hint (any eye that sees the unit will do).
