@@ -69,6 +69,26 @@ TEST_F(Visao, InimigoNoArbusto) {
   EXPECT_EQ(h(2).arbusto, 1);
 }
 
+// The pass keeps a unit's bush while the unit stays where it was; it follows every move, and a
+// bush written over from outside the pass is worked out again.
+TEST_F(Visao, ArbustoSegueAUnidade) {
+  const auto arbustoAposPasso = [&] {
+    p->_visao();
+    return h(2).arbusto;
+  };
+  colocar(2, 5000, 1000);
+  EXPECT_EQ(arbustoAposPasso(), 2);
+  EXPECT_EQ(arbustoAposPasso(), 2);
+  colocar(2, 5400, 1000);
+  EXPECT_EQ(arbustoAposPasso(), -1);
+  colocar(2, 2000, 1000);
+  EXPECT_EQ(arbustoAposPasso(), 0);
+  h(2).arbusto = 2;
+  EXPECT_EQ(arbustoAposPasso(), 0);
+  colocar(2, std::nan(""), 1000);
+  EXPECT_EQ(arbustoAposPasso(), -1);
+}
+
 TEST_F(Visao, RevelarAposDano) {
   colocar(2, 5000, 1000);
   colocar(0, 5400, 1000);
