@@ -199,10 +199,13 @@ void _fugir(Partida& p, Heroi& h) {
 bool _voltarParaComprar(Partida& p, Heroi& h) {
   if (!p.regras191 || p.podeComprar(h)) return false;
   if (h.retornoAte != 0) return !p.maisProximoInimigo(h, 900, true);
+  // The gold needed is at least 1300, and 2600 is always enough: below 1300 the bot stays
+  // whatever its next item, and from 2600 on only whether it has one counts. Both the item and
+  // its price are pure answers, so they are asked only when they can decide.
+  if (h.ouro < 1300) return false;
   const ItemDef* proximo = p.proximoItem(h);
   if (!proximo) return false;
-  const double preciso = std::max(p.precoCompra(h.itens, *proximo) + 150, 1300);
-  if (h.ouro < preciso && h.ouro < 2600) return false;
+  if (h.ouro < 2600 && h.ouro < std::max(p.precoCompra(h.itens, *proximo) + 150, 1300)) return false;
   if (fracao(h) < 0.25 || p.maisProximoInimigo(h, 1300, true) || !p.arena.retorno) return false;
   h.movX = 0;
   h.movY = 0;
