@@ -23,7 +23,7 @@ T palavra(const char* p) {
 // Equal texts, the bytes compared a word at a time inside the function: the summary check reads
 // every id of the inventory for every hero on every step, and a library call per id costs more
 // than the comparison itself.
-bool textosIguais(const std::string& a, const std::string& b) {
+inline bool textosIguais(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
   const char* x = a.data();
