@@ -65,7 +65,8 @@ Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
 
   // Under an enemy structure with no creep of ours to take its shots, only a sure kill.
   if (const Torre* torre = _torreInimigaCobrindo(p, h.time, alvo->x, alvo->y)) {
-    const bool cobertura = std::any_of(p.unidades.begin(), p.unidades.end(), [&](const Unidade* u) {
+    const std::vector<Unidade*>& tropas = p.candidatosTropas();
+    const bool cobertura = std::any_of(tropas.begin(), tropas.end(), [&](const Unidade* u) {
       return u->vivo && u->ehTropa() && u->time == h.time && base::dist2(u->x, u->y, torre->x, torre->y) < 490000;
     });
     if (!cobertura) return fracao(*alvo) < 0.2 && fracao(h) > 0.6 ? alvo : nullptr;

@@ -426,10 +426,12 @@ void _atacarAlvo(Partida& p, Heroi& h, Unidade& alvo) {
 Torre* _torreInimigaCobrindo(Partida& p, int time, double x, double y) {
   for (const std::vector<Torre*>* lista : {&p.torres, &p.nucleos})
     for (Torre* t : *lista) {
+      // The structure's own tests first (they settle half the list with two loads), then the
+      // distance: farther than the reach along one axis is farther in distance too, no root needed.
+      if (!t->vivo || t->time == time) continue;
       const double limite = t->alcance + 60;
-      // Farther than that along one axis is farther in distance too: no root needed.
       if (limite >= 0 && (base::alemNoEixo(t->x - x, limite) || base::alemNoEixo(t->y - y, limite))) continue;
-      if (t->vivo && t->time != time && base::distancia(t->x, t->y, x, y) < limite) return t;
+      if (base::distancia(t->x, t->y, x, y) < limite) return t;
     }
   return nullptr;
 }

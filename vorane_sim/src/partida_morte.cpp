@@ -384,7 +384,9 @@ void Partida::_limparMortos() {
   // A cleared camp waits its interval. A relic camp keeps its taken relic listed and the time
   // set when the relic was taken.
   for (Acampamento& a : acampamentos) {
-    if (a.def->tipo == "reliquia" || a.feras.empty() || a.vivo()) continue;
+    // The camp's state first: nearly every step every camp is either empty or alive, and then the
+    // kind is never read.
+    if (a.feras.empty() || a.vivo() || a.def->tipo == "reliquia") continue;
     a.renasceEm = std::max(a.renasceEm, t + a.def->intervalo);
     a.feras.clear();
   }
