@@ -38,6 +38,18 @@ constexpr double kAdiante = 400;
 // The most items a bot still completes a recipe for, one component at a time.
 constexpr size_t kItensParaPecas = 5;
 
+// The cooldown end of an item's active, kept under "at_" + id (0 when absent), found without
+// building the key.
+double recargaDoAtivo(const Heroi& h, std::string_view id) {
+  constexpr std::string_view kPrefixo = "at_";
+  for (const auto& [chave, ate] : h.recargas) {
+    const std::string_view c = chave;
+    if (c.size() == kPrefixo.size() + id.size() && c.starts_with(kPrefixo) && c.substr(kPrefixo.size()) == id)
+      return ate;
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
@@ -151,8 +163,9 @@ bool _aliadoFerido(const Partida& p, const Heroi& h, double raio, double limite)
 void _ativosIa(Partida& p, Heroi& h, Heroi& alvo, double d) {
   const double t = p.tempo;
   for (size_t i = 0; i < h.itens.size(); ++i) {
-    const std::string id = h.itens[i];
-    if (h.recargas.valor("at_" + id, 0.0) > t) continue;
+    // Read before any cast of this round: a cast may change the inventory.
+    const std::string& id = h.itens[i];
+    if (recargaDoAtivo(h, id) > t) continue;
     bool usar = false;
     if (id == "ampulheta_veu") usar = fracao(h) < 0.2 && d < 600;
     else if (id == "pulso_libertador")
@@ -197,8 +210,10 @@ void _fugir(Partida& p, Heroi& h) {
   }
 }
 
-bool _voltarParaComprar(Partida& p, Heroi& h) {
-  if (!p.regras191 || p.podeComprar(h)) return false;
+bool _voltarParaComprar(Partida& p, Heroi& h) { return _voltarParaComprar(p, h, p.podeComprar(h)); }
+
+bool _voltarParaComprar(Partida& p, Heroi& h, bool naLoja) {
+  if (!p.regras191 || naLoja) return false;
   if (h.retornoAte != 0) return !p.maisProximoInimigo(h, 900, true);
   // The gold needed is at least 1300, and 2600 is always enough: below 1300 the bot stays
   // whatever its next item, and from 2600 on only whether it has one counts. Both the item and

@@ -160,7 +160,10 @@ void pensarIa(Partida& p, Heroi& h) {
     plano.objetivo = _objetivoDoTime(p, h.time);
   }
 
-  if (p.podeComprar(h)) comprarIa(p, h);
+  // Buying changes neither where the bot stands nor whether it lives, so the answer also serves
+  // the trip home below.
+  const bool naLoja = p.podeComprar(h);
+  if (naLoja) comprarIa(p, h);
 
   const double f = fracao(h);
   if (f < m.limiarFuga) m.fugindo = true;
@@ -173,7 +176,7 @@ void pensarIa(Partida& p, Heroi& h) {
     }
   }
 
-  if (_voltarParaComprar(p, h)) return;
+  if (_voltarParaComprar(p, h, naLoja)) return;
   if (p.regras205 && _defenderInibidor(p, h)) return;
   if (Heroi* alvo = _alvoDeLuta(p, h, m)) {
     _lutar(p, h, m, *alvo);
