@@ -18,6 +18,23 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
+// Equal texts, compared in place: the names the bots test (roles, spells, kinds, lanes, skill
+// keys) are a few letters long, shorter than a library call.
+bool igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
+template <class V>
+V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
+  for (const auto& [k, v] : mapa)
+    if (igual(k, chave)) return v;
+  return padrao;
+}
+
 double distancia(const Unidade& a, const Unidade& b) { return base::distancia(a.x, a.y, b.x, b.y); }
 
 // The roles a team may take on its arena, in the order they are handed out.
@@ -53,7 +70,14 @@ int vivos(const Partida& p, int time) {
       std::count_if(p.herois.begin(), p.herois.end(), [time](const Heroi* h) { return h->vivo && h->time == time; }));
 }
 
-bool temRota(const Rotas& rotas, const std::string& nome) { return rotas.find(nome) != rotas.end(); }
+// The points of the lane, or null when the arena lacks it.
+const std::vector<V2>* pontosDaRota(const Rotas& rotas, std::string_view nome) {
+  for (const auto& [chave, pontos] : rotas)
+    if (igual(chave, nome)) return &pontos;
+  return nullptr;
+}
+
+bool temRota(const Rotas& rotas, std::string_view nome) { return pontosDaRota(rotas, nome) != nullptr; }
 
 bool comecaCom(std::string_view texto, std::string_view prefixo) { return texto.substr(0, prefixo.size()) == prefixo; }
 
@@ -69,7 +93,7 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view chave) {
 }
 
 bool pronta(const Partida& p, const Heroi& h, std::string_view chave) {
-  return h.ranks.valor(chave, 0) > 0 && !(h.recargas.valor(chave, 0.0) > p.tempo);
+  return valorDe(h.ranks, chave, 0) > 0 && !(valorDe(h.recargas, chave, 0.0) > p.tempo);
 }
 
 void parar(Heroi& h) {
@@ -183,7 +207,7 @@ void pensarIa(Partida& p, Heroi& h) {
     return;
   }
 
-  if (p.modo == "captura") {
+  if (igual(p.modo, "captura")) {
     std::vector<const Santuario*> opcoes;
     for (const Santuario& s : p.captura.santuarios)
       if (s.dono != h.time) opcoes.push_back(&s);
@@ -197,10 +221,10 @@ void pensarIa(Partida& p, Heroi& h) {
   }
 
   const std::string objetivo = plano.objetivo;
-  if (!objetivo.empty() && (m.funcao == "selva" || t / 60 >= 8 || objetivo == "reagrupar") &&
+  if (!objetivo.empty() && (igual(m.funcao, "selva") || t / 60 >= 8 || igual(objetivo, "reagrupar")) &&
       _fazerObjetivo(p, h, m, objetivo))
     return;
-  if (m.funcao == "selva" && _selva(p, h)) return;
+  if (igual(m.funcao, "selva") && _selva(p, h)) return;
   _rota(p, h, m);
 }
 
@@ -215,8 +239,8 @@ std::string _objetivoDoTime(Partida& p, int time) {
   }
   for (const Acampamento& c : p.acampamentos) {
     if (!c.vivo()) continue;
-    if (c.def->tipo == "colosso" && a >= 3 && a > e) return "colosso";
-    if (c.def->tipo == "sentinela" && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
+    if (igual(c.def->tipo, "colosso") && a >= 3 && a > e) return "colosso";
+    if (igual(c.def->tipo, "sentinela") && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
   }
   if (t / 60 >= 10 && a >= 4 && a > e) return "reagrupar";
   return "";
@@ -234,12 +258,13 @@ bool _fazerObjetivo(Partida& p, Heroi& h, Mente& m, std::string_view objetivo) {
   Fera* fera = _feraDoAcampamento(p, objetivo);
   if (!fera) return false;
   if (objetivo == "sentinela") {
-    if (m.funcao != "selva" && m.funcao != "meio" && m.funcao != "sup") return false;
+    if (!igual(m.funcao, "selva") && !igual(m.funcao, "meio") && !igual(m.funcao, "sup")) return false;
     const bool longe = p.regras205 && (fera->variante == 4 || p.abatesSentinela[static_cast<size_t>(h.time)] >= 3);
     if (distancia(h, *fera) > (longe ? 4200 : 2600)) return false;
   }
   _atacarAlvo(p, h, *fera);
-  if (h.centelha == "ceifa" && fera->vida < 40 * h.nivel + 450) p.lancar(h, "spell", fera->x, fera->y, std::nullopt);
+  if (igual(h.centelha, "ceifa") && fera->vida < 40 * h.nivel + 450)
+    p.lancar(h, "spell", fera->x, fera->y, std::nullopt);
   return true;
 }
 
@@ -260,7 +285,8 @@ bool _selva(Partida& p, Heroi& h) {
     if (!comecaCom(c.def->id, lado)) continue;
     const auto primeira = std::find_if(c.feras.begin(), c.feras.end(), [](const Fera* f) { return f->vivo; });
     if (primeira == c.feras.end()) continue;
-    const double valor = distancia(h, **primeira) - (c.def->tipo == "furia" || c.def->tipo == "fluxo" ? 600 : 0);
+    const bool buff = igual(c.def->tipo, "furia") || igual(c.def->tipo, "fluxo");
+    const double valor = distancia(h, **primeira) - (buff ? 600 : 0);
     if (!acampamento || valor < melhor) {
       acampamento = &c;
       melhor = valor;
@@ -273,7 +299,7 @@ bool _selva(Partida& p, Heroi& h) {
     if (f->vivo && (!alvo || f->vida < alvo->vida)) alvo = f;
 
   const double d = distancia(h, *alvo);
-  if (h.centelha == "ceifa" && alvo->vida < 40 * h.nivel + 450 && d < 420)
+  if (igual(h.centelha, "ceifa") && alvo->vida < 40 * h.nivel + 450 && d < 420)
     p.lancar(h, "spell", alvo->x, alvo->y, std::nullopt);
   for (std::string_view chave : kSkillsSelva) {
     if (!pronta(p, h, chave)) continue;
@@ -304,10 +330,19 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   if (rotas.empty()) return;
   // A lane the arena lacks (regrouping in the middle of a two-lane arena) falls back to the
   // lane of the bot's role, then to the arena's first lane.
-  std::string rota = pedida;
-  if (!temRota(rotas, rota)) rota = _rotaDoPapel(p, m.funcao);
-  if (!temRota(rotas, rota)) rota = rotas.begin()->first;
-  const std::vector<V2>& pontos = rotas.at(rota);
+  std::string_view rota = pedida;
+  const std::vector<V2>* achados = pontosDaRota(rotas, rota);
+  std::string doPapel;
+  if (!achados) {
+    doPapel = _rotaDoPapel(p, m.funcao);
+    rota = doPapel;
+    achados = pontosDaRota(rotas, rota);
+  }
+  if (!achados) {
+    rota = rotas.begin()->first;
+    achados = &rotas.begin()->second;
+  }
+  const std::vector<V2>& pontos = *achados;
 
   const int time = h.time;
   const V2 nucleoInimigo = p.arena.nucleos[static_cast<size_t>(1 - time)];
@@ -318,7 +353,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   double frenteD = 0;
   for (Unidade* u : p.candidatosTropas()) {
     const Tropa* tr = u->comoTropa();
-    if (!tr || !tr->vivo || tr->time != time || !base::mesmoTexto(tr->rota, rota)) continue;
+    if (!tr || !tr->vivo || tr->time != time || !igual(tr->rota, rota)) continue;
     const double d = base::distancia(tr->x, tr->y, nucleoInimigo.x, nucleoInimigo.y);
     if (!frente || d < frenteD) {
       frente = tr;
@@ -375,7 +410,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
 
   if (p.regras205 && seguro) {
     for (Torre* i : p.inibidores) {
-      if (i->vivo && i->time != time && i->rota == rota && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
+      if (i->vivo && i->time != time && igual(i->rota, rota) && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
         _atacarAlvo(p, h, *i);
         return;
       }
@@ -387,7 +422,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
     const Torre* torre = nullptr;
     double torreD = 0;
     for (const Torre* t : p.torres) {
-      if (!t->vivo || t->time != time || !base::mesmoTexto(t->rota, rota)) continue;
+      if (!t->vivo || t->time != time || !igual(t->rota, rota)) continue;
       const double d = base::distancia(t->x, t->y, nucleoInimigo.x, nucleoInimigo.y);
       if (!torre || d < torreD) {
         torre = t;
