@@ -373,12 +373,15 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The lane target: last hits first, structures last.
   Unidade* alvo = nullptr;
   double melhor = 0;
+  // The bot's own numbers, read once: nothing in the walk moves the bot or changes its reach.
+  const double alcanceBusca = h.alcance + 420;
+  const double hx = h.x, hy = h.y;
   for (Unidade* u : p.candidatosContra(time)) {
     if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0) continue;
     // Farther than the reach along one axis leaves the edge beyond it too, without the root or
     // the target rules.
-    const double limite = h.alcance + 420 + u->raio;
-    if (limite >= 0 && (base::alemNoEixo(u->x - h.x, limite) || base::alemNoEixo(u->y - h.y, limite))) continue;
+    const double limite = alcanceBusca + u->raio;
+    if (limite >= 0 && (base::alemNoEixo(u->x - hx, limite) || base::alemNoEixo(u->y - hy, limite))) continue;
     if (!p.alvoValido(h, *u)) continue;
     const double borda = distancia(h, *u) - u->raio;
     if (borda > h.alcance + 420) continue;
