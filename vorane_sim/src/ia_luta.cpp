@@ -181,7 +181,7 @@ bool _aliadoFerido(const Partida& p, const Heroi& h, double raio, double limite)
 void _ativosIa(Partida& p, Heroi& h, Heroi& alvo, double d) {
   const double t = p.tempo;
   for (size_t i = 0; i < h.itens.size(); ++i) {
-    // Read before any cast of this round: a cast may change the inventory.
+    // Held by reference and read only before this round's cast, which may change the inventory.
     const std::string& id = h.itens[i];
     if (recargaDoAtivo(h, id) > t) continue;
     bool usar = false;

@@ -33,7 +33,8 @@ inline bool textosIguais(const std::string& a, const std::string& b) {
     size_t i = 0;
     for (; n - i > 16; i += 8)
       if (palavra<uint64_t>(x + i) != palavra<uint64_t>(y + i)) return false;
-    return palavra<uint64_t>(x + i) == palavra<uint64_t>(y + i) && palavra<uint64_t>(x + n - 8) == palavra<uint64_t>(y + n - 8);
+    return palavra<uint64_t>(x + i) == palavra<uint64_t>(y + i) &&
+           palavra<uint64_t>(x + n - 8) == palavra<uint64_t>(y + n - 8);
   }
   if (n >= 4)
     return palavra<uint32_t>(x) == palavra<uint32_t>(y) && palavra<uint32_t>(x + n - 4) == palavra<uint32_t>(y + n - 4);
