@@ -81,6 +81,8 @@ void Partida::darOuro(Heroi& heroi, double quantidade) {
 void Partida::darXp(Heroi& heroi, double quantidade) {
   if ((!heroi.vivo && quantidade <= 0) || heroi.nivel >= heroi.nivelMax) return;
   heroi.xp += quantidade * _xpMult();
+  // Short of the next level (the level is below the cap here) nothing else changes.
+  if (!(heroi.xp >= heroi.xpProximo())) return;
   while (heroi.nivel < heroi.nivelMax && heroi.xp >= heroi.xpProximo()) {
     heroi.xp -= heroi.xpProximo();
     heroi.nivel += 1;
