@@ -400,14 +400,14 @@ TEST(Ia, RotaPrefereOUltimoGolpe) {
 }
 
 TEST(Ia, DefesaDosInibidores) {
-  struct Tropa {
+  struct Invasora {  // an enemy creep placed relative to the bot
     double dx, dy, vida;
     int tipo;
     bool visivel = true;
   };
   struct Caso {
     const char* nome;
-    std::vector<Tropa> tropas;
+    std::vector<Invasora> tropas;
     int alvo;  // index of the creep the bot attacks, -1 for no defence
   };
   // Two of the team's inhibitors 1400 apart with the bot between them: a creep 300 to one side is
@@ -435,8 +435,8 @@ TEST(Ia, DefesaDosInibidores) {
     proprios[1]->x = h.x + 700;
     proprios[0]->y = proprios[1]->y = h.y;
     std::vector<int> ids;
-    for (const Tropa& t : c.tropas) {
-      ::Tropa& u = f.tropa(1, h.x + t.dx, h.y + t.dy, t.vida);
+    for (const Invasora& t : c.tropas) {
+      Tropa& u = f.tropa(1, h.x + t.dx, h.y + t.dy, t.vida);
       u.tipo = t.tipo;
       u.visivelPor = {t.visivel, t.visivel};
       ids.push_back(u.id);
