@@ -106,6 +106,8 @@ void _ativosIa(Partida& partida, Heroi& heroi, Heroi& alvo, double d);
 void _fugir(Partida& partida, Heroi& heroi);
 // True when the bot is going home to shop, which ends its decision.
 bool _voltarParaComprar(Partida& partida, Heroi& heroi);
+// The same with the answer of partida.podeComprar(heroi) already known.
+bool _voltarParaComprar(Partida& partida, Heroi& heroi, bool naLoja);
 // Buys what the item advice names.
 void comprarIa(Partida& partida, Heroi& heroi);
 

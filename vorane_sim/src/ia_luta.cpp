@@ -16,15 +16,32 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
+// Equal texts, compared in place: the names the bots test (roles, spells, kinds, lanes, skill
+// keys) are a few letters long, shorter than a library call.
+bool igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
+template <class V>
+V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
+  for (const auto& [k, v] : mapa)
+    if (igual(k, chave)) return v;
+  return padrao;
+}
+
 double distancia(const Unidade& a, const Unidade& b) { return base::distancia(a.x, a.y, b.x, b.y); }
 
 bool pronta(const Partida& p, const Heroi& h, std::string_view chave) {
-  return !(h.recargas.valor(chave, 0.0) > p.tempo);
+  return !(valorDe(h.recargas, chave, 0.0) > p.tempo);
 }
 
 // Fight skills in the order a bot offers them, with their definitions.
 struct SkillDaLuta {
-  const char* chave;
+  std::string_view chave;
   const SkillDef HeroiDef::*skill;
 };
 constexpr SkillDaLuta kSkillsLuta[] = {
@@ -37,6 +54,19 @@ constexpr double kAdiante = 400;
 
 // The most items a bot still completes a recipe for, one component at a time.
 constexpr size_t kItensParaPecas = 5;
+
+// The cooldown end of an item's active, kept under "at_" + id (0 when absent), found without
+// building the key.
+double recargaDoAtivo(const Heroi& h, std::string_view id) {
+  constexpr std::string_view kPrefixo = "at_";
+  for (const auto& [chave, ate] : h.recargas) {
+    const std::string_view c = chave;
+    if (c.size() == kPrefixo.size() + id.size() && igual(c.substr(0, kPrefixo.size()), kPrefixo) &&
+        igual(c.substr(kPrefixo.size()), id))
+      return ate;
+  }
+  return 0.0;
+}
 
 }  // namespace
 
@@ -65,13 +95,14 @@ Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
 
   // Under an enemy structure with no creep of ours to take its shots, only a sure kill.
   if (const Torre* torre = _torreInimigaCobrindo(p, h.time, alvo->x, alvo->y)) {
-    const bool cobertura = std::any_of(p.unidades.begin(), p.unidades.end(), [&](const Unidade* u) {
+    const std::vector<Unidade*>& tropas = p.candidatosTropas();
+    const bool cobertura = std::any_of(tropas.begin(), tropas.end(), [&](const Unidade* u) {
       return u->vivo && u->ehTropa() && u->time == h.time && base::dist2(u->x, u->y, torre->x, torre->y) < 490000;
     });
     if (!cobertura) return fracao(*alvo) < 0.2 && fracao(h) > 0.6 ? alvo : nullptr;
   }
 
-  const double k = p.arena.id == "ruina" ? 1.25 : 1;
+  const double k = igual(p.arena.id, "ruina") ? 1.25 : 1;
   if (0.9 * f <= s * m.coragem * k) return alvo;
   const double d = distancia(h, *alvo);
   if (fracao(*alvo) < 0.25 || (fracao(h) > 0.5 && d < h.alcance + alvo->raio + 120)) return alvo;
@@ -80,15 +111,15 @@ Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
 
 void _lutar(Partida& p, Heroi& h, Mente& m, Heroi& alvo) {
   const double d = distancia(h, alvo);
-  if (h.centelha == "ignicao") {
+  if (igual(h.centelha, "ignicao")) {
     if (fracao(alvo) < 0.3 && d < 470) p.lancar(h, "spell", alvo.x, alvo.y, std::nullopt);
-  } else if (h.centelha == "egide" || h.centelha == "restauro") {
+  } else if (igual(h.centelha, "egide") || igual(h.centelha, "restauro")) {
     if (fracao(h) < 0.4) p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
   }
   if (p.regras200) _ativosIa(p, h, alvo, d);
   for (const SkillDaLuta& k : kSkillsLuta) {
-    if (h.ranks.valor(k.chave, 0) <= 0 || !pronta(p, h, k.chave)) continue;
-    if (_tentarSkill(p, h, m, k.chave, (*h.def).*k.skill, alvo, d)) break;
+    if (valorDe(h.ranks, k.chave, 0) <= 0 || !pronta(p, h, k.chave)) continue;
+    if (_tentarSkill(p, h, m, std::string(k.chave), (*h.def).*k.skill, alvo, d)) break;
   }
   _atacarAlvo(p, h, alvo);
 }
@@ -150,16 +181,17 @@ bool _aliadoFerido(const Partida& p, const Heroi& h, double raio, double limite)
 void _ativosIa(Partida& p, Heroi& h, Heroi& alvo, double d) {
   const double t = p.tempo;
   for (size_t i = 0; i < h.itens.size(); ++i) {
-    const std::string id = h.itens[i];
-    if (h.recargas.valor("at_" + id, 0.0) > t) continue;
+    // Held by reference and read only before this round's cast, which may change the inventory.
+    const std::string& id = h.itens[i];
+    if (recargaDoAtivo(h, id) > t) continue;
     bool usar = false;
-    if (id == "ampulheta_veu") usar = fracao(h) < 0.2 && d < 600;
-    else if (id == "pulso_libertador")
+    if (igual(id, "ampulheta_veu")) usar = fracao(h) < 0.2 && d < 600;
+    else if (igual(id, "pulso_libertador"))
       usar = t < h.atordoadoAte || t < h.empurradoAte || t < h.presoAte || t < h.estaseAte;
-    else if (id == "egide_coral") usar = d < 600 && fracao(h) < 0.7;
-    else if (id == "lamina_veloz") usar = d < 900 && (fracao(alvo) < 0.4 || fracao(h) < 0.3);
-    else if (id == "orbe_gelido") usar = d < 650;
-    else if (id == "garra_rubra") usar = d < 450 && alvo.tipo == 0;
+    else if (igual(id, "egide_coral")) usar = d < 600 && fracao(h) < 0.7;
+    else if (igual(id, "lamina_veloz")) usar = d < 900 && (fracao(alvo) < 0.4 || fracao(h) < 0.3);
+    else if (igual(id, "orbe_gelido")) usar = d < 650;
+    else if (igual(id, "garra_rubra")) usar = d < 450 && alvo.tipo == 0;
     if (usar) p.lancar(h, "ativo", alvo.x, alvo.y, static_cast<int>(i));
   }
 }
@@ -182,27 +214,32 @@ void _fugir(Partida& p, Heroi& h) {
   const double f = fracao(h);
   const double frenteX = h.x + kAdiante * h.movX, frenteY = h.y + kAdiante * h.movY;
   const std::string& c = h.centelha;
-  if ((c == "restauro" && f < 0.35) || (c == "egide" && e < 600) || (c == "arrancada" && e < 700))
+  if ((igual(c, "restauro") && f < 0.35) || (igual(c, "egide") && e < 600) || (igual(c, "arrancada") && e < 700))
     p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
-  else if (c == "salto" && e < 380 && f < 0.22)
+  else if (igual(c, "salto") && e < 380 && f < 0.22)
     p.lancar(h, "spell", frenteX, frenteY, std::nullopt);
 
   for (const SkillDaLuta& k : kSkillsFuga) {
     const SkillDef& s = (*h.def).*k.skill;
     if (s.tipo != TipoSkill::investida || s.efeito != Efeito::nenhum) continue;
-    if (!pronta(p, h, k.chave) || h.ranks.valor(k.chave, 0) <= 0) continue;
-    p.lancar(h, k.chave, frenteX, frenteY, std::nullopt);
+    if (!pronta(p, h, k.chave) || valorDe(h.ranks, k.chave, 0) <= 0) continue;
+    p.lancar(h, std::string(k.chave), frenteX, frenteY, std::nullopt);
     break;
   }
 }
 
-bool _voltarParaComprar(Partida& p, Heroi& h) {
-  if (!p.regras191 || p.podeComprar(h)) return false;
+bool _voltarParaComprar(Partida& p, Heroi& h) { return _voltarParaComprar(p, h, p.podeComprar(h)); }
+
+bool _voltarParaComprar(Partida& p, Heroi& h, bool naLoja) {
+  if (!p.regras191 || naLoja) return false;
   if (h.retornoAte != 0) return !p.maisProximoInimigo(h, 900, true);
+  // The gold needed is at least 1300, and 2600 is always enough: below 1300 the bot stays
+  // whatever its next item, and from 2600 on only whether it has one counts. Both the item and
+  // its price are pure answers, so they are asked only when they can decide.
+  if (h.ouro < 1300) return false;
   const ItemDef* proximo = p.proximoItem(h);
   if (!proximo) return false;
-  const double preciso = std::max(p.precoCompra(h.itens, *proximo) + 150, 1300);
-  if (h.ouro < preciso && h.ouro < 2600) return false;
+  if (h.ouro < 2600 && h.ouro < std::max(p.precoCompra(h.itens, *proximo) + 150, 1300)) return false;
   if (fracao(h) < 0.25 || p.maisProximoInimigo(h, 1300, true) || !p.arena.retorno) return false;
   h.movX = 0;
   h.movY = 0;

@@ -18,6 +18,23 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
+// Equal texts, compared in place: the names the bots test (roles, spells, kinds, lanes, skill
+// keys) are a few letters long, shorter than a library call.
+bool igual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
+template <class V>
+V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
+  for (const auto& [k, v] : mapa)
+    if (igual(k, chave)) return v;
+  return padrao;
+}
+
 double distancia(const Unidade& a, const Unidade& b) { return base::distancia(a.x, a.y, b.x, b.y); }
 
 // The roles a team may take on its arena, in the order they are handed out.
@@ -53,7 +70,14 @@ int vivos(const Partida& p, int time) {
       std::count_if(p.herois.begin(), p.herois.end(), [time](const Heroi* h) { return h->vivo && h->time == time; }));
 }
 
-bool temRota(const Rotas& rotas, const std::string& nome) { return rotas.find(nome) != rotas.end(); }
+// The points of the lane, or null when the arena lacks it.
+const std::vector<V2>* pontosDaRota(const Rotas& rotas, std::string_view nome) {
+  for (const auto& [chave, pontos] : rotas)
+    if (igual(chave, nome)) return &pontos;
+  return nullptr;
+}
+
+bool temRota(const Rotas& rotas, std::string_view nome) { return pontosDaRota(rotas, nome) != nullptr; }
 
 bool comecaCom(std::string_view texto, std::string_view prefixo) { return texto.substr(0, prefixo.size()) == prefixo; }
 
@@ -69,7 +93,7 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view chave) {
 }
 
 bool pronta(const Partida& p, const Heroi& h, std::string_view chave) {
-  return h.ranks.valor(chave, 0) > 0 && !(h.recargas.valor(chave, 0.0) > p.tempo);
+  return valorDe(h.ranks, chave, 0) > 0 && !(valorDe(h.recargas, chave, 0.0) > p.tempo);
 }
 
 void parar(Heroi& h) {
@@ -160,7 +184,10 @@ void pensarIa(Partida& p, Heroi& h) {
     plano.objetivo = _objetivoDoTime(p, h.time);
   }
 
-  if (p.podeComprar(h)) comprarIa(p, h);
+  // Buying changes neither where the bot stands nor whether it lives, so the answer also serves
+  // the trip home below.
+  const bool naLoja = p.podeComprar(h);
+  if (naLoja) comprarIa(p, h);
 
   const double f = fracao(h);
   if (f < m.limiarFuga) m.fugindo = true;
@@ -173,14 +200,14 @@ void pensarIa(Partida& p, Heroi& h) {
     }
   }
 
-  if (_voltarParaComprar(p, h)) return;
+  if (_voltarParaComprar(p, h, naLoja)) return;
   if (p.regras205 && _defenderInibidor(p, h)) return;
   if (Heroi* alvo = _alvoDeLuta(p, h, m)) {
     _lutar(p, h, m, *alvo);
     return;
   }
 
-  if (p.modo == "captura") {
+  if (igual(p.modo, "captura")) {
     std::vector<const Santuario*> opcoes;
     for (const Santuario& s : p.captura.santuarios)
       if (s.dono != h.time) opcoes.push_back(&s);
@@ -194,10 +221,10 @@ void pensarIa(Partida& p, Heroi& h) {
   }
 
   const std::string objetivo = plano.objetivo;
-  if (!objetivo.empty() && (m.funcao == "selva" || t / 60 >= 8 || objetivo == "reagrupar") &&
+  if (!objetivo.empty() && (igual(m.funcao, "selva") || t / 60 >= 8 || igual(objetivo, "reagrupar")) &&
       _fazerObjetivo(p, h, m, objetivo))
     return;
-  if (m.funcao == "selva" && _selva(p, h)) return;
+  if (igual(m.funcao, "selva") && _selva(p, h)) return;
   _rota(p, h, m);
 }
 
@@ -212,8 +239,8 @@ std::string _objetivoDoTime(Partida& p, int time) {
   }
   for (const Acampamento& c : p.acampamentos) {
     if (!c.vivo()) continue;
-    if (c.def->tipo == "colosso" && a >= 3 && a > e) return "colosso";
-    if (c.def->tipo == "sentinela" && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
+    if (igual(c.def->tipo, "colosso") && a >= 3 && a > e) return "colosso";
+    if (igual(c.def->tipo, "sentinela") && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
   }
   if (t / 60 >= 10 && a >= 4 && a > e) return "reagrupar";
   return "";
@@ -231,12 +258,13 @@ bool _fazerObjetivo(Partida& p, Heroi& h, Mente& m, std::string_view objetivo) {
   Fera* fera = _feraDoAcampamento(p, objetivo);
   if (!fera) return false;
   if (objetivo == "sentinela") {
-    if (m.funcao != "selva" && m.funcao != "meio" && m.funcao != "sup") return false;
+    if (!igual(m.funcao, "selva") && !igual(m.funcao, "meio") && !igual(m.funcao, "sup")) return false;
     const bool longe = p.regras205 && (fera->variante == 4 || p.abatesSentinela[static_cast<size_t>(h.time)] >= 3);
     if (distancia(h, *fera) > (longe ? 4200 : 2600)) return false;
   }
   _atacarAlvo(p, h, *fera);
-  if (h.centelha == "ceifa" && fera->vida < 40 * h.nivel + 450) p.lancar(h, "spell", fera->x, fera->y, std::nullopt);
+  if (igual(h.centelha, "ceifa") && fera->vida < 40 * h.nivel + 450)
+    p.lancar(h, "spell", fera->x, fera->y, std::nullopt);
   return true;
 }
 
@@ -257,7 +285,8 @@ bool _selva(Partida& p, Heroi& h) {
     if (!comecaCom(c.def->id, lado)) continue;
     const auto primeira = std::find_if(c.feras.begin(), c.feras.end(), [](const Fera* f) { return f->vivo; });
     if (primeira == c.feras.end()) continue;
-    const double valor = distancia(h, **primeira) - (c.def->tipo == "furia" || c.def->tipo == "fluxo" ? 600 : 0);
+    const bool buff = igual(c.def->tipo, "furia") || igual(c.def->tipo, "fluxo");
+    const double valor = distancia(h, **primeira) - (buff ? 600 : 0);
     if (!acampamento || valor < melhor) {
       acampamento = &c;
       melhor = valor;
@@ -270,7 +299,7 @@ bool _selva(Partida& p, Heroi& h) {
     if (f->vivo && (!alvo || f->vida < alvo->vida)) alvo = f;
 
   const double d = distancia(h, *alvo);
-  if (h.centelha == "ceifa" && alvo->vida < 40 * h.nivel + 450 && d < 420)
+  if (igual(h.centelha, "ceifa") && alvo->vida < 40 * h.nivel + 450 && d < 420)
     p.lancar(h, "spell", alvo->x, alvo->y, std::nullopt);
   for (std::string_view chave : kSkillsSelva) {
     if (!pronta(p, h, chave)) continue;
@@ -301,10 +330,19 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   if (rotas.empty()) return;
   // A lane the arena lacks (regrouping in the middle of a two-lane arena) falls back to the
   // lane of the bot's role, then to the arena's first lane.
-  std::string rota = pedida;
-  if (!temRota(rotas, rota)) rota = _rotaDoPapel(p, m.funcao);
-  if (!temRota(rotas, rota)) rota = rotas.begin()->first;
-  const std::vector<V2>& pontos = rotas.at(rota);
+  std::string_view rota = pedida;
+  const std::vector<V2>* achados = pontosDaRota(rotas, rota);
+  std::string doPapel;
+  if (!achados) {
+    doPapel = _rotaDoPapel(p, m.funcao);
+    rota = doPapel;
+    achados = pontosDaRota(rotas, rota);
+  }
+  if (!achados) {
+    rota = rotas.begin()->first;
+    achados = &rotas.begin()->second;
+  }
+  const std::vector<V2>& pontos = *achados;
 
   const int time = h.time;
   const V2 nucleoInimigo = p.arena.nucleos[static_cast<size_t>(1 - time)];
@@ -315,7 +353,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   double frenteD = 0;
   for (Unidade* u : p.candidatosTropas()) {
     const Tropa* tr = u->comoTropa();
-    if (!tr || !tr->vivo || tr->time != time || !base::mesmoTexto(tr->rota, rota)) continue;
+    if (!tr || !tr->vivo || tr->time != time || !igual(tr->rota, rota)) continue;
     const double d = base::distancia(tr->x, tr->y, nucleoInimigo.x, nucleoInimigo.y);
     if (!frente || d < frenteD) {
       frente = tr;
@@ -335,12 +373,15 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   // The lane target: last hits first, structures last.
   Unidade* alvo = nullptr;
   double melhor = 0;
+  // The bot's own numbers, read once: nothing in the walk moves the bot or changes its reach.
+  const double alcanceBusca = h.alcance + 420;
+  const double hx = h.x, hy = h.y;
   for (Unidade* u : p.candidatosContra(time)) {
     if (!u->vivo || u->time == time || u->time == 2 || u->tipo == 0) continue;
     // Farther than the reach along one axis leaves the edge beyond it too, without the root or
     // the target rules.
-    const double limite = h.alcance + 420 + u->raio;
-    if (limite >= 0 && (base::alemNoEixo(u->x - h.x, limite) || base::alemNoEixo(u->y - h.y, limite))) continue;
+    const double limite = alcanceBusca + u->raio;
+    if (limite >= 0 && (base::alemNoEixo(u->x - hx, limite) || base::alemNoEixo(u->y - hy, limite))) continue;
     if (!p.alvoValido(h, *u)) continue;
     const double borda = distancia(h, *u) - u->raio;
     if (borda > h.alcance + 420) continue;
@@ -372,7 +413,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
 
   if (p.regras205 && seguro) {
     for (Torre* i : p.inibidores) {
-      if (i->vivo && i->time != time && i->rota == rota && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
+      if (i->vivo && i->time != time && igual(i->rota, rota) && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
         _atacarAlvo(p, h, *i);
         return;
       }
@@ -384,7 +425,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
     const Torre* torre = nullptr;
     double torreD = 0;
     for (const Torre* t : p.torres) {
-      if (!t->vivo || t->time != time || !base::mesmoTexto(t->rota, rota)) continue;
+      if (!t->vivo || t->time != time || !igual(t->rota, rota)) continue;
       const double d = base::distancia(t->x, t->y, nucleoInimigo.x, nucleoInimigo.y);
       if (!torre || d < torreD) {
         torre = t;
@@ -426,10 +467,12 @@ void _atacarAlvo(Partida& p, Heroi& h, Unidade& alvo) {
 Torre* _torreInimigaCobrindo(Partida& p, int time, double x, double y) {
   for (const std::vector<Torre*>* lista : {&p.torres, &p.nucleos})
     for (Torre* t : *lista) {
+      // The structure's own tests first (they settle half the list with two loads), then the
+      // distance: farther than the reach along one axis is farther in distance too, no root needed.
+      if (!t->vivo || t->time == time) continue;
       const double limite = t->alcance + 60;
-      // Farther than that along one axis is farther in distance too: no root needed.
       if (limite >= 0 && (base::alemNoEixo(t->x - x, limite) || base::alemNoEixo(t->y - y, limite))) continue;
-      if (t->vivo && t->time != time && base::distancia(t->x, t->y, x, y) < limite) return t;
+      if (base::distancia(t->x, t->y, x, y) < limite) return t;
     }
   return nullptr;
 }

@@ -24,6 +24,9 @@ void Partida::_estados() {
   if (segundo) ultimoSegundo = t;
   const bool pulsoAura = tick % 3 == 0;
   const double xpPorSegundo = modo == "captura" ? balanceamento.capturaXpPassiva : arena.xpPorSegundo;
+  // The passive income of one step, the same for every hero.
+  const double ouroDoPasso = arena.ouroPorSegundo / 15;
+  const double xpDoPasso = xpPorSegundo / 15;
 
   for (Heroi* heroi : herois) {
     Heroi& h = *heroi;
@@ -35,8 +38,8 @@ void Partida::_estados() {
     if (h.estatica > 0 && !h.temBuff("estatica")) h.estatica = 0;
 
     if (t >= 12) {
-      darOuro(h, arena.ouroPorSegundo / 15);
-      darXp(h, xpPorSegundo / 15);
+      darOuro(h, ouroDoPasso);
+      darXp(h, xpDoPasso);
     }
 
     const bool foraDeCombate = h.emCombateAte < t;

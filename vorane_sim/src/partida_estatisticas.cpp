@@ -2,10 +2,55 @@
 // and level, its items and resonance, its talent, buffs and passive, the heroes around it, the
 // rule switches and the balance settings. Nothing is ever adjusted in place.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
 #include "partida.hpp"
+
+namespace {
+
+template <class T>
+T palavra(const char* p) {
+  T w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Equal texts, the bytes compared a word at a time inside the function: the summary check reads
+// every id of the inventory for every hero on every step, and a library call per id costs more
+// than the comparison itself.
+inline bool textosIguais(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    // Whole words up to the last 16 bytes, then two words that may overlap cover the rest.
+    size_t i = 0;
+    for (; n - i > 16; i += 8)
+      if (palavra<uint64_t>(x + i) != palavra<uint64_t>(y + i)) return false;
+    return palavra<uint64_t>(x + i) == palavra<uint64_t>(y + i) &&
+           palavra<uint64_t>(x + n - 8) == palavra<uint64_t>(y + n - 8);
+  }
+  if (n >= 4)
+    return palavra<uint32_t>(x) == palavra<uint32_t>(y) && palavra<uint32_t>(x + n - 4) == palavra<uint32_t>(y + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+bool listasIguais(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!textosIguais(a[i], b[i])) return false;
+  return true;
+}
+
+}  // namespace
 
 int Partida::poderSentinela(int time, int tipo) const {
   if (time < 0 || time > 1 || tipo < 0 || tipo > 3) return 0;
@@ -14,14 +59,21 @@ int Partida::poderSentinela(int time, int tipo) const {
 }
 
 const Partida::ResumoHeroi& Partida::_resumo(const Heroi& h) {
+  // The summary is worked out from the hero's own fields alone, so the entry it is kept in decides
+  // nothing but how often it is reused: the roster slot is tried first (heroes are listed in
+  // roster order), then the list is searched.
   ResumoHeroi* r = &_resumoAvulso;
-  for (size_t i = 0; i < herois.size(); ++i) {
-    if (herois[i] != &h) continue;
+  const size_t dica = static_cast<size_t>(h.slot);
+  size_t posicao = h.slot >= 0 && dica < herois.size() && herois[dica] == &h ? dica : herois.size();
+  for (size_t i = 0; posicao == herois.size() && i < herois.size(); ++i)
+    if (herois[i] == &h) posicao = i;
+  if (posicao < herois.size()) {
     if (_resumos.size() < herois.size()) _resumos.resize(herois.size());
-    r = &_resumos[i];
-    break;
+    r = &_resumos[posicao];
   }
-  if (r->def == h.def && r->ressonancia == h.ressonancia && r->itens == h.itens && r->talento == h.talento) return *r;
+  if (r->def == h.def && r->ressonancia == h.ressonancia && listasIguais(r->itens, h.itens) &&
+      textosIguais(r->talento, h.talento))
+    return *r;
 
   static const ItemDef* const kBotas = itens::itemPorId("botas_relampago");
   r->def = h.def;
@@ -81,8 +133,9 @@ void Partida::_stats(Heroi& h) {
   // Inspiration counts once, however many allies carry it.
   double inspiracao = 0;
   for (const Heroi* o : herois) {
-    if (o != &h && o->vivo && o->time == h.time && base::dist2(o->x, o->y, h.x, h.y) < 360000 &&
-        o->talento == "inspiracao") {
+    // The talent's length first: it turns away nearly every hero with one load.
+    if (o->talento.size() == 10 && o != &h && o->vivo && o->time == h.time &&
+        base::dist2(o->x, o->y, h.x, h.y) < 360000 && o->talento == "inspiracao") {
       inspiracao = 0.06;
       break;
     }

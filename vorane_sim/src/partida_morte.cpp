@@ -81,6 +81,8 @@ void Partida::darOuro(Heroi& heroi, double quantidade) {
 void Partida::darXp(Heroi& heroi, double quantidade) {
   if ((!heroi.vivo && quantidade <= 0) || heroi.nivel >= heroi.nivelMax) return;
   heroi.xp += quantidade * _xpMult();
+  // Short of the next level (the level is below the cap here) nothing else changes.
+  if (!(heroi.xp >= heroi.xpProximo())) return;
   while (heroi.nivel < heroi.nivelMax && heroi.xp >= heroi.xpProximo()) {
     heroi.xp -= heroi.xpProximo();
     heroi.nivel += 1;
@@ -384,7 +386,9 @@ void Partida::_limparMortos() {
   // A cleared camp waits its interval. A relic camp keeps its taken relic listed and the time
   // set when the relic was taken.
   for (Acampamento& a : acampamentos) {
-    if (a.def->tipo == "reliquia" || a.feras.empty() || a.vivo()) continue;
+    // The camp's state first: nearly every step every camp is either empty or alive, and then the
+    // kind is never read.
+    if (a.feras.empty() || a.vivo() || a.def->tipo == "reliquia") continue;
     a.renasceEm = std::max(a.renasceEm, t + a.def->intervalo);
     a.feras.clear();
   }

@@ -399,6 +399,63 @@ TEST(Ia, RotaPrefereOUltimoGolpe) {
   EXPECT_EQ(h.alvoId, cheia.id);
 }
 
+TEST(Ia, DefesaDosInibidores) {
+  struct Invasora {  // an enemy creep placed relative to the bot
+    double dx, dy, vida;
+    int tipo;
+    bool visivel = true;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Invasora> tropas;
+    int alvo;  // index of the creep the bot attacks, -1 for no defence
+  };
+  // Two of the team's inhibitors 1400 apart with the bot between them: a creep 300 to one side is
+  // near that inhibitor only, one 100 off the middle is within 750 of both.
+  const Caso casos[] = {
+      {"only the second inhibitor is threatened", {{300, 0, 100, 1}}, 0},
+      {"the first inhibitor in list order comes first", {{300, 0, 100, 1}, {-300, 0, 500, 1}}, 1},
+      {"a creep near both is the first one's threat", {{0, 100, 900, 1}, {300, 0, 100, 1}}, 0},
+      {"super creeps first, then the weakest of a kind", {{-300, 0, 100, 1}, {-250, 50, 900, 12}, {-300, -60, 800, 12}},
+       2},
+      {"an unseen creep is no threat", {{-300, 0, 100, 1, false}}, -1},
+      {"nothing within 750 of either", {{0, -900, 100, 1}}, -1},
+  };
+  for (const Caso& c : casos) {
+    Regras regras;
+    regras.r205 = true;
+    CampoIa f({"aegis"}, {"aegis"}, regras);
+    f.h(1).vivo = false;
+    Heroi& h = f.h(0);
+    std::vector<Torre*> proprios;
+    for (Torre* i : f.p->inibidores)
+      if (i->time == 0) proprios.push_back(i);
+    ASSERT_GE(proprios.size(), 2u);
+    proprios[0]->x = h.x - 700;
+    proprios[1]->x = h.x + 700;
+    proprios[0]->y = proprios[1]->y = h.y;
+    std::vector<int> ids;
+    for (const Invasora& t : c.tropas) {
+      Tropa& u = f.tropa(1, h.x + t.dx, h.y + t.dy, t.vida);
+      u.tipo = t.tipo;
+      u.visivelPor = {t.visivel, t.visivel};
+      ids.push_back(u.id);
+      ASSERT_TRUE(f.p->mapa.linhaLivre(h.x, h.y, u.x, u.y)) << c.nome;
+    }
+    EXPECT_EQ(ia::_defenderInibidor(*f.p, h), c.alvo >= 0) << c.nome;
+    if (c.alvo >= 0) {
+      EXPECT_EQ(h.alvoId, ids[static_cast<size_t>(c.alvo)]) << c.nome;
+    } else {
+      EXPECT_FALSE(h.alvoId) << c.nome;
+    }
+
+    // Farther than 2000 from its inhibitors the bot defends none of them.
+    h.alvoId.reset();
+    for (Torre* i : proprios) i->x += i->x < h.x ? -1400 : 1400;
+    EXPECT_FALSE(ia::_defenderInibidor(*f.p, h)) << c.nome;
+  }
+}
+
 TEST(Ia, ObjetivosDoTime) {
   CampoIa f({"aegis", "aegis"}, {"aegis"});
   Partida& p = *f.p;

@@ -143,6 +143,40 @@ TEST(PartidaEstatisticas, VidaAcompanhaOMaximo) {
   EXPECT_DOUBLE_EQ(h.vidaMax, base + 250);
 }
 
+TEST(PartidaEstatisticas, TrocaNoLugarRefazOResumo) {
+  // The same statistics as a hero that held the final inventory and talent from the start.
+  const auto comoNovo = [](const std::vector<std::string>& itensHeroi, const std::string& talento) {
+    auto q = partidaComEstatisticas({"aegis"});
+    Heroi& g = *q->herois[0];
+    q->tempo = 10;
+    g.itens = itensHeroi;
+    g.talento = talento;
+    q->_stats(g);
+    return std::vector<double>{g.vidaMax, g.ataque, g.armadura, g.velocidade, g.reducaoRecarga};
+  };
+  auto p = partidaComEstatisticas({"aegis"});
+  Heroi& h = *p->herois[0];
+  p->tempo = 10;
+  const auto estatisticas = [&] {
+    p->_stats(h);
+    return std::vector<double>{h.vidaMax, h.ataque, h.armadura, h.velocidade, h.reducaoRecarga};
+  };
+  h.itens = {"fio_cobre", "placa_ferro", "sandalias_arcanas"};
+  h.talento = "fluxo";
+  ASSERT_EQ(estatisticas(), comoNovo(h.itens, h.talento));
+
+  // Entries and the talent changed in place, lengths kept: an id for another of its length, one
+  // letter in the middle of a long id (it then names no item), a talent for another of its length.
+  h.itens[1] = "adaga_vento";
+  ASSERT_NE(estatisticas(), comoNovo({"fio_cobre", "placa_ferro", "sandalias_arcanas"}, "fluxo"));
+  EXPECT_EQ(estatisticas(), comoNovo({"fio_cobre", "adaga_vento", "sandalias_arcanas"}, "fluxo"));
+  h.itens[2][8] = 'X';
+  EXPECT_EQ(estatisticas(), comoNovo({"fio_cobre", "adaga_vento"}, "fluxo"));
+  h.talento = "vigor";
+  EXPECT_EQ(estatisticas(), comoNovo({"fio_cobre", "adaga_vento"}, "vigor"));
+  EXPECT_NE(comoNovo({}, "vigor"), comoNovo({}, "fluxo"));
+}
+
 TEST(PartidaEstatisticas, Talentos) {
   auto p = partidaComEstatisticas({"aegis"});
   Heroi& h = *p->herois[0];
