@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -93,10 +94,35 @@ constexpr double dist2(double x1, double y1, double x2, double y2) {
   return dx * dx + dy * dy;
 }
 
-// Text equality that settles most unequal lane names ("top", "bot") on their first letter
-// before comparing the rest.
+// The word of type T at p, read whatever p's alignment.
+template <class T>
+T palavraEm(const char* p) {
+  T w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Text equality compared in place, a word at a time: the ids, names and keys the step compares
+// (lanes, roles, kinds, item ids) are a few bytes long, shorter than a library call costs.
 inline bool mesmoTexto(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    // Whole words up to the last 16 bytes, then two words that may overlap cover the rest.
+    size_t i = 0;
+    for (; n - i > 16; i += 8)
+      if (palavraEm<uint64_t>(x + i) != palavraEm<uint64_t>(y + i)) return false;
+    return palavraEm<uint64_t>(x + i) == palavraEm<uint64_t>(y + i) &&
+           palavraEm<uint64_t>(x + n - 8) == palavraEm<uint64_t>(y + n - 8);
+  }
+  if (n >= 4)
+    return palavraEm<uint32_t>(x) == palavraEm<uint32_t>(y) &&
+           palavraEm<uint32_t>(x + n - 4) == palavraEm<uint32_t>(y + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
 }
 
 // Whether a distance whose component along one axis is d certainly exceeds `limite` (>= 0): the

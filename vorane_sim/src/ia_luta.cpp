@@ -16,20 +16,11 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
-// Equal texts, compared in place: the names the bots test (roles, spells, kinds, lanes, skill
-// keys) are a few letters long, shorter than a library call.
-bool igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
 template <class V>
 V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
   for (const auto& [k, v] : mapa)
-    if (igual(k, chave)) return v;
+    if (base::mesmoTexto(k, chave)) return v;
   return padrao;
 }
 
@@ -61,8 +52,8 @@ double recargaDoAtivo(const Heroi& h, std::string_view id) {
   constexpr std::string_view kPrefixo = "at_";
   for (const auto& [chave, ate] : h.recargas) {
     const std::string_view c = chave;
-    if (c.size() == kPrefixo.size() + id.size() && igual(c.substr(0, kPrefixo.size()), kPrefixo) &&
-        igual(c.substr(kPrefixo.size()), id))
+    if (c.size() == kPrefixo.size() + id.size() && base::mesmoTexto(c.substr(0, kPrefixo.size()), kPrefixo) &&
+        base::mesmoTexto(c.substr(kPrefixo.size()), id))
       return ate;
   }
   return 0.0;
@@ -102,7 +93,7 @@ Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
     if (!cobertura) return fracao(*alvo) < 0.2 && fracao(h) > 0.6 ? alvo : nullptr;
   }
 
-  const double k = igual(p.arena.id, "ruina") ? 1.25 : 1;
+  const double k = base::mesmoTexto(p.arena.id, "ruina") ? 1.25 : 1;
   if (0.9 * f <= s * m.coragem * k) return alvo;
   const double d = distancia(h, *alvo);
   if (fracao(*alvo) < 0.25 || (fracao(h) > 0.5 && d < h.alcance + alvo->raio + 120)) return alvo;
@@ -111,9 +102,9 @@ Heroi* _alvoDeLuta(Partida& p, Heroi& h, Mente& m) {
 
 void _lutar(Partida& p, Heroi& h, Mente& m, Heroi& alvo) {
   const double d = distancia(h, alvo);
-  if (igual(h.centelha, "ignicao")) {
+  if (base::mesmoTexto(h.centelha, "ignicao")) {
     if (fracao(alvo) < 0.3 && d < 470) p.lancar(h, "spell", alvo.x, alvo.y, std::nullopt);
-  } else if (igual(h.centelha, "egide") || igual(h.centelha, "restauro")) {
+  } else if (base::mesmoTexto(h.centelha, "egide") || base::mesmoTexto(h.centelha, "restauro")) {
     if (fracao(h) < 0.4) p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
   }
   if (p.regras200) _ativosIa(p, h, alvo, d);
@@ -185,13 +176,13 @@ void _ativosIa(Partida& p, Heroi& h, Heroi& alvo, double d) {
     const std::string& id = h.itens[i];
     if (recargaDoAtivo(h, id) > t) continue;
     bool usar = false;
-    if (igual(id, "ampulheta_veu")) usar = fracao(h) < 0.2 && d < 600;
-    else if (igual(id, "pulso_libertador"))
+    if (base::mesmoTexto(id, "ampulheta_veu")) usar = fracao(h) < 0.2 && d < 600;
+    else if (base::mesmoTexto(id, "pulso_libertador"))
       usar = t < h.atordoadoAte || t < h.empurradoAte || t < h.presoAte || t < h.estaseAte;
-    else if (igual(id, "egide_coral")) usar = d < 600 && fracao(h) < 0.7;
-    else if (igual(id, "lamina_veloz")) usar = d < 900 && (fracao(alvo) < 0.4 || fracao(h) < 0.3);
-    else if (igual(id, "orbe_gelido")) usar = d < 650;
-    else if (igual(id, "garra_rubra")) usar = d < 450 && alvo.tipo == 0;
+    else if (base::mesmoTexto(id, "egide_coral")) usar = d < 600 && fracao(h) < 0.7;
+    else if (base::mesmoTexto(id, "lamina_veloz")) usar = d < 900 && (fracao(alvo) < 0.4 || fracao(h) < 0.3);
+    else if (base::mesmoTexto(id, "orbe_gelido")) usar = d < 650;
+    else if (base::mesmoTexto(id, "garra_rubra")) usar = d < 450 && alvo.tipo == 0;
     if (usar) p.lancar(h, "ativo", alvo.x, alvo.y, static_cast<int>(i));
   }
 }
@@ -214,9 +205,9 @@ void _fugir(Partida& p, Heroi& h) {
   const double f = fracao(h);
   const double frenteX = h.x + kAdiante * h.movX, frenteY = h.y + kAdiante * h.movY;
   const std::string& c = h.centelha;
-  if ((igual(c, "restauro") && f < 0.35) || (igual(c, "egide") && e < 600) || (igual(c, "arrancada") && e < 700))
+  if ((base::mesmoTexto(c, "restauro") && f < 0.35) || (base::mesmoTexto(c, "egide") && e < 600) || (base::mesmoTexto(c, "arrancada") && e < 700))
     p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
-  else if (igual(c, "salto") && e < 380 && f < 0.22)
+  else if (base::mesmoTexto(c, "salto") && e < 380 && f < 0.22)
     p.lancar(h, "spell", frenteX, frenteY, std::nullopt);
 
   for (const SkillDaLuta& k : kSkillsFuga) {

@@ -18,20 +18,11 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
-// Equal texts, compared in place: the names the bots test (roles, spells, kinds, lanes, skill
-// keys) are a few letters long, shorter than a library call.
-bool igual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
 template <class V>
 V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
   for (const auto& [k, v] : mapa)
-    if (igual(k, chave)) return v;
+    if (base::mesmoTexto(k, chave)) return v;
   return padrao;
 }
 
@@ -73,7 +64,7 @@ int vivos(const Partida& p, int time) {
 // The points of the lane, or null when the arena lacks it.
 const std::vector<V2>* pontosDaRota(const Rotas& rotas, std::string_view nome) {
   for (const auto& [chave, pontos] : rotas)
-    if (igual(chave, nome)) return &pontos;
+    if (base::mesmoTexto(chave, nome)) return &pontos;
   return nullptr;
 }
 
@@ -207,7 +198,7 @@ void pensarIa(Partida& p, Heroi& h) {
     return;
   }
 
-  if (igual(p.modo, "captura")) {
+  if (base::mesmoTexto(p.modo, "captura")) {
     std::vector<const Santuario*> opcoes;
     for (const Santuario& s : p.captura.santuarios)
       if (s.dono != h.time) opcoes.push_back(&s);
@@ -221,10 +212,10 @@ void pensarIa(Partida& p, Heroi& h) {
   }
 
   const std::string objetivo = plano.objetivo;
-  if (!objetivo.empty() && (igual(m.funcao, "selva") || t / 60 >= 8 || igual(objetivo, "reagrupar")) &&
+  if (!objetivo.empty() && (base::mesmoTexto(m.funcao, "selva") || t / 60 >= 8 || base::mesmoTexto(objetivo, "reagrupar")) &&
       _fazerObjetivo(p, h, m, objetivo))
     return;
-  if (igual(m.funcao, "selva") && _selva(p, h)) return;
+  if (base::mesmoTexto(m.funcao, "selva") && _selva(p, h)) return;
   _rota(p, h, m);
 }
 
@@ -239,8 +230,8 @@ std::string _objetivoDoTime(Partida& p, int time) {
   }
   for (const Acampamento& c : p.acampamentos) {
     if (!c.vivo()) continue;
-    if (igual(c.def->tipo, "colosso") && a >= 3 && a > e) return "colosso";
-    if (igual(c.def->tipo, "sentinela") && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
+    if (base::mesmoTexto(c.def->tipo, "colosso") && a >= 3 && a > e) return "colosso";
+    if (base::mesmoTexto(c.def->tipo, "sentinela") && a >= e && t > 130 && (!p.regras205 || a >= 2)) return "sentinela";
   }
   if (t / 60 >= 10 && a >= 4 && a > e) return "reagrupar";
   return "";
@@ -258,12 +249,12 @@ bool _fazerObjetivo(Partida& p, Heroi& h, Mente& m, std::string_view objetivo) {
   Fera* fera = _feraDoAcampamento(p, objetivo);
   if (!fera) return false;
   if (objetivo == "sentinela") {
-    if (!igual(m.funcao, "selva") && !igual(m.funcao, "meio") && !igual(m.funcao, "sup")) return false;
+    if (!base::mesmoTexto(m.funcao, "selva") && !base::mesmoTexto(m.funcao, "meio") && !base::mesmoTexto(m.funcao, "sup")) return false;
     const bool longe = p.regras205 && (fera->variante == 4 || p.abatesSentinela[static_cast<size_t>(h.time)] >= 3);
     if (distancia(h, *fera) > (longe ? 4200 : 2600)) return false;
   }
   _atacarAlvo(p, h, *fera);
-  if (igual(h.centelha, "ceifa") && fera->vida < 40 * h.nivel + 450)
+  if (base::mesmoTexto(h.centelha, "ceifa") && fera->vida < 40 * h.nivel + 450)
     p.lancar(h, "spell", fera->x, fera->y, std::nullopt);
   return true;
 }
@@ -285,7 +276,7 @@ bool _selva(Partida& p, Heroi& h) {
     if (!comecaCom(c.def->id, lado)) continue;
     const auto primeira = std::find_if(c.feras.begin(), c.feras.end(), [](const Fera* f) { return f->vivo; });
     if (primeira == c.feras.end()) continue;
-    const bool buff = igual(c.def->tipo, "furia") || igual(c.def->tipo, "fluxo");
+    const bool buff = base::mesmoTexto(c.def->tipo, "furia") || base::mesmoTexto(c.def->tipo, "fluxo");
     const double valor = distancia(h, **primeira) - (buff ? 600 : 0);
     if (!acampamento || valor < melhor) {
       acampamento = &c;
@@ -299,7 +290,7 @@ bool _selva(Partida& p, Heroi& h) {
     if (f->vivo && (!alvo || f->vida < alvo->vida)) alvo = f;
 
   const double d = distancia(h, *alvo);
-  if (igual(h.centelha, "ceifa") && alvo->vida < 40 * h.nivel + 450 && d < 420)
+  if (base::mesmoTexto(h.centelha, "ceifa") && alvo->vida < 40 * h.nivel + 450 && d < 420)
     p.lancar(h, "spell", alvo->x, alvo->y, std::nullopt);
   for (std::string_view chave : kSkillsSelva) {
     if (!pronta(p, h, chave)) continue;
@@ -353,7 +344,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
   double frenteD = 0;
   for (Unidade* u : p.candidatosTropas()) {
     const Tropa* tr = u->comoTropa();
-    if (!tr || !tr->vivo || tr->time != time || !igual(tr->rota, rota)) continue;
+    if (!tr || !tr->vivo || tr->time != time || !base::mesmoTexto(tr->rota, rota)) continue;
     const double d = base::distancia(tr->x, tr->y, nucleoInimigo.x, nucleoInimigo.y);
     if (!frente || d < frenteD) {
       frente = tr;
@@ -413,7 +404,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
 
   if (p.regras205 && seguro) {
     for (Torre* i : p.inibidores) {
-      if (i->vivo && i->time != time && igual(i->rota, rota) && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
+      if (i->vivo && i->time != time && base::mesmoTexto(i->rota, rota) && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
         _atacarAlvo(p, h, *i);
         return;
       }
@@ -425,7 +416,7 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
     const Torre* torre = nullptr;
     double torreD = 0;
     for (const Torre* t : p.torres) {
-      if (!t->vivo || t->time != time || !igual(t->rota, rota)) continue;
+      if (!t->vivo || t->time != time || !base::mesmoTexto(t->rota, rota)) continue;
       const double d = base::distancia(t->x, t->y, nucleoInimigo.x, nucleoInimigo.y);
       if (!torre || d < torreD) {
         torre = t;

@@ -2,8 +2,6 @@
 // and level, its items and resonance, its talent, buffs and passive, the heroes around it, the
 // rule switches and the balance settings. Nothing is ever adjusted in place.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,40 +11,10 @@
 
 namespace {
 
-template <class T>
-T palavra(const char* p) {
-  T w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// Equal texts, the bytes compared a word at a time inside the function: the summary check reads
-// every id of the inventory for every hero on every step, and a library call per id costs more
-// than the comparison itself.
-inline bool textosIguais(const std::string& a, const std::string& b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* x = a.data();
-  const char* y = b.data();
-  if (n >= 8) {
-    // Whole words up to the last 16 bytes, then two words that may overlap cover the rest.
-    size_t i = 0;
-    for (; n - i > 16; i += 8)
-      if (palavra<uint64_t>(x + i) != palavra<uint64_t>(y + i)) return false;
-    return palavra<uint64_t>(x + i) == palavra<uint64_t>(y + i) &&
-           palavra<uint64_t>(x + n - 8) == palavra<uint64_t>(y + n - 8);
-  }
-  if (n >= 4)
-    return palavra<uint32_t>(x) == palavra<uint32_t>(y) && palavra<uint32_t>(x + n - 4) == palavra<uint32_t>(y + n - 4);
-  for (size_t i = 0; i < n; ++i)
-    if (x[i] != y[i]) return false;
-  return true;
-}
-
 bool listasIguais(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!textosIguais(a[i], b[i])) return false;
+    if (!base::mesmoTexto(a[i], b[i])) return false;
   return true;
 }
 
@@ -72,7 +40,7 @@ const Partida::ResumoHeroi& Partida::_resumo(const Heroi& h) {
     r = &_resumos[posicao];
   }
   if (r->def == h.def && r->ressonancia == h.ressonancia && listasIguais(r->itens, h.itens) &&
-      textosIguais(r->talento, h.talento))
+      base::mesmoTexto(r->talento, h.talento))
     return *r;
 
   static const ItemDef* const kBotas = itens::itemPorId("botas_relampago");

@@ -94,4 +94,22 @@ TEST(TextoL, EmEscolheALingua) {
   for (const auto& c : casos) EXPECT_EQ(t.em(c.lingua), c.esperado) << c.lingua;
 }
 
+// Equal texts of every length the word-wise comparison splits differently (bytes, two 4-byte
+// words, two 8-byte words, whole words then two that overlap), and one byte changed at each place.
+TEST(MesmoTexto, CadaTamanhoECadaByte) {
+  const std::string fonte = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (size_t n = 0; n <= 33; ++n) {
+    const std::string a = fonte.substr(0, n);
+    EXPECT_TRUE(base::mesmoTexto(a, std::string(a))) << n;
+    EXPECT_FALSE(base::mesmoTexto(a, fonte.substr(0, n + 1))) << n;
+    for (size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] = '#';
+      EXPECT_FALSE(base::mesmoTexto(a, b)) << n << " " << i;
+    }
+  }
+  EXPECT_TRUE(base::mesmoTexto(std::string_view("top\0x", 5), std::string_view("top\0x", 5)));
+  EXPECT_FALSE(base::mesmoTexto(std::string_view("top\0x", 5), std::string_view("top\0y", 5)));
+}
+
 }  // namespace
