@@ -67,46 +67,53 @@ std::pair<int, int> celulasEntre(double minimo, double maximo, int n) {
 class Heap {
 public:
   using Entrada = Mapa::EntradaHeap;
-  // Works on the map's own list, emptied here, so a search allocates nothing once it has grown
-  // to its largest size.
-  explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) { _e.clear(); }
+  // Works on the map's own list, kept at least one entry longer than the heap (see pop), so a
+  // search allocates nothing once it has grown to its largest size. The entries left by the last
+  // search are simply overwritten.
+  explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) {
+    if (_e.size() < 64) _e.resize(64);
+    _d = _e.data();
+  }
 
-  bool vazio() const { return _e.empty(); }
+  bool vazio() const { return _n == 0; }
 
   void push(int id, double prioridade) {
-    _e.push_back({prioridade, id});
-    size_t i = _e.size() - 1;
-    const Entrada novo = _e[i];
+    if (_n + 2 > _e.size()) {
+      _e.resize(2 * _e.size());
+      _d = _e.data();
+    }
+    size_t i = _n++;
     while (i > 0) {
       const size_t pai = (i - 1) / 2;
-      if (!(_e[pai].prioridade > novo.prioridade)) break;
-      _e[i] = _e[pai];
+      if (!(_d[pai].prioridade > prioridade)) break;
+      _d[i] = _d[pai];
       i = pai;
     }
-    _e[i] = novo;
+    _d[i] = {prioridade, id};
   }
 
   int pop() {
-    const int topo = _e[0].id;
-    const Entrada ultimo = _e.back();
-    _e.pop_back();
-    const size_t n = _e.size();
-    if (n == 0) return topo;
+    const int topo = _d[0].id;
+    const size_t n = --_n;
+    const Entrada ultimo = _d[n];
+    // The freed slot just past the heap holds +infinity, so a missing right child is never the
+    // smaller one and the child choice needs no bounds test (priorities are finite).
+    _d[n].prioridade = std::numeric_limits<double>::infinity();
     size_t i = 0;
-    while (true) {
-      const size_t esq = 2 * i + 1, dir = esq + 1;
-      if (esq >= n) break;
-      const size_t menor = dir < n && _e[dir].prioridade < _e[esq].prioridade ? dir : esq;
-      if (!(_e[menor].prioridade < ultimo.prioridade)) break;
-      _e[i] = _e[menor];
+    for (size_t esq = 1; esq < n; esq = 2 * i + 1) {
+      const size_t menor = esq + static_cast<size_t>(_d[esq + 1].prioridade < _d[esq].prioridade);
+      if (!(_d[menor].prioridade < ultimo.prioridade)) break;
+      _d[i] = _d[menor];
       i = menor;
     }
-    _e[i] = ultimo;
+    _d[i] = ultimo;
     return topo;
   }
 
 private:
   std::vector<Entrada>& _e;
+  Entrada* _d;
+  size_t _n = 0;
 };
 
 }  // namespace
@@ -129,6 +136,11 @@ Mapa::Mapa(const ArenaDef& a)
           dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
     }
   }
+  _posicoesIa.resize(_estimativas.size());
+  for (int linha = 0; linha < altura; ++linha)
+    for (int coluna = 0; coluna < largura; ++coluna)
+      _posicoesIa[static_cast<size_t>(linha) * static_cast<size_t>(largura) + static_cast<size_t>(coluna)] = {coluna,
+                                                                                                              linha};
 }
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
@@ -321,8 +333,7 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   // A* over the bot grid with the octile heuristic. The search runs on the bordered grid of
   // _passosIa, whose moves never leave it, so no neighbour needs a bounds test; cells are numbered
   // in that bordered grid. A cell's cost and parent count only when its mark is this search's
-  // number, and it is closed when its closing mark is; so the lists are never cleared between
-  // searches.
+  // number; so the lists are never cleared between searches.
   const int largura = colIa + 2;
   const size_t total = static_cast<size_t>(largura) * (linIa + 2);
   if (_nos.size() != total || ++_busca == 0) {
@@ -332,7 +343,8 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   const uint32_t busca = _busca;
   const auto borda = [&](int celula) { return celula % colIa + 1 + (celula / colIa + 1) * largura; };
   const int sb = borda(s), gb = borda(g);
-  const int cg = gb % largura, lg = gb / largura;
+  const PosicaoIa* posicoes = _posicoesIa.data();
+  const int cg = posicoes[gb].coluna, lg = posicoes[gb].linha;
   const double* estimativas = _estimativas.data();
   auto heuristica = [&](int coluna, int linha) {
     return estimativas[static_cast<size_t>(std::abs(linha - lg)) * static_cast<size_t>(largura) +
@@ -341,12 +353,13 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   int vizinho[8];
   for (int k = 0; k < 8; ++k) vizinho[k] = kLinhaVizinho[k] * largura + kColunaVizinho[k];
 
+  constexpr double kFechado = -std::numeric_limits<double>::infinity();
   NoBusca* nos = _nos.data();
   const uint8_t* passos = _passosIa.data();
   Heap heap(_heap);
   nos[sb].custo = 0;
   nos[sb].marca = busca;
-  heap.push(sb, heuristica(sb % largura, sb / largura));
+  heap.push(sb, heuristica(posicoes[sb].coluna, posicoes[sb].linha));
   bool chegou = false;
   for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
     const int p = heap.pop();
@@ -355,19 +368,21 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
       chegou = true;
       break;
     }
+    // Every cell in the heap was marked by this search when it was pushed, so its cost is this
+    // search's.
     NoBusca& np = nos[p];
-    if (np.fechado == busca) continue;
-    np.fechado = busca;
-    const double custoP = np.marca == busca ? np.custo : std::numeric_limits<double>::infinity();
-    const int pl = p / largura, pc = p - pl * largura;
-    // The allowed moves in neighbour order, lowest bit first.
+    if (np.custo == kFechado) continue;
+    const double custoP = np.custo;
+    np.custo = kFechado;
+    // The allowed moves in neighbour order, lowest bit first. A closed neighbour has this
+    // search's mark and the cost kFechado, so the single test below passes it by.
+    const int pc = posicoes[p].coluna, pl = posicoes[p].linha;
     for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int q = p + vizinho[k];
       NoBusca& nq = nos[q];
-      if (nq.fechado == busca) continue;
       const double novo = custoP + kCustoVizinho[k];
-      if (nq.marca != busca || novo < nq.custo) {
+      if ((nq.marca != busca) | (novo < nq.custo)) {
         nq.custo = novo;
         nq.marca = busca;
         nq.pai = p;
@@ -380,7 +395,7 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   // Cell centres from the first cell after the start to the goal cell.
   std::vector<V2> celulas;
   for (int c = gb; c != sb && c >= 0; c = nos[c].pai)
-    celulas.emplace_back((c % largura - 0.5) * kCelulaIa, (c / largura - 0.5) * kCelulaIa);
+    celulas.emplace_back((posicoes[c].coluna - 0.5) * kCelulaIa, (posicoes[c].linha - 0.5) * kCelulaIa);
   std::reverse(celulas.begin(), celulas.end());
 
   // String pulling: from the current point jump to the farthest waypoint in clear sight.

@@ -118,13 +118,18 @@ public:
 
 private:
   // One cell of the path search: its cost and parent are this search's when marca is the search's
-  // number, and it is closed when fechado is.
+  // number. A closed cell keeps that mark with the cost kFechado (minus infinity), which no new
+  // cost improves on: one test then turns away both closed cells and open ones reached as cheaply.
   struct NoBusca {
     double custo = 0;
     int32_t pai = -2;
     uint32_t marca = 0;
-    uint32_t fechado = 0;
   };
+  // Column and row of each cell of the bordered bot grid, so the search never divides its index.
+  struct PosicaoIa {
+    int32_t coluna, linha;
+  };
+  std::vector<PosicaoIa> _posicoesIa;
   // The path search's octile estimate for every column and row distance on the bordered grid,
   // at index (colIa + 2) × rows + columns: the very sum the search would work out, made once.
   std::vector<double> _estimativas;
