@@ -247,20 +247,43 @@ V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
 
 bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   const double n = std::ceil(base::distancia(x0, y0, x1, y1) / kPassoLinha);
-  // Every sample must be walkable, so their order does not matter: the odd ones first, then the
-  // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
-  // covers several samples in a row).
+  // Every sample must be walkable, so their order does not matter.
   // Ends a unit or more inside the arena keep every sample inside it (they lie between the ends,
-  // up to rounding far below a unit): only the cell of each sample is read.
+  // up to rounding far below a unit): only the cell of each sample is read (for any line short
+  // enough to count its samples in whole numbers).
   const double dx = x1 - x0, dy = y1 - y0;
   if (std::min(x0, x1) >= 1 && std::max(x0, x1) < arena.largura - 1 && std::min(y0, y1) >= 1 &&
-      std::max(y0, y1) < arena.altura - 1) {
+      std::max(y0, y1) < arena.altura - 1 && n < 4e9) {
+    if (!(n >= 2)) return true;
+    // Sample i lies at x0 + dx * i / n (two roundings and a division per coordinate). Its cell is
+    // read instead from the estimate x0 / 40 + (dx / n / 40) * i in cell units, which stays within
+    // 12 × 2^-53 × (|x0| + |dx|) / 40 of the sample's own x / 40: whenever the estimate lies
+    // farther than that margin (taken far wider here) from a whole number, its whole part is the
+    // sample's column, as _faixa gives it. Only a sample whose estimate falls within the margin of
+    // a cell border is worked out as written. A coordinate that does not change is every sample's
+    // exactly, so its cell is fixed once (the ends of a bot path lie on cell borders).
+    struct Eixo {
+      double inicio, passo, folga;
+    };
+    const auto eixo = [n](double v0, double dv) {
+      if (dv == 0) return Eixo{_faixa(v0) + 0.5, 0, 0.25};
+      return Eixo{v0 * (1 / kCelula), dv / n * (1 / kCelula), 0.5 - 1e-13 * (std::abs(v0) + std::abs(dv))};
+    };
+    const Eixo ex = eixo(x0, dx), ey = eixo(y0, dy);
+    const auto celula = [n](const Eixo& e, double v0, double dv, double i) {
+      const double u = e.inicio + e.passo * i;
+      const int c = static_cast<int>(u);
+      if (std::abs(u - c - 0.5) < e.folga) return static_cast<size_t>(c);
+      return static_cast<size_t>(_faixa(v0 + dv * i / n));
+    };
     const uint8_t* grade = _grade.data();
     const size_t w = static_cast<size_t>(colunas);
-    for (const double primeira : {1.0, 2.0})
-      for (double i = primeira; i < n; i += 2)
-        if (!grade[w * static_cast<size_t>(_faixa(y0 + dy * i / n)) + static_cast<size_t>(_faixa(x0 + dx * i / n))])
-          return false;
+    // Coarse to fine: the middle sample first, then those halfway between the ones tested, and
+    // so on; a wall usually covers a run of samples, and this order meets it after about half as
+    // many tests as reading the samples in turn.
+    for (double passo = static_cast<double>(std::bit_floor(static_cast<uint64_t>(n - 1))); passo >= 1; passo /= 2)
+      for (double i = passo; i < n; i += 2 * passo)
+        if (!grade[w * celula(ey, y0, dy, i) + celula(ex, x0, dx, i)]) return false;
     return true;
   }
   for (const double primeira : {1.0, 2.0})
