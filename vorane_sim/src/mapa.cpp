@@ -73,14 +73,16 @@ public:
   explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) {
     if (_e.size() < 64) _e.resize(64);
     _d = _e.data();
+    _capacidade = _e.size();
   }
 
   bool vazio() const { return _n == 0; }
 
   void push(int id, double prioridade) {
-    if (_n + 2 > _e.size()) {
+    if (_n + 2 > _capacidade) {
       _e.resize(2 * _e.size());
       _d = _e.data();
+      _capacidade = _e.size();
     }
     size_t i = _n++;
     while (i > 0) {
@@ -101,8 +103,10 @@ public:
     _d[n].prioridade = std::numeric_limits<double>::infinity();
     size_t i = 0;
     for (size_t esq = 1; esq < n; esq = 2 * i + 1) {
-      const size_t menor = esq + static_cast<size_t>(_d[esq + 1].prioridade < _d[esq].prioridade);
-      if (!(_d[menor].prioridade < ultimo.prioridade)) break;
+      const double pe = _d[esq].prioridade, pd = _d[esq + 1].prioridade;
+      const bool direita = pd < pe;
+      const size_t menor = esq + static_cast<size_t>(direita);
+      if (!((direita ? pd : pe) < ultimo.prioridade)) break;
       _d[i] = _d[menor];
       i = menor;
     }
@@ -113,6 +117,7 @@ public:
 private:
   std::vector<Entrada>& _e;
   Entrada* _d;
+  size_t _capacidade;
   size_t _n = 0;
 };
 
