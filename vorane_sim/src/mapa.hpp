@@ -86,7 +86,7 @@ private:
   // that column is floor(v / 40); and for v >= 0 and a whole divisor, floor(v / 40) equals
   // floor(floor(v) / 40): the whole part of v divided as an integer, by a product and a shift.
   static_assert(kCelula == 40.0);
-  static int _faixa(double v) { return static_cast<int>(static_cast<int64_t>(v) / 40); }
+  static int _faixa(double v) { return static_cast<int>(static_cast<uint64_t>(static_cast<int64_t>(v)) / 40); }
 
   bool andavelIa(int coluna, int linha) const { return _gradeIa[coluna + static_cast<size_t>(linha) * colIa] != 0; }
   // Bot-grid cell index of a point, or -1 when no walkable cell lies within three rings.
