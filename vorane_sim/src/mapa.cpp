@@ -421,17 +421,26 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   if (!chegou) return nullptr;
 
   // Cell centres from the first cell after the start to the goal cell.
-  std::vector<V2> celulas;
-  for (int c = gb; c != sb && c >= 0; c = nos[c].pai)
+  std::vector<V2>& celulas = _centrosCaminho;
+  std::vector<int>& numeros = _celulasCaminho;
+  celulas.clear();
+  numeros.clear();
+  for (int c = gb; c != sb && c >= 0; c = nos[c].pai) {
     celulas.emplace_back((posicoes[c].coluna - 0.5) * kCelulaIa, (posicoes[c].linha - 0.5) * kCelulaIa);
+    numeros.push_back(c);
+  }
   std::reverse(celulas.begin(), celulas.end());
+  std::reverse(numeros.begin(), numeros.end());
 
-  // String pulling: from the current point jump to the farthest waypoint in clear sight.
+  // String pulling: from the current point jump to the farthest waypoint in clear sight. After
+  // the first jump the current point is always the centre of the cell before j.
   std::vector<V2> suave;
   V2 atual{x0, y0};
   for (size_t j = 0; j < celulas.size(); ++j) {
     for (size_t k = celulas.size() - 1; k > j; --k) {
-      if (linhaLivre(atual.x, atual.y, celulas[k].x, celulas[k].y)) {
+      const bool livre = j == 0 ? linhaLivre(atual.x, atual.y, celulas[k].x, celulas[k].y)
+                                : _linhaEntreCentros(numeros[j - 1], numeros[k], atual, celulas[k]);
+      if (livre) {
         j = k;
         break;
       }
@@ -444,4 +453,33 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   std::vector<V2>& guardado = cacheCaminhos[chave];
   guardado = std::move(suave);
   return &guardado;
+}
+
+bool Mapa::_linhaEntreCentros(int a, int b, V2 pa, V2 pb) {
+  if (2 * (_linhasCentrosUsadas + 1) > _linhasCentros.size()) {
+    std::vector<uint64_t> antigas;
+    if (_linhasCentros.size() < kMaxLinhasCentros) antigas = std::move(_linhasCentros);
+    _linhasCentros.assign(std::max<size_t>(2 * antigas.size(), 4096), 0);
+    _linhasCentrosUsadas = 0;
+    const size_t mascara = _linhasCentros.size() - 1;
+    for (const uint64_t e : antigas) {
+      if (e == 0) continue;
+      size_t i = static_cast<size_t>(((e >> 1) * 0x9E3779B97F4A7C15u) >> 40) & mascara;
+      while (_linhasCentros[i] != 0) i = (i + 1) & mascara;
+      _linhasCentros[i] = e;
+      ++_linhasCentrosUsadas;
+    }
+  }
+  const uint64_t chave = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b)) + 1;
+  const size_t mascara = _linhasCentros.size() - 1;
+  for (size_t i = static_cast<size_t>((chave * 0x9E3779B97F4A7C15u) >> 40) & mascara;; i = (i + 1) & mascara) {
+    const uint64_t e = _linhasCentros[i];
+    if (e == 0) {
+      const bool livre = linhaLivre(pa.x, pa.y, pb.x, pb.y);
+      _linhasCentros[i] = chave << 1 | static_cast<uint64_t>(livre);
+      ++_linhasCentrosUsadas;
+      return livre;
+    }
+    if (e >> 1 == chave) return (e & 1) != 0;
+  }
 }

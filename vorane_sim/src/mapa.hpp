@@ -138,4 +138,15 @@ private:
   std::vector<NoBusca> _nos;
   uint32_t _busca = 0;
   std::vector<EntradaHeap> _heap;
+  std::vector<V2> _centrosCaminho;  // the cell centres of the path found, start side first
+  std::vector<int> _celulasCaminho;  // their bordered cell numbers
+
+  // linhaLivre from the centre of bordered bot cell a to that of cell b (pa and pb): the answer
+  // depends on the two cells alone, as the grids never change, so it is kept for every pair the
+  // string pulling asks about. Open addressing, a power-of-two number of slots, 0 = empty, else
+  // ((a << 32 | b) + 1) << 1 | answer; at most half full, emptied whole at kMaxLinhasCentros.
+  bool _linhaEntreCentros(int a, int b, V2 pa, V2 pb);
+  static constexpr size_t kMaxLinhasCentros = size_t{1} << 16;
+  std::vector<uint64_t> _linhasCentros;
+  size_t _linhasCentrosUsadas = 0;
 };
