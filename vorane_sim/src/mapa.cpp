@@ -272,13 +272,17 @@ bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
     };
     const auto eixo = [n](double v0, double dv) {
       if (dv == 0) return Eixo{_faixa(v0) + 0.5, 0, 0.25};
-      return Eixo{v0 * (1 / kCelula), dv / n * (1 / kCelula), 0.5 - 1e-13 * (std::abs(v0) + std::abs(dv))};
+      return Eixo{v0 * (1 / kCelula), dv / n * (1 / kCelula), 1e-13 * (std::abs(v0) + std::abs(dv))};
     };
     const Eixo ex = eixo(x0, dx), ey = eixo(y0, dy);
+    // The estimate lies farther than the margin from a border when the estimate less the margin
+    // and the estimate plus the margin have the same whole part (truncating floors here: both
+    // ends of the line are inside the arena); rounding those two sums narrows the margin by far
+    // less than its slack.
     const auto celula = [n](const Eixo& e, double v0, double dv, double i) {
       const double u = e.inicio + e.passo * i;
-      const int c = static_cast<int>(u);
-      if (std::abs(u - c - 0.5) < e.folga) return static_cast<size_t>(c);
+      const int c = static_cast<int>(u - e.folga);
+      if (c == static_cast<int>(u + e.folga)) return static_cast<size_t>(c);
       return static_cast<size_t>(_faixa(v0 + dv * i / n));
     };
     const uint8_t* grade = _grade.data();
