@@ -266,7 +266,8 @@ bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
     // farther than that margin (taken far wider here) from a whole number, its whole part is the
     // sample's column, as _faixa gives it. Only a sample whose estimate falls within the margin of
     // a cell border is worked out as written. A coordinate that does not change is every sample's
-    // exactly, so its cell is fixed once (the ends of a bot path lie on cell borders).
+    // exactly, so its cell is fixed once (bot-cell centres, the ends of most lines the string
+    // pulling tests, lie on walk-cell borders).
     struct Eixo {
       double inicio, passo, folga;
     };

@@ -144,7 +144,8 @@ private:
   // linhaLivre from the centre of bordered bot cell a to that of cell b (pa and pb): the answer
   // depends on the two cells alone, as the grids never change, so it is kept for every pair the
   // string pulling asks about. Open addressing, a power-of-two number of slots, 0 = empty, else
-  // ((a << 32 | b) + 1) << 1 | answer; at most half full, emptied whole at kMaxLinhasCentros.
+  // ((a << 32 | b) + 1) << 1 | answer. Kept at most half full by doubling; once it has
+  // kMaxLinhasCentros slots it is emptied whole instead.
   bool _linhaEntreCentros(int a, int b, V2 pa, V2 pb);
   static constexpr size_t kMaxLinhasCentros = size_t{1} << 16;
   std::vector<uint64_t> _linhasCentros;
