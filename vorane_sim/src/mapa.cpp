@@ -261,19 +261,20 @@ bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
       std::max(y0, y1) < arena.altura - 1 && n < 4e9) {
     if (!(n >= 2)) return true;
     // Sample i lies at x0 + dx * i / n (two roundings and a division per coordinate). Its cell is
-    // read instead from the estimate x0 / 40 + (dx / n / 40) * i in cell units, which stays within
-    // 12 × 2^-53 × (|x0| + |dx|) / 40 of the sample's own x / 40: whenever the estimate lies
-    // farther than that margin (taken far wider here) from a whole number, its whole part is the
-    // sample's column, as _faixa gives it. Only a sample whose estimate falls within the margin of
+    // read instead from the estimate x0 / 40 + dx * (1 / (40 n)) * i in cell units, which stays
+    // within 12 × 2^-53 × (|x0| + |dx|) / 40 of the sample's own x / 40: whenever the estimate
+    // lies farther than that margin (taken far wider here) from a whole number, its whole part is
+    // the sample's column, as _faixa gives it. Only a sample whose estimate falls within the margin of
     // a cell border is worked out as written. A coordinate that does not change is every sample's
     // exactly, so its cell is fixed once (bot-cell centres, the ends of most lines the string
     // pulling tests, lie on walk-cell borders).
     struct Eixo {
       double inicio, passo, folga;
     };
-    const auto eixo = [n](double v0, double dv) {
+    const double porAmostra = 1 / (n * kCelula);
+    const auto eixo = [porAmostra](double v0, double dv) {
       if (dv == 0) return Eixo{_faixa(v0) + 0.5, 0, 0.25};
-      return Eixo{v0 * (1 / kCelula), dv / n * (1 / kCelula), 1e-13 * (std::abs(v0) + std::abs(dv))};
+      return Eixo{v0 * (1 / kCelula), dv * porAmostra, 1e-13 * (std::abs(v0) + std::abs(dv))};
     };
     const Eixo ex = eixo(x0, dx), ey = eixo(y0, dy);
     // The estimate lies farther than the margin from a border when the estimate less the margin
