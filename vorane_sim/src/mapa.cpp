@@ -144,8 +144,8 @@ Mapa::Mapa(const ArenaDef& a)
   _posicoesIa.resize(_estimativas.size());
   for (int linha = 0; linha < altura; ++linha)
     for (int coluna = 0; coluna < largura; ++coluna)
-      _posicoesIa[static_cast<size_t>(linha) * static_cast<size_t>(largura) + static_cast<size_t>(coluna)] = {coluna,
-                                                                                                              linha};
+      _posicoesIa[static_cast<size_t>(linha) * static_cast<size_t>(largura) + static_cast<size_t>(coluna)] = {
+          coluna, linha};
 }
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
