@@ -52,6 +52,34 @@ void BM_CaminhoValeNoCache(benchmark::State& estado) {
 }
 BENCHMARK(BM_CaminhoValeNoCache);
 
+// The clear-line test over the same pairs and their reverses: mostly blocked lines, as the
+// string pulling meets them.
+void BM_LinhaLivreVale(benchmark::State& estado) {
+  const Mapa& m = vale();
+  for (auto _ : estado) {
+    for (const Par& p : pares()) {
+      benchmark::DoNotOptimize(m.linhaLivre(p.de.x, p.de.y, p.para.x, p.para.y));
+      benchmark::DoNotOptimize(m.linhaLivre(p.para.x, p.para.y, p.de.x, p.de.y));
+    }
+  }
+  estado.SetItemsProcessed(estado.iterations() * 2 * static_cast<int64_t>(pares().size()));
+}
+BENCHMARK(BM_LinhaLivreVale);
+
+// One step of a hero-sized circle from each endpoint toward the other, sliding where blocked.
+void BM_MoverVale(benchmark::State& estado) {
+  const Mapa& m = vale();
+  for (auto _ : estado) {
+    for (const Par& p : pares()) {
+      const double dx = (p.para.x - p.de.x) * 0.01, dy = (p.para.y - p.de.y) * 0.01;
+      benchmark::DoNotOptimize(m.mover(p.de.x, p.de.y, dx, dy, 30));
+      benchmark::DoNotOptimize(m.mover(p.para.x, p.para.y, -dx, -dy, 30));
+    }
+  }
+  estado.SetItemsProcessed(estado.iterations() * 2 * static_cast<int64_t>(pares().size()));
+}
+BENCHMARK(BM_MoverVale);
+
 void BM_MapaValeConstrucao(benchmark::State& estado) {
   const ArenaDef& a = arenas::arenaPorId("vale");
   for (auto _ : estado) benchmark::DoNotOptimize(Mapa(a));

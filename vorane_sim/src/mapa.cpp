@@ -67,46 +67,58 @@ std::pair<int, int> celulasEntre(double minimo, double maximo, int n) {
 class Heap {
 public:
   using Entrada = Mapa::EntradaHeap;
-  // Works on the map's own list, emptied here, so a search allocates nothing once it has grown
-  // to its largest size.
-  explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) { _e.clear(); }
+  // Works on the map's own list, kept at least one entry longer than the heap (see pop), so a
+  // search allocates nothing once it has grown to its largest size. The entries left by the last
+  // search are simply overwritten.
+  explicit Heap(std::vector<Entrada>& entradas) : _e(entradas) {
+    if (_e.size() < 64) _e.resize(64);
+    _d = _e.data();
+    _capacidade = _e.size();
+  }
 
-  bool vazio() const { return _e.empty(); }
+  bool vazio() const { return _n == 0; }
 
   void push(int id, double prioridade) {
-    _e.push_back({prioridade, id});
-    size_t i = _e.size() - 1;
-    const Entrada novo = _e[i];
+    if (_n + 2 > _capacidade) {
+      _e.resize(2 * _e.size());
+      _d = _e.data();
+      _capacidade = _e.size();
+    }
+    size_t i = _n++;
     while (i > 0) {
       const size_t pai = (i - 1) / 2;
-      if (!(_e[pai].prioridade > novo.prioridade)) break;
-      _e[i] = _e[pai];
+      if (!(_d[pai].prioridade > prioridade)) break;
+      _d[i] = _d[pai];
       i = pai;
     }
-    _e[i] = novo;
+    _d[i] = {prioridade, id};
   }
 
   int pop() {
-    const int topo = _e[0].id;
-    const Entrada ultimo = _e.back();
-    _e.pop_back();
-    const size_t n = _e.size();
-    if (n == 0) return topo;
+    const int topo = _d[0].id;
+    const size_t n = --_n;
+    const Entrada ultimo = _d[n];
+    // The freed slot just past the heap holds +infinity, so a missing right child is never the
+    // smaller one and the child choice needs no bounds test (priorities are finite).
+    _d[n].prioridade = std::numeric_limits<double>::infinity();
     size_t i = 0;
-    while (true) {
-      const size_t esq = 2 * i + 1, dir = esq + 1;
-      if (esq >= n) break;
-      const size_t menor = dir < n && _e[dir].prioridade < _e[esq].prioridade ? dir : esq;
-      if (!(_e[menor].prioridade < ultimo.prioridade)) break;
-      _e[i] = _e[menor];
+    for (size_t esq = 1; esq < n; esq = 2 * i + 1) {
+      const double pe = _d[esq].prioridade, pd = _d[esq + 1].prioridade;
+      const bool direita = pd < pe;
+      const size_t menor = esq + static_cast<size_t>(direita);
+      if (!((direita ? pd : pe) < ultimo.prioridade)) break;
+      _d[i] = _d[menor];
       i = menor;
     }
-    _e[i] = ultimo;
+    _d[i] = ultimo;
     return topo;
   }
 
 private:
   std::vector<Entrada>& _e;
+  Entrada* _d;
+  size_t _capacidade;
+  size_t _n = 0;
 };
 
 }  // namespace
@@ -129,6 +141,11 @@ Mapa::Mapa(const ArenaDef& a)
           dx + dy + (kCustoDiagonal - 2) * std::min(dx, dy);
     }
   }
+  _posicoesIa.resize(_estimativas.size());
+  for (int linha = 0; linha < altura; ++linha)
+    for (int coluna = 0; coluna < largura; ++coluna)
+      _posicoesIa[static_cast<size_t>(linha) * static_cast<size_t>(largura) + static_cast<size_t>(coluna)] = {
+          coluna, linha};
 }
 
 // A cell is walkable when its centre lies in any shape. Rather than testing every shape at every
@@ -235,20 +252,49 @@ V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
 
 bool Mapa::linhaLivre(double x0, double y0, double x1, double y1) const {
   const double n = std::ceil(base::distancia(x0, y0, x1, y1) / kPassoLinha);
-  // Every sample must be walkable, so their order does not matter: the odd ones first, then the
-  // even ones, meets the wall of a blocked line after about half as many tests (a wall usually
-  // covers several samples in a row).
+  // Every sample must be walkable, so their order does not matter.
   // Ends a unit or more inside the arena keep every sample inside it (they lie between the ends,
-  // up to rounding far below a unit): only the cell of each sample is read.
+  // up to rounding far below a unit): only the cell of each sample is read (for any line short
+  // enough to count its samples in whole numbers).
   const double dx = x1 - x0, dy = y1 - y0;
   if (std::min(x0, x1) >= 1 && std::max(x0, x1) < arena.largura - 1 && std::min(y0, y1) >= 1 &&
-      std::max(y0, y1) < arena.altura - 1) {
+      std::max(y0, y1) < arena.altura - 1 && n < 4e9) {
+    if (!(n >= 2)) return true;
+    // Sample i lies at x0 + dx * i / n (two roundings and a division per coordinate). Its cell is
+    // read instead from the estimate x0 / 40 + dx * (1 / (40 n)) * i in cell units, which stays
+    // within 12 × 2^-53 × (|x0| + |dx|) / 40 of the sample's own x / 40: whenever the estimate
+    // lies farther than that margin (taken far wider here) from a whole number, its whole part is
+    // the sample's column, as _faixa gives it. Only a sample whose estimate falls within the margin of
+    // a cell border is worked out as written. A coordinate that does not change is every sample's
+    // exactly, so its cell is fixed once (bot-cell centres, the ends of most lines the string
+    // pulling tests, lie on walk-cell borders).
+    struct Eixo {
+      double inicio, passo, folga;
+    };
+    const double porAmostra = 1 / (n * kCelula);
+    const auto eixo = [porAmostra](double v0, double dv) {
+      if (dv == 0) return Eixo{_faixa(v0) + 0.5, 0, 0.25};
+      return Eixo{v0 * (1 / kCelula), dv * porAmostra, 1e-13 * (std::abs(v0) + std::abs(dv))};
+    };
+    const Eixo ex = eixo(x0, dx), ey = eixo(y0, dy);
+    // The estimate lies farther than the margin from a border when the estimate less the margin
+    // and the estimate plus the margin have the same whole part (truncating floors here: both
+    // ends of the line are inside the arena); rounding those two sums narrows the margin by far
+    // less than its slack.
+    const auto celula = [n](const Eixo& e, double v0, double dv, double i) {
+      const double u = e.inicio + e.passo * i;
+      const int c = static_cast<int>(u - e.folga);
+      if (c == static_cast<int>(u + e.folga)) return static_cast<size_t>(c);
+      return static_cast<size_t>(_faixa(v0 + dv * i / n));
+    };
     const uint8_t* grade = _grade.data();
     const size_t w = static_cast<size_t>(colunas);
-    for (const double primeira : {1.0, 2.0})
-      for (double i = primeira; i < n; i += 2)
-        if (!grade[w * static_cast<size_t>(_faixa(y0 + dy * i / n)) + static_cast<size_t>(_faixa(x0 + dx * i / n))])
-          return false;
+    // Coarse to fine: the middle sample first, then those halfway between the ones tested, and
+    // so on; a wall usually covers a run of samples, and this order meets it after about half as
+    // many tests as reading the samples in turn.
+    for (double passo = static_cast<double>(std::bit_floor(static_cast<uint64_t>(n - 1))); passo >= 1; passo /= 2)
+      for (double i = passo; i < n; i += 2 * passo)
+        if (!grade[w * celula(ey, y0, dy, i) + celula(ex, x0, dx, i)]) return false;
     return true;
   }
   for (const double primeira : {1.0, 2.0})
@@ -321,8 +367,7 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   // A* over the bot grid with the octile heuristic. The search runs on the bordered grid of
   // _passosIa, whose moves never leave it, so no neighbour needs a bounds test; cells are numbered
   // in that bordered grid. A cell's cost and parent count only when its mark is this search's
-  // number, and it is closed when its closing mark is; so the lists are never cleared between
-  // searches.
+  // number; so the lists are never cleared between searches.
   const int largura = colIa + 2;
   const size_t total = static_cast<size_t>(largura) * (linIa + 2);
   if (_nos.size() != total || ++_busca == 0) {
@@ -332,7 +377,8 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   const uint32_t busca = _busca;
   const auto borda = [&](int celula) { return celula % colIa + 1 + (celula / colIa + 1) * largura; };
   const int sb = borda(s), gb = borda(g);
-  const int cg = gb % largura, lg = gb / largura;
+  const PosicaoIa* posicoes = _posicoesIa.data();
+  const int cg = posicoes[gb].coluna, lg = posicoes[gb].linha;
   const double* estimativas = _estimativas.data();
   auto heuristica = [&](int coluna, int linha) {
     return estimativas[static_cast<size_t>(std::abs(linha - lg)) * static_cast<size_t>(largura) +
@@ -341,12 +387,13 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   int vizinho[8];
   for (int k = 0; k < 8; ++k) vizinho[k] = kLinhaVizinho[k] * largura + kColunaVizinho[k];
 
+  constexpr double kFechado = -std::numeric_limits<double>::infinity();
   NoBusca* nos = _nos.data();
   const uint8_t* passos = _passosIa.data();
   Heap heap(_heap);
   nos[sb].custo = 0;
   nos[sb].marca = busca;
-  heap.push(sb, heuristica(sb % largura, sb / largura));
+  heap.push(sb, heuristica(posicoes[sb].coluna, posicoes[sb].linha));
   bool chegou = false;
   for (int retiradas = 0; !heap.vazio() && retiradas < kMaxRetiradas;) {
     const int p = heap.pop();
@@ -355,19 +402,21 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
       chegou = true;
       break;
     }
+    // Every cell in the heap was marked by this search when it was pushed, so its cost is this
+    // search's.
     NoBusca& np = nos[p];
-    if (np.fechado == busca) continue;
-    np.fechado = busca;
-    const double custoP = np.marca == busca ? np.custo : std::numeric_limits<double>::infinity();
-    const int pl = p / largura, pc = p - pl * largura;
-    // The allowed moves in neighbour order, lowest bit first.
+    if (np.custo == kFechado) continue;
+    const double custoP = np.custo;
+    np.custo = kFechado;
+    // The allowed moves in neighbour order, lowest bit first. A closed neighbour has this
+    // search's mark and the cost kFechado, so the single test below passes it by.
+    const int pc = posicoes[p].coluna, pl = posicoes[p].linha;
     for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int q = p + vizinho[k];
       NoBusca& nq = nos[q];
-      if (nq.fechado == busca) continue;
       const double novo = custoP + kCustoVizinho[k];
-      if (nq.marca != busca || novo < nq.custo) {
+      if ((nq.marca != busca) | (novo < nq.custo)) {
         nq.custo = novo;
         nq.marca = busca;
         nq.pai = p;
@@ -378,17 +427,26 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   if (!chegou) return nullptr;
 
   // Cell centres from the first cell after the start to the goal cell.
-  std::vector<V2> celulas;
-  for (int c = gb; c != sb && c >= 0; c = nos[c].pai)
-    celulas.emplace_back((c % largura - 0.5) * kCelulaIa, (c / largura - 0.5) * kCelulaIa);
+  std::vector<V2>& celulas = _centrosCaminho;
+  std::vector<int>& numeros = _celulasCaminho;
+  celulas.clear();
+  numeros.clear();
+  for (int c = gb; c != sb && c >= 0; c = nos[c].pai) {
+    celulas.emplace_back((posicoes[c].coluna - 0.5) * kCelulaIa, (posicoes[c].linha - 0.5) * kCelulaIa);
+    numeros.push_back(c);
+  }
   std::reverse(celulas.begin(), celulas.end());
+  std::reverse(numeros.begin(), numeros.end());
 
-  // String pulling: from the current point jump to the farthest waypoint in clear sight.
+  // String pulling: from the current point jump to the farthest waypoint in clear sight. After
+  // the first jump the current point is always the centre of the cell before j.
   std::vector<V2> suave;
   V2 atual{x0, y0};
   for (size_t j = 0; j < celulas.size(); ++j) {
     for (size_t k = celulas.size() - 1; k > j; --k) {
-      if (linhaLivre(atual.x, atual.y, celulas[k].x, celulas[k].y)) {
+      const bool livre = j == 0 ? linhaLivre(atual.x, atual.y, celulas[k].x, celulas[k].y)
+                                : _linhaEntreCentros(numeros[j - 1], numeros[k], atual, celulas[k]);
+      if (livre) {
         j = k;
         break;
       }
@@ -401,4 +459,33 @@ const std::vector<V2>* Mapa::_caminhoSuave(double x0, double y0, double x1, doub
   std::vector<V2>& guardado = cacheCaminhos[chave];
   guardado = std::move(suave);
   return &guardado;
+}
+
+bool Mapa::_linhaEntreCentros(int a, int b, V2 pa, V2 pb) {
+  if (2 * (_linhasCentrosUsadas + 1) > _linhasCentros.size()) {
+    std::vector<uint64_t> antigas;
+    if (_linhasCentros.size() < kMaxLinhasCentros) antigas = std::move(_linhasCentros);
+    _linhasCentros.assign(std::max<size_t>(2 * antigas.size(), 4096), 0);
+    _linhasCentrosUsadas = 0;
+    const size_t mascara = _linhasCentros.size() - 1;
+    for (const uint64_t e : antigas) {
+      if (e == 0) continue;
+      size_t i = static_cast<size_t>(((e >> 1) * 0x9E3779B97F4A7C15u) >> 40) & mascara;
+      while (_linhasCentros[i] != 0) i = (i + 1) & mascara;
+      _linhasCentros[i] = e;
+      ++_linhasCentrosUsadas;
+    }
+  }
+  const uint64_t chave = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b)) + 1;
+  const size_t mascara = _linhasCentros.size() - 1;
+  for (size_t i = static_cast<size_t>((chave * 0x9E3779B97F4A7C15u) >> 40) & mascara;; i = (i + 1) & mascara) {
+    const uint64_t e = _linhasCentros[i];
+    if (e == 0) {
+      const bool livre = linhaLivre(pa.x, pa.y, pb.x, pb.y);
+      _linhasCentros[i] = chave << 1 | static_cast<uint64_t>(livre);
+      ++_linhasCentrosUsadas;
+      return livre;
+    }
+    if (e >> 1 == chave) return (e & 1) != 0;
+  }
 }

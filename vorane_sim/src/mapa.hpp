@@ -35,8 +35,14 @@ public:
     // three ordinates on its column, each placed in its cell once.
     const double xp = x + d, xm = x - d, yp = y + d, ym = y - d;
     const double L = arena.largura, A = arena.altura;
-    if (!(x >= 0 && x < L && xp >= 0 && xp < L && xm >= 0 && xm < L)) return false;
-    if (!(y >= 0 && y < A && yp >= 0 && yp < A && ym >= 0 && ym < A)) return false;
+    if (d >= 0) {
+      // xm <= x <= xp and ym <= y <= yp (each sum rounds to the same side), so the lower and the
+      // upper point of each axis settle its six bounds; a NaN fails them as it fails all six.
+      if (!(xm >= 0 && xp < L && ym >= 0 && yp < A)) return false;
+    } else {
+      if (!(x >= 0 && x < L && xp >= 0 && xp < L && xm >= 0 && xm < L)) return false;
+      if (!(y >= 0 && y < A && yp >= 0 && yp < A && ym >= 0 && ym < A)) return false;
+    }
     const size_t c = static_cast<size_t>(std::min(_faixa(x), colunas - 1));
     const size_t l = static_cast<size_t>(std::min(_faixa(y), linhas - 1));
     const size_t w = static_cast<size_t>(colunas);
@@ -74,18 +80,13 @@ public:
   std::unordered_map<int64_t, std::vector<V2>> cacheCaminhos;
 
 private:
-  // static_cast<int>(v / kCelula) for a coordinate 0 <= v inside the arena, without dividing: the
-  // walk tests (every sample of a clear line, five points per fit) are the engine's innermost
-  // path, and a division costs several products. The product by the rounded reciprocal is off by
-  // at most one next to a cell border, and the exact products of the border (whole multiples of
-  // 40) settle it; the quotient itself, correctly rounded, never reaches the next whole number
-  // early, so both give the column the division gives.
-  static int _faixa(double v) {
-    int c = static_cast<int>(v * (1 / kCelula));
-    if (c * kCelula > v) --c;
-    else if ((c + 1) * kCelula <= v) ++c;
-    return c;
-  }
+  // static_cast<int>(v / kCelula) for a coordinate 0 <= v inside the arena, without dividing a
+  // double: the walk tests (every sample of a clear line, five points per fit) are the engine's
+  // innermost path. The correctly rounded quotient never reaches the next whole number early, so
+  // that column is floor(v / 40); and for v >= 0 and a whole divisor, floor(v / 40) equals
+  // floor(floor(v) / 40): the whole part of v divided as an integer, by a product and a shift.
+  static_assert(kCelula == 40.0);
+  static int _faixa(double v) { return static_cast<int>(static_cast<uint64_t>(static_cast<int64_t>(v)) / 40); }
 
   bool andavelIa(int coluna, int linha) const { return _gradeIa[coluna + static_cast<size_t>(linha) * colIa] != 0; }
   // Bot-grid cell index of a point, or -1 when no walkable cell lies within three rings.
@@ -118,13 +119,18 @@ public:
 
 private:
   // One cell of the path search: its cost and parent are this search's when marca is the search's
-  // number, and it is closed when fechado is.
+  // number. A closed cell keeps that mark with the cost kFechado (minus infinity), which no new
+  // cost improves on: one test then turns away both closed cells and open ones reached as cheaply.
   struct NoBusca {
     double custo = 0;
     int32_t pai = -2;
     uint32_t marca = 0;
-    uint32_t fechado = 0;
   };
+  // Column and row of each cell of the bordered bot grid, so the search never divides its index.
+  struct PosicaoIa {
+    int32_t coluna, linha;
+  };
+  std::vector<PosicaoIa> _posicoesIa;
   // The path search's octile estimate for every column and row distance on the bordered grid,
   // at index (colIa + 2) × rows + columns: the very sum the search would work out, made once.
   std::vector<double> _estimativas;
@@ -132,4 +138,16 @@ private:
   std::vector<NoBusca> _nos;
   uint32_t _busca = 0;
   std::vector<EntradaHeap> _heap;
+  std::vector<V2> _centrosCaminho;  // the cell centres of the path found, start side first
+  std::vector<int> _celulasCaminho;  // their bordered cell numbers
+
+  // linhaLivre from the centre of bordered bot cell a to that of cell b (pa and pb): the answer
+  // depends on the two cells alone, as the grids never change, so it is kept for every pair the
+  // string pulling asks about. Open addressing, a power-of-two number of slots, 0 = empty, else
+  // ((a << 32 | b) + 1) << 1 | answer. Kept at most half full by doubling; once it has
+  // kMaxLinhasCentros slots it is emptied whole instead.
+  bool _linhaEntreCentros(int a, int b, V2 pa, V2 pb);
+  static constexpr size_t kMaxLinhasCentros = size_t{1} << 16;
+  std::vector<uint64_t> _linhasCentros;
+  size_t _linhasCentrosUsadas = 0;
 };

@@ -328,6 +328,26 @@ TEST(Mapa, CaminhosDeReferenciaNoVale) {
   EXPECT_EQ(m.cacheCaminhos.size(), 3u);
 }
 
+// The clear lines between cell centres that the string pulling asks about stay known for the
+// whole life of the map, apart from the path cache: a path must come out the same on a fresh map
+// as on one that has already pulled many paths, the same ones reversed among them.
+TEST(Mapa, CaminhoNaoDependeDasLinhasJaConhecidas) {
+  const std::vector<std::pair<V2, V2>> pares = {
+      {{170, 2000}, {3600, 1250}}, {{1900, 1250}, {2900, 3480}}, {{3600, 2750}, {5300, 1250}},
+      {{2650, 3040}, {5300, 2750}}, {{7030, 2000}, {2650, 1560}}, {{850, 1160}, {3600, 2750}},
+  };
+  Mapa usado(arenas::arenaPorId("vale"));
+  for (const auto& [de, para] : pares) {
+    usado.caminho(para.x, para.y, de.x, de.y);
+    usado.caminho(de.x + 90, de.y - 70, para.x, para.y);
+  }
+  usado.cacheCaminhos.clear();
+  for (const auto& [de, para] : pares) {
+    Mapa novo(arenas::arenaPorId("vale"));
+    EXPECT_EQ(usado.caminho(de.x, de.y, para.x, para.y), novo.caminho(de.x, de.y, para.x, para.y)) << de.toString();
+  }
+}
+
 
 // ---- The walk grid against the geometry, cell by cell ----------------------------------
 
