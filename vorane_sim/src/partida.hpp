@@ -319,6 +319,16 @@ public:
   // Points the hero's movement axis along the bot path toward the point.
   void andarAte(Heroi& heroi, double x, double y);
 
+  // The open walk cells of the map for _moverUnidade: cell (c, l) of the walk grid is open when
+  // it and its eight neighbours lie whole inside the arena and are walkable. The fit points of a
+  // body that reach at most 39 units from its centre stay in the nine cells around the centre's,
+  // so the body fits wherever that cell is open and such a move needs no walk test. The map never
+  // changes, so the table is worked out once, at the first move.
+  bool _cabeNoAberto(double x, double y, double raio) const;
+  void _montarCelulasAbertas();
+  bool _celulasAbertasProntas = false;
+  std::vector<uint8_t> _celulasAbertas;  // colunas × linhas of the map, index colunas × row + column
+
   // ---- Skill casting (partida_skills.cpp), spells and item actives (partida_centelhas.cpp) --
   // (lancar, declared with the sub-steps above, lives in partida_skills.cpp.)
 

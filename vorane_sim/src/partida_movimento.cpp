@@ -183,9 +183,54 @@ void Partida::_golpe(Unidade& u, Unidade& alvo) {
   fx.push_back({"b", u.x, u.y, u.time, {static_cast<double>(u.id), static_cast<double>(alvo.id), codigo}});
 }
 
+void Partida::_montarCelulasAbertas() {
+  _celulasAbertasProntas = true;
+  const double lado = Mapa::kCelula;
+  const double largura = mapa.arena.largura, altura = mapa.arena.altura;
+  if (!(mapa.colunas > 0 && mapa.linhas > 0 && largura < 1e6 && altura < 1e6)) return;
+  const size_t colunas = static_cast<size_t>(mapa.colunas), linhas = static_cast<size_t>(mapa.linhas);
+  // A cell whole inside the arena (its end too) and walkable: andavel at its centre reads it.
+  std::vector<uint8_t> livre(colunas * linhas);
+  for (size_t l = 0; l < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c)
+      livre[l * colunas + c] = (c + 1) * lado <= largura && (l + 1) * lado <= altura &&
+                               mapa.andavel(c * lado + lado / 2, l * lado + lado / 2);
+  // The three cells centred on each along its row, then the three rows of those centred on it.
+  std::vector<uint8_t> naLinha(colunas * linhas, 0);
+  for (size_t l = 0; l < linhas; ++l)
+    for (size_t c = 1; c + 1 < colunas; ++c) {
+      const uint8_t* v = &livre[l * colunas + c - 1];
+      naLinha[l * colunas + c] = v[0] && v[1] && v[2];
+    }
+  _celulasAbertas.assign(colunas * linhas, 0);
+  for (size_t l = 1; l + 1 < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c) {
+      const uint8_t* v = &naLinha[(l - 1) * colunas + c];
+      _celulasAbertas[l * colunas + c] = v[0] && v[colunas] && v[2 * colunas];
+    }
+}
+
+bool Partida::_cabeNoAberto(double x, double y, double raio) const {
+  const double lado = Mapa::kCelula;
+  if (_celulasAbertas.empty()) return false;
+  // The reach of cabe's fit points, the very product it works with; NaN fails too.
+  if (!(std::abs(0.6 * raio) <= 39)) return false;
+  if (!(x >= 0 && y >= 0 && x < mapa.arena.largura && y < mapa.arena.altura)) return false;
+  // The product by the rounded reciprocal names the centre's cell, or for a centre within a hair
+  // of a border the cell on the border's other side: the fit points then reach only those two.
+  const int c = static_cast<int>(x * (1 / lado)), l = static_cast<int>(y * (1 / lado));
+  if (c >= mapa.colunas || l >= mapa.linhas) return false;
+  return _celulasAbertas[static_cast<size_t>(l) * static_cast<size_t>(mapa.colunas) + static_cast<size_t>(c)] != 0;
+}
+
 void Partida::_moverUnidade(Unidade& u, double dx, double dy) {
   const double x0 = u.x, y0 = u.y;
-  V2 p = mapa.mover(x0, y0, dx, dy, u.raio);
+  // Mapa::mover answers the whole step whenever the body fits at its end, which an open cell
+  // settles without the walk tests.
+  const double nx = x0 + dx, ny = y0 + dy;
+  if (!_celulasAbertasProntas) [[unlikely]]
+    _montarCelulasAbertas();
+  V2 p = _cabeNoAberto(nx, ny, u.raio) ? V2{nx, ny} : mapa.mover(x0, y0, dx, dy, u.raio);
   _afastarDasEstruturas(u, x0, y0, p);
   u.x = p.x;
   u.y = p.y;
