@@ -509,11 +509,12 @@ private:
   void _arquivarEstruturas();
 
   // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
-  // the lists were built, and sets of units are bit sets over those places: per square, the
-  // units filed in it; the units outside the grid (always gathered); per list, its units. By
-  // place: the lists holding the unit and the square it is filed in (kForaDaGrade: outside the
-  // grid, kSempreFora: outside for good, its radius not being a number; kNaoArquivada: in no
-  // list). Per row, bit c is set while square c of the row holds units. A grid is made for at
+  // the lists were built, and sets of units are bit sets over those places: per list and square
+  // (at list × squares + square), the list's units filed in it; the units outside the grid
+  // (always gathered); per list, its units. By place: the lists holding the unit and the square
+  // it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good, its radius not
+  // being a number; kNaoArquivada: in no list). Per list and row (at list × rows + row), bit c is
+  // set while square c of the row holds units of the list. A grid is made for at
   // most 64 columns and kPalavrasGrade × 64 units. The filing is kept from one step to the next
   // while the units and their lists stay the same (each unit is then only filed again where it
   // stands now), and made anew otherwise.
@@ -530,7 +531,7 @@ private:
   std::vector<int> _casaDe;
   std::vector<V2> _posicaoDe;  // where the unit stood when last filed (a unit that stays needs no new square)
   std::vector<BitsUnidades> _bitsCasas;
-  std::vector<int> _contagemCasas;  // units per square
+  std::vector<int> _contagemCasas;  // units per list and square
   std::vector<uint64_t> _casasOcupadas;
   BitsUnidades _bitsFora{};
   std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1
