@@ -13,8 +13,9 @@ namespace {
 double distBorda(const Unidade& de, const Unidade& ate) { return base::distancia(de.x, de.y, ate.x, ate.y) - ate.raio; }
 
 // Pushes p out of a structure's body to exactly the blocking distance; when the unit's circle
-// does not fit there it goes back to where it stood.
-void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0, double y0, V2& p) {
+// does not fit there it goes back to where it stood. Inlined: most calls end at the first test.
+[[gnu::always_inline]] inline void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0,
+                                           double y0, V2& p) {
   const double r = estrutura.raio + 0.8 * u.raio;
   const double vx = p.x - estrutura.x, vy = p.y - estrutura.y;
   // Farther than r along one axis, beyond any rounding of the root: clear of the body.
