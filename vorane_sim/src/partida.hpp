@@ -493,7 +493,7 @@ private:
   // whose push may reach a point of the square: within its radius plus 0.8 × kRaioCorpoMaximo,
   // and one unit more, on both axes. Structures never move during a step, so `passo` files them
   // at its start (again only when one of them changed) and the filing holds until it returns.
-  static constexpr double kLadoGradeEstruturas = 400;
+  static constexpr double kLadoGradeEstruturas = 100;
   static constexpr double kRaioCorpoMaximo = 200;  // larger bodies test every structure
   struct EstruturaArquivada {
     const Torre* torre;

@@ -269,12 +269,21 @@ void Partida::_afastarDasEstruturas(const Unidade& u, double x0, double y0, V2& 
 }
 
 void Partida::_arquivarEstruturas() {
+  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
+  _estruturasArquivadas = medidas;
+  if (!medidas) return;
+  // The filing holds while the same structures stand in the same order, places and sizes.
+  bool iguais = _estruturas.size() == torres.size() + nucleos.size();
+  const EstruturaArquivada* arquivada = _estruturas.data();
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+    for (size_t i = 0; iguais && i < lista->size(); ++i, ++arquivada) {
+      const Torre* t = (*lista)[i];
+      iguais = *arquivada == EstruturaArquivada{t, t->x, t->y, t->raio};
+    }
+  if (iguais) return;
   _estruturasAgora.clear();
   for (const std::vector<Torre*>* lista : {&torres, &nucleos})
     for (const Torre* t : *lista) _estruturasAgora.push_back({t, t->x, t->y, t->raio});
-  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
-  _estruturasArquivadas = medidas;
-  if (!medidas || _estruturasAgora == _estruturas) return;
   _estruturas.swap(_estruturasAgora);
 
   const double lado = kLadoGradeEstruturas;

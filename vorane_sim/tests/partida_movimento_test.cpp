@@ -132,6 +132,37 @@ TEST(PartidaMovimento, CelulaAbertaSoOndeOCorpoCabe) {
   }
 }
 
+// The step files the structures for the pushes of its moves, and files them again once one of
+// them moved or grew: a hero walking into a tower that changed since the last step is still kept
+// out of its body.
+TEST(PartidaMovimento, TorreQueMudouEntreOsPassosAindaEmpurra) {
+  for (const bool cresce : {false, true}) {
+    Arena a({"vex"}, {"mirel"});
+    Partida& p = *a.p;
+    apoio::semOndasNemAcampamentos(p);
+    Heroi& h = a.h(0);
+    Torre& torre = *p.torres.front();
+    // Far from the hero first, or already in front of it with its first radius.
+    const double raio = cresce ? 400 : torre.raio;
+    const double r = raio + 0.8 * h.raio;  // the blocking distance after the change
+    torre.x = cresce ? h.x + r + 5 : 200;
+    torre.y = cresce ? h.y : 200;
+    p.passo();
+    ASSERT_TRUE(h.vivo);
+    if (cresce) {
+      torre.raio = raio;
+    } else {
+      torre.x = h.x + r + 5;
+      torre.y = h.y;
+    }
+    ASSERT_GT(h.velocidade / 15, 5);  // the step would end inside the body
+    h.movX = 1;
+    h.movY = 0;
+    p.passo();
+    EXPECT_GE(base::distancia(h.x, h.y, torre.x, torre.y), r - 1e-9) << (cresce ? "grew" : "moved");
+  }
+}
+
 TEST(PartidaMovimento, PersegueEAtacaNoIntervalo) {
   Arena a({corpoACorpo()}, {"mirel"});
   Heroi& h = a.h(0);
