@@ -324,10 +324,16 @@ public:
   // body that reach at most 39 units from its centre stay in the nine cells around the centre's,
   // so the body fits wherever that cell is open and such a move needs no walk test. The map never
   // changes, so the table is worked out once, at the first move.
-  bool _cabeNoAberto(double x, double y, double raio) const;
+  // The index of the open cell (colunas × row + column) where such a body centred at (x, y) fits,
+  // or -1 when the cell is not open or the body is larger.
+  long _celulaAberta(double x, double y, double raio) const;
   void _montarCelulasAbertas();
   bool _celulasAbertasProntas = false;
   std::vector<uint8_t> _celulasAbertas;  // colunas × linhas of the map, index colunas × row + column
+  // Per walk cell, 1 when no structure's push reaches it (see _arquivarEstruturas): worked out
+  // with the structures' filing and valid while it is.
+  std::vector<uint8_t> _celulasSemEstrutura;
+  static constexpr size_t kMaxCelulasAbertas = size_t{1} << 22;  // larger maps keep no tables
 
   // ---- Skill casting (partida_skills.cpp), spells and item actives (partida_centelhas.cpp) --
   // (lancar, declared with the sub-steps above, lives in partida_skills.cpp.)

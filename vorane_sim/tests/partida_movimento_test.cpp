@@ -124,7 +124,7 @@ TEST(PartidaMovimento, CelulaAbertaSoOndeOCorpoCabe) {
     for (const double raio : {0.0, 24.0, 65.0, -65.0, 65.5, std::nan(""), 1e300})
       for (const double y : ys)
         for (const double x : xs) {
-          if (!p->_cabeNoAberto(x, y, raio)) continue;
+          if (p->_celulaAberta(x, y, raio) < 0) continue;
           ++abertos;
           ASSERT_TRUE(m.cabe(x, y, raio)) << modo.arena << " " << x << " " << y << " " << raio;
         }
