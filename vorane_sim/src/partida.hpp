@@ -319,6 +319,22 @@ public:
   // Points the hero's movement axis along the bot path toward the point.
   void andarAte(Heroi& heroi, double x, double y);
 
+  // The open walk cells of the map for _moverUnidade: cell (c, l) of the walk grid is open when
+  // it and its eight neighbours lie whole inside the arena and are walkable. The fit points of a
+  // body that reach at most 39 units from its centre stay in the nine cells around the centre's,
+  // so the body fits wherever that cell is open and such a move needs no walk test. The map never
+  // changes, so the table is worked out once, at the first move.
+  // The index of the open cell (colunas × row + column) where such a body centred at (x, y) fits,
+  // or -1 when the cell is not open or the body is larger.
+  long _celulaAberta(double x, double y, double raio) const;
+  void _montarCelulasAbertas();
+  bool _celulasAbertasProntas = false;
+  std::vector<uint8_t> _celulasAbertas;  // colunas × linhas of the map, index colunas × row + column
+  // Per walk cell, 1 when no structure's push reaches it (see _arquivarEstruturas): worked out
+  // with the structures' filing and valid while it is.
+  std::vector<uint8_t> _celulasSemEstrutura;
+  static constexpr size_t kMaxCelulasAbertas = size_t{1} << 22;  // larger maps keep no tables
+
   // ---- Skill casting (partida_skills.cpp), spells and item actives (partida_centelhas.cpp) --
   // (lancar, declared with the sub-steps above, lives in partida_skills.cpp.)
 
@@ -483,7 +499,7 @@ private:
   // whose push may reach a point of the square: within its radius plus 0.8 × kRaioCorpoMaximo,
   // and one unit more, on both axes. Structures never move during a step, so `passo` files them
   // at its start (again only when one of them changed) and the filing holds until it returns.
-  static constexpr double kLadoGradeEstruturas = 400;
+  static constexpr double kLadoGradeEstruturas = 100;
   static constexpr double kRaioCorpoMaximo = 200;  // larger bodies test every structure
   struct EstruturaArquivada {
     const Torre* torre;
@@ -499,11 +515,12 @@ private:
   void _arquivarEstruturas();
 
   // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
-  // the lists were built, and sets of units are bit sets over those places: per square, the
-  // units filed in it; the units outside the grid (always gathered); per list, its units. By
-  // place: the lists holding the unit and the square it is filed in (kForaDaGrade: outside the
-  // grid, kSempreFora: outside for good, its radius not being a number; kNaoArquivada: in no
-  // list). Per row, bit c is set while square c of the row holds units. A grid is made for at
+  // the lists were built, and sets of units are bit sets over those places: per list and square
+  // (at list × squares + square), the list's units filed in it; the units outside the grid
+  // (always gathered); per list, its units. By place: the lists holding the unit and the square
+  // it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good, its radius not
+  // being a number; kNaoArquivada: in no list). Per list and row (at list × rows + row), bit c is
+  // set while square c of the row holds units of the list. A grid is made for at
   // most 64 columns and kPalavrasGrade × 64 units. The filing is kept from one step to the next
   // while the units and their lists stay the same (each unit is then only filed again where it
   // stands now), and made anew otherwise.
@@ -520,7 +537,7 @@ private:
   std::vector<int> _casaDe;
   std::vector<V2> _posicaoDe;  // where the unit stood when last filed (a unit that stays needs no new square)
   std::vector<BitsUnidades> _bitsCasas;
-  std::vector<int> _contagemCasas;  // units per square
+  std::vector<int> _contagemCasas;  // units per list and square
   std::vector<uint64_t> _casasOcupadas;
   BitsUnidades _bitsFora{};
   std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1

@@ -4,7 +4,9 @@
 // creeps around it; a monster guards its camp, gives up a chase that drags it too far from home
 // and heals on the way back; a relic rewards the first hero that touches it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "partida.hpp"
 
@@ -59,20 +61,40 @@ void Partida::_torre(Torre& torre) {
     return distBorda(torre, u) <= torre.alcance;
   };
 
+  // The living enemy heroes in range, in roster order, for the first choice and the last: nothing
+  // this call does before the last one changes a hero. With more heroes than bits, each choice
+  // walks the roster itself.
+  const auto inimigoPerto = [&](const Heroi& h) { return h.time != torre.time && noAlcance(h) && h.vivo; };
+  const size_t nHerois = herois.size();
+  const bool emBits = nHerois <= 64;
+  uint64_t inimigosPerto = 0;
+  if (emBits)
+    for (size_t i = 0; i < nHerois; ++i)
+      if (inimigoPerto(*herois[i])) inimigosPerto |= uint64_t{1} << i;
+  // Calls f on each of them in roster order until it answers true.
+  const auto cadaInimigoPerto = [&](auto&& f) {
+    if (emBits) {
+      for (uint64_t bits = inimigosPerto; bits != 0; bits &= bits - 1)
+        if (f(herois[static_cast<size_t>(std::countr_zero(bits))])) return;
+    } else {
+      for (Heroi* h : herois)
+        if (inimigoPerto(*h) && f(h)) return;
+    }
+  };
+
   // An enemy hero that just hit one of our heroes inside our range draws the fire at once.
   Unidade* alvo = nullptr;
-  for (Heroi* inimigo : herois) {
-    if (inimigo->time == torre.time || !noAlcance(*inimigo) || !inimigo->vivo) continue;
+  cadaInimigoPerto([&](Heroi* inimigo) {
     for (const Heroi* aliado : herois) {
       if (aliado->time != torre.time || !noAlcance(*aliado) || !aliado->vivo) continue;
       const double* em = aliado->atingidoPorSlot.achar(inimigo->slot);
       if (em && t - *em < kJanelaProtecao) {
         alvo = inimigo;
-        break;
+        return true;
       }
     }
-    if (alvo) break;
-  }
+    return false;
+  });
   // Otherwise the current target while it stays alive and in range.
   if (!alvo && torre.alvo && torre.alvo->vivo && torre.alvo->time != torre.time && noAlcance(*torre.alvo))
     alvo = torre.alvo;
@@ -94,15 +116,15 @@ void Partida::_torre(Torre& torre) {
     else
       for (Unidade* u : candidatosTropas()) tropaMaisPerto(u);
     if (!alvo) {
-      for (Heroi* h : herois) {
-        if (h->time == torre.time || !noAlcance(*h) || !h->vivo || !h->visivelPor[static_cast<size_t>(torre.time)])
-          continue;
+      cadaInimigoPerto([&](Heroi* h) {
+        if (!h->visivelPor[static_cast<size_t>(torre.time)]) return false;
         const double d2 = base::dist2(torre.x, torre.y, h->x, h->y);
         if (!alvo || d2 < melhor) {
           alvo = h;
           melhor = d2;
         }
-      }
+        return false;
+      });
     }
   }
 

@@ -13,12 +13,14 @@ namespace {
 constexpr double kLimiteGrade = 1e7;
 constexpr int kMaxColunasGrade = 64;
 
-// Square of a coordinate along one axis of n squares, v clamped into the grid first. The product
-// by the rounded reciprocal may put a point next to a border in the square beside it, but it
-// never decreases in v, so a point between two coordinates lies in a square between theirs, which
-// is all the searches need (a search may read more squares than its reach covers, never fewer).
-int casaNoEixo(double v, double fim, int n) {
-  return std::min(static_cast<int>(std::clamp(v, 0.0, fim) * (1 / Partida::kLadoGradeUnidades)), n - 1);
+// Square of a coordinate along one axis of n squares, clamped into the grid (|v| stays far below
+// the range of int). The product by the rounded reciprocal may put a point next to a border in
+// the square beside it, but it never decreases in v, so a point between two coordinates lies in a
+// square between theirs, which is all the searches need (a search may read more squares than its
+// reach covers, never fewer).
+int casaNoEixo(double v, int n) {
+  const int c = static_cast<int>(v * (1 / Partida::kLadoGradeUnidades));
+  return c < 0 ? 0 : c > n - 1 ? n - 1 : c;
 }
 
 // Bits primeira..ultima (0 <= primeira <= ultima < 64).
@@ -43,11 +45,16 @@ void Partida::_porNaCasa(int casa, size_t indice) {
     _bitsFora[indice / 64] |= bit;
     return;
   }
-  const size_t k = static_cast<size_t>(casa);
-  _bitsCasas[k][indice / 64] |= bit;
-  if (_contagemCasas[k]++ == 0)
-    _casasOcupadas[k / static_cast<size_t>(_colunasGrade)] |= uint64_t{1} << (k % static_cast<size_t>(_colunasGrade));
-  if (_listasDe[indice] & kListaTropas) _raioMaxTropas = std::max(_raioMaxTropas, std::abs(unidades[indice]->raio));
+  const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
+  const size_t k = static_cast<size_t>(casa), casas = colunas * linhas;
+  const uint64_t bitNaLinha = uint64_t{1} << (k % colunas);
+  // In the square of each list holding the unit.
+  for (unsigned listas = _listasDaGrade[indice]; listas != 0; listas &= listas - 1) {
+    const size_t l = static_cast<size_t>(std::countr_zero(listas));
+    _bitsCasas[l * casas + k][indice / 64] |= bit;
+    if (_contagemCasas[l * casas + k]++ == 0) _casasOcupadas[l * linhas + k / colunas] |= bitNaLinha;
+  }
+  if (_listasDaGrade[indice] & kListaTropas) _raioMaxTropas = std::max(_raioMaxTropas, std::abs(unidades[indice]->raio));
 }
 
 void Partida::_tirarDaCasa(int casa, size_t indice) {
@@ -56,10 +63,14 @@ void Partida::_tirarDaCasa(int casa, size_t indice) {
     _bitsFora[indice / 64] &= ~bit;
     return;
   }
-  const size_t k = static_cast<size_t>(casa);
-  _bitsCasas[k][indice / 64] &= ~bit;
-  if (--_contagemCasas[k] == 0)
-    _casasOcupadas[k / static_cast<size_t>(_colunasGrade)] &= ~(uint64_t{1} << (k % static_cast<size_t>(_colunasGrade)));
+  const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
+  const size_t k = static_cast<size_t>(casa), casas = colunas * linhas;
+  const uint64_t bitNaLinha = uint64_t{1} << (k % colunas);
+  for (unsigned listas = _listasDaGrade[indice]; listas != 0; listas &= listas - 1) {
+    const size_t l = static_cast<size_t>(std::countr_zero(listas));
+    _bitsCasas[l * casas + k][indice / 64] &= ~bit;
+    if (--_contagemCasas[l * casas + k] == 0) _casasOcupadas[l * linhas + k / colunas] &= ~bitNaLinha;
+  }
 }
 
 void Partida::_montarGradeUnidades() {
@@ -72,9 +83,10 @@ void Partida::_montarGradeUnidades() {
   const int linhas = static_cast<int>(std::ceil(arena.altura / kLadoGradeUnidades));
   if (colunas > kMaxColunasGrade) return;
   const size_t casas = static_cast<size_t>(colunas) * static_cast<size_t>(linhas);
+  const size_t nListas = _bitsListas.size();
 
   // The same units in the same lists as the filing holds: each is filed again where it stands.
-  if (colunas == _colunasGrade && linhas == _linhasGrade && _bitsCasas.size() == casas &&
+  if (colunas == _colunasGrade && linhas == _linhasGrade && _bitsCasas.size() == nListas * casas &&
       _unidadesDaGrade.size() == n && std::equal(_unidadesDaGrade.begin(), _unidadesDaGrade.end(), unidades.begin()) &&
       std::equal(_listasDaGrade.begin(), _listasDaGrade.end(), _listasDe.begin())) {
     gradeValida = true;
@@ -88,16 +100,17 @@ void Partida::_montarGradeUnidades() {
     return;
   }
 
-  if (colunas != _colunasGrade || linhas != _linhasGrade || _bitsCasas.size() != casas) {
+  if (colunas != _colunasGrade || linhas != _linhasGrade || _bitsCasas.size() != nListas * casas) {
     _colunasGrade = colunas;
     _linhasGrade = linhas;
     _fimGradeX = colunas * kLadoGradeUnidades;
     _fimGradeY = linhas * kLadoGradeUnidades;
-    _bitsCasas.assign(casas, BitsUnidades{});
-    _contagemCasas.assign(casas, 0);
-    _casasOcupadas.assign(static_cast<size_t>(linhas), 0);
+    _bitsCasas.assign(nListas * casas, BitsUnidades{});
+    _contagemCasas.assign(nListas * casas, 0);
+    _casasOcupadas.assign(nListas * static_cast<size_t>(linhas), 0);
   } else {
-    // Only the squares that hold units are emptied.
+    // Only the squares that hold units are emptied (a list's rows follow each other, and so do
+    // its squares, row by row).
     for (size_t l = 0; l < _casasOcupadas.size(); ++l) {
       for (uint64_t bits = _casasOcupadas[l]; bits != 0; bits &= bits - 1) {
         const size_t k = l * static_cast<size_t>(colunas) + static_cast<size_t>(std::countr_zero(bits));
@@ -139,28 +152,38 @@ void Partida::_arquivarDeNovo(size_t indice) {
   onde = {u.x, u.y};
   const int agora = _casaNaGrade(u);
   if (agora == antes) return;
-  _tirarDaCasa(antes, indice);
-  _porNaCasa(agora, indice);
-  _casaDe[indice] = agora;
+  // Out of line, so that the quick ways out above save no registers.
+  const auto mudar = [this](int de, int para, size_t i) __attribute__((noinline)) {
+    _tirarDaCasa(de, i);
+    _porNaCasa(para, i);
+    _casaDe[i] = para;
+  };
+  mudar(antes, agora, indice);
 }
 
 bool Partida::_unidadesPerto(double x, double y, double alcance, uint8_t lista) {
-  if (!gradeValida || !(std::abs(x) <= kLimiteGrade && std::abs(y) <= kLimiteGrade && alcance >= 0 &&
-                        alcance <= kLimiteGrade))
+  const size_t qual = static_cast<size_t>(std::countr_zero(lista));
+  if (!gradeValida || qual >= _bitsListas.size() ||
+      !(std::abs(x) <= kLimiteGrade && std::abs(y) <= kLimiteGrade && alcance >= 0 && alcance <= kLimiteGrade))
     return false;
   const double meia = alcance + 1;
-  const int c0 = casaNoEixo(x - meia, _fimGradeX, _colunasGrade), c1 = casaNoEixo(x + meia, _fimGradeX, _colunasGrade);
-  const int l0 = casaNoEixo(y - meia, _fimGradeY, _linhasGrade), l1 = casaNoEixo(y + meia, _fimGradeY, _linhasGrade);
-  BitsUnidades perto = _bitsFora;
+  const int c0 = casaNoEixo(x - meia, _colunasGrade), c1 = casaNoEixo(x + meia, _colunasGrade);
+  const int l0 = casaNoEixo(y - meia, _linhasGrade), l1 = casaNoEixo(y + meia, _linhasGrade);
+  // The list's units outside the grid, then those of its squares within the reach.
+  const BitsUnidades& daLista = _bitsListas[qual];
+  BitsUnidades perto;
+  for (size_t w = 0; w < kPalavrasGrade; ++w) perto[w] = _bitsFora[w] & daLista[w];
   const uint64_t mascara = bitsEntre(c0, c1);
+  const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
+  const BitsUnidades* casasDaLista = _bitsCasas.data() + qual * colunas * linhas;
+  const uint64_t* ocupadas = _casasOcupadas.data() + qual * linhas;
   for (int l = l0; l <= l1; ++l) {
-    const BitsUnidades* linha = _bitsCasas.data() + static_cast<size_t>(l) * static_cast<size_t>(_colunasGrade);
-    for (uint64_t bits = _casasOcupadas[static_cast<size_t>(l)] & mascara; bits != 0; bits &= bits - 1) {
+    const BitsUnidades* linha = casasDaLista + static_cast<size_t>(l) * colunas;
+    for (uint64_t bits = ocupadas[l] & mascara; bits != 0; bits &= bits - 1) {
       const BitsUnidades& daCasa = linha[std::countr_zero(bits)];
       for (size_t w = 0; w < kPalavrasGrade; ++w) perto[w] |= daCasa[w];
     }
   }
-  const BitsUnidades& daLista = _bitsListas[static_cast<size_t>(std::countr_zero(lista))];
-  for (size_t w = 0; w < kPalavrasGrade; ++w) _bitsPerto[w] = perto[w] & daLista[w];
+  _bitsPerto = perto;
   return true;
 }

@@ -13,8 +13,9 @@ namespace {
 double distBorda(const Unidade& de, const Unidade& ate) { return base::distancia(de.x, de.y, ate.x, ate.y) - ate.raio; }
 
 // Pushes p out of a structure's body to exactly the blocking distance; when the unit's circle
-// does not fit there it goes back to where it stood.
-void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0, double y0, V2& p) {
+// does not fit there it goes back to where it stood. Inlined: most calls end at the first test.
+[[gnu::always_inline]] inline void afastar(const Mapa& mapa, const Unidade& estrutura, const Unidade& u, double x0,
+                                           double y0, V2& p) {
   const double r = estrutura.raio + 0.8 * u.raio;
   const double vx = p.x - estrutura.x, vy = p.y - estrutura.y;
   // Farther than r along one axis, beyond any rounding of the root: clear of the body.
@@ -183,9 +184,64 @@ void Partida::_golpe(Unidade& u, Unidade& alvo) {
   fx.push_back({"b", u.x, u.y, u.time, {static_cast<double>(u.id), static_cast<double>(alvo.id), codigo}});
 }
 
+void Partida::_montarCelulasAbertas() {
+  _celulasAbertasProntas = true;
+  const double lado = Mapa::kCelula;
+  const double largura = mapa.arena.largura, altura = mapa.arena.altura;
+  if (!(mapa.colunas > 0 && mapa.linhas > 0 && largura < 1e6 && altura < 1e6)) return;
+  const size_t colunas = static_cast<size_t>(mapa.colunas), linhas = static_cast<size_t>(mapa.linhas);
+  if (colunas * linhas > kMaxCelulasAbertas) return;
+  // A cell whole inside the arena (its end too) and walkable: andavel at its centre reads it.
+  std::vector<uint8_t> livre(colunas * linhas);
+  for (size_t l = 0; l < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c)
+      livre[l * colunas + c] = (c + 1) * lado <= largura && (l + 1) * lado <= altura &&
+                               mapa.andavel(c * lado + lado / 2, l * lado + lado / 2);
+  // The three cells centred on each along its row, then the three rows of those centred on it.
+  std::vector<uint8_t> naLinha(colunas * linhas, 0);
+  for (size_t l = 0; l < linhas; ++l)
+    for (size_t c = 1; c + 1 < colunas; ++c) {
+      const uint8_t* v = &livre[l * colunas + c - 1];
+      naLinha[l * colunas + c] = v[0] && v[1] && v[2];
+    }
+  _celulasAbertas.assign(colunas * linhas, 0);
+  for (size_t l = 1; l + 1 < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c) {
+      const uint8_t* v = &naLinha[(l - 1) * colunas + c];
+      _celulasAbertas[l * colunas + c] = v[0] && v[colunas] && v[2 * colunas];
+    }
+}
+
+long Partida::_celulaAberta(double x, double y, double raio) const {
+  const double lado = Mapa::kCelula;
+  if (_celulasAbertas.empty()) return -1;
+  // The reach of cabe's fit points, the very product it works with; NaN fails too.
+  if (!(std::abs(0.6 * raio) <= 39)) return -1;
+  if (!(x >= 0 && y >= 0 && x < mapa.arena.largura && y < mapa.arena.altura)) return -1;
+  // The product by the rounded reciprocal names the centre's cell, or for a centre within a hair
+  // of a border the cell on the border's other side: the fit points then reach only those two.
+  const int c = static_cast<int>(x * (1 / lado)), l = static_cast<int>(y * (1 / lado));
+  if (c >= mapa.colunas || l >= mapa.linhas) return -1;
+  const size_t celula = static_cast<size_t>(l) * static_cast<size_t>(mapa.colunas) + static_cast<size_t>(c);
+  return _celulasAbertas[celula] ? static_cast<long>(celula) : -1;
+}
+
 void Partida::_moverUnidade(Unidade& u, double dx, double dy) {
   const double x0 = u.x, y0 = u.y;
-  V2 p = mapa.mover(x0, y0, dx, dy, u.raio);
+  // Mapa::mover answers the whole step whenever the body fits at its end, which an open cell
+  // settles without the walk tests.
+  const double nx = x0 + dx, ny = y0 + dy;
+  if (!_celulasAbertasProntas) [[unlikely]]
+    _montarCelulasAbertas();
+  const long celula = _celulaAberta(nx, ny, u.raio);
+  // No structure reaches that cell either: the move is the whole answer.
+  if (celula >= 0 && _estruturasArquivadas && u.raio <= kRaioCorpoMaximo &&
+      static_cast<size_t>(celula) < _celulasSemEstrutura.size() && _celulasSemEstrutura[static_cast<size_t>(celula)]) {
+    u.x = nx;
+    u.y = ny;
+    return;
+  }
+  V2 p = celula >= 0 ? V2{nx, ny} : mapa.mover(x0, y0, dx, dy, u.raio);
   _afastarDasEstruturas(u, x0, y0, p);
   u.x = p.x;
   u.y = p.y;
@@ -223,12 +279,21 @@ void Partida::_afastarDasEstruturas(const Unidade& u, double x0, double y0, V2& 
 }
 
 void Partida::_arquivarEstruturas() {
+  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
+  _estruturasArquivadas = medidas;
+  if (!medidas) return;
+  // The filing holds while the same structures stand in the same order, places and sizes.
+  bool iguais = _estruturas.size() == torres.size() + nucleos.size();
+  const EstruturaArquivada* arquivada = _estruturas.data();
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+    for (size_t i = 0; iguais && i < lista->size(); ++i, ++arquivada) {
+      const Torre* t = (*lista)[i];
+      iguais = *arquivada == EstruturaArquivada{t, t->x, t->y, t->raio};
+    }
+  if (iguais) return;
   _estruturasAgora.clear();
   for (const std::vector<Torre*>* lista : {&torres, &nucleos})
     for (const Torre* t : *lista) _estruturasAgora.push_back({t, t->x, t->y, t->raio});
-  const bool medidas = arena.largura > 0 && arena.altura > 0 && arena.largura < 1e6 && arena.altura < 1e6;
-  _estruturasArquivadas = medidas;
-  if (!medidas || _estruturasAgora == _estruturas) return;
   _estruturas.swap(_estruturasAgora);
 
   const double lado = kLadoGradeEstruturas;
@@ -236,7 +301,7 @@ void Partida::_arquivarEstruturas() {
   _linhasEstruturas = static_cast<int>(std::ceil(arena.altura / lado));
   const int n = _colunasEstruturas * _linhasEstruturas;
   // The squares a structure's push may reach along one axis, within [0, quantas).
-  const auto faixa = [lado](double centro, double raio, int quantas) -> std::pair<int, int> {
+  const auto faixa = [](double centro, double raio, double lado, int quantas) -> std::pair<int, int> {
     // The unit of margin covers the margin of afastar's own test (a millionth of its reach) for
     // reaches below 1e5; a larger or unusual one files the structure along the whole axis.
     const double alcance = raio + 0.8 * kRaioCorpoMaximo + 1;
@@ -255,8 +320,8 @@ void Partida::_arquivarEstruturas() {
     }
     for (size_t i = 0; i < _estruturas.size(); ++i) {
       const EstruturaArquivada& e = _estruturas[i];
-      const auto [c0, c1] = faixa(e.x, e.raio, _colunasEstruturas);
-      const auto [l0, l1] = faixa(e.y, e.raio, _linhasEstruturas);
+      const auto [c0, c1] = faixa(e.x, e.raio, lado, _colunasEstruturas);
+      const auto [l0, l1] = faixa(e.y, e.raio, lado, _linhasEstruturas);
       for (int l = l0; l <= l1; ++l) {
         for (int c = c0; c <= c1; ++c) {
           const size_t casa = static_cast<size_t>(l) * static_cast<size_t>(_colunasEstruturas) + static_cast<size_t>(c);
@@ -265,6 +330,20 @@ void Partida::_arquivarEstruturas() {
         }
       }
     }
+  }
+  // The walk cells of the map no structure's push reaches, by the same reach: a body of up to
+  // kRaioCorpoMaximo that moves into an open one of them stays where the move put it.
+  _celulasSemEstrutura.clear();
+  const size_t colunas = static_cast<size_t>(std::max(mapa.colunas, 0));
+  const size_t linhas = static_cast<size_t>(std::max(mapa.linhas, 0));
+  if (colunas * linhas == 0 || colunas * linhas > kMaxCelulasAbertas) return;
+  _celulasSemEstrutura.assign(colunas * linhas, 1);
+  for (const EstruturaArquivada& e : _estruturas) {
+    const auto [c0, c1] = faixa(e.x, e.raio, Mapa::kCelula, mapa.colunas);
+    const auto [l0, l1] = faixa(e.y, e.raio, Mapa::kCelula, mapa.linhas);
+    for (int l = l0; l <= l1; ++l)
+      for (int c = c0; c <= c1; ++c)
+        _celulasSemEstrutura[static_cast<size_t>(l) * colunas + static_cast<size_t>(c)] = 0;
   }
 }
 

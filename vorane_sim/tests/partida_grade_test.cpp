@@ -161,4 +161,19 @@ TEST(GradeUnidades, UnidadeArquivadaDeNovoOndeEsta) {
   }
 }
 
+// Made anew once the units change, the grid empties every list's squares before it files the
+// units again: creeps that stay in their squares are still found through each list.
+TEST(GradeUnidades, GradeRefeitaAcheAsTropasQueFicaram) {
+  CampoGrade campo;
+  Tropa& minha = campo.tropa(0, 3600, 2000);
+  Tropa& outra = campo.tropa(1, 3620, 2010);
+  campo.buscasIguais("first filing");
+  campo.tropa(1, 1000, 1000);  // the units change
+  campo.buscasIguais("made anew");
+  EXPECT_EQ(campo.p->_alvoTropa(minha), &outra);
+  const double x = minha.x;
+  campo.p->_moverTropa(minha, 0, 0);
+  EXPECT_LT(minha.x, x);  // pushed away from the other creep
+}
+
 }  // namespace

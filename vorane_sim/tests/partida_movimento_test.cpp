@@ -3,8 +3,10 @@
 // against walls and towers, and dashes that stop on a hero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "partida.hpp"
@@ -96,6 +98,69 @@ TEST(PartidaMovimento, EmpurradoContraTorreOndeNaoCabeFicaOndeEstava) {
   h.y = torre.y;
   a.p->_moverUnidade(h, 20, 0);
   EXPECT_NEAR(base::distancia(h.x, h.y, torre.x, torre.y), r, 1e-9);
+}
+
+// The open cells let a move skip the walk tests: on every arena, wherever they answer that a body
+// fits, Mapa::cabe agrees, right next to cell borders and the arena's edges too, for bodies on
+// both sides of the reach the table covers and for radii that are no numbers.
+TEST(PartidaMovimento, CelulaAbertaSoOndeOCorpoCabe) {
+  std::vector<std::string_view> arenasVistas;
+  for (const ModoDef& modo : arenas::modos()) {
+    if (std::find(arenasVistas.begin(), arenasVistas.end(), modo.arena) != arenasVistas.end()) continue;
+    arenasVistas.push_back(modo.arena);
+    auto p = apoio::partida(std::string(modo.id));
+    p->_montarCelulasAbertas();
+    const Mapa& m = p->mapa;
+    // Both sides of every border, and two points inside each cell.
+    const auto pontos = [](double fim) {
+      std::vector<double> v{-1, std::nextafter(0.0, -1.0)};
+      for (double borda = 0; borda <= fim + Mapa::kCelula; borda += Mapa::kCelula)
+        for (const double d : {std::nextafter(borda, -1.0), borda, borda + 13.7, borda + 31})
+          v.push_back(d);
+      return v;
+    };
+    const std::vector<double> xs = pontos(m.arena.largura), ys = pontos(m.arena.altura);
+    int abertos = 0;
+    for (const double raio : {0.0, 24.0, 65.0, -65.0, 65.5, std::nan(""), 1e300})
+      for (const double y : ys)
+        for (const double x : xs) {
+          if (p->_celulaAberta(x, y, raio) < 0) continue;
+          ++abertos;
+          ASSERT_TRUE(m.cabe(x, y, raio)) << modo.arena << " " << x << " " << y << " " << raio;
+        }
+    EXPECT_GT(abertos, 0) << modo.arena;
+  }
+}
+
+// The step files the structures for the pushes of its moves, and files them again once one of
+// them moved or grew: a hero walking into a tower that changed since the last step is still kept
+// out of its body.
+TEST(PartidaMovimento, TorreQueMudouEntreOsPassosAindaEmpurra) {
+  for (const bool cresce : {false, true}) {
+    Arena a({"vex"}, {"mirel"});
+    Partida& p = *a.p;
+    apoio::semOndasNemAcampamentos(p);
+    Heroi& h = a.h(0);
+    Torre& torre = *p.torres.front();
+    // Far from the hero first, or already in front of it with its first radius.
+    const double raio = cresce ? 400 : torre.raio;
+    const double r = raio + 0.8 * h.raio;  // the blocking distance after the change
+    torre.x = cresce ? h.x + r + 5 : 200;
+    torre.y = cresce ? h.y : 200;
+    p.passo();
+    ASSERT_TRUE(h.vivo);
+    if (cresce) {
+      torre.raio = raio;
+    } else {
+      torre.x = h.x + r + 5;
+      torre.y = h.y;
+    }
+    ASSERT_GT(h.velocidade / 15, 5);  // the step would end inside the body
+    h.movX = 1;
+    h.movY = 0;
+    p.passo();
+    EXPECT_GE(base::distancia(h.x, h.y, torre.x, torre.y), r - 1e-9) << (cresce ? "grew" : "moved");
+  }
 }
 
 TEST(PartidaMovimento, PersegueEAtacaNoIntervalo) {
