@@ -486,7 +486,7 @@ public:
   // Calls f on each unit _unidadesPerto gathered, in `unidades` order.
   template <class F>
   void _cadaPerto(F&& f) const {
-    for (size_t w = 0; w < kPalavrasGrade; ++w)
+    for (size_t w = 0; w < _palavrasDaGrade; ++w)
       for (uint64_t bits = _bitsPerto[w]; bits != 0; bits &= bits - 1)
         f(unidades[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
   }
@@ -542,6 +542,7 @@ private:
   BitsUnidades _bitsFora{};
   std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1
   BitsUnidades _bitsPerto{};                  // the last gathering
+  size_t _palavrasDaGrade = 0;  // the words of a bit set that may hold filed units
   double _raioMaxTropas = 0;
   int _casaNaGrade(const Unidade& u) const;
   void _porNaCasa(int casa, size_t indice);

@@ -126,6 +126,7 @@ void Partida::_montarGradeUnidades() {
   _bitsListas = {};
   _raioMaxTropas = 0;
   _casaDe.assign(n, kNaoArquivada);
+  _palavrasDaGrade = (n + 63) / 64;
   _posicaoDe.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t listas = _listasDe[i];
