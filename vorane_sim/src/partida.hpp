@@ -517,7 +517,7 @@ private:
   // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
   // the lists were built, and sets of units are bit sets over those places: per list and square
   // (at list × squares + square), the list's units filed in it; the units outside the grid
-  // (always gathered); per list, its units. By place: the lists holding the unit and the square
+  // (always gathered, kept per list); per list, its units. By place: the lists holding the unit and the square
   // it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good, its radius not
   // being a number; kNaoArquivada: in no list). Per list and row (at list × rows + row), bit c is
   // set while square c of the row holds units of the list. A grid is made for at
@@ -539,7 +539,7 @@ private:
   std::vector<BitsUnidades> _bitsCasas;
   std::vector<int> _contagemCasas;  // units per list and square
   std::vector<uint64_t> _casasOcupadas;
-  BitsUnidades _bitsFora{};
+  std::array<BitsUnidades, 3> _bitsFora{};  // per list, its units outside the grid
   std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1
   BitsUnidades _bitsPerto{};                  // the last gathering
   size_t _palavrasDaGrade = 0;  // the words of a bit set that may hold filed units
