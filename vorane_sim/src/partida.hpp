@@ -486,7 +486,7 @@ public:
   // Calls f on each unit _unidadesPerto gathered, in `unidades` order.
   template <class F>
   void _cadaPerto(F&& f) const {
-    for (size_t w = 0; w < kPalavrasGrade; ++w)
+    for (size_t w = 0; w < _palavrasDaGrade; ++w)
       for (uint64_t bits = _bitsPerto[w]; bits != 0; bits &= bits - 1)
         f(unidades[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
   }
@@ -517,7 +517,7 @@ private:
   // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
   // the lists were built, and sets of units are bit sets over those places: per list and square
   // (at list × squares + square), the list's units filed in it; the units outside the grid
-  // (always gathered); per list, its units. By place: the lists holding the unit and the square
+  // (always gathered, kept per list); per list, its units. By place: the lists holding the unit and the square
   // it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good, its radius not
   // being a number; kNaoArquivada: in no list). Per list and row (at list × rows + row), bit c is
   // set while square c of the row holds units of the list. A grid is made for at
@@ -539,9 +539,10 @@ private:
   std::vector<BitsUnidades> _bitsCasas;
   std::vector<int> _contagemCasas;  // units per list and square
   std::vector<uint64_t> _casasOcupadas;
-  BitsUnidades _bitsFora{};
+  std::array<BitsUnidades, 3> _bitsFora{};  // per list, its units outside the grid
   std::array<BitsUnidades, 3> _bitsListas{};  // tropas, contra 0, contra 1
   BitsUnidades _bitsPerto{};                  // the last gathering
+  size_t _palavrasDaGrade = 0;  // the words of a bit set that may hold filed units
   double _raioMaxTropas = 0;
   int _casaNaGrade(const Unidade& u) const;
   void _porNaCasa(int casa, size_t indice);

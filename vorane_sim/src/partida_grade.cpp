@@ -42,7 +42,8 @@ int Partida::_casaNaGrade(const Unidade& u) const {
 void Partida::_porNaCasa(int casa, size_t indice) {
   const uint64_t bit = uint64_t{1} << (indice % 64);
   if (casa < 0) {
-    _bitsFora[indice / 64] |= bit;
+    for (unsigned listas = _listasDaGrade[indice]; listas != 0; listas &= listas - 1)
+      _bitsFora[static_cast<size_t>(std::countr_zero(listas))][indice / 64] |= bit;
     return;
   }
   const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
@@ -60,7 +61,8 @@ void Partida::_porNaCasa(int casa, size_t indice) {
 void Partida::_tirarDaCasa(int casa, size_t indice) {
   const uint64_t bit = uint64_t{1} << (indice % 64);
   if (casa < 0) {
-    _bitsFora[indice / 64] &= ~bit;
+    for (unsigned listas = _listasDaGrade[indice]; listas != 0; listas &= listas - 1)
+      _bitsFora[static_cast<size_t>(std::countr_zero(listas))][indice / 64] &= ~bit;
     return;
   }
   const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
@@ -122,10 +124,11 @@ void Partida::_montarGradeUnidades() {
   }
   _unidadesDaGrade.assign(unidades.begin(), unidades.begin() + static_cast<std::ptrdiff_t>(n));
   _listasDaGrade.assign(_listasDe.begin(), _listasDe.begin() + static_cast<std::ptrdiff_t>(n));
-  _bitsFora = BitsUnidades{};
+  _bitsFora = {};
   _bitsListas = {};
   _raioMaxTropas = 0;
   _casaDe.assign(n, kNaoArquivada);
+  _palavrasDaGrade = (n + 63) / 64;
   _posicaoDe.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t listas = _listasDe[i];
@@ -170,9 +173,7 @@ bool Partida::_unidadesPerto(double x, double y, double alcance, uint8_t lista) 
   const int c0 = casaNoEixo(x - meia, _colunasGrade), c1 = casaNoEixo(x + meia, _colunasGrade);
   const int l0 = casaNoEixo(y - meia, _linhasGrade), l1 = casaNoEixo(y + meia, _linhasGrade);
   // The list's units outside the grid, then those of its squares within the reach.
-  const BitsUnidades& daLista = _bitsListas[qual];
-  BitsUnidades perto;
-  for (size_t w = 0; w < kPalavrasGrade; ++w) perto[w] = _bitsFora[w] & daLista[w];
+  BitsUnidades perto = _bitsFora[qual];
   const uint64_t mascara = bitsEntre(c0, c1);
   const size_t colunas = static_cast<size_t>(_colunasGrade), linhas = static_cast<size_t>(_linhasGrade);
   const BitsUnidades* casasDaLista = _bitsCasas.data() + qual * colunas * linhas;
