@@ -575,16 +575,19 @@ private:
     double x, y, raio2;
     int arbusto;
   };
-  std::vector<Olho> _olhos;
+  std::array<std::vector<Olho>, 2> _olhos;  // each team's living units, in list order
+  // For each team, the living units that are neither its own nor structures: the ones whose sight
+  // the vision pass has to test (in list order).
+  std::array<std::vector<Unidade*>, 2> _aTestar;
   std::vector<V2> _vigiasDoTime;  // the wards of the team the vision pass is working out
   // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
-  // sees a unit (_montarOlhos).
+  // sees a unit (_montarBlocosOlhos).
   static constexpr size_t kOlhosPorBloco = 8;
   struct BlocoOlhos {
     double x0, x1, y0, y1;
   };
   std::vector<BlocoOlhos> _blocosOlhos;
-  void _montarOlhos(int time);  // the team's eyes and their boxes
+  void _montarBlocosOlhos(const std::vector<Olho>& olhos);  // the boxes of a team's eyes
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
   static constexpr double kLadoGradeArbustos = 200;
