@@ -111,12 +111,12 @@ void Partida::_vigias() {
 // longest sight and one unit more. Outside it a unit is farther from every eye of the run than that
 // eye sees, with a margin far above any rounding. A run with an eye at an unusual place (not
 // finite, beyond 1e9) gets a box without bounds; the sights are the constants of raioVisao.
-void Partida::_montarBlocosOlhos(const std::vector<Olho>& olhos) {
+void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   constexpr double kLimite = 1e9;
   _blocosOlhos.clear();
-  for (size_t inicio = 0; inicio < olhos.size(); inicio += kOlhosPorBloco) {
-    const size_t fim = std::min(inicio + kOlhosPorBloco, olhos.size());
+  for (size_t inicio = 0; inicio < n; inicio += kOlhosPorBloco) {
+    const size_t fim = std::min(inicio + kOlhosPorBloco, n);
     BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
     double raio2 = 0;
     bool comum = true;
@@ -142,9 +142,16 @@ void Partida::_visao() {
   const double rHeroi = regras200 ? 820 : 950, rEstrutura = regras200 ? 950 : 1050, rOutro = regras200 ? 600 : 700;
   const double r2Heroi = rHeroi * rHeroi, r2Estrutura = rEstrutura * rEstrutura, r2Outro = rOutro * rOutro;
   for (int time = 0; time < 2; ++time) {
-    _olhos[static_cast<size_t>(time)].clear();
-    _aTestar[static_cast<size_t>(time)].clear();
+    if (_olhos[static_cast<size_t>(time)].size() < unidades.size()) {
+      _olhos[static_cast<size_t>(time)].resize(unidades.size());
+      _aTestar[static_cast<size_t>(time)].resize(unidades.size());
+    }
   }
+  Olho* const olhos0 = _olhos[0].data();
+  Olho* const olhos1 = _olhos[1].data();
+  Unidade** const aTestar0 = _aTestar[0].data();
+  Unidade** const aTestar1 = _aTestar[1].data();
+  size_t nOlhos0 = 0, nOlhos1 = 0, nATestar0 = 0, nATestar1 = 0;
   for (Unidade* u : unidades) {
     const bool estrutura = u->estrutura();
     if (u->tipo != 0 && !u->ehTropa()) {
@@ -158,7 +165,11 @@ void Partida::_visao() {
     const bool doTime = time == 0 || time == 1;
     if (u->vivo && doTime) {
       const double r2 = u->tipo == 0 ? r2Heroi : estrutura ? r2Estrutura : r2Outro;
-      _olhos[static_cast<size_t>(time)].push_back({u->x, u->y, r2, u->arbusto});
+      const Olho e{u->x, u->y, r2, u->arbusto};
+      if (time == 0)
+        olhos0[nOlhos0++] = e;
+      else
+        olhos1[nOlhos1++] = e;
     }
     if (estrutura) {
       u->visivelPor = {true, true};
@@ -166,23 +177,31 @@ void Partida::_visao() {
       u->visivelPor = {time == 0, time == 1};
     } else if (doTime) {
       u->visivelPor[static_cast<size_t>(time)] = true;
-      _aTestar[static_cast<size_t>(1 - time)].push_back(u);
+      if (time == 0)
+        aTestar1[nATestar1++] = u;
+      else
+        aTestar0[nATestar0++] = u;
     } else {
-      _aTestar[0].push_back(u);
-      _aTestar[1].push_back(u);
+      aTestar0[nATestar0++] = u;
+      aTestar1[nATestar1++] = u;
     }
   }
+  _nOlhos = {nOlhos0, nOlhos1};
+  _nATestar = {nATestar0, nATestar1};
 
   for (int time = 0; time < 2; ++time) {
-    const std::vector<Olho>& olhos = _olhos[static_cast<size_t>(time)];
-    _montarBlocosOlhos(olhos);
+    const Olho* const olhos = _olhos[static_cast<size_t>(time)].data();
+    const size_t nOlhos = _nOlhos[static_cast<size_t>(time)];
+    _montarBlocosOlhos(olhos, nOlhos);
 
     // The team's wards, where the test below reads them.
     _vigiasDoTime.clear();
     for (const Vigia& v : vigias)
       if (v.time == time) _vigiasDoTime.push_back({v.x, v.y});
 
-    for (Unidade* u : _aTestar[static_cast<size_t>(time)]) {
+    Unidade* const* const aTestar = _aTestar[static_cast<size_t>(time)].data();
+    for (size_t k = 0; k < _nATestar[static_cast<size_t>(time)]; ++k) {
+      Unidade* const u = aTestar[k];
       const bool noArbusto = u->arbusto >= 0;
       const bool revelado = tempo < u->reveladoAte;
       const double ux = u->x, uy = u->y;
@@ -196,7 +215,7 @@ void Partida::_visao() {
       // so the eye at the place of the one that saw it last step goes first: most units seen
       // stay in sight of the same eye, and the list of eyes mostly keeps its order.
       int& ultimo = u->ultimoOlho[static_cast<size_t>(time)];
-      bool visto = ultimo >= 0 && static_cast<size_t>(ultimo) < olhos.size() && ve(olhos[static_cast<size_t>(ultimo)]);
+      bool visto = ultimo >= 0 && static_cast<size_t>(ultimo) < nOlhos && ve(olhos[static_cast<size_t>(ultimo)]);
       for (size_t w = 0; w < _vigiasDoTime.size() && !visto; ++w) {
         const double d2 = base::dist2(_vigiasDoTime[w].x, _vigiasDoTime[w].y, ux, uy);
         visto = d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2);
@@ -205,7 +224,7 @@ void Partida::_visao() {
       for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
         const BlocoOlhos& bloco = _blocosOlhos[b];
         if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
-        const size_t fim = std::min((b + 1) * kOlhosPorBloco, olhos.size());
+        const size_t fim = std::min((b + 1) * kOlhosPorBloco, nOlhos);
         for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
           if (ve(olhos[i])) {
             visto = true;
