@@ -119,16 +119,18 @@ void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
     const size_t fim = std::min(inicio + kOlhosPorBloco, n);
     BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
     double raio2 = 0;
-    bool comum = true;
+    double soma = 0;  // NaN when a place is, which the bounds skip
     for (size_t i = inicio; i < fim; ++i) {
       const Olho& e = olhos[i];
-      comum = comum & (std::abs(e.x) < kLimite) & (std::abs(e.y) < kLimite);
+      soma += e.x + e.y;
       b.x0 = std::min(b.x0, e.x);
       b.x1 = std::max(b.x1, e.x);
       b.y0 = std::min(b.y0, e.y);
       b.y1 = std::max(b.y1, e.y);
       raio2 = std::max(raio2, e.raio2);
     }
+    // Every place within 1e9 when the bounds are and none is NaN (an infinite one is a bound).
+    const bool comum = b.x0 > -kLimite && b.x1 < kLimite && b.y0 > -kLimite && b.y1 < kLimite && !std::isnan(soma);
     const double margem = std::sqrt(raio2) + 1;
     _blocosOlhos.push_back(comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
                                  : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito});
