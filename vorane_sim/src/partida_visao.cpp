@@ -202,7 +202,12 @@ void Partida::_visao() {
       if (v.time == time) _vigiasDoTime.push_back({v.x, v.y});
 
     Unidade* const* const aTestar = _aTestar[static_cast<size_t>(time)].data();
-    for (size_t k = 0; k < _nATestar[static_cast<size_t>(time)]; ++k) {
+    const size_t nATestar = _nATestar[static_cast<size_t>(time)];
+    const V2* const vigiasDoTime = _vigiasDoTime.data();
+    const size_t nVigias = _vigiasDoTime.size();
+    const BlocoOlhos* const blocos = _blocosOlhos.data();
+    const size_t nBlocos = _blocosOlhos.size();
+    for (size_t k = 0; k < nATestar; ++k) {
       Unidade* const u = aTestar[k];
       const bool noArbusto = u->arbusto >= 0;
       const bool revelado = tempo < u->reveladoAte;
@@ -218,13 +223,13 @@ void Partida::_visao() {
       // stay in sight of the same eye, and the list of eyes mostly keeps its order.
       int& ultimo = u->ultimoOlho[static_cast<size_t>(time)];
       bool visto = ultimo >= 0 && static_cast<size_t>(ultimo) < nOlhos && ve(olhos[static_cast<size_t>(ultimo)]);
-      for (size_t w = 0; w < _vigiasDoTime.size() && !visto; ++w) {
-        const double d2 = base::dist2(_vigiasDoTime[w].x, _vigiasDoTime[w].y, ux, uy);
+      for (size_t w = 0; w < nVigias && !visto; ++w) {
+        const double d2 = base::dist2(vigiasDoTime[w].x, vigiasDoTime[w].y, ux, uy);
         visto = d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2);
       }
       // No eye of a run sees a unit outside the run's box.
-      for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
-        const BlocoOlhos& bloco = _blocosOlhos[b];
+      for (size_t b = 0; b < nBlocos && !visto; ++b) {
+        const BlocoOlhos& bloco = blocos[b];
         if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
         const size_t fim = std::min((b + 1) * kOlhosPorBloco, nOlhos);
         for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
