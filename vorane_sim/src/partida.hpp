@@ -590,7 +590,8 @@ private:
   struct BlocoOlhos {
     double x0, x1, y0, y1;
   };
-  std::vector<BlocoOlhos> _blocosOlhos;
+  std::vector<BlocoOlhos> _blocosOlhos;  // the first _nBlocosOlhos places (the list only grows)
+  size_t _nBlocosOlhos = 0;
   void _montarBlocosOlhos(const Olho* olhos, size_t n);  // the boxes of a team's eyes
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).

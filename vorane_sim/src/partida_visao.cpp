@@ -114,7 +114,10 @@ void Partida::_vigias() {
 void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   constexpr double kLimite = 1e9;
-  _blocosOlhos.clear();
+  const size_t nBlocos = (n + kOlhosPorBloco - 1) / kOlhosPorBloco;
+  if (_blocosOlhos.size() < nBlocos) _blocosOlhos.resize(nBlocos);
+  _nBlocosOlhos = nBlocos;
+  BlocoOlhos* bloco = _blocosOlhos.data();
   for (size_t inicio = 0; inicio < n; inicio += kOlhosPorBloco) {
     const size_t fim = std::min(inicio + kOlhosPorBloco, n);
     BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
@@ -132,8 +135,8 @@ void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
     // Every place within 1e9 when the bounds are and none is NaN (an infinite one is a bound).
     const bool comum = b.x0 > -kLimite && b.x1 < kLimite && b.y0 > -kLimite && b.y1 < kLimite && !std::isnan(soma);
     const double margem = std::sqrt(raio2) + 1;
-    _blocosOlhos.push_back(comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
-                                 : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito});
+    *bloco++ = comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
+                     : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito};
   }
 }
 
@@ -206,7 +209,7 @@ void Partida::_visao() {
     const V2* const vigiasDoTime = _vigiasDoTime.data();
     const size_t nVigias = _vigiasDoTime.size();
     const BlocoOlhos* const blocos = _blocosOlhos.data();
-    const size_t nBlocos = _blocosOlhos.size();
+    const size_t nBlocos = _nBlocosOlhos;
     for (size_t k = 0; k < nATestar; ++k) {
       Unidade* const u = aTestar[k];
       const bool noArbusto = u->arbusto >= 0;
