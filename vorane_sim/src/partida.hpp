@@ -576,16 +576,24 @@ private:
     double x, y, raio2;
     int arbusto;
   };
-  std::vector<Olho> _olhos;
+  // Each team's living units, in list order, in the first _nOlhos places (the lists only grow,
+  // so the pass writes in place).
+  std::array<std::vector<Olho>, 2> _olhos;
+  std::array<size_t, 2> _nOlhos{0, 0};
+  // For each team, the living units that are neither its own nor structures: the ones whose sight
+  // the vision pass has to test (in list order, the first _nATestar places).
+  std::array<std::vector<Unidade*>, 2> _aTestar;
+  std::array<size_t, 2> _nATestar{0, 0};
   std::vector<V2> _vigiasDoTime;  // the wards of the team the vision pass is working out
   // The box around each run of kOlhosPorBloco eyes (in _olhos order) outside which none of them
-  // sees a unit (_montarOlhos).
+  // sees a unit (_montarBlocosOlhos).
   static constexpr size_t kOlhosPorBloco = 8;
   struct BlocoOlhos {
     double x0, x1, y0, y1;
   };
-  std::vector<BlocoOlhos> _blocosOlhos;
-  void _montarOlhos(int time);  // the team's eyes and their boxes
+  std::vector<BlocoOlhos> _blocosOlhos;  // the first _nBlocosOlhos places (the list only grows)
+  size_t _nBlocosOlhos = 0;
+  void _montarBlocosOlhos(const Olho* olhos, size_t n);  // the boxes of a team's eyes
   // The bushes that may hold a point of each square of the arena (kLadoGradeArbustos units), in
   // index order: square k's are _arbustosDaCasa[_inicioCasa[k] .. _inicioCasa[k + 1]).
   static constexpr double kLadoGradeArbustos = 200;

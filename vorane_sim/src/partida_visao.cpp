@@ -107,97 +107,139 @@ void Partida::_vigias() {
   }
 }
 
-// The team's living units as eyes, in list order, and the box of each run of kOlhosPorBloco of
-// them: the box of the run's positions widened by its longest sight and one unit more. Outside it
-// a unit is farther from every eye of the run than that eye sees, with a margin far above any
-// rounding. A run with an eye at an unusual place or with an unusual sight (not finite, beyond
-// 1e9) gets a box without bounds.
-void Partida::_montarOlhos(int time) {
+// The box of each run of kOlhosPorBloco eyes: the box of the run's positions widened by its
+// longest sight and one unit more. Outside it a unit is farther from every eye of the run than that
+// eye sees, with a margin far above any rounding. A run with an eye at an unusual place (not
+// finite, beyond 1e9) gets a box without bounds; the sights are the constants of raioVisao.
+void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   constexpr double kLimite = 1e9;
-  _olhos.clear();
-  _blocosOlhos.clear();
-  BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
-  double raio = 0;
-  bool comum = true;
-  const auto fecharBloco = [&] {
-    const double margem = raio + 1;
-    _blocosOlhos.push_back(comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
-                                 : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito});
-    b = {kInfinito, -kInfinito, kInfinito, -kInfinito};
-    raio = 0;
-    comum = true;
-  };
-  for (const Unidade* u : unidades) {
-    if (!u->vivo || u->time != time) continue;
-    const double r = raioVisao(*u);
-    _olhos.push_back({u->x, u->y, r * r, u->arbusto});
-    comum = comum && std::abs(u->x) < kLimite && std::abs(u->y) < kLimite && r >= 0 && r < kLimite;
-    b.x0 = std::min(b.x0, u->x);
-    b.x1 = std::max(b.x1, u->x);
-    b.y0 = std::min(b.y0, u->y);
-    b.y1 = std::max(b.y1, u->y);
-    raio = std::max(raio, r);
-    if (_olhos.size() % kOlhosPorBloco == 0) fecharBloco();
+  const size_t nBlocos = (n + kOlhosPorBloco - 1) / kOlhosPorBloco;
+  if (_blocosOlhos.size() < nBlocos) _blocosOlhos.resize(nBlocos);
+  _nBlocosOlhos = nBlocos;
+  BlocoOlhos* bloco = _blocosOlhos.data();
+  for (size_t inicio = 0; inicio < n; inicio += kOlhosPorBloco) {
+    const size_t fim = std::min(inicio + kOlhosPorBloco, n);
+    BlocoOlhos b{kInfinito, -kInfinito, kInfinito, -kInfinito};
+    double raio2 = 0;
+    double soma = 0;  // NaN when a place is, which the bounds skip
+    for (size_t i = inicio; i < fim; ++i) {
+      const Olho& e = olhos[i];
+      soma += e.x + e.y;
+      b.x0 = std::min(b.x0, e.x);
+      b.x1 = std::max(b.x1, e.x);
+      b.y0 = std::min(b.y0, e.y);
+      b.y1 = std::max(b.y1, e.y);
+      raio2 = std::max(raio2, e.raio2);
+    }
+    // Every place within 1e9 when the bounds are and none is NaN (an infinite one is a bound).
+    const bool comum = b.x0 > -kLimite && b.x1 < kLimite && b.y0 > -kLimite && b.y1 < kLimite && !std::isnan(soma);
+    const double margem = std::sqrt(raio2) + 1;
+    *bloco++ = comum ? BlocoOlhos{b.x0 - margem, b.x1 + margem, b.y0 - margem, b.y1 + margem}
+                     : BlocoOlhos{-kInfinito, kInfinito, -kInfinito, kInfinito};
   }
-  if (_olhos.size() % kOlhosPorBloco != 0) fecharBloco();
 }
 
+// One walk over the units works out each one's bush, the eyes of both teams and the units each
+// team has to test; a team sees its own units and every structure, and no dead unit of another.
 void Partida::_visao() {
+  // raioVisao's sights, squared as the eyes compare them.
+  const double rHeroi = regras200 ? 820 : 950, rEstrutura = regras200 ? 950 : 1050, rOutro = regras200 ? 600 : 700;
+  const double r2Heroi = rHeroi * rHeroi, r2Estrutura = rEstrutura * rEstrutura, r2Outro = rOutro * rOutro;
+  for (int time = 0; time < 2; ++time) {
+    if (_olhos[static_cast<size_t>(time)].size() < unidades.size()) {
+      _olhos[static_cast<size_t>(time)].resize(unidades.size());
+      _aTestar[static_cast<size_t>(time)].resize(unidades.size());
+    }
+  }
+  Olho* const olhos0 = _olhos[0].data();
+  Olho* const olhos1 = _olhos[1].data();
+  Unidade** const aTestar0 = _aTestar[0].data();
+  Unidade** const aTestar1 = _aTestar[1].data();
+  size_t nOlhos0 = 0, nOlhos1 = 0, nATestar0 = 0, nATestar1 = 0;
   for (Unidade* u : unidades) {
+    const bool estrutura = u->estrutura();
     if (u->tipo != 0 && !u->ehTropa()) {
       u->arbusto = -1;
-      continue;
+    } else {
+      Unidade::ArbustoEm& em = u->arbustoEm;
+      if (!(u->x == em.x && u->y == em.y && u->arbusto == em.arbusto)) em = {u->x, u->y, arbustoDe(u->x, u->y)};
+      u->arbusto = em.arbusto;
     }
-    Unidade::ArbustoEm& em = u->arbustoEm;
-    if (!(u->x == em.x && u->y == em.y && u->arbusto == em.arbusto)) em = {u->x, u->y, arbustoDe(u->x, u->y)};
-    u->arbusto = em.arbusto;
+    const int time = u->time;
+    const bool doTime = time == 0 || time == 1;
+    if (u->vivo && doTime) {
+      const double r2 = u->tipo == 0 ? r2Heroi : estrutura ? r2Estrutura : r2Outro;
+      const Olho e{u->x, u->y, r2, u->arbusto};
+      if (time == 0)
+        olhos0[nOlhos0++] = e;
+      else
+        olhos1[nOlhos1++] = e;
+    }
+    if (estrutura) {
+      u->visivelPor = {true, true};
+    } else if (!u->vivo) {
+      u->visivelPor = {time == 0, time == 1};
+    } else if (doTime) {
+      u->visivelPor[static_cast<size_t>(time)] = true;
+      if (time == 0)
+        aTestar1[nATestar1++] = u;
+      else
+        aTestar0[nATestar0++] = u;
+    } else {
+      aTestar0[nATestar0++] = u;
+      aTestar1[nATestar1++] = u;
+    }
   }
+  _nOlhos = {nOlhos0, nOlhos1};
+  _nATestar = {nATestar0, nATestar1};
 
   for (int time = 0; time < 2; ++time) {
-    _montarOlhos(time);
+    const Olho* const olhos = _olhos[static_cast<size_t>(time)].data();
+    const size_t nOlhos = _nOlhos[static_cast<size_t>(time)];
+    _montarBlocosOlhos(olhos, nOlhos);
 
     // The team's wards, where the test below reads them.
     _vigiasDoTime.clear();
     for (const Vigia& v : vigias)
       if (v.time == time) _vigiasDoTime.push_back({v.x, v.y});
 
-    for (Unidade* u : unidades) {
-      bool visto;
-      if (u->time == time || u->estrutura()) {
-        visto = true;
-      } else if (!u->vivo) {
-        visto = false;
-      } else {
-        const bool noArbusto = u->arbusto >= 0;
-        const bool revelado = tempo < u->reveladoAte;
-        const double ux = u->x, uy = u->y;
-        const int arbusto = u->arbusto;
-        // An eye sees the unit within its sight unless the unit hides in a bush from it.
-        const auto ve = [&](const Olho& e) {
-          const double d2 = base::dist2(e.x, e.y, ux, uy);
-          return !(d2 > e.raio2) && (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto);
-        };
-        // Whether some eye or ward sees the unit does not depend on the order they are tested in,
-        // so the eye at the place of the one that saw it last step goes first: most units seen
-        // stay in sight of the same eye, and the list of eyes mostly keeps its order.
-        int& ultimo = u->ultimoOlho[static_cast<size_t>(time)];
-        visto = ultimo >= 0 && static_cast<size_t>(ultimo) < _olhos.size() && ve(_olhos[static_cast<size_t>(ultimo)]);
-        for (size_t w = 0; w < _vigiasDoTime.size() && !visto; ++w) {
-          const double d2 = base::dist2(_vigiasDoTime[w].x, _vigiasDoTime[w].y, ux, uy);
-          visto = d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2);
-        }
-        // No eye of a run sees a unit outside the run's box.
-        for (size_t b = 0; b < _blocosOlhos.size() && !visto; ++b) {
-          const BlocoOlhos& bloco = _blocosOlhos[b];
-          if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
-          const size_t fim = std::min((b + 1) * kOlhosPorBloco, _olhos.size());
-          for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
-            if (ve(_olhos[i])) {
-              visto = true;
-              ultimo = static_cast<int>(i);
-              break;
-            }
+    Unidade* const* const aTestar = _aTestar[static_cast<size_t>(time)].data();
+    const size_t nATestar = _nATestar[static_cast<size_t>(time)];
+    const V2* const vigiasDoTime = _vigiasDoTime.data();
+    const size_t nVigias = _vigiasDoTime.size();
+    const BlocoOlhos* const blocos = _blocosOlhos.data();
+    const size_t nBlocos = _nBlocosOlhos;
+    for (size_t k = 0; k < nATestar; ++k) {
+      Unidade* const u = aTestar[k];
+      const bool noArbusto = u->arbusto >= 0;
+      const bool revelado = tempo < u->reveladoAte;
+      const double ux = u->x, uy = u->y;
+      const int arbusto = u->arbusto;
+      // An eye sees the unit within its sight unless the unit hides in a bush from it.
+      const auto ve = [&](const Olho& e) {
+        const double d2 = base::dist2(e.x, e.y, ux, uy);
+        return !(d2 > e.raio2) && (!noArbusto || revelado || d2 <= kPertoNoArbusto2 || arbusto == e.arbusto);
+      };
+      // Whether some eye or ward sees the unit does not depend on the order they are tested in,
+      // so the eye at the place of the one that saw it last step goes first: most units seen
+      // stay in sight of the same eye, and the list of eyes mostly keeps its order.
+      int& ultimo = u->ultimoOlho[static_cast<size_t>(time)];
+      bool visto = ultimo >= 0 && static_cast<size_t>(ultimo) < nOlhos && ve(olhos[static_cast<size_t>(ultimo)]);
+      for (size_t w = 0; w < nVigias && !visto; ++w) {
+        const double d2 = base::dist2(vigiasDoTime[w].x, vigiasDoTime[w].y, ux, uy);
+        visto = d2 <= kVisaoVigia2 && (!noArbusto || d2 < kVisaoVigiaArbusto2);
+      }
+      // No eye of a run sees a unit outside the run's box.
+      for (size_t b = 0; b < nBlocos && !visto; ++b) {
+        const BlocoOlhos& bloco = blocos[b];
+        if (ux < bloco.x0 || ux > bloco.x1 || uy < bloco.y0 || uy > bloco.y1) continue;
+        const size_t fim = std::min((b + 1) * kOlhosPorBloco, nOlhos);
+        for (size_t i = b * kOlhosPorBloco; i < fim; ++i) {
+          if (ve(olhos[i])) {
+            visto = true;
+            ultimo = static_cast<int>(i);
+            break;
           }
         }
       }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,6 +156,26 @@ TEST_F(Visao, OlhoQueViuPorUltimo) {
   EXPECT_FALSE(ve(0, 2));
   colocar(0, 5200, 1000);
   EXPECT_TRUE(ve(0, 2));
+}
+
+// An eye at an unusual place leaves its run's box without bounds: an eye at a NaN place sees
+// every unit outside a bush (its distance is NaN), though the other eye of its run is far away.
+TEST_F(Visao, OlhoEmLugarIncomum) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Caso {
+    double olhoX, olhoY, x, y;
+    bool visto;
+  } casos[] = {
+      {nan, 3800, 9000, 9000, true},        {500, nan, 9000, 9000, true},
+      {2e9, 3800, 2e9 + 900, 3800, true},   {-2e9, -2e9, -2e9, -2e9 + 900, true},
+      {2e9, 3800, 2e9 + 1000, 3800, false}, {inf, 3800, 9000, 9000, false},
+  };
+  for (const Caso& c : casos) {
+    colocar(0, c.olhoX, c.olhoY);
+    colocar(1, 500, 3800);
+    colocar(2, c.x, c.y);
+    EXPECT_EQ(ve(0, 2), c.visto) << c.olhoX << " " << c.olhoY;
+  }
 }
 
 TEST_F(Visao, EstruturasMortosENeutros) {
