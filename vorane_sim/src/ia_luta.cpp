@@ -16,18 +16,10 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
-// The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
-template <class V>
-V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
-  for (const auto& [k, v] : mapa)
-    if (base::mesmoTexto(k, chave)) return v;
-  return padrao;
-}
-
 double distancia(const Unidade& a, const Unidade& b) { return base::distancia(a.x, a.y, b.x, b.y); }
 
 bool pronta(const Partida& p, const Heroi& h, std::string_view chave) {
-  return !(valorDe(h.recargas, chave, 0.0) > p.tempo);
+  return !(h.recargas.valor(chave, 0.0) > p.tempo);
 }
 
 // Fight skills in the order a bot offers them, with their definitions.
@@ -109,7 +101,7 @@ void _lutar(Partida& p, Heroi& h, Mente& m, Heroi& alvo) {
   }
   if (p.regras200) _ativosIa(p, h, alvo, d);
   for (const SkillDaLuta& k : kSkillsLuta) {
-    if (valorDe(h.ranks, k.chave, 0) <= 0 || !pronta(p, h, k.chave)) continue;
+    if (h.ranks.valor(k.chave, 0) <= 0 || !pronta(p, h, k.chave)) continue;
     if (_tentarSkill(p, h, m, std::string(k.chave), (*h.def).*k.skill, alvo, d)) break;
   }
   _atacarAlvo(p, h, alvo);
@@ -205,7 +197,8 @@ void _fugir(Partida& p, Heroi& h) {
   const double f = fracao(h);
   const double frenteX = h.x + kAdiante * h.movX, frenteY = h.y + kAdiante * h.movY;
   const std::string& c = h.centelha;
-  if ((base::mesmoTexto(c, "restauro") && f < 0.35) || (base::mesmoTexto(c, "egide") && e < 600) || (base::mesmoTexto(c, "arrancada") && e < 700))
+  if ((base::mesmoTexto(c, "restauro") && f < 0.35) || (base::mesmoTexto(c, "egide") && e < 600) ||
+      (base::mesmoTexto(c, "arrancada") && e < 700))
     p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
   else if (base::mesmoTexto(c, "salto") && e < 380 && f < 0.22)
     p.lancar(h, "spell", frenteX, frenteY, std::nullopt);
@@ -213,7 +206,7 @@ void _fugir(Partida& p, Heroi& h) {
   for (const SkillDaLuta& k : kSkillsFuga) {
     const SkillDef& s = (*h.def).*k.skill;
     if (s.tipo != TipoSkill::investida || s.efeito != Efeito::nenhum) continue;
-    if (!pronta(p, h, k.chave) || valorDe(h.ranks, k.chave, 0) <= 0) continue;
+    if (!pronta(p, h, k.chave) || h.ranks.valor(k.chave, 0) <= 0) continue;
     p.lancar(h, std::string(k.chave), frenteX, frenteY, std::nullopt);
     break;
   }

@@ -18,14 +18,6 @@ namespace {
 
 double fracao(const Unidade& u) { return u.vida / u.vidaMax; }
 
-// The value under the key of a small map, or `padrao`: what MapaPequeno::valor answers.
-template <class V>
-V valorDe(const MapaPequeno<std::string, V>& mapa, std::string_view chave, V padrao) {
-  for (const auto& [k, v] : mapa)
-    if (base::mesmoTexto(k, chave)) return v;
-  return padrao;
-}
-
 double distancia(const Unidade& a, const Unidade& b) { return base::distancia(a.x, a.y, b.x, b.y); }
 
 // The roles a team may take on its arena, in the order they are handed out.
@@ -84,7 +76,7 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view chave) {
 }
 
 bool pronta(const Partida& p, const Heroi& h, std::string_view chave) {
-  return valorDe(h.ranks, chave, 0) > 0 && !(valorDe(h.recargas, chave, 0.0) > p.tempo);
+  return h.ranks.valor(chave, 0) > 0 && !(h.recargas.valor(chave, 0.0) > p.tempo);
 }
 
 void parar(Heroi& h) {
@@ -212,7 +204,8 @@ void pensarIa(Partida& p, Heroi& h) {
   }
 
   const std::string objetivo = plano.objetivo;
-  if (!objetivo.empty() && (base::mesmoTexto(m.funcao, "selva") || t / 60 >= 8 || base::mesmoTexto(objetivo, "reagrupar")) &&
+  if (!objetivo.empty() &&
+      (base::mesmoTexto(m.funcao, "selva") || t / 60 >= 8 || base::mesmoTexto(objetivo, "reagrupar")) &&
       _fazerObjetivo(p, h, m, objetivo))
     return;
   if (base::mesmoTexto(m.funcao, "selva") && _selva(p, h)) return;
@@ -249,7 +242,8 @@ bool _fazerObjetivo(Partida& p, Heroi& h, Mente& m, std::string_view objetivo) {
   Fera* fera = _feraDoAcampamento(p, objetivo);
   if (!fera) return false;
   if (objetivo == "sentinela") {
-    if (!base::mesmoTexto(m.funcao, "selva") && !base::mesmoTexto(m.funcao, "meio") && !base::mesmoTexto(m.funcao, "sup")) return false;
+    if (!base::mesmoTexto(m.funcao, "selva") && !base::mesmoTexto(m.funcao, "meio") && !base::mesmoTexto(m.funcao, "sup"))
+      return false;
     const bool longe = p.regras205 && (fera->variante == 4 || p.abatesSentinela[static_cast<size_t>(h.time)] >= 3);
     if (distancia(h, *fera) > (longe ? 4200 : 2600)) return false;
   }
@@ -404,7 +398,8 @@ void _rotaFixa(Partida& p, Heroi& h, Mente& m, const std::string& pedida) {
 
   if (p.regras205 && seguro) {
     for (Torre* i : p.inibidores) {
-      if (i->vivo && i->time != time && base::mesmoTexto(i->rota, rota) && p.podeAtacarEstrutura(*i) && distancia(h, *i) < 1500) {
+      if (i->vivo && i->time != time && base::mesmoTexto(i->rota, rota) && p.podeAtacarEstrutura(*i) &&
+          distancia(h, *i) < 1500) {
         _atacarAlvo(p, h, *i);
         return;
       }

@@ -517,10 +517,10 @@ private:
   // The unit grid (see _montarGradeUnidades). Units are named by their place in `unidades` when
   // the lists were built, and sets of units are bit sets over those places: per list and square
   // (at list × squares + square), the list's units filed in it; the units outside the grid
-  // (always gathered, kept per list); per list, its units. By place: the lists holding the unit and the square
-  // it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good, its radius not
-  // being a number; kNaoArquivada: in no list). Per list and row (at list × rows + row), bit c is
-  // set while square c of the row holds units of the list. A grid is made for at
+  // (always gathered, kept per list); per list, its units. By place: the lists holding the unit
+  // and the square it is filed in (kForaDaGrade: outside the grid, kSempreFora: outside for good,
+  // its radius not being a number; kNaoArquivada: in no list). Per list and row (at list × rows +
+  // row), bit c is set while square c of the row holds units of the list. A grid is made for at
   // most 64 columns and kPalavrasGrade × 64 units. The filing is kept from one step to the next
   // while the units and their lists stay the same (each unit is then only filed again where it
   // stands now), and made anew otherwise.

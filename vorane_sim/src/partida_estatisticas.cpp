@@ -101,9 +101,9 @@ void Partida::_stats(Heroi& h) {
   // Inspiration counts once, however many allies carry it.
   double inspiracao = 0;
   for (const Heroi* o : herois) {
-    // The talent's length first: it turns away nearly every hero with one load.
-    if (o->talento.size() == 10 && o != &h && o->vivo && o->time == h.time &&
-        base::dist2(o->x, o->y, h.x, h.y) < 360000 && o->talento == "inspiracao") {
+    // The talent first: its length alone turns away nearly every hero.
+    if (base::mesmoTexto(o->talento, "inspiracao") && o != &h && o->vivo && o->time == h.time &&
+        base::dist2(o->x, o->y, h.x, h.y) < 360000) {
       inspiracao = 0.06;
       break;
     }

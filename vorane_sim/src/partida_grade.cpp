@@ -55,7 +55,8 @@ void Partida::_porNaCasa(int casa, size_t indice) {
     _bitsCasas[l * casas + k][indice / 64] |= bit;
     if (_contagemCasas[l * casas + k]++ == 0) _casasOcupadas[l * linhas + k / colunas] |= bitNaLinha;
   }
-  if (_listasDaGrade[indice] & kListaTropas) _raioMaxTropas = std::max(_raioMaxTropas, std::abs(unidades[indice]->raio));
+  if (_listasDaGrade[indice] & kListaTropas)
+    _raioMaxTropas = std::max(_raioMaxTropas, std::abs(unidades[indice]->raio));
 }
 
 void Partida::_tirarDaCasa(int casa, size_t indice) {

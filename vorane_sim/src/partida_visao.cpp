@@ -15,6 +15,12 @@ constexpr double kVidaVigia = 75;
 constexpr double kRecargaVigia = 90;
 constexpr double kAlcanceVigia = 450;
 
+// The sight of a hero, of a structure and of any other unit, by rule set.
+struct Visoes {
+  double heroi, estrutura, outro;
+};
+constexpr Visoes visoes(bool regras200) { return regras200 ? Visoes{820, 950, 600} : Visoes{950, 1050, 700}; }
+
 }  // namespace
 
 // Each square lists every bush whose disc comes within one unit of it, so a point of the square
@@ -66,9 +72,10 @@ int Partida::arbustoDe(double x, double y) const {
 }
 
 double Partida::raioVisao(const Unidade& u) const {
-  if (u.tipo == 0) return regras200 ? 820 : 950;
-  if (u.estrutura()) return regras200 ? 950 : 1050;
-  return regras200 ? 600 : 700;
+  const Visoes v = visoes(regras200);
+  if (u.tipo == 0) return v.heroi;
+  if (u.estrutura()) return v.estrutura;
+  return v.outro;
 }
 
 bool Partida::pontoVisivel(int time, double x, double y) const {
@@ -110,7 +117,7 @@ void Partida::_vigias() {
 // The box of each run of kOlhosPorBloco eyes: the box of the run's positions widened by its
 // longest sight and one unit more. Outside it a unit is farther from every eye of the run than that
 // eye sees, with a margin far above any rounding. A run with an eye at an unusual place (not
-// finite, beyond 1e9) gets a box without bounds; the sights are the constants of raioVisao.
+// finite, beyond 1e9) gets a box without bounds.
 void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   constexpr double kLimite = 1e9;
@@ -143,9 +150,9 @@ void Partida::_montarBlocosOlhos(const Olho* olhos, size_t n) {
 // One walk over the units works out each one's bush, the eyes of both teams and the units each
 // team has to test; a team sees its own units and every structure, and no dead unit of another.
 void Partida::_visao() {
-  // raioVisao's sights, squared as the eyes compare them.
-  const double rHeroi = regras200 ? 820 : 950, rEstrutura = regras200 ? 950 : 1050, rOutro = regras200 ? 600 : 700;
-  const double r2Heroi = rHeroi * rHeroi, r2Estrutura = rEstrutura * rEstrutura, r2Outro = rOutro * rOutro;
+  // The sights raioVisao gives, squared as the eyes compare them.
+  const Visoes v = visoes(regras200);
+  const double r2Heroi = v.heroi * v.heroi, r2Estrutura = v.estrutura * v.estrutura, r2Outro = v.outro * v.outro;
   for (int time = 0; time < 2; ++time) {
     if (_olhos[static_cast<size_t>(time)].size() < unidades.size()) {
       _olhos[static_cast<size_t>(time)].resize(unidades.size());

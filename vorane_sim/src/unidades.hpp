@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,13 +41,13 @@ public:
   template <class C>
   V* achar(const C& chave) {
     for (Par& p : _pares)
-      if (p.first == chave) return &p.second;
+      if (_igual(p.first, chave)) return &p.second;
     return nullptr;
   }
   template <class C>
   const V* achar(const C& chave) const {
     for (const Par& p : _pares)
-      if (p.first == chave) return &p.second;
+      if (_igual(p.first, chave)) return &p.second;
     return nullptr;
   }
   template <class C>
@@ -78,6 +79,16 @@ public:
   bool operator==(const MapaPequeno&) const = default;
 
 private:
+  // Text keys (skill keys, cooldown names) are compared in place: the bots look them up on every
+  // decision, and they are shorter than a library call costs.
+  template <class C>
+  static bool _igual(const K& a, const C& b) {
+    if constexpr (std::is_same_v<K, std::string>)
+      return base::mesmoTexto(a, std::string_view(b));
+    else
+      return a == b;
+  }
+
   std::vector<Par> _pares;
 };
 
