@@ -183,7 +183,7 @@ TEST_F(Atualizacao, ManifestoSoComRespostaValida) {
     verificar();
     EXPECT_EQ(a.etapa(), EtapaUpdate::erro);
     // A redirect is not followed (a dropped connection may be retried by the network stack).
-    if (QByteArray(nome) == "301") EXPECT_EQ(servidor.pedidos().size(), 1u);
+    if (QByteArray(nome) == "301") { EXPECT_EQ(servidor.pedidos().size(), 1u); }
   }
 }
 

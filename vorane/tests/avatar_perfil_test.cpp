@@ -70,7 +70,7 @@ TEST(AvatarJogador, CorEInicialPorTabela) {
   };
   for (const Caso& c : std::vector<Caso>{{"", 0}, {"a", 7}, {"ab", 5}, {"abc", 4}, {QString(300, QChar('z')), -1}}) {
     const int i = aj::indiceDaCor(c.id);
-    if (c.indice >= 0) EXPECT_EQ(i, c.indice) << c.id.toStdString();
+    if (c.indice >= 0) { EXPECT_EQ(i, c.indice) << c.id.toStdString(); }
     EXPECT_GE(i, 0);
     EXPECT_LT(i, 10);
     EXPECT_EQ(aj::corDoJogador(c.id).rgba(), aj::paleta[std::size_t(i)]);
@@ -187,7 +187,7 @@ TEST(AvatarJogador, CadeiaFotoImagemEmpacotadaLetraComArteIncompleta) {
       params.base = amb.api.base;
       AvatarVorane a(params);
       apoio::girar(60ms);
-      if (estado == "foto") ASSERT_TRUE(esperarAte([&] { return a.retrato()->mostra() == AvatarJogador::Mostra::foto; }));
+      if (estado == "foto") { ASSERT_TRUE(esperarAte([&] { return a.retrato()->mostra() == AvatarJogador::Mostra::foto; })); }
       apoio::salvarTela(a, "avatar", estado + "_" + lado);
     }
   }
@@ -245,7 +245,7 @@ TEST_F(Rede, CaminhoDaApiLevaOsCabecalhosEUrlAbsolutaNenhum) {
 
 TEST_F(Rede, EnderecosRecusadosNuncaChegamARedeNemAoDisco) {
   ArteFalsa arte;
-  for (const QString foto : {QString("file:///etc/hosts"), QString("qrc:/assets/a.png"), QString("http://192.0.2.1/x.png"),
+  for (const QString& foto : {QString("file:///etc/hosts"), QString("qrc:/assets/a.png"), QString("http://192.0.2.1/x.png"),
                              QString("../x"), QString("//127.0.0.1/x"), QString("ftp://127.0.0.1/x")}) {
     AvatarVorane a({.id = "j", .nome = "A", .avatar = "../x", .moldura = "../m", .fotoUrl = foto, .base = amb.api.base, .tamanho = 40});
     apoio::girar(40ms);

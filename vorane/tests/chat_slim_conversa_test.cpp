@@ -265,7 +265,7 @@ TEST(ChatSlimConversa, LinhasGestosNivelEHoraDoBloco) {
   ASSERT_EQ(tocados.size(), 1u);
   EXPECT_EQ(tocados[0]->id, 2);
   // Holding: another's message opens the actions; the removed one nothing; an own one withdraws.
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
   QApplication::sendEvent(outra->findChild<QWidget*>("chat-slim-balao-2"), &menu);
   QApplication::sendEvent(c->linha("chat-slim-fala-3")->findChild<QWidget*>("chat-slim-balao-3"), &menu);
   QApplication::sendEvent(minha->findChild<QWidget*>("chat-slim-balao-1"), &menu);

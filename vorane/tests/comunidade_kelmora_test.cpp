@@ -124,7 +124,7 @@ TEST_F(ComunidadeKelmoraRede, LimitesDaResposta) {
     servidor.limparRegistro();
     servir(c.resposta);
     EXPECT_EQ(falha(), c.codigo);
-    if (QByteArray(c.nome).startsWith("301")) EXPECT_EQ(servidor.pedidos().size(), 1u);
+    if (QByteArray(c.nome).startsWith("301")) { EXPECT_EQ(servidor.pedidos().size(), 1u); }
   }
 }
 

@@ -365,7 +365,7 @@ TEST_F(Secoes, ExclusaoPorModoCorpoEFalhaMantemEntradas) {
     apoio::tocar(achar<QWidget>("cfg-excluir"));
     ASSERT_TRUE(esperarAte([&] { return noTopo("painel-excluir-conta") != nullptr; }));
     for (const char* outro : {"excluir-senha", "excluir-codigo", "excluir-frase"})
-      if (std::string_view(outro) != c.campo) EXPECT_EQ(noTopo(outro), nullptr) << outro;
+      if (std::string_view(outro) != c.campo) { EXPECT_EQ(noTopo(outro), nullptr) << outro; }
     if (std::string_view(c.campo) == "excluir-codigo") {
       EXPECT_EQ(noTopo("excluir-codigo"), nullptr) << "before the code is sent";
       // "Delete forever" before a code was sent posts an empty code.

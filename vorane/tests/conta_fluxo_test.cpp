@@ -468,7 +468,7 @@ TEST_F(Fluxo, RegistroComCampoErradoNaoDaConvidado) {
 }
 
 TEST_F(Fluxo, ImagensDoAvisoDeSaidaNasTresLinguas) {
-  for (const QString lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     SCOPED_TRACE(lingua.toStdString());
     escopo->definir(TemaConta::app(), lingua);
     auto t = fluxo->sair(inicio, []() -> QCoro::Task<> { co_return; });

@@ -51,7 +51,7 @@ TEST(Presenca, EstadoRotuloCorEBolinha) {
     EXPECT_EQ(convite_grupo::corPresenca(c.jogador).rgba(), c.cor);
     std::unique_ptr<QWidget> dot(convite_grupo::bolinhaPresenca(c.jogador));
     EXPECT_EQ(dot == nullptr, QString::fromLatin1(c.estado) == "offline");
-    if (dot) EXPECT_EQ(dot->size(), QSize(10, 10));
+    if (dot) { EXPECT_EQ(dot->size(), QSize(10, 10)); }
   }
 }
 

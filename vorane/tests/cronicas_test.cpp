@@ -60,9 +60,9 @@ TEST(Capitulos, EstruturaDosCincoRoteiros) {
         EXPECT_EQ(f.escolhas.size(), 2u);
         for (const Escolha& e : f.escolhas) EXPECT_EQ(e.resposta.falante, f.falante);
       }
-      if (f.narrador) EXPECT_EQ(f.falante, "narrador");
+      if (f.narrador) { EXPECT_EQ(f.falante, "narrador"); }
       // Every text exists in the three languages.
-      for (const QString& l : {"pt", "en", "ja"}) EXPECT_FALSE(f.texto.em(l).isEmpty());
+      for (const char* l : {"pt", "en", "ja"}) EXPECT_FALSE(f.texto.em(QString::fromLatin1(l)).isEmpty());
     }
     EXPECT_EQ(narr, c.narracoes);
     EXPECT_EQ(esc, c.comEscolhas);

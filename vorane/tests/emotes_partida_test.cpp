@@ -164,7 +164,7 @@ TEST_F(Botao, LequeAbreParaOMeioEFicaQuatroPixelsDentro) {
   ASSERT_EQ(l.size(), 6u);
   for (std::size_t i = 0; i < l.size(); ++i) {
     EXPECT_LT(l[i].center().x(), c.x()) << i;  // to the left
-    if (i > 0) EXPECT_GT(l[i].top(), l[i - 1].top()) << i;  // first emote at the top
+    if (i > 0) { EXPECT_GT(l[i].top(), l[i - 1].top()) << i; }  // first emote at the top
     EXPECT_NEAR(QLineF(QPointF(l[i].center()) + QPointF(0.5, 0.5), c).length(), 96, 1.5) << i;
   }
   b.tocar();  // the button again closes it

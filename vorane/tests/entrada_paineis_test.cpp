@@ -639,7 +639,7 @@ TEST_F(Paineis, ImagensNasTresLinguas) {
   amb.servidor.responder("POST", "/auth/email/codigo", Resposta::json(200, {{"ok", true}}));
   amb.servidor.responder("POST", "/auth/recuperar", Resposta::json(200, {{"ok", true}}));
   amb.servidor.responder("POST", "/session/handoff/poll", Resposta::json(200, {{"status", "pending"}}).segura("troca"));
-  for (const QString lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     SCOPED_TRACE(lingua.toStdString());
     usarLingua(lingua);
     const Textos tx(lingua);

@@ -301,7 +301,7 @@ TEST_F(Espectador, Erros) {
     EXPECT_EQ(tela()->vista(), "erro");
     EXPECT_EQ(tela()->textoPagina(), tx().t(c.chave));
     EXPECT_EQ(tela()->estadoCliente(), nullptr);
-    if (c.fecha) EXPECT_TRUE(servidor.esperarFechamento(0));
+    if (c.fecha) { EXPECT_TRUE(servidor.esperarFechamento(0)); }
     if (std::string_view(c.nome) == "nao_observador") apoio::salvarTela(*tela(), "espectador", "erro", "pt");
     nav.fechar();
     apoio::girar(5ms);

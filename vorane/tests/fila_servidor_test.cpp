@@ -222,7 +222,7 @@ TEST_F(FilaServidorLenta, SairAntesDaPrimeiraTentativaOuPeloVoltar) {
 }
 
 TEST_F(FilaServidorLenta, Imagens) {
-  for (const QString lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
+  for (const QString& lingua : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("ja")}) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     inicio->setLocale(I18nCentral::localeDe(lingua));
     auto t = fila_servidor::abrirFilaServidor(

@@ -58,9 +58,9 @@ TEST(IconePapel, GlifosNaGradeEmDoisTamanhos) {
         const int a = alfa(img, s.x * k, s.y * k);
         const std::string onde = std::string(c.papel ? herois::nome(*c.papel) : "nenhum") + " " + std::to_string(lado) +
                                  " (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
-        if (s.tipo == 0) EXPECT_LT(a, 20) << onde;
-        if (s.tipo == 1) EXPECT_NEAR(a, 56, 14) << onde;
-        if (s.tipo == 2) EXPECT_GT(a, 150) << onde;
+        if (s.tipo == 0) { EXPECT_LT(a, 20) << onde; }
+        if (s.tipo == 1) { EXPECT_NEAR(a, 56, 14) << onde; }
+        if (s.tipo == 2) { EXPECT_GT(a, 150) << onde; }
       }
     }
   }

@@ -305,7 +305,7 @@ TEST(JogoTroca, RodadasComSuasEsperasAteADecisao) {
     const size_t esperas = std::min(relogio.duracoes.size(), caso.rodadas - 1);
     EXPECT_EQ(std::vector<std::chrono::milliseconds>(relogio.duracoes.begin(), relogio.duracoes.begin() + esperas),
               std::vector<std::chrono::milliseconds>(caso.rodadas - 1, 1500ms));
-    if (!aberta) EXPECT_EQ(relogio.duracoes.size(), caso.rodadas - 1);
+    if (!aberta) { EXPECT_EQ(relogio.duracoes.size(), caso.rodadas - 1); }
     EXPECT_EQ(amb.api.token() == QStringLiteral("novo"), aberta);
     EXPECT_EQ(amb.jogo.logado(), aberta);
   }

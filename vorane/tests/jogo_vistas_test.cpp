@@ -20,25 +20,25 @@ void confereOsPadroes(const Jogo& j, bool mapas = true) {
   EXPECT_TRUE(j.rotacao().empty());
   EXPECT_TRUE(j.disponiveis().empty());
   EXPECT_EQ(j.heroiAtual(), "aegis");
-  if (mapas) EXPECT_EQ(j.pre(), Json::object());
-  if (mapas) EXPECT_EQ(j.liga(), Json::object());
-  if (mapas) EXPECT_EQ(j.requisitos(), Json::object());
-  if (mapas) EXPECT_EQ(j.moedas(), Json::object());
+  if (mapas) { EXPECT_EQ(j.pre(), Json::object()); }
+  if (mapas) { EXPECT_EQ(j.liga(), Json::object()); }
+  if (mapas) { EXPECT_EQ(j.requisitos(), Json::object()); }
+  if (mapas) { EXPECT_EQ(j.moedas(), Json::object()); }
   EXPECT_EQ(j.prismas(), 0);
   EXPECT_EQ(j.lumens(), 0);
   EXPECT_EQ(j.nivel(), 1);
   EXPECT_FALSE(j.admin());
-  if (mapas) EXPECT_EQ(j.skinEquipada(), Json::object());
+  if (mapas) { EXPECT_EQ(j.skinEquipada(), Json::object()); }
   EXPECT_EQ(j.precoTrocaNome(), 100);
   EXPECT_TRUE(j.centelhas().empty());
   EXPECT_TRUE(j.ressonancias().empty());
   EXPECT_EQ(j.bonusLigarConta(), 0);
-  if (mapas) EXPECT_EQ(j.badges(), Json::object());
+  if (mapas) { EXPECT_EQ(j.badges(), Json::object()); }
   for (const char* chave : {"correio", "missoes", "diario", "amigos"}) EXPECT_EQ(j.badge(QString::fromLatin1(chave)), 0);
   EXPECT_EQ(j.justificativaPendente(), std::nullopt);
   EXPECT_EQ(j.convidadoLimite(), std::nullopt);
-  if (mapas) EXPECT_EQ(j.conduta(), Json::object());
-  if (mapas) EXPECT_EQ(j.perfil(), Json::object());
+  if (mapas) { EXPECT_EQ(j.conduta(), Json::object()); }
+  if (mapas) { EXPECT_EQ(j.perfil(), Json::object()); }
   EXPECT_FALSE(j.convidado());
   EXPECT_FALSE(j.socialBloqueado());
   EXPECT_FALSE(j.precisaEscolherNome());

@@ -102,8 +102,8 @@ TEST(RemakePartida, FigurasDosVotosEDosQueSairam) {
     EXPECT_EQ(v.quantos("boneco:falta"), c.falta);
     EXPECT_EQ(v.quantos("boneco:saiu"), c.saiu);
     EXPECT_EQ(v.no("rm_separador") != nullptr, c.separador);
-    if (!c.texto.isEmpty()) EXPECT_EQ(v.texto("rm_texto").left(16), c.texto.left(16));
-    if (c.saiu >= 2) EXPECT_TRUE(v.texto("rm_texto").startsWith(QStringLiteral("2 jogadores saíram")));
+    if (!c.texto.isEmpty()) { EXPECT_EQ(v.texto("rm_texto").left(16), c.texto.left(16)); }
+    if (c.saiu >= 2) { EXPECT_TRUE(v.texto("rm_texto").startsWith(QStringLiteral("2 jogadores saíram"))); }
     if (c.saiu == 1) {
       EXPECT_EQ(v.no("boneco:saiu")->accessibleName(), QStringLiteral("Saiu da partida"));
       EXPECT_EQ(v.no("boneco:sim")->accessibleName(), QStringLiteral("Votou sim"));

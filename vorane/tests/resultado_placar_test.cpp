@@ -305,7 +305,7 @@ TEST_F(PlacarTeste, AcoesPorConta) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     logar(c.perfil, c.bloqueado);
-    PlacarFim* p = mostrar(documentoResultadoPlacar());
+    mostrar(documentoResultadoPlacar());
     apoio::tocar(linhaDe(c.linha)->toque());
     EXPECT_EQ(acoes(), c.esperado);
     nav.fechar();

@@ -206,7 +206,7 @@ TEST_F(TelaResultadoTeste, DesfechosDoProntoPorRefeitaVitoriaEAbandono) {
     EXPECT_EQ(Som::contexto(), c.contexto);
     const QStringList novos = som.eventos().mid(antes.size());
     EXPECT_EQ(novos.contains("som:sfx_vitoria.ogg") || novos.contains("som:sfx_derrota.ogg"), c.efeito != nullptr);
-    if (c.efeito) EXPECT_TRUE(novos.contains(QString::fromLatin1(c.efeito)));
+    if (c.efeito) { EXPECT_TRUE(novos.contains(QString::fromLatin1(c.efeito))); }
     ASSERT_TRUE(tela()->corBrilho());
     EXPECT_EQ(tela()->corBrilho()->rgba(), c.brilho);
     EXPECT_EQ(tela()->vista(), "placar");

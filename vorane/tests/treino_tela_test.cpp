@@ -231,7 +231,7 @@ TEST_F(Treino, BotsPorArenaComSlotsNomesEHeroisSemRepetir) {
       const int lado = j["time"];
       EXPECT_EQ(lado, j["slot"].get<int>() >= 5 ? 1 : 0);
       EXPECT_TRUE(porLado[lado].insert(j["heroi"].get<std::string>()).second) << "repeated hero on side " << lado;
-      if (j["bot"] == true) EXPECT_EQ(j["travado"], true);
+      if (j["bot"] == true) { EXPECT_EQ(j["travado"], true); }
     }
     EXPECT_EQ(posicoes, c.posicoes);
     EXPECT_EQ(nomes, c.nomes);

@@ -152,7 +152,7 @@ TEST_F(Tutorial, IlustracoesSemArteMostramAsReservas) {
     if (id == "objetivo" || id == "rotas" || id == "torres" || id == "selva") {
       EXPECT_TRUE(colecao);
     }
-    if (id == "controles") EXPECT_NE(pagina->findChild<DiagramaControles*>(), nullptr);
+    if (id == "controles") { EXPECT_NE(pagina->findChild<DiagramaControles*>(), nullptr); }
     if (id == "itens") {
       const auto quadrados = pagina->findChildren<IconeQuadrado*>();
       EXPECT_EQ(quadrados.size(), 6);

@@ -286,7 +286,7 @@ TEST(VitrineSkin, CargaFalhaDeixaAAcaoVaziaECromasTrancados) {
   EXPECT_TRUE(p->falhou());
   EXPECT_EQ(v.acao(), "");
   for (auto* a : v.amostras())
-    if (a != v.amostras().front()) EXPECT_TRUE(a->trancada);
+    if (a != v.amostras().front()) { EXPECT_TRUE(a->trancada); }
   EXPECT_EQ(p->dica(), v.tx.t("cos_croma_texto"));
   // The link still works: it closes the panel and opens the hero sheet.
   apoio::tocar(p->findChild<LinkVorane*>("ver-campeao"));

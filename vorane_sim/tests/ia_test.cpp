@@ -672,8 +672,8 @@ TEST(IaPartidaCompleta, CadaArenaChegaAoFim) {
     EXPECT_TRUE(f.todosCompraram) << nome;
     EXPECT_TRUE(f.todosSubiram) << nome;
     EXPECT_GT(f.abates, 0) << nome;
-    if (c.estruturas) EXPECT_GT(f.torres, 0) << nome;
-    if (c.campos) EXPECT_GT(f.feras, 0) << nome;
+    if (c.estruturas) { EXPECT_GT(f.torres, 0) << nome; }
+    if (c.campos) { EXPECT_GT(f.feras, 0) << nome; }
   }
 }
 

@@ -152,8 +152,8 @@ TEST(PartidaCentelhas, CadaAtivoUmaVez) {
     EXPECT_EQ(it->time, -1);
     EXPECT_EQ(it->dados, (std::vector<double>{double(d.a().id), double(d.a().id), double(itens::posicaoItem(id))}));
     const std::string s = id;
-    if (s == "ampulheta_veu") EXPECT_EQ(d.a().estaseAte, 302);
-    if (s == "egide_coral") EXPECT_GT(d.a().escudo, 0);
+    if (s == "ampulheta_veu") { EXPECT_EQ(d.a().estaseAte, 302); }
+    if (s == "egide_coral") { EXPECT_GT(d.a().escudo, 0); }
     if (s == "lamina_veloz") {
       EXPECT_TRUE(d.a().temBuff("lamina_veloz"));
     }

@@ -153,13 +153,15 @@ std::vector<Aliado> aliados(const EstadoCliente& e) {
   for (const Json& j : e.roster) {
     if (!j.is_object()) continue;
     if (inteiroDe(j.value("time", Json())) != e.time) continue;
-    const std::optional<int> slot = j.contains("slot") ? inteiroDe(j["slot"]) : std::nullopt;
-    if (slot && (*slot == meuSlot || *slot == e.slot)) continue;
+    const std::optional<int> lido = j.contains("slot") ? inteiroDe(j["slot"]) : std::nullopt;
+    const bool temSlot = lido.has_value();
+    const int slot = temSlot ? *lido : -1;
+    if (temSlot && (slot == meuSlot || slot == e.slot)) continue;
     Aliado a;
     a.heroi = textoDe(j.value("heroi", Json()));
-    a.slot = slot.value_or(-1);
-    if (slot)
-      if (auto it = porSlot.find(*slot); it != porSlot.end() && it->second->vida >= 1) {
+    a.slot = slot;
+    if (temSlot)
+      if (auto it = porSlot.find(slot); it != porSlot.end() && it->second->vida >= 1) {
         a.vivo = true;
         a.vida = std::clamp(static_cast<double>(it->second->vida) / std::max(1, it->second->vidaMax), 0.0, 1.0);
       }

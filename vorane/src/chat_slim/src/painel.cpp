@@ -538,7 +538,7 @@ void PainelChatSlim::_ajustarCampo() {
   const QString texto = _campo->toPlainText();
   const auto pontos = texto.toUcs4();
   if (pontos.size() > maxCaracteres) {
-    const QString cortado = QString::fromUcs4(pontos.constData(), maxCaracteres);
+    const QString cortado = QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), maxCaracteres);
     const QSignalBlocker b(_campo);
     _campo->setPlainText(cortado);
     QTextCursor c = _campo->textCursor();
