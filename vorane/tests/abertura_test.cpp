@@ -285,7 +285,7 @@ TEST_F(AberturaTeste, FigurasDeCadaPassoEmTresLinguas) {
       // The bar's filled part, in the accent colour, reaches the progress.
       const QRect barra(tela->barra()->mapTo(tela.get(), QPoint(0, 0)), tela->barra()->size());
       const int x = barra.left() + static_cast<int>(barra.width() * progresso) - 8;
-      if (progresso > 0) EXPECT_GT(img.pixelColor(x, barra.center().y()).green(), 150) << passo;
+      if (progresso > 0) { EXPECT_GT(img.pixelColor(x, barra.center().y()).green(), 150) << passo; }
     }
     tela.reset();
   }

@@ -298,7 +298,7 @@ TEST_F(Hud, ItensRapidos) {
 }
 
 TEST_F(Hud, AliadosSemOProprioSlot) {
-  for (const auto [porTime, esperado] : {std::pair{5, 4u}, std::pair{3, 2u}}) {
+  for (const auto& [porTime, esperado] : {std::pair{5, 4u}, std::pair{3, 2u}}) {
     tela.reset();
     estado.reset();
     const Json roster = rosterDe(porTime);
@@ -362,7 +362,7 @@ TEST_F(Hud, ObjetivoSeguidoTemposEProxima) {
   snapshot({{"obj", {{"sentinela", 1, 2, 1, 40000}, {"colosso", 3, 4, 0, 10}}}});
   EXPECT_EQ(hud::objetivoSeguido(*estado)->nome, QStringLiteral("sentinela"));
   EXPECT_TRUE(el("hud_objetivo")->nome.startsWith(QStringLiteral("Sentinela do rio no rio")));
-  for (const auto [ms, texto] : {std::pair{1, "0:01"}, {60000, "1:00"}, {600000, "10:00"}, {95400, "1:36"}})
+  for (const auto& [ms, texto] : {std::pair{1, "0:01"}, {60000, "1:00"}, {600000, "10:00"}, {95400, "1:36"}})
     EXPECT_EQ(hud::tempoObjetivo(ms), QLatin1String(texto)) << ms;
   // Under r205 the sentinel type names; "Próxima" only for a different next type.
   snapshot({{"r205", true}, {"obj", {{"sentinela", 1, 2, 1, 0}}}, {"sentinela205", {{"atuais", {1}}, {"proxima", 1}}}});
@@ -419,7 +419,7 @@ TEST_F(Hud, PainelDoAlvoTravadoEUltimoAtingido) {
   EXPECT_EQ(el("hud_alvo")->nome, QStringLiteral("Soltar alvo selecionado"));
   EXPECT_NEAR(el("hud_alvo")->ret.width(), std::min(0.34 * tela->width(), 220.0), 1e-9);
   EXPECT_EQ(el("hud_alvo")->ret.top(), 124);
-  for (const auto [lingua, nome] : {std::pair{"pt", "Torre"}, {"en", "Tower"}, {"ja", "タワー"}}) {
+  for (const auto& [lingua, nome] : {std::pair{"pt", "Torre"}, {"en", "Tower"}, {"ja", "タワー"}}) {
     estado->tp = TP(QString::fromLatin1(lingua));
     EXPECT_EQ(hud::tituloAlvo(*estado, a->unidade), QString::fromUtf8(nome));
   }
@@ -557,7 +557,7 @@ TEST_F(Hud, Fotos) {
     hud().atualizar();
     apoio::salvarTela(*tela, QStringLiteral("jogo_placar"), QStringLiteral("aberto"), QLatin1String(lingua));
     A::placarAberto(*tela) = false;
-    for (const auto [estadoFim, fim] :
+    for (const auto& [estadoFim, fim] :
          {std::pair{"vitoria", Json{{"t", "fim"}, {"vencedor", 0}}}, std::pair{"derrota", Json{{"t", "fim"}, {"vencedor", 1}}},
           std::pair{"refeita", Json{{"t", "fim"}, {"vencedor", 0}, {"fim", "refeita"}}}}) {
       estado->fim = fim;

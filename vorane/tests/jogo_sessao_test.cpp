@@ -263,13 +263,14 @@ TEST(JogoBloqueio, Respostas423) {
 
     const bool bloqueou = caso.bloco != Bloco::nenhum;
     EXPECT_EQ(t.jogo.condutaAuto.has_value(), caso.bloco == Bloco::conduta);
-    if (caso.bloco == Bloco::conduta) EXPECT_EQ(*t.jogo.condutaAuto, caso.corpo);
+    if (caso.bloco == Bloco::conduta) { EXPECT_EQ(*t.jogo.condutaAuto, caso.corpo); }
     ASSERT_EQ(t.jogo.jogoLimpo.has_value(), caso.bloco == Bloco::jogoLimpo);
     if (t.jogo.jogoLimpo) {
       EXPECT_EQ(t.jogo.jogoLimpo->acao, caso.acao);
       EXPECT_EQ(t.jogo.jogoLimpo->suspensoAte.has_value(), caso.comData);
-      if (caso.comData)
+      if (caso.comData) {
         EXPECT_EQ(*t.jogo.jogoLimpo->suspensoAte, QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC));
+      }
       ASSERT_TRUE(t.jogo.avaliacao);
       EXPECT_FALSE(t.jogo.avaliacao->permitido);
     }
@@ -473,7 +474,7 @@ TEST(JogoSom, TrocarPrefsGuardaAplicaEEnviaSoOsInterruptores) {
     EXPECT_EQ(Som::vibracaoLigada, amb.jogo.vibracao);
 
     const auto postados = [&] { return amb.servidor.pedidosPara("POST", QStringLiteral("/conta/prefs")); };
-    if (caso.enviado) ASSERT_TRUE(apoio::esperarAte([&] { return !postados().empty(); }));
+    if (caso.enviado) { ASSERT_TRUE(apoio::esperarAte([&] { return !postados().empty(); })); }
     apoio::girar(20ms);
     const auto posts = postados();
     if (caso.enviado) {

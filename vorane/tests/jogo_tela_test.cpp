@@ -192,9 +192,9 @@ TEST_F(JogoTelaQuadro, ResultadoUmaVezENuncaParaPartidaRefeita) {
     for (int i = 0; i < 5; ++i) quadro();
     apoio::girar(1ms);
     EXPECT_EQ(sons.count(QStringLiteral("sfx_vitoria.ogg")) + sons.count(QStringLiteral("sfx_derrota.ogg")), c.som ? 1 : 0);
-    if (c.som) EXPECT_TRUE(sons.contains(*c.som));
+    if (c.som) { EXPECT_TRUE(sons.contains(*c.som)); }
     EXPECT_EQ(ditas(), c.fala ? QStringList{*c.fala} : QStringList{});
-    if (c.fala) EXPECT_EQ(falas[0].value("prioridade", false), true);
+    if (c.fala) { EXPECT_EQ(falas[0].value("prioridade", false), true); }
   }
 }
 

@@ -193,9 +193,9 @@ TEST_F(LobbyDesktopTeste, ComandoHomeEstilosSeloEAcessibilidade) {
     ComandoHome b(c.p);
     EXPECT_EQ(b.corFrente().rgba(), c.frente) << c.p.rotulo.toStdString();
     EXPECT_EQ(b.corFundo().has_value(), c.fundo.has_value());
-    if (c.fundo) EXPECT_EQ(b.corFundo()->rgba(), *c.fundo);
+    if (c.fundo) { EXPECT_EQ(b.corFundo()->rgba(), *c.fundo); }
     EXPECT_EQ(b.corBorda().has_value(), c.borda.has_value());
-    if (c.borda) EXPECT_EQ(b.corBorda()->rgba(), *c.borda);
+    if (c.borda) { EXPECT_EQ(b.corBorda()->rgba(), *c.borda); }
     EXPECT_EQ(b.tamanhoIcone(), c.p.destaque ? 22 : 18);
     EXPECT_EQ(b.toolTip(), c.p.rotulo);
   }

@@ -111,7 +111,7 @@ TEST_F(LobbyFila, DesfechosDecidemConcluirEResultados) {
     const size_t antes = abertas.size();
     pronta(QStringLiteral("p1"));
     ASSERT_TRUE(esperarAte([&] { return abertas.size() == antes + 1; })) << c.nome;
-    if (c.resultado) EXPECT_EQ(fecharResultado(), c.resultado) << c.nome;
+    if (c.resultado) { EXPECT_EQ(fecharResultado(), c.resultado) << c.nome; }
     ASSERT_TRUE(esperarAte([&] { return !estado().abrindoPartida; })) << c.nome;
     EXPECT_EQ(noTopo<TelaResultado>(nav), nullptr) << c.nome;
     EXPECT_EQ(fila().concluidas == std::vector<QString>{"p1"}, c.concluida) << c.nome;

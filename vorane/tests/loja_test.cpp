@@ -103,7 +103,7 @@ protected:
   // Lets rebuilds and nested loaders settle.
   void assentar(TelaLoja* t) {
     apoio::girar(20ms);
-    if (auto* of = t->findChild<_AbaOfertas*>()) EXPECT_TRUE(apoio::esperarAte([&] { return of->carregador()->dados().has_value() || of->carregador()->erro(); }));
+    if (auto* of = t->findChild<_AbaOfertas*>()) { EXPECT_TRUE(apoio::esperarAte([&] { return of->carregador()->dados().has_value() || of->carregador()->erro(); })); }
     apoio::girar(20ms);
   }
   void escolher(TelaLoja* t, int aba) {

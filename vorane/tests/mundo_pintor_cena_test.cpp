@@ -144,7 +144,7 @@ TEST_F(CenaTest, PonteTemEstrelasSemMataSemPenhascoSemDecorPlana) {
   EXPECT_EQ(estrelas, 900);
   // No cliff edge: nothing is drawn shifted upwards.
   for (const Comando& k : c->chao->comandos())
-    if (k.tipo == TipoComando::transformar) EXPECT_NE(k.matriz->dy(), -46);
+    if (k.tipo == TipoComando::transformar) { EXPECT_NE(k.matriz->dy(), -46); }
   EXPECT_TRUE(MundoPintorChao::_arvores(ponte, mapa, *tema).empty());
   EXPECT_TRUE(MundoPintorDecor::posicionar(ponte, mapa, *tema).fundo.empty());
 

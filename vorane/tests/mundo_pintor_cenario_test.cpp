@@ -193,7 +193,7 @@ TEST_F(CenarioTest, MataDasArenasReais) {
     for (size_t i = 0; i < arvores.size(); ++i) {
       const ArvoreMata& t = arvores[i];
       EXPECT_FALSE(mapa.andavel(t.x, t.y)) << a->id;
-      if (i > 0) EXPECT_LE(arvores[i - 1].y, t.y);
+      if (i > 0) { EXPECT_LE(arvores[i - 1].y, t.y); }
       EXPECT_GE(t.tom, 0);
       EXPECT_LT(t.tom, 1);
       bool perto = false;
@@ -413,7 +413,7 @@ TEST_F(CenarioTest, DestaquesLuzesETranslucidez) {
   const DecorArena procedural(100, 100, 1, 0.3);
   const auto dp = opacidade(procedural, true);
   for (const Comando* c : dp->porTipo(TipoComando::oval))
-    if (c->tinta.cor.rgb() != QColor(Qt::black).rgb()) EXPECT_EQ(c->tinta.cor.alpha(), 255);
+    if (c->tinta.cor.rgb() != QColor(Qt::black).rgb()) { EXPECT_EQ(c->tinta.cor.alpha(), 255); }
 }
 
 TEST_F(CenarioTest, DecorProceduralPorTipo) {

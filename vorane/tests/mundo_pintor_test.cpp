@@ -43,8 +43,6 @@ Json retratoMundoPintor(Json unidades, Json eu = Json::object()) {
   return {{"t", "s"}, {"tm", 1000}, {"a", 0}, {"u", std::move(unidades)}, {"fx", Json::array()}, {"eu", std::move(eu)}};
 }
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
-
 bool mesmaCorMundoPintor(const QColor& a, QRgb b) { return a.rgb() == QColor::fromRgba(b).rgb(); }
 
 class MundoPintorTest : public ::testing::Test {
@@ -517,15 +515,15 @@ TEST(ClimaTest, ParticulasSaoFuncaoDaCelulaEDoTempo) {
       const auto z = particulaClima(i, j, b, false, -10, 10.5);
       EXPECT_GE(a.y - i * b, 0);
       EXPECT_LT(a.y - i * b, b);
-      if (a.y - i * b > 6) EXPECT_NEAR(z.y - a.y, -5, 1e-6) << i << "," << j;
+      if (a.y - i * b > 6) { EXPECT_NEAR(z.y - a.y, -5, 1e-6) << i << "," << j; }
       const auto p = particulaClima(i, j, b, true, -10, 10);
       const auto q = particulaClima(i, j, b, true, -10, 10.5);
       const double sobe = q.y - p.y;
-      if (p.y - i * b < b - 3) EXPECT_NEAR(sobe, 2, 1e-6);
+      if (p.y - i * b < b - 3) { EXPECT_NEAR(sobe, 2, 1e-6); }
       // Sideways the drift is 2.2 × −10 × 0.5 = −11 (plus the shared wobble of the cell).
       const double oscila = 8 * (std::sin(0.3 * 10.5 + p.e) - std::sin(0.3 * 10 + p.e));
       const double dx = q.x - p.x - oscila;
-      if (std::abs(dx) < b / 2) EXPECT_NEAR(dx, -11, 1e-6);
+      if (std::abs(dx) < b / 2) { EXPECT_NEAR(dx, -11, 1e-6); }
       EXPECT_EQ(a.e, 157 * i + 173 * j);
     }
   }

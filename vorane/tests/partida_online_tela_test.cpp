@@ -113,7 +113,7 @@ protected:
     QWidget* contexto = nav.topo()->conteudo();
     semEsperarGuardado(FluxoPartida::online(contexto, pronta, permitirTreinoLocal));
     ASSERT_NE(shell(), nullptr);
-    if (conectar) ASSERT_TRUE(ws.esperarConexoes(1));
+    if (conectar) { ASSERT_TRUE(ws.esperarConexoes(1)); }
   }
   void semEsperarGuardado(QCoro::Task<std::optional<FimPartida>> t) { [[maybe_unused]] auto g = guardarPartidaOnlineTela(std::move(t), resultado); }
 

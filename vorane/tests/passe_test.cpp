@@ -254,7 +254,7 @@ TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
   for (auto& [i, c] : t->trilha()->colunas()) {
     EXPECT_FALSE(c->gratis()->coletavel());
     EXPECT_FALSE(c->premium()->coletavel());
-    if (c->numero != 1) EXPECT_FALSE(c->atual());
+    if (c->numero != 1) { EXPECT_FALSE(c->atual()); }
   }
   EXPECT_EQ(t->proximo()->nivel, 5);
   nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });

@@ -527,7 +527,7 @@ TEST_F(ProgramaInicio, SemInformacaoDoPacoteOsPacotesRecebem200ENenhumCabecalhoD
   ASSERT_TRUE(esperarAte([&] { return !servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto")).empty(); }));
   EXPECT_EQ(servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto"))[0].cabecalho("x-app-versao"), QByteArray("2.0.0"));
   for (const apoio::Pedido& p : servidor.pedidos())
-    if (!p.caminho.startsWith(QLatin1String("/pacotes/"))) EXPECT_FALSE(p.cabecalho("x-app-versao")) << p.caminho.toStdString();
+    if (!p.caminho.startsWith(QLatin1String("/pacotes/"))) { EXPECT_FALSE(p.cabecalho("x-app-versao")) << p.caminho.toStdString(); }
   // The window is still hidden: the root paints once by itself and tells the host once.
   ASSERT_TRUE(esperarAte([&] { return quadros == 1; }));
   girar(20ms);

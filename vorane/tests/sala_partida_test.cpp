@@ -149,7 +149,7 @@ TEST_F(Sala, ProcurarSozinhoComDificuldadeSoEmIa) {
     const Json corpo = ultimoCorpo("POST", "/fila/entrar");
     EXPECT_EQ(corpo["modo"], c.modo);
     EXPECT_EQ(corpo.contains("dificuldade"), c.comDificuldade) << c.modo;
-    if (c.comDificuldade) EXPECT_EQ(corpo["dificuldade"], 3);
+    if (c.comDificuldade) { EXPECT_EQ(corpo["dificuldade"], 3); }
     EXPECT_NE(jogo.fila().estado, EstadoFila::parada);
     EXPECT_TRUE(s.buscaPainel()->isVisibleTo(&s));
     EXPECT_FALSE(s.botaoProcurar()->isVisibleTo(&s));

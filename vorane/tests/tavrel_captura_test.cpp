@@ -84,7 +84,7 @@ TEST(TavrelCaptura, CapasQueimadasSoNosPixelsCobertos) {
     for (int x = 0; x < 100; ++x) {
       const bool coberto = (x >= 10 && x < 50 && y >= 10 && y < 30) || (x >= 90 && y >= 45);
       ASSERT_EQ(QColor(q.pixel(x, y)) == QColor(Qt::black), coberto) << x << "," << y;
-      if (!coberto) ASSERT_EQ(q.pixel(x, y), img.pixel(x, y)) << x << "," << y;
+      if (!coberto) { ASSERT_EQ(q.pixel(x, y), img.pixel(x, y)) << x << "," << y; }
     }
 }
 
