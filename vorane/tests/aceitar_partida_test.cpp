@@ -4,7 +4,6 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/fila.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/widgets/aceitar_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,5 +1,5 @@
 #include "src/servicos/acervo_perfil.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/acervo_perfil.hpp"
 
 #include "apoio/ambiente_api.hpp"
 #include "apoio/tarefas.hpp"

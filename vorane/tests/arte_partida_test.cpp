@@ -9,7 +9,6 @@
 #include "src/partida/temas_mapa.hpp"
 #include "src/partida/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
-#include "src/servicos/provisorios.hpp"
 
 #include "apoio/impressao.hpp"
 #include "apoio/tarefas.hpp"

@@ -5,7 +5,8 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/amigos/perfil_publico.hpp"
-#include "src/telas/provisorias.hpp"
+#include "apoio/avisos_falsos.hpp"
+#include "src/widgets/acervo_perfil.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
@@ -305,7 +306,7 @@ struct Cartao : ::testing::Test {
 
   void SetUp() override {
     aj::CacheFotos::app().esquecer();
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     amb.logar({{"perfil", {{"id", "eu"}, {"nome", "Eu"}}}});
     lingua("pt");
     nav.resize(760, 560);

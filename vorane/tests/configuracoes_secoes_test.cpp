@@ -13,10 +13,11 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/canais_plataforma.hpp"
 #include "src/servicos/pack_hd.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "apoio/avisos_falsos.hpp"
+#include "src/telas/guia/guia.hpp"
+#include "src/widgets/comunidade_kelmora.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -104,7 +105,7 @@ public:
     nav.resize(1280, 720);
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     nav.show();
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
   }
   ~Secoes() override {
     nav.fecharAte([](const Rota&) { return false; });

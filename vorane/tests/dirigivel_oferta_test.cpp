@@ -10,7 +10,7 @@
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/telas/loja/loja.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -7,7 +7,7 @@
 #include "src/pacotes/erros.hpp"
 #include "src/partida/partida_online_tela.hpp"
 #include "src/partida/treino_tela.hpp"
-#include "src/telas/provisorias.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -13,7 +13,6 @@
 #include "src/partida/escolha/grade_herois.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/som.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 

@@ -15,7 +15,7 @@
 #include "src/partida/fonte_online.hpp"
 #include "src/partida/jogo_tela.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
-#include "src/telas/provisorias.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

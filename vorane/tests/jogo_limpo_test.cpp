@@ -4,7 +4,7 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/telas/perfil/perfil.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

@@ -5,7 +5,6 @@
 #include "src/partida/entrada_desktop.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/mundo_pintor.hpp"
-#include "src/telas/provisorias.hpp"
 
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"

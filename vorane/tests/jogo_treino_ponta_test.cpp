@@ -14,7 +14,7 @@
 #include "src/partida/loja_partida.hpp"
 #include "src/partida/partida_online_tela.hpp"
 #include "src/partida/treino_tela.hpp"
-#include "src/telas/provisorias.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/navegador.hpp"

@@ -9,13 +9,13 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/novidades.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "apoio/avisos_falsos.hpp"
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/tavrel_vorane.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
 #include "src/telas/novidades_tela.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/telas/resultado.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -49,7 +49,7 @@ inline Json estadoJogador(const QString& id = QStringLiteral("j1"), bool convida
 }
 
 // Records the names of the routes pushed on a navigator.
-struct Rotas final : ObservadorRotas {
+struct RotasEmpurradas final : ObservadorRotas {
   const Relogio* relogio = nullptr;
   QStringList empurradas;
   std::vector<qint64> instantes;  // when each was pushed, on `relogio`
@@ -86,13 +86,13 @@ T* noTopo(Navegador& nav) {
 class Ambiente : public ::testing::Test {
 protected:
   explicit Ambiente(double fator = 100) : relogio(fator), amb(&relogio) {
-    provisorios::chamadas().clear();
-    provisorios::pendentes().clear();
+    avisos_falsos::chamadas().clear();
+    avisos_falsos::pendentes().clear();
     // The what's-new panel is recorded like the other entry notices and shown only when pending.
     // So are the fair-play notices and the name screen.
-    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return provisorios::mostrarSePendente(contexto, std::move(nome)); };
+    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return avisos_falsos::mostrarSePendente(contexto, std::move(nome)); };
     novidades_tela::abrir = [](QWidget* contexto, std::vector<Json>) -> QCoro::Task<> {
-      co_await provisorios::mostrarSePendente(contexto, QStringLiteral("novidades_tela::mostrarAvisoNovidades"));
+      co_await avisos_falsos::mostrarSePendente(contexto, QStringLiteral("novidades_tela::mostrarAvisoNovidades"));
     };
     Loadouts::i()._redefinir();
     // The news service after an update: the server's copy unreachable, the entry on the device.
@@ -193,7 +193,7 @@ protected:
   apoio::AmbienteJogo amb;
   Jogo& jogo = amb.jogo;
   Navegador nav;
-  Rotas rotas;
+  RotasEmpurradas rotas;
   RespostaLembrete lembretes;
   QPointer<Lobby> lobby;
   partida::AbrirPartidaOnline abridor;

@@ -8,6 +8,12 @@
 #include "src/telas/selecionar_modo.hpp"
 #include "src/telas/treino_lobby.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/telas/admin/tela_admin.hpp"
+#include "src/telas/colecao.hpp"
+#include "src/telas/loja/loja.hpp"
+#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/ranking/tela_ranking.hpp"
+#include "src/telas/temporada.hpp"
 
 #include <QKeyEvent>
 
@@ -136,7 +142,7 @@ TEST_F(LobbyDesktopTeste, ReverTutorialVoltaAoInicioEComecaOGuiaDoZero) {
   girar(20ms);
   apoio::tocar(desktop().botaoPagina(PaginaPc::perfil));
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaPerfil>(paginas()) != nullptr; }));
-  provisorios::chamadas().clear();
+  avisos_falsos::chamadas().clear();
   const int pedidos = guia::pedidoReverGuia().valor();
   const std::vector<EntradaMais> entradas = desktop().menuMais()->entradas();
   int rever = -1;

@@ -8,7 +8,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_interno.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/telas/entrada/tela_entrada.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include "apoio/ambiente_jogo.hpp"

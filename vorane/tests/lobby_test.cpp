@@ -7,6 +7,8 @@
 #include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "src/telas/correio.hpp"
+#include "tavrel/chat.hpp"
 
 namespace {
 
@@ -42,7 +44,7 @@ QWidget* painelConfirmarEmail(Navegador& nav) {
 }
 
 TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
-  for (const QString& a : avisos) provisorios::pendentes().insert(a);
+  for (const QString& a : avisos) avisos_falsos::pendentes().insert(a);
   jogo.tutorialVisto = false;
   jogo.confirmarEmail = true;
   abrir();
@@ -53,31 +55,31 @@ TEST_F(LobbyEstado, AvisosDeEntradaEmOrdemCadaUmDepoisDoAnterior) {
     if (avisos[i] == QLatin1String("novidades_tela::mostrarAvisoNovidades")) {
       ASSERT_TRUE(esperarAte([&] { return holofoteNoTopo(nav) != nullptr; }));
       EXPECT_EQ(holofoteNoTopo(nav)->indice, 0);
-      EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i));
+      EXPECT_EQ(avisos_falsos::chamadas(), avisos.mid(0, i));
       nav.fechar();
       ASSERT_TRUE(esperarAte([&] { return painelConfirmarEmail(nav) != nullptr; }));
-      EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i));
+      EXPECT_EQ(avisos_falsos::chamadas(), avisos.mid(0, i));
       nav.fechar();
     }
     ASSERT_TRUE(fecharProvisoria(avisos[i])) << avisos[i].toStdString();
     // Only the notices up to this one were asked for.
-    EXPECT_EQ(provisorios::chamadas(), avisos.mid(0, i + 1));
+    EXPECT_EQ(avisos_falsos::chamadas(), avisos.mid(0, i + 1));
   }
   girar(20ms);
-  EXPECT_EQ(provisorios::chamadas(), avisos);
+  EXPECT_EQ(avisos_falsos::chamadas(), avisos);
   // The invitation was shown: no reminder in this lobby.
   EXPECT_TRUE(estado().ligarContaMostrado);
   EXPECT_FALSE(estado().guiaRodando);
 }
 
 TEST_F(LobbyEstado, NenhumAvisoDepoisQueOLobbyFecha) {
-  provisorios::pendentes().insert(avisos[0]);
+  avisos_falsos::pendentes().insert(avisos[0]);
   abrir();
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().size() == 1; }));
+  ASSERT_TRUE(esperarAte([&] { return avisos_falsos::chamadas().size() == 1; }));
   delete lobby.data();
   nav.fechar();
   girar(30ms);
-  EXPECT_EQ(provisorios::chamadas(), QStringList{avisos[0]});
+  EXPECT_EQ(avisos_falsos::chamadas(), QStringList{avisos[0]});
 }
 
 TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
@@ -88,7 +90,7 @@ TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
   };
   for (const Caso c : {Caso{false, false, true}, Caso{true, false, false}, Caso{true, true, true}}) {
     delete lobby.data();
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     jogo.tutorialVisto = c.tutorialVisto;
     if (c.passoGuardado) jogo.preferencias().gravarInteiro(QStringLiteral("vq_guia_passo"), 2);
     else jogo.preferencias().remover(QStringLiteral("vq_guia_passo"));
@@ -102,7 +104,7 @@ TEST_F(LobbyEstado, GuiaNaEntradaPeloTutorialOuPeloPassoGuardado) {
         guia = true;
         nav.fechar();
       }
-      return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades");
+      return avisos_falsos::chamadas().contains("novidades_tela::mostrarAvisoNovidades");
     }));
     EXPECT_EQ(guia, c.guia) << c.tutorialVisto << c.passoGuardado;
     EXPECT_EQ(painelConfirmarEmail(nav), nullptr);
@@ -311,9 +313,9 @@ TEST_F(LobbyEstado, PortaoDoLembreteDeVincular) {
     jogo.preferencias().gravar(chave, guardado(200, 0));  // the entry's own reminder stays silent
     novidadeNova();
     abrir(estadoJogador("j1", c.convidado, c.nivel));
-    ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
+    ASSERT_TRUE(esperarAte([&] { return avisos_falsos::chamadas().contains("novidades_tela::mostrarAvisoNovidades"); }));
     girar(10ms);
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     lembretes.mostrados = 0;
     if (c.guardado) jogo.preferencias().gravar(chave, *c.guardado);
     else jogo.preferencias().remover(chave);
@@ -335,14 +337,14 @@ TEST_F(LobbyEstado, LembreteComProvedorVinculaEUmaVezPorExecucao) {
   abrir(estadoJogador("j1", true, 30));
   ASSERT_TRUE(esperarAte([&] { return lembretes.mostrados > 0; }));
   ASSERT_TRUE(esperarAte([&] { return !estado().lembrando; }));
-  provisorios::chamadas().clear();
+  avisos_falsos::chamadas().clear();
   lembretes.mostrados = 0;
   jogo.preferencias().remover(QStringLiteral("vorane_conta_lembrete_v1"));
   lembretes.escolha = QStringLiteral("google");
   executar(estado()._lembrarVinculo());
   // Once per run: the gate already showed it.
   EXPECT_EQ(lembretes.mostrados, 0);
-  EXPECT_TRUE(provisorios::chamadas().isEmpty());
+  EXPECT_TRUE(avisos_falsos::chamadas().isEmpty());
   delete lobby.data();
   jogo.preferencias().remover(QStringLiteral("vorane_conta_lembrete_v1"));
   // The chosen provider starts a link through the social login broker.

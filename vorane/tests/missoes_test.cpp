@@ -9,7 +9,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "src/widgets/festa.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -151,7 +151,7 @@ protected:
     amb.servidor.responder("GET", "/conquistas", Resposta::json(200, {{"lista", Json::array()}}));
     festa::pedidos.clear();
     festa::abrir = [](QWidget*, const festa::Pedido&) -> QCoro::Task<> { co_return; };
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     // Today's greeting already seen: the scene would open over the screen (its own test clears this).
     jogo.preferencias().gravar(QStringLiteral("vq_dlg_missoes"), missoes::diaLocal(relogio.ms));
   }

@@ -2,7 +2,6 @@
 #include "src/servicos/novidades.hpp"
 
 #include "src/config.hpp"
-#include "src/servicos/provisorios.hpp"
 #include "src/telas/novidades_tela.hpp"
 #include "ui/kit/tema.hpp"
 

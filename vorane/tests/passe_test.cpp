@@ -8,7 +8,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/telas/loja/loja.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"

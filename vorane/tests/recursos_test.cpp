@@ -7,7 +7,8 @@
 #include "src/arte/arte.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/raiz/vorane_app.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/temas_mapa.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 

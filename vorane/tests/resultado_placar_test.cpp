@@ -7,7 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "src/telas/resultado_recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -59,7 +59,7 @@ class PlacarTeste : public ::testing::Test {
 protected:
   PlacarTeste() {
     animacoes::definirDesligadas(true);
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     usarLingua(QStringLiteral("en"));
     nav.resize(1280, 720);
     // The results screen's dark page behind the scoreboard.
@@ -332,7 +332,7 @@ TEST_F(PlacarTeste, AdicionarAmigoEJogarJuntosNoServidor) {
   amb.servidor.responderUmaVez("GET", "/jogadores/j9", Resposta::json(200, {{"jogador", {{"amizade", "nenhuma"}}}}));
   executar(resultado::jogarJuntosDoPlacar(p, jogo, "j9", "Bia"));
   EXPECT_EQ(amb.servidor.pedidosPara("POST", "/amigos/adicionar").size(), 2u);
-  EXPECT_TRUE(provisorios::chamadas().filter("convidarParaTime").isEmpty());
+  EXPECT_TRUE(avisos_falsos::chamadas().filter("convidarParaTime").isEmpty());
   amb.servidor.responderUmaVez("GET", "/jogadores/a%2Fb", Resposta::json(200, {{"jogador", {{"amizade", "amigos"}}}}));
   executar(resultado::jogarJuntosDoPlacar(p, jogo, "a/b", "Bia"));
   EXPECT_EQ(amb.servidor.pedidosPara("GET", "/jogadores/a%2Fb").size(), 1u) << "the id is one encoded segment";

@@ -42,10 +42,10 @@ protected:
   // The app clock runs `fator` times faster than real time.
   explicit TelaResultadoTeste(double fator = 10) : relogio(fator), amb(&relogio) {
     animacoes::definirDesligadas(true);
-    provisorios::chamadas().clear();
-    provisorios::pendentes().clear();
+    avisos_falsos::chamadas().clear();
+    avisos_falsos::pendentes().clear();
     // The fair-play panels are recorded, and shown only when pending.
-    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return provisorios::mostrarSePendente(contexto, std::move(nome)); };
+    jogo_limpo::desvio = [](QWidget* contexto, QString nome) { return avisos_falsos::mostrarSePendente(contexto, std::move(nome)); };
     jogo.lingua = QStringLiteral("en");
     amb.logar(lobby_teste::estadoJogador());
     amb.servidor.responder("GET", "/estado", Resposta::json(200, lobby_teste::estadoJogador()));
@@ -304,13 +304,13 @@ TEST_F(TelaResultadoTeste, HonraDadaPeloConviteChegaAoPlacar) {
 }
 
 TEST_F(TelaResultadoTeste, ContaReiniciadaSegueOJogoLimpoSemEstadoProprio) {
-  provisorios::pendentes().insert(QStringLiteral("jogo_limpo::justificativaSePendente"));
+  avisos_falsos::pendentes().insert(QStringLiteral("jogo_limpo::justificativaSePendente"));
   Json resposta = pronto(documentoResultado(true, false, true));
   resposta["contaReiniciada"] = true;
   amb.servidor.responderUmaVez("GET", caminhoResultado, Resposta::json(200, resposta));
   const int reinicios = jogo.contadorReinicio.valor();
   abrir();
-  ASSERT_TRUE(esperarAte([&] { return provisorios::chamadas().contains("jogo_limpo::justificativaSePendente"); }));
+  ASSERT_TRUE(esperarAte([&] { return avisos_falsos::chamadas().contains("jogo_limpo::justificativaSePendente"); }));
   girar(50ms);
   EXPECT_EQ(jogo.contadorReinicio.valor(), reinicios + 1);
   EXPECT_EQ(pedidos("/estado"), 1u) << "only the reset's own reload";

@@ -6,7 +6,9 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
-#include "src/telas/provisorias.hpp"
+#include "apoio/avisos_falsos.hpp"
+#include "src/widgets/convite_grupo.hpp"
+#include "src/widgets/rotas.hpp"
 #include "src/telas/sala_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -54,7 +56,7 @@ struct GravacaoSalaPartida {
 class Sala : public ::testing::Test {
 protected:
   Sala() : relogio(100), amb(&relogio) {
-    provisorios::chamadas().clear();
+    avisos_falsos::chamadas().clear();
     RotasPreferidas::atual = {QStringLiteral("qualquer"), QStringLiteral("qualquer")};
     convite_grupo::salasAbertas().definir(0);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);

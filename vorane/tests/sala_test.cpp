@@ -6,6 +6,7 @@
 
 #include "src/telas/jogar_junto.hpp"
 #include "src/telas/sala.hpp"
+#include "src/telas/espectador.hpp"
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "apoio/tarefas.hpp"
 
 #include "tavrel_mp4_teste.hpp"
+#include "tavrel/api.hpp"
+#include "tavrel/chat.hpp"
+#include "ui/kit/tavrel.hpp"
 
 #include <QBuffer>
 #include <QFile>

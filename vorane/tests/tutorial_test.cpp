@@ -10,7 +10,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/contexto_sonoro.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/medalhao_fala.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"

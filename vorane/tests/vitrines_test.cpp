@@ -9,7 +9,6 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/herois/heroi.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/telas/vitrine_skin.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/animacoes.hpp"

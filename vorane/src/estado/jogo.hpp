@@ -22,10 +22,6 @@
 // they stop at sign-out, session loss and account blocks, and pause in the background. The
 // training balance is refreshed every 180 s in the foreground and only moves forward in
 // revision.
-//
-// The members in jogo_provisorio.cpp stand in for services that arrive with their own work
-// (sound mix, graphics choice, the reports assistant's texts); each keeps the interface its
-// callers use.
 #pragma once
 
 #include "balanceamento.hpp"
@@ -336,8 +332,6 @@ private:
 
   // Points the sound service at this state's store and loads its part of the mix.
   QCoro::Task<> _carregarMixagem();
-  // The reports assistant's text "meus" in the app language.
-  QString _textoMeusRelatos() const;
 
   Preferencias& _preferencias;
   const Relogio& _relogio;

@@ -8,6 +8,7 @@
 
 #include "src/estado/jogo_chaves.hpp"
 #include "src/servicos/som.hpp"
+#include "tavrel/textos.hpp"
 
 #include <QPointer>
 
@@ -361,5 +362,5 @@ QCoro::Task<> Jogo::contaReiniciada() {
 
 void Jogo::avisarRetornoRelato() {
   if (!logado()) return;
-  emit faixas(faixaRelato(QStringLiteral("Tavrel · ") + _textoMeusRelatos()));
+  emit faixas(faixaRelato(QStringLiteral("Tavrel · ") + TavrelTextos(lingua).t(QStringLiteral("meus"))));
 }

@@ -5,7 +5,6 @@
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/partida/emotes_partida.hpp"
 #include "src/partida/temas_mapa.hpp"
-#include "src/servicos/provisorios.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QBuffer>

@@ -8,7 +8,6 @@
 #include "src/partida/escolha/comum.hpp"
 #include "src/partida/temas_mapa.hpp"
 #include "src/partida/textos_partida.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QDateTime>

@@ -7,7 +7,6 @@
 #include "src/partida/estado_cliente.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"

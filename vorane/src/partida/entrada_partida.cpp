@@ -7,7 +7,6 @@
 #include "src/pacotes/conteudo_vorane.hpp"
 #include "src/partida/partida_online_tela.hpp"
 #include "src/partida/treino_tela.hpp"
-#include "src/servicos/provisorios.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QDebug>

@@ -12,8 +12,6 @@
 #include "src/partida/textos_partida.hpp"
 #include "src/partida/partida_online_tela.hpp"
 #include "src/servicos/loadouts.hpp"
-#include "src/servicos/provisorios.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

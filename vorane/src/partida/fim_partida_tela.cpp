@@ -6,7 +6,6 @@
 #include "src/partida/hud_camada.hpp"
 #include "src/partida/hud_leituras.hpp"
 #include "src/partida/remake_partida.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -14,7 +14,6 @@
 #include "src/partida/som_partida.hpp"
 #include "src/partida/status_heroi.hpp"
 #include "src/servicos/loadouts.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"

@@ -6,7 +6,6 @@
 #include "src/partida/base_desenhada.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
 #include "src/partida/emotes_partida.hpp"
-#include "src/servicos/provisorios.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

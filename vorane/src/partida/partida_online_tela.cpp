@@ -18,8 +18,6 @@
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/preferencias_graficos.hpp"
-#include "src/servicos/provisorios.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"

@@ -16,8 +16,6 @@
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/servicos/provisorios.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QDebug>

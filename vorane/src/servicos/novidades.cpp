@@ -4,7 +4,6 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/servicos/provisorios.hpp"
 #include "src/telas/novidades_tela.hpp"
 #include "src/servicos/relogio.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "src/servicos/resultado_pendente.hpp"
 #include "src/servicos/cofre.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "tavrel/modelos.hpp"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -5,6 +5,10 @@
 #include "src/plataforma/registro.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
+#include "tavrel/imagem.hpp"
+#include "tavrel/midia_video.hpp"
+#include "tavrel/textos.hpp"
+#include "ui/kit/tavrel.hpp"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // while the player signed out is dropped.
 #pragma once
 
-#include "src/servicos/provisorios.hpp"
+#include "tavrel/modelos.hpp"
 
 #include <QString>
 

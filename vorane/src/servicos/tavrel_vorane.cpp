@@ -8,6 +8,9 @@
 #include "src/servicos/tavrel_midia.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
+#include "dados/herois.hpp"
+#include "tavrel/api.hpp"
+#include "tavrel/chat.hpp"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // runs at a time; a change of session while it is open turns its guard invalid for good.
 #pragma once
 
-#include "src/servicos/provisorios.hpp"
+#include "tavrel/i18n_central.hpp"
 
 #include <QString>
 

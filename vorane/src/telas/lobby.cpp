@@ -16,6 +16,7 @@
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -13,7 +13,7 @@
 // tutorial and a retry of the connection (`Jogo::tentarDeNovo`).
 #pragma once
 
-#include "src/servicos/provisorios.hpp"
+#include "src/partida/entrada_partida.hpp"
 
 #include <QPointer>
 #include <QWidget>

@@ -11,6 +11,9 @@
 #include "src/telas/lobby_interno.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "src/conta_jogo/textos_conta.hpp"
+#include "src/widgets/comunidade_kelmora.hpp"
+#include "src/widgets/painel_atualizacoes.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

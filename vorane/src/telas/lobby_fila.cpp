@@ -10,6 +10,8 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "src/telas/arena_tatica.hpp"
+#include "src/widgets/aceitar_partida.hpp"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -10,14 +10,15 @@
 #pragma once
 
 #include "src/estado/jogo.hpp"
-#include "src/servicos/provisorios.hpp"
+#include "src/conta_jogo/lembrete_vincular.hpp"
+#include "src/telas/guia/guia.hpp"
+#include "src/widgets/marca_zelvancia.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "src/telas/lobby.hpp"
 #include "src/telas/lobby_inicio.hpp"
 #include "src/telas/lobby_social.hpp"
 #include "src/telas/abertura/abertura.hpp"
 #include "src/telas/intro/logo_vorane.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"

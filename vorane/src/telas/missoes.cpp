@@ -6,7 +6,6 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/provisorios.hpp"
 #include "src/telas/dialogo.hpp"
 #include "src/widgets/festa.hpp"
 #include "ui/kit/componentes.hpp"

@@ -8,7 +8,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/tarefas.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/telas/jogo_limpo/jogo_limpo.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/telas/resultado_placar.hpp"
 #include "src/widgets/social_partida.hpp"

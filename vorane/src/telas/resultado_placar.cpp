@@ -14,7 +14,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/servicos/tarefas.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/convite_grupo.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/telas/resultado_recompensas.hpp"
 #include "src/widgets/avatar_jogador.hpp"

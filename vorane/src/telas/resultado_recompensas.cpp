@@ -7,7 +7,6 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/lobby_liga.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/telas/resultado_documento.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"

@@ -9,7 +9,6 @@
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/telas/jogar_junto.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/componentes.hpp"

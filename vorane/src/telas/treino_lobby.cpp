@@ -12,7 +12,7 @@
 #include "src/partida/entrada_partida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/telas/modos.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/marca_zelvancia.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/navegador.hpp"

@@ -3,7 +3,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/config.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/acervo_perfil.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QBuffer>

@@ -5,7 +5,6 @@
 #include "dados/chat.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/textos_partida.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

@@ -3,7 +3,7 @@
 #include "dados/chat.hpp"
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/icone_papel.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"
 

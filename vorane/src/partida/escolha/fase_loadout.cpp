@@ -9,7 +9,6 @@
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
-#include "src/telas/provisorias.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

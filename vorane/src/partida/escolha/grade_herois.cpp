@@ -3,7 +3,7 @@
 
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/icone_papel.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

@@ -4,7 +4,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/social_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"

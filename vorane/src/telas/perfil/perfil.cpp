@@ -14,7 +14,6 @@
 #include "src/telas/lobby_liga.hpp"
 #include "src/telas/perfil/conduta.hpp"
 #include "src/telas/clubes/tag_clube.hpp"
-#include "src/telas/provisorias.hpp"
 #include "src/widgets/acervo_perfil.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/conta_perfil.hpp"

@@ -7,7 +7,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/telas/intro/curvas.hpp"
-#include "src/telas/provisorias.hpp"
+#include "src/widgets/medalhao_fala.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
