@@ -190,7 +190,7 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   // The platform reports no text scale of its own on the desktop.
   raiz->definirEscalaTextoSistema(1.0);
   auto primeiroQuadro = std::move(opcoes.primeiroQuadro);
-  QObject::connect(raiz, &VoraneApp::primeiroQuadro, raiz, [raiz, janelaHost, primeiroQuadro] {
+  QObject::connect(raiz, &VoraneApp::primeiroQuadro, raiz, [janelaHost, primeiroQuadro] {
     if (primeiroQuadro) primeiroQuadro();
     // From the first frame on, the window's visibility is the app's lifecycle.
     if (janelaHost) CicloDeVida::instancia().observarJanela(janelaHost->window()->windowHandle());

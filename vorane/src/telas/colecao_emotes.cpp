@@ -300,7 +300,7 @@ std::function<QWidget*(std::function<void(bool)>)> detalheEmote(QPointer<_AbaEmo
         } else {
           botao = new BotaoVorane({.rotulo = tx.n(preco),
                                    .aoTocar =
-                                       [vivo, contexto, j, id, nome, preco, fechar, tx] {
+                                       [vivo, contexto, id, nome, preco, fechar] {
                                          if (!vivo) return;
                                          [[maybe_unused]] auto t = vivo->_comprar(contexto, id, nome, preco, fechar);
                                        },
