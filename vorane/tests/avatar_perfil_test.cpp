@@ -379,7 +379,8 @@ TEST_F(Cartao, IdEntraCodificadoComoUmSegmento) {
   EXPECT_EQ(c->nome(), "Kaio");
   EXPECT_EQ(textoDe("perfil:nivel"), QString::fromUtf8("Nível 17 · BR"));
   EXPECT_EQ(textoDe("perfil:stats"), QString::fromUtf8("1.234 partidas · 600 vitórias · 42 MVP"));
-  EXPECT_EQ(nav.topo()->conteudo()->width(), 520);
+  // The panel takes its width when the navigator lays it out, later on a loaded machine.
+  EXPECT_TRUE(esperarAte([&] { return nav.topo()->conteudo()->width() == 520; })) << nav.topo()->conteudo()->width();
   apoio::tocar(nav.topo()->findChild<CabecalhoPainel*>()->fechar());
   EXPECT_FALSE(executar(std::move(t)));
 }
