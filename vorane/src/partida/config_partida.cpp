@@ -415,6 +415,8 @@ constexpr AcaoTexto kAcoes[] = {
     {"menu", {"Menu / fechar", "Menu / close", "メニュー／閉じる"}},
 };
 
+constexpr Triplo kEvoluir{"Evoluir habilidade (o sinal + sobre ela)", "Level up ability (the + over it)", "スキル強化（スキル上の＋）"};
+
 // The light text colour, the muted one.
 QColor claro() { return QColor::fromRgba(cores::textoClaro); }
 QColor apagado() { return QColor::fromRgba(cores::textoApagado); }
@@ -823,6 +825,8 @@ void PainelConfigPartida::_abaControles() {
   for (const auto& [tecla, acao] : kMouse) _linhaTecla(em(idioma, tecla), em(idioma, acao));
   _secao(em(idioma, {"Teclado", "Keyboard", "キーボード"}));
   for (const TeclaPartida& t : teclasPartida) _linhaTecla(rotuloTecla(t.tecla, idioma), textoAcao(QLatin1String(t.acao), idioma));
+  // Control with a skill key levels that skill up, as the "+" over its slot does.
+  _linhaTecla(QStringLiteral("Ctrl + Q W E R"), em(idioma, kEvoluir));
   _secao(_tx.t(QStringLiteral("cp_prioridade")));
   _opcoes<bool>(QStringLiteral("cp_prioridade"), [&c] { return c.am; },
                 {{true, _tx.t(QStringLiteral("cp_prio_vida"))}, {false, _tx.t(QStringLiteral("cp_prio_perto"))}},

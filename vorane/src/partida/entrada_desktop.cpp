@@ -15,6 +15,8 @@ double comprimento(V2 v) { return std::hypot(v.x, v.y); }
 }  // namespace
 
 std::optional<QString> acaoDaTecla(Qt::Key tecla) {
+  // The keypad's Enter is the same key to the player as the main one.
+  if (tecla == Qt::Key_Enter) tecla = Qt::Key_Return;
   for (const TeclaPartida& t : teclasPartida)
     if (t.tecla == tecla) return QString::fromLatin1(t.acao);
   return std::nullopt;

@@ -30,7 +30,7 @@ inline constexpr TeclaPartida teclasPartida[] = {
     {Qt::Key_2, "ativo2"},     {Qt::Key_A, "atk"},       {Qt::Key_B, "retorno"},     {Qt::Key_P, "loja"},
     {Qt::Key_Space, "camera"}, {Qt::Key_C, "placar"},    {Qt::Key_Return, "chat"},   {Qt::Key_Escape, "menu"},
 };
-// The action of a key of the table, none for any other key.
+// The action of a key of the table (the keypad's Enter counts as Enter), none for any other key.
 std::optional<QString> acaoDaTecla(Qt::Key tecla);
 
 // The world point under screen point `p` for a camera centred on `centro` at `escala` pixels per

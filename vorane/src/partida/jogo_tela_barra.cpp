@@ -145,7 +145,7 @@ void JogoTela::_slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, Q
     m.chave = QStringLiteral("evoluir_") + s.acao;
     m.ret = QRectF(origem.x(), origem.y(), kColuna, kMais);
     m.nome = tp.evoluirHabilidade();
-    m.dica = m.nome;
+    m.dica = m.nome + QStringLiteral(" · Ctrl + ") + s.tecla;
     m.pintar = [](QPainter& p, const QRectF& r) {
       hud::pintarTexto(p, r, QStringLiteral("+"), 16, 900, kOuroBarra, Qt::AlignCenter);
     };
