@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -124,6 +125,13 @@ QAccessibleInterface* fabricaCamada(const QString&, QObject* objeto) {
   return nullptr;
 }
 
+// Test hook: with VORANE_HUD=<key,key,...>, a line "hud: <key>: <accessible name>" on the
+// standard error whenever the name of an element of one of those keys changes.
+const QStringList& chavesAvisadasHud() {
+  static const QStringList chaves = qEnvironmentVariable("VORANE_HUD").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  return chaves;
+}
+
 }  // namespace
 
 CamadaHud::CamadaHud(QWidget* pai) : QWidget(pai) {
@@ -165,6 +173,14 @@ void CamadaHud::definir(std::vector<ElementoHud> elementos) {
   }
   _cacheValido = false;
   update();
+  for (const QString& chave : chavesAvisadasHud()) {
+    const ElementoHud* e = elemento(chave);
+    const QString nome = e ? e->nome : QString();
+    if (_avisados.value(chave) == nome) continue;
+    _avisados.insert(chave, nome);
+    std::fprintf(stderr, "hud: %s: %s\n", qUtf8Printable(chave), qUtf8Printable(nome));
+    std::fflush(stderr);
+  }
 }
 
 const ElementoHud* CamadaHud::elemento(const QString& chave) const {
@@ -176,6 +192,12 @@ const ElementoHud* CamadaHud::elemento(const QString& chave) const {
 const ElementoHud* CamadaHud::tocavelEm(QPointF p) const {
   for (auto it = _elementos.rbegin(); it != _elementos.rend(); ++it)
     if (it->toque && it->ret.contains(p)) return &*it;
+  return nullptr;
+}
+
+const ElementoHud* CamadaHud::sensivelEm(QPointF p) const {
+  for (auto it = _elementos.rbegin(); it != _elementos.rend(); ++it)
+    if ((it->toque || it->toqueSecundario) && it->ret.contains(p)) return &*it;
   return nullptr;
 }
 
@@ -209,6 +231,19 @@ void CamadaHud::paintEvent(QPaintEvent*) {
 }
 
 void CamadaHud::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    const ElementoHud* sob = sensivelEm(e->position());
+    if (!sob) {
+      e->ignore();  // through to the world
+      return;
+    }
+    if (sob->toqueSecundario) {
+      const auto toque = sob->toqueSecundario;  // the press may refill the list
+      toque(e->position() - sob->ret.topLeft());
+    }
+    e->accept();
+    return;
+  }
   const ElementoHud* alvo = e->button() == Qt::LeftButton ? tocavelEm(e->position()) : nullptr;
   if (!alvo) {
     e->ignore();  // through to the world

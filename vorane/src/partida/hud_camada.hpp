@@ -7,7 +7,9 @@
 //   const ElementoHud* e = camada->elemento("hud_alvo");
 //
 // The layer is placed as a child of the world widget and covers it: a press that no element
-// takes is ignored, so Qt hands it on to the world beneath.
+// takes is ignored, so Qt hands it on to the world beneath. A secondary-button press over an
+// element goes to its `toqueSecundario`, or nowhere when it has none but takes taps: it never
+// reaches the world under a button.
 //
 // Also here: the shared painted pieces of the HUD: the image box `pintarImg` (asset image or a
 // glyph on dark blue), the circular button `botaoRedondo` and its progress ring
@@ -17,6 +19,7 @@
 #include "ui/kit/glifos.hpp"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -35,6 +38,7 @@ struct ElementoHud {
   std::function<void(QPointF)> toque;     // local position; none: the pointer passes through
   std::function<void(QPointF)> arrasto;   // pointer moves while the press started here
   std::function<void()> soltar;           // release or cancel of a press started here
+  std::function<void(QPointF)> toqueSecundario;  // secondary-button press (local position)
   QString dica;          // tooltip (plain text)
   QString nome;          // accessible name; a button when it has a tap
   double opacidade = 1;
@@ -56,6 +60,8 @@ public:
   const ElementoHud* elemento(const QString& chave) const;
   // The topmost element with a tap under `p`, or null.
   const ElementoHud* tocavelEm(QPointF p) const;
+  // The topmost element under `p` that takes a tap or a secondary press, or null.
+  const ElementoHud* sensivelEm(QPointF p) const;
   // How many times the elements were painted (once per change, not per frame).
   int pinturas() const { return _pinturas; }
   // Paints every element on `p` (the cached picture, or a benchmark's canvas).
@@ -76,6 +82,7 @@ private:
   std::vector<ElementoHud> _elementos;
   std::optional<QString> _pressionado;  // key of the element a press started on
   QString _anuncio;
+  QHash<QString, QString> _avisados;  // the names the VORANE_HUD hook last wrote
   int _pinturas = 0;
   QImage _cache;
   bool _cacheValido = false;

@@ -90,11 +90,10 @@ LojaPartida* HudJogo::loja() const { return _loja; }
 PainelChatPartida* HudJogo::chat() const { return _chat; }
 
 void HudJogo::_fecharPainel(QWidget* painel) {
-  // The keyboard plays the match again once a panel closes, also when it held the focus.
-  const bool tinhaFoco = painel->isAncestorOf(QApplication::focusWidget()) || painel->hasFocus();
   painel->hide();
   painel->deleteLater();
-  if (tinhaFoco || !QApplication::focusWidget()) _tela.setFocus(Qt::OtherFocusReason);
+  // The keyboard plays the match again once a panel closes, wherever the focus went meanwhile.
+  _tela._focarTeclado();
 }
 
 PlacarCompleto* HudJogo::placar() const { return _placar; }
@@ -268,8 +267,7 @@ void HudJogo::_paineis() {
     _placar->raise();
     _placar->atualizar();
   } else if (_placar) {
-    _placar->hide();
-    _placar->deleteLater();
+    _fecharPainel(_placar);
     _placar = nullptr;
   }
   // 13 remake vote.
@@ -337,6 +335,10 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     m.arrasto = m.toque;
     m.soltar = [pt] {
       if (pt) pt->_olhandoMapa = false;
+    };
+    // The secondary button walks the hero to that map point; the world beneath gets nothing.
+    m.toqueSecundario = [pt, W, H](QPointF p) {
+      if (pt) pt->_moverPeloMapa(p, W, H);
     };
     l.push_back(std::move(m));
   }

@@ -107,6 +107,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   bool event(QEvent* evento) override;
 
@@ -178,10 +179,18 @@ private:
   bool _teclaDesktop(QKeyEvent* evento);
   void _acaoDesktop(const QString& acao, bool controle = false, bool evoluir = false);
   bool _podeEntradaDesktop() const;
+  // The keyboard goes to the screen whenever no panel of its own takes it: when the screen shows,
+  // after a panel closes and after the pause menu.
+  void _focarTeclado();
+  // A secondary press on the minimap at `p` (its local point) of a minimap `largura` x `altura`:
+  // walks the hero to the matching arena point, as the same press on the world would.
+  void _moverPeloMapa(QPointF p, double largura, double altura);
   void _limparEntradaDesktop();
   void _soltarJ();
   void _mundoDesktop(QWidget* area);
   void _mousePc(QPointF posicao, int botoes);
+  // A walk order to that arena point (clamped to the arena), along a route around walls.
+  void _andarAte(V2 alvo);
   V2 _mundoPc(QPointF p) const;
   void _passoDesktop(double dt);
   V2 _mostrado() const;

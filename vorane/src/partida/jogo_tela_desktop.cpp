@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -149,12 +151,35 @@ void JogoTela::_mousePc(QPointF posicao, int botoes) {
   setFocus(Qt::MouseFocusReason);
   _posMouse = posicao;
   if (!(botoes & kSecundario)) return;
-  V2 alvo = _mundoPc(posicao);
+  _andarAte(_mundoPc(posicao));
+}
+
+void JogoTela::_moverPeloMapa(QPointF p, double largura, double altura) {
+  if (!_podeEntradaDesktop() || observador || !(largura > 0) || !(altura > 0)) return;
+  setFocus(Qt::MouseFocusReason);
+  _andarAte({p.x() / largura * estado.arena.largura, p.y() / altura * estado.arena.altura});
+}
+
+void JogoTela::_andarAte(V2 alvo) {
   alvo.x = std::clamp(alvo.x, 0.0, estado.arena.largura);
   alvo.y = std::clamp(alvo.y, 0.0, estado.arena.altura);
   _destino = alvo;
   _rota = rotaDoClique(estado.mapa, _mostrado(), alvo);
   _rotaAte = estado.relogio + 12;
+}
+
+void JogoTela::_focarTeclado() {
+  if (!isVisible() || _menuAberto || _chatAberto) return;
+  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
+void JogoTela::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  // The keys play the match from its first frame, without a click into the world first.
+  QPointer<JogoTela> eu(this);
+  QTimer::singleShot(0, this, [eu] {
+    if (eu) eu->_focarTeclado();
+  });
 }
 
 void JogoTela::_mundoDesktop(QWidget* area) {

@@ -94,6 +94,8 @@ QCoro::Task<> JogoTela::_abrirMenu(TP tp) {
       _orcamento.reiniciarJanela();
       if (_ticker) _ticker->iniciar();
     }
+    // The panel had the keyboard; it comes back to the match (a leave pops the screen first).
+    _focarTeclado();
   } else if (local) {
     local->pausado = pausaAntes;
   }
