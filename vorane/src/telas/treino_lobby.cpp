@@ -12,6 +12,8 @@
 #include "src/partida/entrada_partida.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/telas/modos.hpp"
+#include "src/estado/leitura_servidor.hpp"
+#include "src/widgets/guia_do_heroi.hpp"
 #include "src/widgets/marca_zelvancia.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -95,11 +97,10 @@ protected:
 };
 
 // A strip of tabs: each a tap target around a chamfered plate, the selected one in the accent.
+// The tabs wrap onto a second line when the panel is too narrow for their labels.
 QWidget* faixaAbas(const std::vector<QString>& rotulos, int atual, std::function<void(int)> escolher) {
   auto* faixa = new QWidget;
-  auto* l = new QHBoxLayout(faixa);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(6);
+  auto* l = new LayoutFluxo(6, 6, true, faixa);
   for (int i = 0; i < static_cast<int>(rotulos.size()); ++i) {
     const bool selecionada = i == atual;
     tema::EstiloTexto e = tema::corpoEstilo(12, {.altura = 1.12,
@@ -119,9 +120,18 @@ QWidget* faixaAbas(const std::vector<QString>& rotulos, int atual, std::function
     aba->setObjectName(QStringLiteral("aba_%1").arg(i));
     l->addWidget(aba);
   }
-  l->addStretch(1);
   return faixa;
 }
+
+// A widget kept in the layout while hidden, so that showing it moves nothing under the pointer.
+void reservarEspacoTreino(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
+// The stored choices of the page: one JSON object, read back as outside data.
+constexpr char kChaveEscolhasTreino[] = "vq_treino_escolhas";
 
 QWidget* secao(const QString& titulo) {
   auto* t = new TextoVorane(titulo, tema::tituloEstilo(14, {.cor = QColor::fromRgba(ouro)}));
@@ -143,28 +153,28 @@ TelaTreino::TelaTreino(Jogo& jogo_, AbrirOnline online, AbrirLocal local, const 
     : QWidget(pai), jogo(jogo_), _abrirOnline(std::move(online)), _abrirLocal(std::move(local)), _relogio(relogio) {
   const QString atual = jogo.heroiAtual();
   _heroi = herois::heroiExiste(emUtf8Treino(atual)) ? atual : QStringLiteral("aegis");
+  _restaurar();
   _cenario = new CenarioMenu({.arte = Arte::arena(_arena), .profundidade = 0.82, .animar = true}, this);
   _sombra = new Sombra(this);
 
-  const Textos tx(jogo.lingua);
   QPointer<TelaTreino> eu(this);
   _topo = new QWidget(this);
   auto* h = new QHBoxLayout(_topo);
   h->setContentsMargins(8, 4, 12, 4);
-  _voltar = new IconeToque(Gx::voltar, {.aoTocar = [eu] { if (eu && !eu->_comecando) if (Navegador* n = Navegador::de(eu)) n->talvezFechar(); },
-                                        .rotulo = tx.t(QStringLiteral("voltar"))});
+  _voltar = new IconeToque(Gx::voltar, {});
   h->addWidget(_voltar);
-  auto* titulo = new TextoVorane(tx.t(QStringLiteral("modo200_aba_treino")).toUpper(), tema::tituloEstilo(20, {.cor = QColor::fromRgba(ouro)}));
-  titulo->definirAlinhamento(Qt::AlignLeft | Qt::AlignVCenter);
-  h->addWidget(titulo, 1, Qt::AlignVCenter);
+  _titulo = new TextoVorane(QString(), tema::tituloEstilo(20, {.cor = QColor::fromRgba(ouro)}));
+  _titulo->definirAlinhamento(Qt::AlignLeft | Qt::AlignVCenter);
+  _titulo->setObjectName(QStringLiteral("treino_titulo"));
+  h->addWidget(_titulo, 1, Qt::AlignVCenter);
   h->addWidget(new MarcaZelvancia(30, false));
 
   _corpo = new QWidget(this);
-  _botaoComecar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("comecar_treino")),
-                              .aoTocar = [eu] { if (eu) [](QPointer<TelaTreino> t) -> QCoro::Task<> { if (t) co_await t->comecar(); }(eu); },
-                              .estilo = EstiloBotao::ouro,
-                              .larguraTotal = true},
-                             this);
+  _botaoComecar = new BotaoVorane({.estilo = EstiloBotao::ouro, .larguraTotal = true}, this);
+  // The texts follow the app's language when it changes while the page is open.
+  connect(&jogo, &Jogo::mudou, this, [eu] {
+    if (eu && eu->jogo.lingua != eu->_linguaTextos) eu->_redesenhar();
+  });
   resize(1280, 720);
   _redesenhar();
 }
@@ -180,37 +190,73 @@ void TelaTreino::escolherArena(int i) {
   _arena = QString::fromLatin1(arenasTreino[std::clamp(i, 0, 3)]);
   _porTime = std::clamp(_porTime, 1, _maxTime());
   if (_arena != QLatin1String("gelo")) _captura = false;
-  _redesenhar();
+  _escolheu();
 }
 
 void TelaTreino::escolherObjetivo(int i) {
   if (_comecando || _arena != QLatin1String("gelo")) return;
   _captura = i == 1;
-  _redesenhar();
+  _escolheu();
 }
 
 void TelaTreino::escolherOposicao(int i) {
   if (_comecando) return;
   _bots = i == 1;
-  _redesenhar();
+  _escolheu();
 }
 
 void TelaTreino::escolherJogadores(int i) {
   if (_comecando) return;
   _porTime = std::clamp(i + 1, 1, _maxTime());
-  _redesenhar();
+  _escolheu();
 }
 
 void TelaTreino::escolherDificuldade(int i) {
   if (_comecando) return;
   _dificuldade = std::clamp(i + 1, 1, 3);
-  _redesenhar();
+  _escolheu();
 }
 
 void TelaTreino::escolherHeroi(const QString& heroi) {
   if (_comecando || !herois::heroiExiste(emUtf8Treino(heroi))) return;
   _heroi = heroi;
+  _escolheu();
+}
+
+void TelaTreino::_escolheu() {
+  _guardar();
   _redesenhar();
+}
+
+void TelaTreino::_guardar() const {
+  const Json escolhas{{"arena", emUtf8Treino(_arena)}, {"captura", _captura},       {"bots", _bots},
+                      {"por_time", _porTime},         {"dificuldade", _dificuldade}, {"heroi", emUtf8Treino(_heroi)}};
+  try {
+    jogo.preferencias().gravar(QLatin1String(kChaveEscolhasTreino), QString::fromStdString(escolhas.dump()));
+  } catch (...) {
+    // A choice that cannot be stored is still the one played now.
+  }
+}
+
+void TelaTreino::_restaurar() {
+  std::optional<QString> texto;
+  try {
+    texto = jogo.preferencias().texto(QLatin1String(kChaveEscolhasTreino));
+  } catch (...) {
+  }
+  if (!texto) return;
+  const Json j = Json::parse(texto->toStdString(), nullptr, false);
+  if (!j.is_object()) return;
+  // Each value is checked against what the page offers; anything else keeps its default.
+  if (const auto a = j.find("arena"); a != j.end() && a->is_string())
+    for (const char* id : arenasTreino)
+      if (a->get<std::string>() == id) _arena = QString::fromLatin1(id);
+  _captura = _arena == QLatin1String("gelo") && leitura::booleano(j.value("captura", Json())).value_or(false);
+  _bots = leitura::booleano(j.value("bots", Json())).value_or(false);
+  _porTime = static_cast<int>(leitura::inteiro(j, "por_time", 1, _maxTime()).value_or(1));
+  _dificuldade = static_cast<int>(leitura::inteiro(j, "dificuldade", 1, 3).value_or(1));
+  if (const auto h = j.find("heroi"); h != j.end() && h->is_string() && herois::heroiExiste(h->get<std::string>()))
+    _heroi = QString::fromStdString(h->get<std::string>());
 }
 
 TreinoConfig TelaTreino::config() const {
@@ -318,6 +364,7 @@ QCoro::Task<> TelaTreino::_perguntarServidor(TreinoConfig cfg, int geracao, bool
 
 void TelaTreino::_redesenhar() {
   const Textos tx(jogo.lingua);
+  if (!_opcoes || jogo.lingua != _linguaTextos) _aplicarLingua(tx);
   if (auto* cenario = qobject_cast<CenarioMenu*>(_cenario)) {
     ParamsCenarioMenu p = cenario->params();
     if (p.arte != Arte::arena(_arena)) {
@@ -327,6 +374,7 @@ void TelaTreino::_redesenhar() {
   }
   ParamsIconeToque pv = _voltar->paramsIcone();
   QPointer<TelaTreino> eu(this);
+  pv.rotulo = tx.t(QStringLiteral("voltar"));
   pv.aoTocar = _comecando ? std::function<void()>()
                           : std::function<void()>([eu] { if (eu && !eu->_comecando) if (Navegador* n = Navegador::de(eu)) n->talvezFechar(); });
   _voltar->definir(pv);
@@ -336,17 +384,92 @@ void TelaTreino::_redesenhar() {
                           : std::function<void()>([eu] { if (eu) [](QPointer<TelaTreino> t) -> QCoro::Task<> { if (t) co_await t->comecar(); }(eu); });
   _botaoComecar->definir(pb);
 
-  for (QWidget* antigo : {_opcoes, _estandarte}) {
-    if (!antigo) continue;
-    antigo->hide();
-    antigo->deleteLater();
+  _atualizarOpcoes(tx);
+  _opcoes->setEnabled(!_comecando);
+  // The banner shows the hero and the arena: it is made again for them.
+  if (_estandarte) {
+    _estandarte->hide();
+    _estandarte->deleteLater();
   }
   _posicionarEstandarte = {};
-  _opcoes = _construirOpcoes(tx);
-  _opcoes->setParent(_corpo);
-  _opcoes->setEnabled(!_comecando);
   _estandarte = nullptr;
   _posicionar();
+}
+
+void TelaTreino::_aplicarLingua(const Textos& tx) {
+  _linguaTextos = jogo.lingua;
+  _titulo->definirTexto(tx.t(QStringLiteral("modo200_aba_treino")).toUpper());
+  if (_opcoes) {
+    _opcoes->hide();
+    _opcoes->deleteLater();
+  }
+  _faixas.clear();
+  _molduras.clear();
+  _opcoes = _construirOpcoes(tx);
+  _opcoes->setParent(_corpo);
+}
+
+namespace {
+
+// One strip of tabs in its holder, made again for a new choice; the holder keeps its place.
+QWidget* trocarFaixaTreino(QWidget* suporte, const char* nome, const std::vector<QString>& rotulos, int atual,
+                     std::function<void(int)> escolher) {
+  if (QLayoutItem* velho = suporte->layout()->takeAt(0)) {
+    if (QWidget* w = velho->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete velho;
+  }
+  QWidget* faixa = faixaAbas(rotulos, atual, std::move(escolher));
+  faixa->setObjectName(QString::fromLatin1(nome));
+  suporte->layout()->addWidget(faixa);
+  return faixa;
+}
+
+}  // namespace
+
+void TelaTreino::_atualizarOpcoes(const Textos& tx) {
+  QPointer<TelaTreino> eu(this);
+  // The choice is applied after the tap: it makes the tapped strip again.
+  const auto depois = [eu](std::function<void(TelaTreino&, int)> f) {
+    return [eu, f](int i) {
+      if (eu) QTimer::singleShot(0, eu, [eu, f, i] { if (eu) f(*eu, i); });
+    };
+  };
+  std::vector<QString> nomesArenas;
+  int arenaAtual = 0;
+  for (int i = 0; i < 4; ++i) {
+    nomesArenas.push_back(modos::local(jogo.lingua, arenas::arenaPorId(arenasTreino[i]).nome));
+    if (_arena == QLatin1String(arenasTreino[i])) arenaAtual = i;
+  }
+  trocarFaixaTreino(_faixas.at("arena"), "abas_arena", nomesArenas, arenaAtual, depois([](TelaTreino& t, int i) { t.escolherArena(i); }));
+  const bool gelo = _arena == QLatin1String("gelo");
+  trocarFaixaTreino(_faixas.at("objetivo"), "abas_objetivo", {local("Núcleo", "Core", "コア"), local("Captura", "Capture", "占領")},
+              _captura ? 1 : 0, depois([](TelaTreino& t, int i) { t.escolherObjetivo(i); }));
+  _faixas.at("bloco_objetivo")->setVisible(gelo);
+  trocarFaixaTreino(_faixas.at("oposicao"), "abas_oposicao",
+              {local("Só bonecos", "Dummies only", "ダミーのみ"), local("Bots e bonecos", "Bots and dummies", "ボットとダミー")},
+              _bots ? 1 : 0, depois([](TelaTreino& t, int i) { t.escolherOposicao(i); }));
+  std::vector<QString> tamanhos;
+  for (int n = 1; n <= _maxTime(); ++n) tamanhos.push_back(QString::number(n) + QLatin1Char('v') + QString::number(n));
+  trocarFaixaTreino(_faixas.at("jogadores"), "abas_jogadores", tamanhos, _porTime - 1,
+              depois([](TelaTreino& t, int i) { t.escolherJogadores(i); }));
+  trocarFaixaTreino(_faixas.at("dificuldade"), "abas_dificuldade", {tx.t("dificuldade_1"), tx.t("dificuldade_2"), tx.t("dificuldade_3")},
+              _dificuldade - 1, depois([](TelaTreino& t, int i) { t.escolherDificuldade(i); }));
+  _faixas.at("bloco_bots")->setVisible(_bots);
+  for (const auto& [id, toque] : _molduras) {
+    const bool escolhido = id == _heroi;
+    if (auto* moldura = qobject_cast<PainelVorane*>(toque->filho())) {
+      ParamsPainel pp = moldura->params();
+      pp.borda = escolhido ? QColor::fromRgba(ouro) : QColor(Qt::transparent);
+      moldura->definir(pp);
+    }
+    ParamsToque pt = toque->params();
+    pt.selecionado = escolhido;
+    toque->definir(pt);
+  }
 }
 
 QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
@@ -359,39 +482,41 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   auto* controles = new TextoVorane(tx.t(QStringLiteral("treino_controles_pc")), tema::corpoEstilo(14));
   l->addWidget(controles);
   l->addWidget(new TextoVorane(tx.t(QStringLiteral("treino_dica_bonecos")), tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::textoApagado)})));
-  auto abas = [&](const char* nome, std::vector<QString> rotulos, int atual, std::function<void(int)> escolher) {
-    // The choice is applied after the tap: it rebuilds this panel.
-    auto* a = faixaAbas(rotulos, atual, [eu, escolher](int i) {
-      if (eu) QTimer::singleShot(0, eu, [escolher, i] { escolher(i); });
-    });
-    a->setObjectName(QString::fromLatin1(nome));
-    l->addWidget(a);
+  // A holder per strip: the strips are made again for each choice inside a holder that stays.
+  const auto suporte = [this](const char* chave, QVBoxLayout* onde) {
+    auto* s = new QWidget;
+    auto* v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    onde->addWidget(s);
+    _faixas[chave] = s;
+    return s;
+  };
+  // A block of sections shown only for some choices: hidden, it keeps its room, so rows below
+  // it never move under the pointer.
+  const auto bloco = [this, l](const char* chave) {
+    auto* b = new QWidget;
+    auto* v = new QVBoxLayout(b);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    reservarEspacoTreino(b);
+    l->addWidget(b);
+    _faixas[chave] = b;
+    return v;
   };
   l->addWidget(secao(tx.t(QStringLiteral("arena"))));
-  std::vector<QString> nomesArenas;
-  int arenaAtual = 0;
-  for (int i = 0; i < 4; ++i) {
-    nomesArenas.push_back(modos::local(jogo.lingua, arenas::arenaPorId(arenasTreino[i]).nome));
-    if (_arena == QLatin1String(arenasTreino[i])) arenaAtual = i;
-  }
-  abas("abas_arena", nomesArenas, arenaAtual, [this](int i) { escolherArena(i); });
-  if (_arena == QLatin1String("gelo")) {
-    l->addWidget(secao(local("Objetivo", "Objective", "勝利条件")));
-    abas("abas_objetivo", {local("Núcleo", "Core", "コア"), local("Captura", "Capture", "占領")}, _captura ? 1 : 0,
-         [this](int i) { escolherObjetivo(i); });
-  }
+  suporte("arena", l);
+  QVBoxLayout* objetivo = bloco("bloco_objetivo");
+  objetivo->addWidget(secao(local("Objetivo", "Objective", "勝利条件")));
+  suporte("objetivo", objetivo);
   l->addWidget(secao(local("Oposição", "Opposition", "対戦相手")));
-  abas("abas_oposicao", {local("Só bonecos", "Dummies only", "ダミーのみ"), local("Bots e bonecos", "Bots and dummies", "ボットとダミー")},
-       _bots ? 1 : 0, [this](int i) { escolherOposicao(i); });
-  if (_bots) {
-    l->addWidget(secao(tx.t(QStringLiteral("jogadores_por_time"))));
-    std::vector<QString> tamanhos;
-    for (int n = 1; n <= _maxTime(); ++n) tamanhos.push_back(QString::number(n) + QLatin1Char('v') + QString::number(n));
-    abas("abas_jogadores", tamanhos, _porTime - 1, [this](int i) { escolherJogadores(i); });
-    l->addWidget(secao(tx.t(QStringLiteral("dificuldade"))));
-    abas("abas_dificuldade", {tx.t("dificuldade_1"), tx.t("dificuldade_2"), tx.t("dificuldade_3")}, _dificuldade - 1,
-         [this](int i) { escolherDificuldade(i); });
-  }
+  suporte("oposicao", l);
+  QVBoxLayout* bots = bloco("bloco_bots");
+  bots->addWidget(secao(tx.t(QStringLiteral("jogadores_por_time"))));
+  suporte("jogadores", bots);
+  bots->addWidget(secao(tx.t(QStringLiteral("dificuldade"))));
+  suporte("dificuldade", bots);
+  // The hero row sits at the bottom while the panel has room.
+  l->addStretch(1);
   l->addWidget(secao(tx.t(QStringLiteral("heroi"))));
   auto* faixa = new QWidget;
   auto* hf = new QHBoxLayout(faixa);
@@ -399,16 +524,15 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   hf->setSpacing(6);
   for (const HeroiDef& def : herois::tabelaHerois) {
     const QString id = deVistaTreino(def.id);
-    const bool escolhido = id == _heroi;
     auto* icone = new IconeHeroi({.heroi = id, .tamanho = 46, .lingua = jogo.lingua});
-    auto* moldura = new PainelVorane(icone, {.recuo = {2, 2, 2, 2}, .cor = Qt::transparent,
-                                             .borda = escolhido ? QColor::fromRgba(ouro) : QColor(Qt::transparent), .chanfro = 4, .opacidade = 0});
+    auto* moldura = new PainelVorane(icone, {.recuo = {2, 2, 2, 2}, .cor = Qt::transparent, .borda = QColor(Qt::transparent), .chanfro = 4, .opacidade = 0});
     auto* toque = new ToqueVorane(moldura, {.aoTocar = [eu, id] { if (eu) QTimer::singleShot(0, eu, [eu, id] { if (eu) eu->escolherHeroi(id); }); },
                                             .rotulo = modos::local(jogo.lingua, def.nome),
                                             .dica = modos::local(jogo.lingua, def.nome),
-                                            .selecionado = escolhido});
+                                            .selecionado = false});
     toque->setObjectName(QStringLiteral("heroi_") + id);
     hf->addWidget(toque);
+    _molduras.emplace_back(id, toque);
   }
   auto* rolagem = new QScrollArea;
   rolagem->setWidget(faixa);
@@ -417,7 +541,6 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   l->addWidget(rolagem);
-  l->addStretch(1);
   auto* vertical = new QScrollArea;
   vertical->setWidget(painel);
   vertical->setWidgetResizable(true);

@@ -15,12 +15,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class BotaoVorane;
 class IconeToque;
 class Jogo;
 class Textos;
+class TextoVorane;
+class ToqueVorane;
 
 class TelaTreino final : public QWidget {
   Q_OBJECT
@@ -75,7 +81,15 @@ protected:
 
 private:
   int _maxTime() const;
+  // A choice changed: stored for the next visit, then shown.
+  void _escolheu();
+  void _guardar() const;
+  void _restaurar();
   void _redesenhar();
+  // The texts of the current language: the title and the options panel, made again.
+  void _aplicarLingua(const Textos& tx);
+  // The strips, the blocks shown for some choices and the hero frames, for the choices now.
+  void _atualizarOpcoes(const Textos& tx);
   QWidget* _construirOpcoes(const Textos& tx);
   QWidget* _construirEstandarte(const Textos& tx, double altura);
   void _posicionar();
@@ -98,6 +112,10 @@ private:
   QWidget* _sombra = nullptr;
   QWidget* _topo = nullptr;
   IconeToque* _voltar = nullptr;
+  TextoVorane* _titulo = nullptr;
+  QString _linguaTextos;  // the language the texts were made in
+  std::map<std::string, QWidget*> _faixas;  // strip holders and the blocks, by name
+  std::vector<std::pair<QString, ToqueVorane*>> _molduras;  // hero id, its tap target
   QWidget* _corpo = nullptr;
   QWidget* _estandarte = nullptr;
   QWidget* _opcoes = nullptr;
