@@ -421,7 +421,9 @@ void TelaTutorial::_barra() {
     _proxima->setObjectName(QStringLiteral("tutorial-proxima"));
     _linhaBarra->addWidget(_proxima);
   } else {
-    _final = new BotaoVorane({.rotulo = tx.t(podeTreinar() ? QStringLiteral("treinar_agora") : QStringLiteral("voltar")),
+    // Without training the button only closes the pages: "Close", never a second "Back" beside
+    // the previous-page button.
+    _final = new BotaoVorane({.rotulo = tx.t(podeTreinar() ? QStringLiteral("treinar_agora") : QStringLiteral("fechar")),
                               .aoTocar = [this] { _ultimoBotao(); },
                               .estilo = EstiloBotao::ouro});
     _final->setObjectName(QStringLiteral("tutorial-final"));
