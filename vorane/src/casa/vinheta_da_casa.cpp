@@ -7,6 +7,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -142,6 +143,9 @@ public:
   DicaPular(VinhetaDaCasa* vinheta, QString texto) : QWidget(vinheta), _vinheta(vinheta) {
     AcessoVorane::instalar();
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    definirTexto(std::move(texto));
+  }
+  void definirTexto(QString texto) {
     setAccessibleName(texto);
     _texto = std::move(texto);
   }
@@ -281,9 +285,11 @@ QWidget* VinhetaDaCasa::porCima(QWidget* conteudo, const Relogio& relogio) {
 
 QString VinhetaDaCasa::_lingua(const QString& aparelho, const QString& app) {
   static const QStringList proprias{QStringLiteral("pt"), QStringLiteral("ja"), QStringLiteral("es"), QStringLiteral("en")};
+  const QString doApp = app.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+  // The app's language first, so that the vignette and the screens after it speak alike.
+  if (proprias.contains(doApp)) return doApp;
   const QString dispositivo = aparelho.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
   if (proprias.contains(dispositivo)) return dispositivo;
-  const QString doApp = app.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
   if (!doApp.isEmpty() && doApp != QLatin1String("c")) return doApp;
   return QStringLiteral("en");
 }
@@ -351,6 +357,13 @@ VinhetaDaCasa::~VinhetaDaCasa() {
     _concluido = true;
     _marcarFim();
   }
+}
+
+void VinhetaDaCasa::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::LocaleChange) return;
+  if (auto* dica = dynamic_cast<DicaPular*>(_dica)) dica->definirTexto(_textoPular(lingua()));
+  if (_marcas) _marcas->update();
 }
 
 QString VinhetaDaCasa::lingua() const {
@@ -430,11 +443,25 @@ bool VinhetaDaCasa::comParticulas() const { return !_particulas->isHidden(); }
 
 void VinhetaDaCasa::resizeEvent(QResizeEvent*) { _posicionar(); }
 
-void VinhetaDaCasa::showEvent(QShowEvent*) { _posicionar(); }
+void VinhetaDaCasa::showEvent(QShowEvent*) {
+  _posicionar();
+  // The keyboard skips it as well as the pointer, without a click first.
+  setFocus(Qt::OtherFocusReason);
+}
 
 void VinhetaDaCasa::mousePressEvent(QMouseEvent* e) {
   e->accept();
   _sair();
+}
+
+void VinhetaDaCasa::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  if (k != Qt::Key_Escape && k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  if (!e->isAutoRepeat()) _sair();
 }
 
 void VinhetaDaCasa::paintEvent(QPaintEvent*) {

@@ -166,8 +166,12 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
+  // Escape, Space or Enter skip it as a tap does.
+  void keyPressEvent(QKeyEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+  // The app's language arrives with its locale: the skip hint follows it.
+  void changeEvent(QEvent*) override;
 
 private:
   void _comecar();

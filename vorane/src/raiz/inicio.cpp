@@ -146,6 +146,10 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   app.jogo = std::make_unique<Jogo>(app.acervo.get(), *app.api, *app.preferencias, relogio);
   Jogo* jogo = app.jogo.get();
   Api* api = app.api.get();
+  // The language before the first screen (the stored choice, else the system's): the vignette,
+  // the opening and the intro speak the language of the screens that follow them.
+  co_await jogo->i18n.iniciar();
+  jogo->lingua = jogo->i18n.idioma();
 
   // 8. The account package's defaults.
   ContaJogoEscopo::_temaPadrao = TemaConta::app();

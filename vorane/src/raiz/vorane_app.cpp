@@ -27,6 +27,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -323,6 +324,9 @@ void VoraneApp::aplicarIdioma() {
   if (titulo.isEmpty() || titulo == QLatin1String("nome_jogo")) titulo = QStringLiteral("Vorane");
   setWindowTitle(titulo);
   if (window() != this) window()->setWindowTitle(titulo);
+  // The platform adds the application's name to a window title that does not end with it: the
+  // two are the same text, so the title bar shows the name once, in the app's language.
+  QGuiApplication::setApplicationDisplayName(titulo);
   // The toolkit's own texts in the app language, when the system has them.
   if (_traducoesInstaladas) {
     QCoreApplication::removeTranslator(&_traducoes);

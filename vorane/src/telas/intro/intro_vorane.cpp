@@ -10,6 +10,7 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -167,6 +168,8 @@ void IntroVorane::_comecar() {
     return;
   }
   _t.start();
+  // The keyboard skips it too, from its first frame.
+  setFocus(Qt::OtherFocusReason);
 }
 
 void IntroVorane::definirProgresso(double v) { _aoProgresso(v); }
@@ -191,6 +194,17 @@ void IntroVorane::mousePressEvent(QMouseEvent* e) {
   // A tap anywhere skips at once.
   e->accept();
   _terminar();
+}
+
+void IntroVorane::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  if (k != Qt::Key_Escape && k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  // Before it runs the vignette covers it: a key then belongs to the vignette.
+  if (!e->isAutoRepeat() && (rodando() || _v > 0)) _terminar();
 }
 
 void IntroVorane::paintEvent(QPaintEvent*) {

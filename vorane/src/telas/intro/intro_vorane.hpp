@@ -72,6 +72,8 @@ protected:
   bool comSom() const override { return false; }
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
+  // Escape, Space or Enter skip the running intro as a tap does.
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   void _comecar();
