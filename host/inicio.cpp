@@ -114,18 +114,19 @@ void agendarCaptura(JanelaHost& janela) {
 }
 
 // With VORANE_TELAS=<Class,Class,...>, a line "tela: <Class>" on the standard error each time a
-// widget of one of those classes is shown: a check that drives the program from outside waits
-// for the screens it expects by these lines.
+// widget of one of those classes is shown, and "fechada: <Class>" each time one is hidden: a
+// check that drives the program from outside waits for the screens it expects by these lines.
 class AvisoTelas final : public QObject {
 public:
   explicit AvisoTelas(QStringList nomes) : _nomes(std::move(nomes)) {}
 
 protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override {
-    if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+    const bool mostrada = evento->type() == QEvent::Show;
+    if ((mostrada || evento->type() == QEvent::Hide) && objeto->isWidgetType()) {
       const char* classe = objeto->metaObject()->className();
       if (_nomes.contains(QLatin1String(classe))) {
-        std::fprintf(stderr, "tela: %s\n", classe);
+        std::fprintf(stderr, "%s: %s\n", mostrada ? "tela" : "fechada", classe);
         std::fflush(stderr);
       }
     }
