@@ -18,7 +18,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace jogo_tela_teste;
 using A = JogoTelaAcesso;
@@ -311,6 +314,44 @@ TEST_F(Loja, FrascosDesativadosComFrascoNaMao) {
   EXPECT_EQ(loja::precoFrasco(*estado), 0);
   snap(Eu().set("frasco_preco", 1e300));
   EXPECT_EQ(loja::precoFrasco(*estado), 0);
+}
+
+// The panel through a purchase: a snapshot between press and release does not eat the click;
+// the widgets built from the new snapshot are on screen before the event loop turns (no frame
+// painted with the panel empty); snapshots that only move timers keep the very same widgets.
+TEST_F(Loja, AposUmaCompraOPainelSegueCheioESnapshotsSoDeTempoNaoORefazem) {
+  const auto taticas = [](int ouro) { return Eu().ouro(ouro).set("quarta", "s3").set("frasco_preco", 150); };
+  abrirLoja(taticas(500));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(loja.get()));
+  // A click whose press and release straddle a snapshot (the gold ticks up) still buys.
+  QWidget* vigor = botao(QStringLiteral("loja_frasco_vigor"));
+  const QPoint ponto = vigor->mapTo(loja.get(), vigor->rect().center());
+  QTest::mousePress(loja->windowHandle(), Qt::LeftButton, {}, ponto);
+  snap(taticas(503));
+  QTest::qWait(10);
+  QTest::mouseRelease(loja->windowHandle(), Qt::LeftButton, {}, ponto);
+  ASSERT_EQ(compras, std::vector<QString>{QStringLiteral("frasco_vigor")});
+  snap(taticas(350).set("frasco", "frasco_vigor").set("frasco_ms", 3000));
+  const auto visiveis = [this] {
+    QStringList r;
+    for (QWidget* w : loja->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QStringLiteral("loja_")) && w->isVisible()) r << w->objectName();
+    return r;
+  };
+  const QStringList logo = visiveis();
+  for (const QString& nome : {QStringLiteral("loja_frasco_vigor"), QStringLiteral("loja_detalhe_nome"), QStringLiteral("loja_comprar"),
+                              QStringLiteral("loja_slot_0"), QStringLiteral("loja_aba_recomendados")})
+    EXPECT_TRUE(logo.contains(nome)) << nome.toStdString();
+  EXPECT_TRUE(std::any_of(logo.begin(), logo.end(), [](const QString& n) { return n.startsWith(QStringLiteral("loja_item_")); }));
+  EXPECT_FALSE(botao(QStringLiteral("loja_frasco_guarda"))->ativo());
+
+  const QPointer<QWidget> comprar = w(QStringLiteral("loja_comprar"));
+  for (int ms : {2900, 2800, 2700}) snap(taticas(350).set("frasco", "frasco_vigor").set("frasco_ms", ms));
+  EXPECT_EQ(w(QStringLiteral("loja_comprar")), comprar.data());
+  // Gold that moves changes what is affordable: the panel follows it.
+  snap(taticas(5000).set("frasco", "frasco_vigor").set("frasco_ms", 2600));
+  EXPECT_TRUE(w(QStringLiteral("loja_comprar")));
+  EXPECT_TRUE(comprar.isNull());
 }
 
 TEST_F(Loja, NaTelaAbreComPEnviaComandosEFechaComEscape) {

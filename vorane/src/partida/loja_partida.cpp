@@ -11,6 +11,7 @@
 #include "ui/kit/tema.hpp"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -342,10 +343,24 @@ LojaPartida::LojaPartida(EstadoCliente& estado, const HeroiDef& heroi, std::func
   corpo->addWidget(_colunaDetalhe);
   col->addLayout(corpo, 1);
 
+  _espera = new QTimer(this);
+  _espera->setSingleShot(true);
+  _espera->setInterval(40);
+  connect(_espera, &QTimer::timeout, this, &LojaPartida::_estadoMudou);
   QPointer<LojaPartida> eu(this);
   _ouvinte = connect(&_estado, &EstadoCliente::mudou, this, [eu] {
-    if (eu) eu->atualizar();
+    if (eu) eu->_estadoMudou();
   });
+  atualizar();
+}
+
+// A snapshot that lands between a press and its release would replace the pressed widget and
+// lose the tap: the update waits for the release.
+void LojaPartida::_estadoMudou() {
+  if (isVisible() && QGuiApplication::mouseButtons() != Qt::NoButton) {
+    _espera->start();
+    return;
+  }
   atualizar();
 }
 
@@ -367,16 +382,48 @@ std::vector<QString> LojaPartida::cartoes() const {
   return r;
 }
 
+// Everything the widgets are built from: the own hero's fields the rules and prices read, the
+// roster (suggestions), the language, the tab, the selection and the grid's width. Snapshots
+// come many times a second and mostly move other fields (timers, cooldowns), which leave the
+// panel as it is.
+std::string LojaPartida::_leitura() const {
+  const Json& eu = _estado.eu;
+  Json r = Json::array();
+  for (const char* k : {"ouro", "it", "loja_aqui", "quarta", "frasco", "frasco_preco", "arvore", "r200", "evolucao",
+                        "custo_itens", "custos_armas"})
+    r.push_back(eu.is_object() && eu.contains(k) ? eu.at(k) : Json());
+  r.push_back(_estado.roster);
+  r.push_back(_estado.time);
+  r.push_back(_tp.lingua().toStdString());
+  r.push_back(_aba ? static_cast<int>(*_aba) : -1);
+  r.push_back(_selecionado ? Json(_selecionado->toStdString()) : Json());
+  r.push_back(_rolagemGrade->viewport()->width());
+  return r.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A widget put into a layout of a shown parent shows itself on a later turn of the event loop;
+// the widgets it replaced hide at once. Showing the new ones now keeps any frame from being
+// painted with the panel empty.
+void LojaPartida::_mostrarNovos() {
+  if (!isVisible()) return;
+  for (QWidget* w : _painel->findChildren<QWidget*>())
+    if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget()->isVisible()) w->show();
+}
+
 void LojaPartida::atualizar() {
   _tp = _estado.tp;
   _ouro->setText(QString::number(_estado.ouro()));
   _chipBase->setVisible(!naBase(_estado));
+  std::string lido = _leitura();
+  if (lido == _lido) return;
+  _lido = std::move(lido);
   _inventario();
   _frascos();
   _abas();
   _grade();
   _detalhe();
   _posicionar();
+  _mostrarNovos();
   update();
 }
 
@@ -644,6 +691,8 @@ void LojaPartida::_posicionar() {
 void LojaPartida::resizeEvent(QResizeEvent*) {
   _posicionar();
   _grade();
+  _lido = _leitura();
+  _mostrarNovos();
 }
 
 void LojaPartida::paintEvent(QPaintEvent*) {

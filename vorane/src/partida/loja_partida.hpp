@@ -25,6 +25,7 @@
 #include <vector>
 
 class BotaoVorane;
+class QTimer;
 class QLabel;
 class QGridLayout;
 class QHBoxLayout;
@@ -94,6 +95,9 @@ private:
   void _grade();
   void _detalhe();
   void _posicionar();
+  std::string _leitura() const;
+  void _mostrarNovos();
+  void _estadoMudou();
 
   EstadoCliente& _estado;
   const HeroiDef& _heroi;
@@ -114,4 +118,6 @@ private:
   QWidget* _grade_ = nullptr;
   QWidget* _colunaDetalhe = nullptr;
   QMetaObject::Connection _ouvinte;
+  std::string _lido;  // what the widgets were last built from (see _leitura)
+  QTimer* _espera = nullptr;  // retries a snapshot's update held back while a button is down
 };
