@@ -1,8 +1,12 @@
 #!/bin/sh
 # Drives the real program on a virtual X display with X test input (xdotool) from its home to a
-# training match against bots and saves a picture of the match screen:
+# training match against bots, saves a picture of the match screen and plays it as a new player:
 #   offline lobby -> TRAINING -> "bots and dummies" -> START TRAINING -> hero select (LOCK IN)
-#   -> loadout (READY!) -> loading screen -> match screen.
+#   -> loadout (READY!) -> loading screen -> match screen;
+#   then Escape without a click first opens the pause menu and closes it again, P opens the shop
+#   and the Vigor flask is bought (the shop stays drawn), a right-click on the minimap walks the
+#   hero toward that map point (its dot on the minimap moves there), and the objectives chip
+#   reads a time.
 # No game server is reachable and a session token is stored, so the home is the offline lobby.
 # The program names the screens it shows on the standard error (VORANE_TELAS); the clicks are
 # placed for the window's default size (1280 x 720 on a 1600 x 900 display).
@@ -59,7 +63,8 @@ unset LANGUAGE LC_MESSAGES || true
 HOME=$pasta/casa XDG_CONFIG_HOME=$pasta/casa/.config XDG_DATA_HOME=$pasta/casa/.local/share \
   XDG_CACHE_HOME=$pasta/casa/.cache XDG_RUNTIME_DIR=$pasta/execucao LC_ALL=C.UTF-8 LANG=C.UTF-8 \
   VORANE_SERVIDOR=http://127.0.0.1:9 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-  VORANE_TELAS=LobbyOffline,TelaTreino,EscolhaTela,FaseLoadout,CarregamentoTela,JogoTela \
+  VORANE_TELAS=LobbyOffline,TelaTreino,EscolhaTela,FaseLoadout,CarregamentoTela,JogoTela,PainelConfigPartida,LojaPartida \
+  VORANE_HUD=hud_objetivo,tatica_frasco \
   "$programa" > "$registro" 2>&1 &
 pid=$!
 
@@ -114,9 +119,9 @@ esperar TelaTreino 40 639 294 8
 sleep 1
 inicio=$(date +%s)
 while :; do
-  xdotool mousemove --window "$janela" 804 268 click 1
+  xdotool mousemove --window "$janela" 806 341 click 1
   sleep 1
-  set -- $(cor 737 262)
+  set -- $(cor 738 341)
   [ $(($2 - $1)) -gt 60 ] && break
   [ $(($(date +%s) - inicio)) -lt 30 ] || falhar "a escolha de bots não ficou marcada (cor $*)"
 done
@@ -140,3 +145,81 @@ while :; do
 done
 vivo || falhar "o programa terminou na tela da partida"
 echo "captura: $saida"
+
+# ---- The match with the keys and the mouse, as a new player plays it ----
+quantas() { grep -c "^$1: $2\$" "$registro" || true; }
+# Waits up to $3 seconds for the line "$1: $2" to appear once more than $4 times.
+esperarLinha() {
+  inicio=$(date +%s)
+  while [ "$(quantas "$1" "$2")" -le "$4" ]; do
+    vivo || falhar "o programa terminou antes de $1 $2"
+    [ $(($(date +%s) - inicio)) -lt "$3" ] || falhar "$1 $2 não veio em $3 s"
+    sleep 0.2
+  done
+}
+
+# Escape opens the pause menu with no click into the world first; Escape closes it again.
+xdotool key Escape
+esperarLinha tela PainelConfigPartida 10 0
+echo "jogo_xvfb: Esc abre o menu"
+sleep 0.5
+xdotool key Escape
+esperarLinha fechada PainelConfigPartida 10 0
+echo "jogo_xvfb: Esc fecha o menu"
+
+# P opens the shop at the base; the Vigor flask is bought with its button (the flask then shows
+# in the match's tactics row) and the shop stays drawn through the purchase.
+xdotool key p
+esperarLinha tela LojaPartida 10 0
+sleep 0.5
+import -window "$janela" "${saida%.png}_loja.png"
+xdotool mousemove --window "$janela" 300 126 click 1
+inicio=$(date +%s)
+while ! grep -q "^hud: tatica_frasco: ." "$registro"; do
+  vivo || falhar "o programa terminou na compra"
+  [ $(($(date +%s) - inicio)) -lt 10 ] || falhar "o frasco comprado não apareceu"
+  sleep 0.1
+done
+for vez in 1 2 3; do
+  import -window "$janela" "${saida%.png}_compra.png"
+  desvio=$(convert "${saida%.png}_compra.png" -crop 900x600+20+60 -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
+  [ "$desvio" -gt 30 ] || falhar "a loja ficou em branco depois da compra (desvio $desvio)"
+  sleep 0.3
+done
+echo "jogo_xvfb: compra ($(grep "^hud: tatica_frasco: " "$registro" | tail -n 1))"
+xdotool key Escape
+esperarLinha fechada LojaPartida 10 0
+
+# The own hero's dot on the minimap (gold, at the top left): its centre as "x y n" (n pixels).
+mapaX=8 mapaY=6 mapaL=196 mapaA=84
+pontoHeroi() {
+  import -window "$janela" png:- |
+    convert png:- -crop "${mapaL}x${mapaA}+${mapaX}+${mapaY}" +repage -fuzz 6% -fill black +opaque '#FFC65C' \
+      -fill white +opaque black txt:- |
+    awk -F'[,: ]+' '/#FFFFFF/ { x += $1; y += $2; n++ } END { if (n) printf "%d %d %d\n", x / n, y / n, n; else print "-1 -1 0" }'
+}
+set -- $(pontoHeroi)
+[ "$3" -gt 0 ] || falhar "o herói não aparece no minimapa"
+antesX=$1 antesY=$2
+# A right-click on the minimap three quarters of the way along, on the middle line.
+alvoX=$((mapaL * 3 / 4)) alvoY=$((mapaA / 2))
+xdotool mousemove --window "$janela" $((mapaX + alvoX)) $((mapaY + alvoY)) click 3
+inicio=$(date +%s)
+while :; do
+  sleep 1
+  set -- $(pontoHeroi)
+  # Nearer the clicked point by a third of the way at least.
+  if [ "$3" -gt 0 ]; then
+    longe=$(( (antesX - alvoX) * (antesX - alvoX) + (antesY - alvoY) * (antesY - alvoY) ))
+    agora=$(( ($1 - alvoX) * ($1 - alvoX) + ($2 - alvoY) * ($2 - alvoY) ))
+    [ $((agora * 9)) -lt $((longe * 4)) ] && break
+  fi
+  [ $(($(date +%s) - inicio)) -lt 20 ] || falhar "o herói não andou para o ponto do minimapa ($antesX,$antesY -> $1,$2, alvo $alvoX,$alvoY)"
+done
+echo "jogo_xvfb: minimapa ($antesX,$antesY -> $1,$2)"
+xdotool mousemove --window "$janela" 640 400
+
+# The objectives chip: before the first objective comes, it counts down to it.
+linha=$(grep "^hud: hud_objetivo: " "$registro" | tail -n 1)
+echo "jogo_xvfb: $linha"
+echo "$linha" | grep -Eq ' in [0-9]+:[0-5][0-9]\.' || falhar "o marcador de objetivos não mostra o tempo: $linha"
