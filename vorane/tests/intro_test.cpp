@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,17 @@ TEST(Intro, UmSoFimParaToqueEConclusaoNoMesmoQuadro) {
   tempo.avancar(3500ms);
   apoio::tocar(&outra);
   EXPECT_EQ(fins2, 1);
+  // The keyboard skips the running intro: Space, Enter or Escape, once.
+  for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+    int fins3 = 0;
+    IntroVorane porTecla([&] { ++fins3; }, 3400, 1);
+    porTecla.resize(640, 360);
+    tempo.avancar(0ms);
+    tempo.avancar(500ms);
+    QTest::keyClick(&porTecla, k);
+    QTest::keyClick(&porTecla, k);
+    EXPECT_EQ(fins3, 1) << k;
+  }
 }
 
 TEST(Intro, ToqueDuranteAVinhetaNaoPulaAIntro) {
@@ -120,6 +133,7 @@ TEST(Intro, ToqueDuranteAVinhetaNaoPulaAIntro) {
   camada->resize(640, 360);
   camada->show();
   apoio::tocar(camada.get(), QPoint(320, 180));
+  QTest::keyClick(intro, Qt::Key_Space);  // nor a key while it waits for the vignette
   apoio::girar(5ms);
   EXPECT_EQ(fins, 0);
   EXPECT_FALSE(intro->rodando());

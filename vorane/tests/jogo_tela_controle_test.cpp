@@ -5,6 +5,7 @@
 #include "src/partida/config_partida.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/hud_jogo.hpp"
+#include "src/partida/loja_partida.hpp"
 #include "src/partida/registros.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
@@ -202,6 +203,38 @@ TEST_F(JogoTelaControle, VoltarEIniciarFuncionamComAJogadaBloqueada) {
   ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
   EXPECT_EQ(nav.rotas().size(), 2u);
   EXPECT_TRUE(ticker->ativo());
+}
+
+TEST_F(JogoTelaControle, TeclasJogamSemCliqueAoAbrirDepoisDoMenuEDosPaineis) {
+  JogoTela& tela = montar();
+  nav.activateWindow();
+  apoio::girar(10ms);
+  // Keys typed at the window, delivered as the platform does: to what holds the focus.
+  const auto teclar = [&](Qt::Key k) { QTest::keyClick(nav.windowHandle(), k); };
+  EXPECT_EQ(nav.focusWidget(), &tela);
+  teclar(Qt::Key_Escape);  // no click into the world first
+  EXPECT_TRUE(A::menuAberto(tela));
+  ASSERT_NE(painel(), nullptr);
+  tocarNo("cp_continuar");
+  ASSERT_TRUE(apoio::esperarAte([&] { return !A::menuAberto(tela); }));
+  EXPECT_EQ(nav.focusWidget(), &tela);  // the settings panel had the keyboard
+
+  teclar(Qt::Key_P);
+  ASSERT_TRUE(A::lojaAberta(tela));
+  ASSERT_NE(A::hud(tela)->loja(), nullptr);
+  auto* noPainel = A::hud(tela)->loja()->findChild<BotaoVorane*>();
+  ASSERT_NE(noPainel, nullptr);
+  noPainel->setFocus(Qt::MouseFocusReason);  // a click on the shop's controls takes the focus
+  teclar(Qt::Key_Escape);
+  EXPECT_FALSE(A::lojaAberta(tela));
+  EXPECT_EQ(nav.focusWidget(), &tela);
+  teclar(Qt::Key_C);
+  EXPECT_TRUE(A::placarAberto(tela));
+  teclar(Qt::Key_Escape);
+  EXPECT_FALSE(A::placarAberto(tela));
+  EXPECT_EQ(nav.focusWidget(), &tela);
+  teclar(Qt::Key_A);
+  EXPECT_EQ(casts("atk").size(), 1u);
 }
 
 TEST_F(JogoTelaControle, IniciarDoEspectadorSaiSemResultado) {

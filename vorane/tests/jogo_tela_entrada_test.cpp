@@ -4,6 +4,8 @@
 
 #include "src/partida/entrada_desktop.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/hud_camada.hpp"
+#include "src/partida/hud_jogo.hpp"
 #include "src/partida/mundo_pintor.hpp"
 
 #include "apoio/relogio_acelerado.hpp"
@@ -34,7 +36,7 @@ TEST(EntradaDesktop, TeclasAnalogicoBordaEDirecoes) {
   EXPECT_EQ(acaoDaTecla(Qt::Key_Escape), QStringLiteral("menu"));
   EXPECT_EQ(acaoDaTecla(Qt::Key_2), QStringLiteral("ativo2"));
   EXPECT_EQ(acaoDaTecla(Qt::Key_Z), std::nullopt);
-  EXPECT_EQ(acaoDaTecla(Qt::Key_Enter), std::nullopt);  // the keypad's Enter is not the chat key
+  EXPECT_EQ(acaoDaTecla(Qt::Key_Enter), QStringLiteral("chat"));  // the keypad's Enter too
 
   EXPECT_EQ(vetorAnalogico({0.1, 0.1}), V2{});
   const V2 v = vetorAnalogico({0, 0.59});
@@ -167,6 +169,8 @@ TEST_F(JogoTelaEntrada, TeclaSeguradaDisparaUmaVezEEscapeFechaPaineisAntesDoMenu
   EXPECT_TRUE(A::chatAberto(tela));
   QTest::keyClick(&tela, Qt::Key_Escape);
   EXPECT_FALSE(A::chatAberto(tela));
+  QTest::keyClick(&tela, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter opens it too
+  EXPECT_TRUE(A::chatAberto(tela));
 }
 
 TEST_F(JogoTelaEntrada, ControleQEvoluiSoQuandoPodeEESoComR200) {
@@ -231,6 +235,44 @@ TEST_F(JogoTelaEntrada, BordaArrastoRodaEMiraDoPonteiro) {
   EXPECT_EQ(casts[0]["ay"], std::round(sobCursor.y));
   EXPECT_EQ(casts[1]["ax"], inicio.x + 100);
   EXPECT_EQ(casts[1]["ay"], inicio.y);
+}
+
+TEST_F(JogoTelaEntrada, BotaoDireitoNoMinimapaAndaAoPontoDoMapaENadaChegaAoMundo) {
+  JogoTela& tela = preparar();
+  CamadaHud* camada = A::hud(tela)->camada();
+  ASSERT_NE(camada, nullptr);
+  const ElementoHud* mapa = camada->elemento(QStringLiteral("minimapa"));
+  ASSERT_NE(mapa, nullptr);
+  const QRectF r = mapa->ret;
+  // Three quarters along the map, half way down: far from the world hidden under the minimap.
+  const QPoint p = (r.topLeft() + QPointF(0.75 * r.width(), 0.5 * r.height())).toPoint();
+  const V2 alvo{(p.x() - r.left()) / r.width() * estado->arena.largura, (p.y() - r.top()) / r.height() * estado->arena.altura};
+  const V2 sobOMapa = A::mundoPc(tela, p);
+  QTest::mousePress(camada, Qt::RightButton, {}, p);
+  ASSERT_TRUE(A::destino(tela));
+  EXPECT_LT(distancia(*A::destino(tela), alvo), 1.0);
+  EXPECT_GT(distancia(*A::destino(tela), sobOMapa), 1000);
+  EXPECT_FALSE(A::olhandoMapa(tela));  // a walk order, not a camera look
+  ASSERT_FALSE(A::rota(tela).empty());
+  EXPECT_LT(distancia(A::rota(tela).back(), alvo), 200);  // the nearest spot a hero fits
+  QTest::mouseRelease(camada, Qt::RightButton, {}, p);
+  const double antes = distancia(mostrado(), alvo);
+  for (int i = 0; i < 120; ++i) quadro();
+  EXPECT_LT(distancia(mostrado(), alvo), antes - 100);
+
+  // A secondary press on a HUD button walks nowhere either.
+  const ElementoHud* botao = nullptr;
+  for (const ElementoHud& e : camada->elementos())
+    if (e.toque && !e.toqueSecundario && e.chave != QLatin1String("minimapa")) botao = &e;
+  ASSERT_NE(botao, nullptr);
+  const QString chave = botao->chave;
+  const QPoint centro = botao->ret.center().toPoint();
+  A::destino(tela).reset();
+  QTest::mousePress(camada, Qt::RightButton, {}, centro);
+  EXPECT_FALSE(A::destino(tela)) << chave.toStdString();
+  // Beside the HUD the press reaches the world as before.
+  QTest::mousePress(camada, Qt::RightButton, {}, QPoint(800, 400));
+  EXPECT_TRUE(A::destino(tela));
 }
 
 TEST_F(JogoTelaEntrada, ObservadorNaoJogaEFundoLimpaAEntrada) {

@@ -582,7 +582,7 @@ TEST_F(TreinoLobby, OpcoesERegras) {
   std::vector<QString> rotulos;
   for (ToqueVorane* aba : jogadores->findChildren<ToqueVorane*>(Qt::FindDirectChildrenOnly)) rotulos.push_back(aba->params().rotulo);
   EXPECT_EQ(rotulos, (std::vector<QString>{"1v1", "2v2", "3v3"}));
-  EXPECT_EQ(tela->opcoes()->findChild<QWidget*>("abas_objetivo"), nullptr);
+  EXPECT_FALSE(tela->opcoes()->findChild<QWidget*>("abas_objetivo")->isVisibleTo(tela));
   tela->escolherArena(3);
   tela->escolherOposicao(1);
   apoio::salvarTela(*tela, "treino", "bots_gelo", "en");
@@ -597,6 +597,80 @@ TEST_F(TreinoLobby, OpcoesERegras) {
     tela->escolherDificuldade(2);
     apoio::girar(5ms);
     apoio::salvarTela(*tela, "treino", "bonecos", lingua);
+  }
+}
+
+// Where a widget of the options panel sits on the screen.
+QPoint naTela(TelaTreino* tela, const char* nome) {
+  QWidget* w = tela->opcoes()->findChild<QWidget*>(QString::fromLatin1(nome));
+  EXPECT_NE(w, nullptr) << nome;
+  return w ? w->mapTo(tela, QPoint(0, 0)) : QPoint(-1, -1);
+}
+
+TEST_F(TreinoLobby, LinhasFicamSobOPonteiroQuandoEscolhasMostramMaisLinhas) {
+  abrir();
+  const QPoint oposicao = naTela(tela, "abas_oposicao");
+  const QPoint heroi = naTela(tela, "heroi_aegis");
+  // Bots bring the team size and difficulty rows, the Thaw Bastion its objective row: nothing
+  // the player may click next moves.
+  tela->escolherOposicao(1);
+  apoio::girar(5ms);
+  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+  tela->escolherArena(3);
+  apoio::girar(5ms);
+  EXPECT_EQ(naTela(tela, "abas_oposicao"), oposicao);
+  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+  EXPECT_TRUE(tela->opcoes()->findChild<QWidget*>("abas_objetivo")->isVisibleTo(tela));
+  tela->escolherOposicao(0);
+  tela->escolherArena(0);
+  apoio::girar(5ms);
+  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+  EXPECT_FALSE(tela->opcoes()->findChild<QWidget*>("abas_jogadores")->isVisibleTo(tela));
+}
+
+TEST_F(TreinoLobby, EscolhasGuardadasParaAProximaVisitaEValoresConferidos) {
+  abrir();
+  tela->escolherArena(1);
+  tela->escolherOposicao(1);
+  tela->escolherJogadores(2);
+  tela->escolherDificuldade(2);
+  tela->escolherHeroi(QStringLiteral("mirel"));
+  nav.fechar();
+  apoio::girar(5ms);
+  abrir();
+  EXPECT_EQ(tela->arena(), "ponte");
+  EXPECT_TRUE(tela->bots());
+  EXPECT_EQ(tela->porTime(), 3);
+  EXPECT_EQ(tela->dificuldade(), 3);
+  EXPECT_EQ(tela->heroi(), "mirel");
+  EXPECT_EQ(tela->config().heroi, "mirel");  // the hero select of the match opens on it
+  // A stored value the page does not offer is never used: that choice keeps its default.
+  for (const char* guardado : {R"({"arena":"lua","por_time":9,"dificuldade":1e300,"heroi":"../x","bots":"sim","captura":true})",
+                               R"({"arena":"vale","por_time":5.5,"dificuldade":-1,"heroi":7,"bots":1})", "[1, 2]", "{nao"}) {
+    SCOPED_TRACE(guardado);
+    nav.fechar();
+    apoio::girar(5ms);
+    jogo.preferencias().gravar(QStringLiteral("vq_treino_escolhas"), QString::fromLatin1(guardado));
+    abrir();
+    EXPECT_EQ(tela->arena(), "vale");
+    EXPECT_FALSE(tela->bots());
+    EXPECT_FALSE(tela->captura());
+    EXPECT_EQ(tela->porTime(), 1);
+    EXPECT_EQ(tela->dificuldade(), 1);
+    EXPECT_EQ(tela->heroi(), "aegis");
+  }
+}
+
+TEST_F(TreinoLobby, TituloEBotaoSeguemALingua) {
+  abrir();
+  auto* titulo = tela->findChild<TextoVorane*>(QStringLiteral("treino_titulo"));
+  ASSERT_NE(titulo, nullptr);
+  EXPECT_EQ(titulo->texto(), Textos("en").t(QStringLiteral("modo200_aba_treino")).toUpper());
+  for (const char* lingua : {"pt", "ja"}) {
+    jogo.lingua = QString::fromLatin1(lingua);
+    emit jogo.mudou();
+    EXPECT_EQ(titulo->texto(), Textos(jogo.lingua).t(QStringLiteral("modo200_aba_treino")).toUpper()) << lingua;
+    EXPECT_EQ(tela->botaoComecar()->params().rotulo, Textos(jogo.lingua).t(QStringLiteral("comecar_treino"))) << lingua;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "src/partida/treino_tela.hpp"
 
+#include "apoio/kit.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
@@ -164,6 +165,23 @@ TEST_F(Treino, SalaInicialEscolhaEComandosDoJogador) {
   mostrado<EscolhaTela>()->sair();
   ASSERT_TRUE(esperarAte([&] { return resultado->pronto; }));
   EXPECT_EQ(resultado->fim, std::nullopt);
+}
+
+TEST_F(Treino, HeroiDaPaginaDeTreinoJaEscolhidoUmToqueTrava) {
+  FluxoPartida::relogio = &lento;
+  TreinoConfig c = config("vale", 1);
+  c.heroi = QStringLiteral("mirel");
+  TreinoTela* t = abrir(c);
+  EscolhaTela* escolha = mostrado<EscolhaTela>();
+  ASSERT_NE(escolha, nullptr);
+  // Hero select opens on the hero of the training page, ready to lock: no second pick.
+  EXPECT_EQ(escolha->foco(), "mirel");
+  EXPECT_TRUE(escolha->rodape().habilitado);
+  auto* travar = escolha->findChild<BotaoVorane*>(QStringLiteral("confirmar-escolha"));
+  ASSERT_NE(travar, nullptr);
+  apoio::tocar(travar);
+  EXPECT_EQ(t->sala()["roster"][0]["heroi"], "mirel");
+  EXPECT_EQ(t->sala()["roster"][0]["travado"], true);
 }
 
 TEST_F(Treino, TravarReiniciaAEsperaEProntoComecaUmaVez) {

@@ -106,12 +106,16 @@ TEST_F(Tutorial, ArrastarPassaAPagina) {
   animacoes::definirDesligadas(std::nullopt);
 }
 
-TEST_F(Tutorial, UltimaPaginaConvidadoVoltaELogadoTreina) {
+TEST_F(Tutorial, UltimaPaginaConvidadoFechaELogadoTreina) {
   {
     TelaTutorial* t = abrir();
     EXPECT_FALSE(t->podeTreinar());
     t->irPara(6);
-    EXPECT_EQ(t->botaoFinal()->params().rotulo, Textos(QStringLiteral("pt")).t(QStringLiteral("voltar")));
+    EXPECT_EQ(t->botaoFinal()->params().rotulo, Textos(QStringLiteral("pt")).t(QStringLiteral("fechar")));
+    // Beside the previous-page button, in every language, the two say different things.
+    for (const char* l : {"pt", "en", "ja"})
+      EXPECT_NE(Textos(QString::fromLatin1(l)).t(QStringLiteral("fechar")), Textos(QString::fromLatin1(l)).t(QStringLiteral("anterior"))) << l;
+    ASSERT_NE(t->botaoAnterior(), nullptr);
     apoio::tocar(t->botaoFinal());
     ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
     apoio::executar(std::move(*tarefa));
@@ -121,7 +125,7 @@ TEST_F(Tutorial, UltimaPaginaConvidadoVoltaELogadoTreina) {
     TelaTutorial* t = abrir();
     EXPECT_FALSE(t->podeTreinar());
     t->irPara(6);
-    EXPECT_EQ(t->botaoFinal()->params().rotulo, Textos(QStringLiteral("pt")).t(QStringLiteral("voltar")));
+    EXPECT_EQ(t->botaoFinal()->params().rotulo, Textos(QStringLiteral("pt")).t(QStringLiteral("fechar")));
     nav.fechar();
     apoio::executar(std::move(*tarefa));
   }

@@ -104,6 +104,17 @@ TEST_F(Vinheta, ToqueEscondeNaHoraEFimDepoisDe260) {
   ASSERT_TRUE(apoio::esperarAte([&] { return vinheta.isNull(); }));
 }
 
+TEST_F(Vinheta, TeclaDePularSaiComoOToqueEAsOutrasNao) {
+  RelogioSeletivo relogio({VinhetaDaCasa::limitePrimeiroQuadro});
+  abrir(relogio);
+  pintar();
+  QTest::keyClick(vinheta, Qt::Key_A);  // not a skip key
+  EXPECT_FALSE(vinheta->saindo());
+  QTest::keyClick(vinheta, Qt::Key_Escape);
+  EXPECT_TRUE(vinheta->saindo());
+  EXPECT_FALSE(vinheta->isVisible());
+}
+
 TEST_F(Vinheta, SegurancaDe7sComTicadorParado) {
   RelogioSeletivo relogio({VinhetaDaCasa::seguranca, VinhetaDaCasa::saida});
   abrir(relogio);
@@ -153,9 +164,11 @@ TEST(VinhetaTextos, LinguaEDicaDePular) {
     const char* lingua;
     const char* pular;
   };
-  for (const Caso& c : {Caso{"es_ES", "pt", "es", "Toca para saltar"}, Caso{"fr_FR", "fr", "fr", "Tap to skip"},
-                        Caso{"pt_BR", "en", "pt", "Toque para pular"}, Caso{"ja_JP", "", "ja", "タップでスキップ"},
-                        Caso{"de_DE", "", "en", "Tap to skip"}, Caso{"en_US", "ja", "en", "Tap to skip"}}) {
+  // The app's language wins when the vignette has texts for it: the screens after it speak it.
+  for (const Caso& c : {Caso{"es_ES", "pt_BR", "pt", "Toque para pular"}, Caso{"fr_FR", "fr", "fr", "Tap to skip"},
+                        Caso{"pt_BR", "en", "en", "Tap to skip"}, Caso{"ja_JP", "", "ja", "タップでスキップ"},
+                        Caso{"es_ES", "fr", "es", "Toca para saltar"}, Caso{"de_DE", "", "en", "Tap to skip"},
+                        Caso{"C", "C", "en", "Tap to skip"}, Caso{"en_US", "ja", "ja", "タップでスキップ"}}) {
     const QString l = VinhetaDaCasa::_lingua(QString::fromUtf8(c.aparelho), QString::fromUtf8(c.app));
     EXPECT_EQ(l, QString::fromUtf8(c.lingua)) << c.aparelho;
     EXPECT_EQ(VinhetaDaCasa::_textoPular(l), QString::fromUtf8(c.pular)) << c.aparelho;
