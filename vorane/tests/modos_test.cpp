@@ -608,24 +608,35 @@ QPoint naTela(TelaTreino* tela, const char* nome) {
 }
 
 TEST_F(TreinoLobby, LinhasFicamSobOPonteiroQuandoEscolhasMostramMaisLinhas) {
-  abrir();
-  const QPoint oposicao = naTela(tela, "abas_oposicao");
-  const QPoint heroi = naTela(tela, "heroi_aegis");
-  // Bots bring the team size and difficulty rows, the Thaw Bastion its objective row: nothing
-  // the player may click next moves.
-  tela->escolherOposicao(1);
-  apoio::girar(5ms);
-  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
-  tela->escolherArena(3);
-  apoio::girar(5ms);
-  EXPECT_EQ(naTela(tela, "abas_oposicao"), oposicao);
-  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
-  EXPECT_TRUE(tela->opcoes()->findChild<QWidget*>("abas_objetivo")->isVisibleTo(tela));
-  tela->escolherOposicao(0);
-  tela->escolherArena(0);
-  apoio::girar(5ms);
-  EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
-  EXPECT_FALSE(tela->opcoes()->findChild<QWidget*>("abas_jogadores")->isVisibleTo(tela));
+  // In every language (the Portuguese arena names take two rows of chips at 1280 x 720).
+  for (const char* lingua : {"en", "pt", "ja"}) {
+    SCOPED_TRACE(lingua);
+    jogo.lingua = QString::fromLatin1(lingua);
+    abrir();
+    const QPoint oposicao = naTela(tela, "abas_oposicao");
+    const QPoint heroi = naTela(tela, "heroi_aegis");
+    // The hero row is whole inside the panel.
+    QWidget* icone = tela->opcoes()->findChild<QWidget*>(QStringLiteral("heroi_aegis"));
+    const QRect painel(tela->opcoes()->mapTo(tela, QPoint(0, 0)), tela->opcoes()->size());
+    EXPECT_TRUE(painel.contains(QRect(heroi, icone->size()))) << painel.bottom() << " " << heroi.y() + icone->height();
+    // Bots bring the team size and difficulty rows, the Thaw Bastion its objective row: nothing
+    // the player may click next moves.
+    tela->escolherOposicao(1);
+    apoio::girar(5ms);
+    EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+    tela->escolherArena(3);
+    apoio::girar(5ms);
+    EXPECT_EQ(naTela(tela, "abas_oposicao"), oposicao);
+    EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+    EXPECT_TRUE(tela->opcoes()->findChild<QWidget*>("abas_objetivo")->isVisibleTo(tela));
+    tela->escolherOposicao(0);
+    tela->escolherArena(0);
+    apoio::girar(5ms);
+    EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+    EXPECT_FALSE(tela->opcoes()->findChild<QWidget*>("abas_jogadores")->isVisibleTo(tela));
+    nav.fechar();
+    apoio::girar(5ms);
+  }
 }
 
 TEST_F(TreinoLobby, EscolhasGuardadasParaAProximaVisitaEValoresConferidos) {

@@ -474,7 +474,7 @@ void TelaTreino::_atualizarOpcoes(const Textos& tx) {
 
 QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   auto* painel = new QWidget;
-  painel->setObjectName(QStringLiteral("opcoes"));
+  painel->setObjectName(QStringLiteral("opcoes_rolagem"));
   auto* l = new QVBoxLayout(painel);
   l->setContentsMargins(14, 12, 14, 12);
   l->setSpacing(6);
@@ -491,33 +491,38 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
     _faixas[chave] = s;
     return s;
   };
-  // A block of sections shown only for some choices: hidden, it keeps its room, so rows below
-  // it never move under the pointer.
-  const auto bloco = [this, l](const char* chave) {
+  // A block of sections shown only for some choices. One above other rows keeps its room while
+  // hidden, so those rows never move under the pointer; the last one opens into the free room
+  // before the hero row, which stays put below the options.
+  const auto bloco = [this, l](const char* chave, bool reservar) {
     auto* b = new QWidget;
     auto* v = new QVBoxLayout(b);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    reservarEspacoTreino(b);
+    if (reservar) reservarEspacoTreino(b);
     l->addWidget(b);
     _faixas[chave] = b;
     return v;
   };
   l->addWidget(secao(tx.t(QStringLiteral("arena"))));
   suporte("arena", l);
-  QVBoxLayout* objetivo = bloco("bloco_objetivo");
+  QVBoxLayout* objetivo = bloco("bloco_objetivo", true);
   objetivo->addWidget(secao(local("Objetivo", "Objective", "勝利条件")));
   suporte("objetivo", objetivo);
   l->addWidget(secao(local("Oposição", "Opposition", "対戦相手")));
   suporte("oposicao", l);
-  QVBoxLayout* bots = bloco("bloco_bots");
+  QVBoxLayout* bots = bloco("bloco_bots", false);
   bots->addWidget(secao(tx.t(QStringLiteral("jogadores_por_time"))));
   suporte("jogadores", bots);
   bots->addWidget(secao(tx.t(QStringLiteral("dificuldade"))));
   suporte("dificuldade", bots);
-  // The hero row sits at the bottom while the panel has room.
   l->addStretch(1);
-  l->addWidget(secao(tx.t(QStringLiteral("heroi"))));
+  // The hero row, pinned under the options (they scroll with the wheel when the panel is short).
+  auto* herois = new QWidget;
+  auto* lh = new QVBoxLayout(herois);
+  lh->setContentsMargins(14, 0, 14, 12);
+  lh->setSpacing(6);
+  lh->addWidget(secao(tx.t(QStringLiteral("heroi"))));
   auto* faixa = new QWidget;
   auto* hf = new QHBoxLayout(faixa);
   hf->setContentsMargins(0, 0, 0, 0);
@@ -540,7 +545,7 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   rolagem->setFixedHeight(52 + 14);
   rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  l->addWidget(rolagem);
+  lh->addWidget(rolagem);
   auto* vertical = new QScrollArea;
   vertical->setWidget(painel);
   vertical->setWidgetResizable(true);
@@ -549,7 +554,14 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the wheel still scrolls it
   vertical->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   painel->setAutoFillBackground(false);
-  return new PainelVorane(vertical, {.recuo = {0, 0, 0, 0}});
+  auto* coluna = new QWidget;
+  coluna->setObjectName(QStringLiteral("opcoes"));
+  auto* lc = new QVBoxLayout(coluna);
+  lc->setContentsMargins(0, 0, 0, 0);
+  lc->setSpacing(0);
+  lc->addWidget(vertical, 1);
+  lc->addWidget(herois);
+  return new PainelVorane(coluna, {.recuo = {0, 0, 0, 0}});
 }
 
 QWidget* TelaTreino::_construirEstandarte(const Textos& tx, double altura) {
