@@ -29,6 +29,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -624,6 +625,9 @@ TEST_F(TreinoLobby, LinhasFicamSobOPonteiroQuandoEscolhasMostramMaisLinhas) {
     tela->escolherOposicao(1);
     apoio::girar(5ms);
     EXPECT_EQ(naTela(tela, "heroi_aegis"), heroi);
+    // The tapped tab holds the focus while its strip is made again: the panel does not scroll.
+    nav.activateWindow();
+    if (QTest::qWaitForWindowActive(&nav)) tela->opcoes()->findChild<QWidget*>("abas_arena")->findChild<QWidget*>("aba_3")->setFocus();
     tela->escolherArena(3);
     apoio::girar(5ms);
     EXPECT_EQ(naTela(tela, "abas_oposicao"), oposicao);

@@ -20,6 +20,7 @@
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -414,6 +415,14 @@ namespace {
 // One strip of tabs in its holder, made again for a new choice; the holder keeps its place.
 QWidget* trocarFaixaTreino(QWidget* suporte, const char* nome, const std::vector<QString>& rotulos, int atual,
                      std::function<void(int)> escolher) {
+  // The tapped tab has the focus: handed on by Qt when its strip goes, it would go to the next
+  // tab and scroll the panel to it; the new strip's tab of the same place takes it instead.
+  QString focada;
+  if (QWidget* f = QApplication::focusWidget(); f && suporte->isAncestorOf(f)) {
+    for (QWidget* w = f; w && w != suporte; w = w->parentWidget())
+      if (w->objectName().startsWith(QLatin1String("aba_"))) focada = w->objectName();
+    f->clearFocus();
+  }
   if (QLayoutItem* velho = suporte->layout()->takeAt(0)) {
     if (QWidget* w = velho->widget()) {
       w->hide();
@@ -425,6 +434,8 @@ QWidget* trocarFaixaTreino(QWidget* suporte, const char* nome, const std::vector
   QWidget* faixa = faixaAbas(rotulos, atual, std::move(escolher));
   faixa->setObjectName(QString::fromLatin1(nome));
   suporte->layout()->addWidget(faixa);
+  if (!focada.isEmpty())
+    if (QWidget* aba = faixa->findChild<QWidget*>(focada)) aba->setFocus(Qt::OtherFocusReason);
   return faixa;
 }
 
@@ -517,7 +528,7 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   bots->addWidget(secao(tx.t(QStringLiteral("dificuldade"))));
   suporte("dificuldade", bots);
   l->addStretch(1);
-  // The hero row, pinned under the options (they scroll with the wheel when the panel is short).
+  // The hero row, pinned under the options (they scroll when the panel is short).
   auto* herois = new QWidget;
   auto* lh = new QVBoxLayout(herois);
   lh->setContentsMargins(14, 0, 14, 12);
@@ -551,7 +562,7 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   vertical->setWidgetResizable(true);
   vertical->setFrameShape(QFrame::NoFrame);
   vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the wheel still scrolls it
+  vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   vertical->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   painel->setAutoFillBackground(false);
   auto* coluna = new QWidget;
