@@ -25,6 +25,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -563,6 +564,7 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   vertical->setFrameShape(QFrame::NoFrame);
   vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tema::estilizarBarra(vertical->verticalScrollBar());
   vertical->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   painel->setAutoFillBackground(false);
   auto* coluna = new QWidget;
