@@ -454,7 +454,7 @@ TEST(ConfigPartida, AbaDeControlesNasTresLinguas) {
     std::vector<QWidget*> linhas;
     for (QWidget* w : p.painel()->corpo()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (w->objectName().startsWith(QStringLiteral("tecla:"))) linhas.push_back(w);
-    ASSERT_EQ(linhas.size(), 20u) << "four mouse rows and the sixteen keys";
+    ASSERT_EQ(linhas.size(), 21u) << "four mouse rows, the sixteen keys and the level-up chord";
     EXPECT_EQ(linhas[0]->objectName(), QStringLiteral("tecla:") + QString::fromUtf8(c.mouse));
     EXPECT_EQ(linhas[4]->objectName(), QStringLiteral("tecla:Q"));
     EXPECT_EQ(linhas[4]->findChild<TextoVorane*>("acao")->texto(), QString::fromUtf8(c.q));
@@ -462,6 +462,7 @@ TEST(ConfigPartida, AbaDeControlesNasTresLinguas) {
     EXPECT_EQ(linhas[18]->objectName(), QStringLiteral("tecla:Enter"));
     EXPECT_EQ(linhas[19]->objectName(), QStringLiteral("tecla:Esc"));
     EXPECT_EQ(linhas[19]->findChild<TextoVorane*>("acao")->texto(), QString::fromUtf8(c.esc));
+    EXPECT_EQ(linhas[20]->objectName(), QStringLiteral("tecla:Ctrl + Q W E R"));
     p.nav.fechar();
     executar(std::move(t));
   }

@@ -10,8 +10,8 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -351,16 +351,29 @@ LojaPartida::LojaPartida(EstadoCliente& estado, const HeroiDef& heroi, std::func
   _ouvinte = connect(&_estado, &EstadoCliente::mudou, this, [eu] {
     if (eu) eu->_estadoMudou();
   });
+  qApp->installEventFilter(this);
   atualizar();
+}
+
+bool LojaPartida::eventFilter(QObject* objeto, QEvent* evento) {
+  const QEvent::Type t = evento->type();
+  if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+    if (objeto->isWidgetType() && isAncestorOf(static_cast<QWidget*>(objeto))) _premido = true;
+  } else if (t == QEvent::MouseButtonRelease) {
+    _premido = false;
+  }
+  return false;
 }
 
 // A snapshot that lands between a press and its release would replace the pressed widget and
 // lose the tap: the update waits for the release.
 void LojaPartida::_estadoMudou() {
-  if (isVisible() && QGuiApplication::mouseButtons() != Qt::NoButton) {
+  if (_premido && isVisible() && _esperas < 50) {
+    ++_esperas;
     _espera->start();
     return;
   }
+  _esperas = 0;
   atualizar();
 }
 

@@ -98,6 +98,7 @@ private:
   std::string _leitura() const;
   void _mostrarNovos();
   void _estadoMudou();
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   EstadoCliente& _estado;
   const HeroiDef& _heroi;
@@ -120,4 +121,6 @@ private:
   QMetaObject::Connection _ouvinte;
   std::string _lido;  // what the widgets were last built from (see _leitura)
   QTimer* _espera = nullptr;  // retries a snapshot's update held back while a button is down
+  bool _premido = false;       // a mouse button went down on one of the panel's widgets
+  int _esperas = 0;            // retries so far (a release that never comes stops holding back)
 };
