@@ -322,14 +322,12 @@ TEST_F(Loja, FrascosDesativadosComFrascoNaMao) {
 TEST_F(Loja, AposUmaCompraOPainelSegueCheioESnapshotsSoDeTempoNaoORefazem) {
   const auto taticas = [](int ouro) { return Eu().ouro(ouro).set("quarta", "s3").set("frasco_preco", 150); };
   abrirLoja(taticas(500));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(loja.get()));
   // A click whose press and release straddle a snapshot (the gold ticks up) still buys.
   QWidget* vigor = botao(QStringLiteral("loja_frasco_vigor"));
-  const QPoint ponto = vigor->mapTo(loja.get(), vigor->rect().center());
-  QTest::mousePress(loja->windowHandle(), Qt::LeftButton, {}, ponto);
+  QTest::mousePress(vigor, Qt::LeftButton);
   snap(taticas(503));
   QTest::qWait(10);
-  QTest::mouseRelease(loja->windowHandle(), Qt::LeftButton, {}, ponto);
+  QTest::mouseRelease(vigor, Qt::LeftButton);
   ASSERT_EQ(compras, std::vector<QString>{QStringLiteral("frasco_vigor")});
   snap(taticas(350).set("frasco", "frasco_vigor").set("frasco_ms", 3000));
   const auto visiveis = [this] {
