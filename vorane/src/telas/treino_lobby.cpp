@@ -435,6 +435,7 @@ QWidget* trocarFaixaTreino(QWidget* suporte, const char* nome, const std::vector
   QWidget* faixa = faixaAbas(rotulos, atual, std::move(escolher));
   faixa->setObjectName(QString::fromLatin1(nome));
   suporte->layout()->addWidget(faixa);
+  faixa->show();  // at once, not on the layout's later turn: no frame without the strip
   if (!focada.isEmpty())
     if (QWidget* aba = faixa->findChild<QWidget*>(focada)) aba->setFocus(Qt::OtherFocusReason);
   return faixa;
