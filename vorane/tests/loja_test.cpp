@@ -6,6 +6,7 @@
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -402,6 +403,8 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     for (int aba = 0; aba < 4; ++aba) {
       escolher(t, aba);
       apoio::salvarTela(nav, "loja", nomes[aba], lingua);
+      EXPECT_TRUE(apoio::semDefeitos(nav)) << nomes[aba];
+      EXPECT_TRUE(apoio::textosMostrados(nav).contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << nomes[aba];
     }
     Json doc = catalogo();
     doc["protecoes"] = {{"comprasLiberadas", false}};
@@ -409,6 +412,7 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     apoio::girar(20ms);
     abrir("ofertas", doc);
     apoio::salvarTela(nav, "loja", "bloqueada_ofertas", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav));
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }
@@ -474,6 +478,10 @@ TEST_F(LojaTelaEn, CartoesDeOfertaEmFoto) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     abrir("ofertas");
     apoio::salvarTela(nav, "loja", "cartoes_oferta", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav)) << lingua;
+    const QStringList mostrados = apoio::textosMostrados(nav);
+    EXPECT_TRUE(mostrados.contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << lingua;
+    EXPECT_GE(mostrados.filter(QStringLiteral("R$ 19,90")).size(), 2) << "the prices of the cards";
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }
