@@ -85,6 +85,8 @@ struct Atualizacao : ::testing::Test {
 TEST_F(Atualizacao, LeONumeroDoBuild) {
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("57")), 57);
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("1.4.57")), 57);
+  EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("2.3.4+47")), 47);
+  EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("2.3.4+x")), 0);
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("1.4.beta")), 0);
   EXPECT_EQ(Atualizador::numeroDoBuild(QString()), 0);
 }

@@ -208,6 +208,12 @@ qint64 Atualizador::numeroDoBuild(const QString& versao) {
   bool ok = false;
   qint64 n = versao.trimmed().toLongLong(&ok);
   if (ok) return n;
+  // "<version>+<build>" (the program's own form, "2.3.4+47") names its build after the "+".
+  const qsizetype mais = versao.lastIndexOf(u'+');
+  if (mais >= 0) {
+    n = versao.mid(mais + 1).trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
   n = versao.mid(versao.lastIndexOf(u'.') + 1).trimmed().toLongLong(&ok);
   return ok ? n : 0;
 }
