@@ -60,7 +60,8 @@ namespace barramento {
 constexpr float teto = 0.89f * 32767.0f;
 constexpr int maxAmostras = 1 << 15;  // more than any device buffer of 16-bit samples
 
-std::vector<float> soma(maxAmostras, 0.0f);
+// Plain arrays: the mixer's thread may still run while the process exits.
+float soma[maxAmostras]{};
 int usadas = 0;             // samples of `soma` written in this pass
 int posicao[maxCanais]{};   // bytes each channel has written in this pass
 float ganho = 1.0f;
@@ -74,7 +75,7 @@ void captar(int canal, void* fluxo, int bytes, void*) {
   const int inicio = posicao[canal] / int(sizeof(Sint16));
   const float volume = float(Mix_Volume(canal, -1)) / float(MIX_MAX_VOLUME);
   const int ate = std::min(n, maxAmostras - inicio);
-  for (int i = 0; i < ate; ++i) soma[std::size_t(inicio + i)] += float(s[i]) * volume;
+  for (int i = 0; i < ate; ++i) soma[inicio + i] += float(s[i]) * volume;
   usadas = std::max(usadas, inicio + std::max(ate, 0));
   posicao[canal] += bytes;
   std::memset(fluxo, 0, std::size_t(bytes));
@@ -84,15 +85,15 @@ void limitar(void*, Uint8* fluxo, int bytes) {
   auto* s = reinterpret_cast<Sint16*>(fluxo);
   const int n = std::min(bytes / int(sizeof(Sint16)), maxAmostras);
   for (int i = 0; i + 1 < n; i += 2) {
-    const float e = soma[std::size_t(i)] + float(s[i]);
-    const float d = soma[std::size_t(i + 1)] + float(s[i + 1]);
+    const float e = soma[i] + float(s[i]);
+    const float d = soma[i + 1] + float(s[i + 1]);
     const float pico = std::max(std::fabs(e), std::fabs(d));
     if (pico * ganho > teto) ganho = teto / pico;
     else ganho += (1.0f - ganho) * soltura;
     s[i] = Sint16(std::lround(std::clamp(e * ganho, -teto, teto)));
     s[i + 1] = Sint16(std::lround(std::clamp(d * ganho, -teto, teto)));
   }
-  std::fill(soma.begin(), soma.begin() + std::max(usadas, n), 0.0f);
+  std::fill(soma, soma + std::max(usadas, n), 0.0f);
   usadas = 0;
   std::fill(std::begin(posicao), std::end(posicao), 0);
 }
