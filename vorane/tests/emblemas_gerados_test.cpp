@@ -9,11 +9,13 @@
 #include "ui/kit/tema.hpp"
 
 #include "apoio/tarefas.hpp"
+#include "apoio/telas.hpp"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGridLayout>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -79,6 +82,53 @@ TEST(EmblemasGerados, CadaIconeDasTabelasEstaEmpacotadoDecodificaEDifere) {
     EXPECT_GT(contrasteEm(img, 18), 70) << "does not read at 18 px";
   }
   Arte::_esquecer();
+}
+
+// The art elements the screens use show the generated icons, never their painted fallbacks: the
+// league emblems, the gold coin and square icons of one hero's kit, items, spells and resonances
+// (the picture: telas/emblemas_gerados_galeria.png).
+TEST(EmblemasGerados, ElementosDeArteMostramOsIconesSemReserva) {
+  Arte::_esquecer();
+  apoio::executar(Arte::carregar(tema::raizAssets()));
+  ImagemArte::esquecerImagens();
+  QWidget galeria;
+  galeria.setStyleSheet(QStringLiteral("background: #0B1724"));
+  auto* grade = new QGridLayout(&galeria);
+  std::vector<ImagemArte*> imagens;
+  int coluna = 0;
+  const auto por = [&](QWidget* w, ImagemArte* img, int linha) {
+    grade->addWidget(w, linha, coluna++);
+    imagens.push_back(img);
+  };
+  for (const char* liga : arte::ordemLigas) {
+    auto* e = new EmblemaLiga({.liga = QLatin1String(liga), .tamanho = 48});
+    por(e, e, 0);
+  }
+  auto* ouro = new IconeMoeda(QStringLiteral("ouro"), 48);
+  por(ouro, ouro, 0);
+  const auto quadrado = [&](const QString& caminho, int linha) {
+    auto* q = new IconeQuadrado({.caminho = caminho, .sigla = QStringLiteral("?"), .tamanho = 48});
+    por(q, q->imagem(), linha);
+  };
+  coluna = 0;
+  const HeroiDef& h = herois::tabelaHerois[0];
+  for (const char* chave : {"passiva", "s1", "s2", "s3", "ult"}) quadrado(Arte::skill(qsEmblema(h.id), QLatin1String(chave)), 1);
+  for (const CentelhaDef& c : itens::tabelaCentelhas) quadrado(Arte::centelha(qsEmblema(c.id)), 1);
+  coluna = 0;
+  for (std::size_t i = 0; i < 8; ++i) quadrado(Arte::item(qsEmblema(itens::tabelaItens[i * 5].id)), 2);
+  for (const RessonanciaDef& r : itens::tabelaRessonancias) quadrado(Arte::ressonancia(qsEmblema(r.id)), 2);
+  galeria.show();
+  ASSERT_TRUE(apoio::esperarAte([&] {
+    return std::none_of(imagens.begin(), imagens.end(), [](ImagemArte* i) { return i->carregando(); });
+  }));
+  for (ImagemArte* i : imagens) {
+    SCOPED_TRACE(i->caminho().toStdString());
+    EXPECT_FALSE(i->mostraReserva());
+    EXPECT_FALSE(i->imagem().isNull());
+  }
+  apoio::salvarTela(galeria, QStringLiteral("emblemas_gerados"), QStringLiteral("galeria"));
+  Arte::_esquecer();
+  ImagemArte::esquecerImagens();
 }
 
 TEST(EmblemasGerados, MesmosBytesACadaExecucao) {
