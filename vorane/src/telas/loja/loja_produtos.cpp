@@ -137,7 +137,6 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) tema::estilizarBarra(barra);
   return area;
 }
 
