@@ -5,6 +5,7 @@
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
+#include "apoio/relogio_gravador.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -397,6 +398,13 @@ TEST_F(LojaTela, CartoesDeProdutoDoMeio) {
   const QString termina = tx.t("of_termina", {{"t", "X"}}).section('X', 0, 0);
   EXPECT_FALSE(textos(produtoLoja("a", "pacote", {{"fim", "amanhã"}})).join("|").contains(termina));
   EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"fim", "2099-01-01T00:00:00Z"}})).join("|").contains(termina));
+  // The countdown runs on the given clock (the app state's), not the wall clock: two hours
+  // before an end that is long past.
+  const apoio::RelogioGravador relogio;  // 2023-11-14T22:13:20Z
+  campos.relogio = &relogio;
+  EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"fim", "2023-11-15T00:13:20Z"}}))
+                  .contains(tx.t("of_termina", {{"t", loja::tempoRestante(tx, 7200)}})));
+  campos.relogio = nullptr;
   EXPECT_TRUE(textos(produtoLoja("a", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}})).contains(tx.t("loja_cartao_termos", {{"agora", "300"}, {"dia", "30"}})));
   EXPECT_TRUE(textos(produtoLoja("a", "prismas", {{"selo", "x"}})).contains(tx.t("loja_valor")));
   // Server titles stay plain text in the ribbon's tooltip.

@@ -371,7 +371,8 @@ void TelaLoja::_preencher() {
       .comprar = [eu = QPointer<TelaLoja>(this), metodos](Json produto) -> QCoro::Task<> {
         if (eu) co_await eu->_comprar(std::move(produto), metodos);
       },
-      .lingua = lingua};
+      .lingua = lingua,
+      .relogio = &jogo.relogio()};
   QWidget* corpoAba = nullptr;
   switch (atual) {
     case 0:

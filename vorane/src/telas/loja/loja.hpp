@@ -20,6 +20,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class Relogio;
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -124,6 +126,8 @@ public:
     bool liberadas = true;
     CompraProduto comprar;
     QString lingua = QStringLiteral("pt");  // of the texts
+    // The clock of the "Ends in" countdown (the app state's); null: the system clock.
+    const Relogio* relogio = nullptr;
   };
   _CartaoProduto(Json produto, int posicao, int numero, int larguraDisponivel, Campos campos, QWidget* pai = nullptr);
   const Json produto;

@@ -242,7 +242,6 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(meio);
   meio->setAutoFillBackground(false);
-  tema::estilizarBarra(area->verticalScrollBar());
   area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   area->setMinimumHeight(0);
   l->addWidget(area, 1);
@@ -396,7 +395,6 @@ QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarr
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(linha);
   linha->setAutoFillBackground(false);
-  tema::estilizarBarra(area->horizontalScrollBar());
   area->setMaximumHeight(alturaMaximaLinha + 16 - (comVirada ? alturaVirada : 0));
   area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->addWidget(area, 1);

@@ -8,6 +8,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "src/servicos/relogio.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -136,7 +137,6 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) tema::estilizarBarra(barra);
   return area;
 }
 
@@ -300,7 +300,7 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
       linha(tx.t(QStringLiteral("loja_uma_por_dia")), tema::cor(ouro), "produto-por-dia");
     if (const Json* fim = membroProduto(produto, "fim")) {
       // An end time that is not a date-time leaves the line out.
-      if (const std::optional<qint64> s = loja::segundosAte(*fim, QDateTime::currentMSecsSinceEpoch()))
+      if (const std::optional<qint64> s = loja::segundosAte(*fim, (campos.relogio ? *campos.relogio : Relogio::sistema()).agoraMs()))
         linha(tx.t(QStringLiteral("of_termina"), {{QStringLiteral("t"), loja::tempoRestante(tx, *s)}}), tema::cor(tema::cores::textoApagado),
               "produto-fim");
     }

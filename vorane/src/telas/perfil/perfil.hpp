@@ -17,7 +17,6 @@
 #include "ui/kit/controles.hpp"
 
 #include <QPointer>
-#include <QUrlQuery>
 #include <QString>
 #include <QWidget>
 
@@ -49,7 +48,7 @@ std::optional<QString> _rotaResumo(const std::optional<QString>& jogador);
 
 // A query of the items in order, each value reaching the server exactly as given ("%", "+", "&"
 // included) once `Api::rota` encodes it.
-QUrlQuery consulta(const std::vector<std::pair<QString, QString>>& itens);
+std::vector<std::pair<QString, QString>> consulta(const std::vector<std::pair<QString, QString>>& itens);
 
 // Lenient reads of server documents.
 // The object under `chave` ({} when absent or not an object).

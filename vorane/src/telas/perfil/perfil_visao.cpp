@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -127,13 +126,7 @@ std::optional<QString> _rotaResumo(const std::optional<QString>& jogador) {
   return Api::rota({QStringLiteral("perfil"), QStringLiteral("resumo")}, consulta({{QStringLiteral("id"), *jogador}}));
 }
 
-QUrlQuery consulta(const std::vector<std::pair<QString, QString>>& itens) {
-  // `Api::rota` decodes the items once and encodes them again: a value that went in as typed
-  // would lose a "%XX" of its own on the way, so each goes in already encoded.
-  QUrlQuery q;
-  for (const auto& [chave, valor] : itens) q.addQueryItem(chave, QString::fromLatin1(QUrl::toPercentEncoding(valor)));
-  return q;
-}
+Api::Consulta consulta(const std::vector<std::pair<QString, QString>>& itens) { return itens; }
 
 Json objeto(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return Json::object();
