@@ -202,6 +202,7 @@ TEST_F(Atualizacao, ManifestoSoComRespostaValida) {
       {"301", Resposta::vazia(301).com("location", "/outro.json")},
       {"lista", Resposta::json(200, Json::array({1, 2}))},
       {"texto", Resposta::texto(200, "oi")},
+      {"maior que qualquer manifesto", Resposta::texto(200, QByteArray(300 * 1024, ' ') + QByteArray("{}"), "application/json")},
       {"derrubada", Resposta::derrubada()},
       {"sem resposta em 20 s", Resposta::travada()},
   };

@@ -40,6 +40,8 @@ constexpr auto prazoEntreBlocos = 30s;
 constexpr qint64 intervaloProgressoMs = 100;
 constexpr qint64 buffer = 1 << 20;          // bytes the reply may hold before we read them
 constexpr double maiorInteiroExato = 9007199254740992.0;  // 2^53
+constexpr qsizetype maiorManifesto = 256 * 1024;  // bytes: a real manifest is well under 4 KB
+constexpr std::size_t maximoNotas = 64;           // languages of the release notes kept
 
 struct FalhaAtualizacao : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -89,8 +91,10 @@ Manifesto lerManifesto(const QByteArray& corpo) {
   r.versao = versao ? versao : version;
   if (const auto it = m.find("notas"); it != m.end()) {
     if (!it->is_object()) falhar("manifesto: notas inválidas");
-    for (const auto& [lingua, texto] : it->items())
+    for (const auto& [lingua, texto] : it->items()) {
+      if (r.notas.size() >= maximoNotas) break;
       if (texto.is_string()) r.notas[QString::fromStdString(lingua)] = QString::fromStdString(texto.get<std::string>());
+    }
   }
   return r;
 }
@@ -280,12 +284,14 @@ QCoro::Task<> Atualizador::_executar() {
     QByteArray corpo;
     for (;;) {
       corpo += rm->readAll();
+      if (corpo.size() > maiorManifesto) falhar("manifesto: grande demais");
       if (rm->isFinished()) break;
       if (!co_await EsperaDeResposta(*rm, EsperaDeResposta::Ate::dados, std::chrono::milliseconds(restante(prazo, relogio)), relogio))
         falhar("manifesto: tempo esgotado");
       if (geracao != _geracao) co_return;
     }
     corpo += rm->readAll();
+    if (corpo.size() > maiorManifesto) falhar("manifesto: grande demais");
     if (falhaDeTransporte(*rm) || statusDaResposta(*rm) != 200) falhar("manifesto: sem resposta 200");
     const Manifesto m = lerManifesto(corpo);
 
@@ -409,4 +415,13 @@ QCoro::Task<bool> Atualizador::abrirPasta() {
   auto* lancador = plataforma::obter<plataforma::LancadorUrl>();
   if (!lancador) co_return false;
   co_return co_await lancador->abrirLocal(QFileInfo(*_arquivo).absolutePath());
+}
+
+std::optional<QString> Atualizador::_conferirManifesto(const QByteArray& corpo) {
+  try {
+    validar(lerManifesto(corpo));
+    return std::nullopt;
+  } catch (const FalhaAtualizacao& e) {
+    return QString::fromUtf8(e.what());
+  }
 }

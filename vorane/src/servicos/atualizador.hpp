@@ -95,6 +95,9 @@ public:
   static qint64 numeroDoBuild(const QString& versao);
   // The folder of the installers below the application support folder.
   QString pastaAtualizacoes() const;
+  // Reads and checks a manifest body as a check does: none when it is accepted, else why it was
+  // refused (for the fuzz target and tests).
+  static std::optional<QString> _conferirManifesto(const QByteArray& corpo);
 
 signals:
   void mudou();

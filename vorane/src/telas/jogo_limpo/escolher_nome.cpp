@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace jogo_limpo {
@@ -45,9 +44,7 @@ QString tituloConfirmacao(const Textos& tx, const QString& nome) {
 }
 
 QString caminhoSugestao(const QString& lingua) {
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("idioma"), lingua);
-  return Api::rota({QStringLiteral("nome"), QStringLiteral("sugestao")}, consulta);
+  return Api::rota({QStringLiteral("nome"), QStringLiteral("sugestao")}, {{QStringLiteral("idioma"), lingua}});
 }
 
 QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo) {

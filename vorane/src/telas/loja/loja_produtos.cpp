@@ -137,7 +137,6 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) tema::estilizarBarra(barra);
   return area;
 }
 
@@ -335,11 +334,14 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     l->addWidget(area, 1);
   }
   if (!prisma) {
-    if (const Json* lim = membroProduto(produto, "limite_por_conta"); lim && !lim->is_null()) {
-      const std::optional<qint64> n = loja::inteiro(*lim);
-      const QString t = n == 1 && lim->is_number() && lim->get<double>() == 1.0
+    // A limit is a count of purchases: one that is no such count (0, negative, 2^53, a text) is
+    // not shown.
+    const Json* lim = membroProduto(produto, "limite_por_conta");
+    const std::optional<qint64> n = lim ? loja::quantia(*lim) : std::nullopt;
+    if (n && *n >= 1) {
+      const QString t = *n == 1 && lim->get<double>() == 1.0
                             ? tx.t(QStringLiteral("uma_por_conta"))
-                            : tx.t(QStringLiteral("loja_limite"), {{QStringLiteral("n"), textoServidor(*lim)}});
+                            : tx.t(QStringLiteral("loja_limite"), {{QStringLiteral("n"), QString::number(*n)}});
       auto* w = linhaAjustada(t, tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::textoApagado)}), interna);
       w->setObjectName(QStringLiteral("produto-limite"));
       l->addWidget(w);
