@@ -2,8 +2,9 @@
 // game's tables, so that a fresh install without downloaded content tells its things apart:
 //
 //   itens/<id>.png          every shop item: the emblem of its main statistic (blade, bow, orb,
-//                           shield, boots, flask …) on its category's colour, the emblem of its
-//                           second statistic in a corner, a frame for its price band
+//                           shield, boots, flask …; gold when the item has a passive) on its
+//                           category's colour, the emblem of its second statistic in a corner, a
+//                           frame for its price band, a bolt for an active
 //   skills/<hero>_<key>.png every hero's s1, s2, s3, ult (framed in gold) and passiva (round):
 //                           the shape of the skill's kind, a badge for its effect (slow, stun,
 //                           root, push, burn, shield, heal), on the hero's colour
@@ -443,7 +444,9 @@ void pintarItem(QPainter& p, const ItemDef& it, const DesenhoItem& d) {
   const QColor cor = corCategoria(it.categoria);
   fundo(p, cor);
   moldura(p, cor, d.banda);
-  emblemaLegivel(p, d.principal, tinta, escala(d.segundo ? 0.66 : 0.74, d.segundo ? P(10.8, 10.8) : P(12, 12)));
+  // Items with a passive carry their emblem in warm gold.
+  const QColor corEmblema = it.passiva ? QColor(0xFF, 0xE2, 0x9E) : tinta;
+  emblemaLegivel(p, d.principal, corEmblema, escala(d.segundo ? 0.66 : 0.74, d.segundo ? P(10.8, 10.8) : P(12, 12)));
   if (d.segundo) selo(p, *d.segundo, misturar(cor, escuro, 0.45), misturar(cor, tinta, 0.55));
   if (d.ativo) {
     Pincel b(p, escuro);
@@ -654,10 +657,11 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   // Items: items that would draw alike get one pip more each, in table order.
-  std::map<std::tuple<int, int, int, int, bool>, int> iguais;
+  std::map<std::tuple<int, int, int, int, int>, int> iguais;
   for (const ItemDef& it : itens::tabelaItens) {
     DesenhoItem d = desenhoItem(it);
-    const auto chave = std::make_tuple(int(it.categoria), int(d.principal), d.segundo ? int(*d.segundo) : -1, d.banda, d.ativo);
+    const auto chave = std::make_tuple(int(it.categoria), int(d.principal), d.segundo ? int(*d.segundo) : -1, d.banda,
+                                       2 * int(d.ativo) + int(it.passiva.has_value()));
     d.pips = std::min(3, iguais[chave]++);
     ok = gravar(raiz.filePath(QStringLiteral("itens/") + qs(it.id) + QStringLiteral(".png")), false,
                 [&](QPainter& p) { pintarItem(p, it, d); }) && ok;
