@@ -53,7 +53,11 @@ QString pastaAudio() { return tema::arquivoAsset(QStringLiteral("assets/audio"))
 struct SonsGerados : ::testing::Test {
   int taxa = 0;
   int canais = 0;
-  static void SetUpTestSuite() {}
+  // Run straight or by a bare ctest on a machine without a sound card, the audio opens on SDL's
+  // silent driver; a driver the environment names is kept.
+  static void SetUpTestSuite() {
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+  }
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
