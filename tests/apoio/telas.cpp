@@ -1,5 +1,7 @@
 #include "apoio/telas.hpp"
 
+#include "apoio/conferencia_visual.hpp"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
@@ -18,6 +20,7 @@ QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const 
   QString nome = tela + QLatin1Char('_') + estado;
   if (!lingua.isEmpty()) nome += QLatin1Char('_') + lingua;
   imagem.save(pastaTelas() + QLatin1Char('/') + nome + QStringLiteral(".png"));
+  conferirEstado(w, nome);
   return imagem;
 }
 

@@ -1,5 +1,6 @@
 // Pictures of screens for people to look at: every screen test that renders a state writes it
-// here, as build/<preset>/telas/<tela>_<estado>[_<lingua>].png. The pictures are never compared
+// here, as build/<preset>/telas/<tela>_<estado>[_<lingua>].png, and passes the look check of
+// conferencia_visual.hpp (rules, waivers and the report). The pictures are never compared
 // with stored images; the test asserts what is visible in the same state.
 //
 //   QImage img = apoio::salvarTela(*lobby, "lobby", "ocioso", "en");

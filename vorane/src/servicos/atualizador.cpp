@@ -186,6 +186,7 @@ void Atualizador::configurar(Ambiente ambiente) {
   if (!ambiente.pastaSuporte)
     ambiente.pastaSuporte = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
   if (!ambiente.iniciarInstalador) ambiente.iniciarInstalador = &iniciarPeloSistema;
+  if (ambiente.plataforma.isEmpty()) ambiente.plataforma = plataformaDoPrograma();
   _ambiente = std::move(ambiente);
   ++_geracao;
   _etapa = EtapaUpdate::inicial;
@@ -208,10 +209,28 @@ std::optional<double> Atualizador::progresso() const {
   return std::clamp(static_cast<double>(_recebidos) / static_cast<double>(_tamanho), 0.0, 1.0);
 }
 
+QString Atualizador::plataformaDoPrograma() {
+#if defined(_WIN32)
+  return QStringLiteral("windows");
+#elif defined(__APPLE__)
+  return QStringLiteral("macos");
+#elif defined(__linux__)
+  return QStringLiteral("linux");
+#else
+  return QStringLiteral("outra");
+#endif
+}
+
 qint64 Atualizador::numeroDoBuild(const QString& versao) {
   bool ok = false;
   qint64 n = versao.trimmed().toLongLong(&ok);
   if (ok) return n;
+  // "<version>+<build>" (the program's own form, "2.3.4+47") names its build after the "+".
+  const qsizetype mais = versao.lastIndexOf(u'+');
+  if (mais >= 0) {
+    n = versao.mid(mais + 1).trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
   n = versao.mid(versao.lastIndexOf(u'.') + 1).trimmed().toLongLong(&ok);
   return ok ? n : 0;
 }
@@ -276,6 +295,15 @@ QCoro::Task<> Atualizador::_executar() {
     if (falhaDeTransporte(*rm) || statusDaResposta(*rm) != 200) falhar("manifesto: sem resposta 200");
     const Manifesto m = lerManifesto(corpo);
 
+    // A build for another platform (the published one is Windows': the Linux build does not
+    // update itself): nothing to offer, download or report; the check ends where it began.
+    if (m.plataforma && *m.plataforma != _ambiente.plataforma) {
+      _arquivo.reset();
+      _versao.reset();
+      _notas.clear();
+      _definirEtapa(EtapaUpdate::inicial);
+      co_return;
+    }
     if (instalado >= m.versionCode) {
       _arquivo.reset();
       _versao.reset();

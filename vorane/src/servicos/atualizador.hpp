@@ -48,7 +48,12 @@ public:
     // Starts a verified installer; false when the system refused. By default: on Windows, checks
     // the installer's code signature and then asks the URL launcher to open it; elsewhere false.
     std::function<QCoro::Task<bool>(QString caminho)> iniciarInstalador;
+    // The running platform as a manifest names it (empty: this build's, `plataformaDoPrograma`).
+    QString plataforma;
   };
+
+  // "windows", "linux", "macos" or "outra": the platform this build runs on.
+  static QString plataformaDoPrograma();
 
   static Atualizador& i();
 

@@ -288,7 +288,6 @@ InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBar(new lobby_detalhe::BarraRolagemGuardada(Qt::Vertical));
-  tema::estilizarBarra(area->verticalScrollBar());
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(_coluna);
   _coluna->setAutoFillBackground(false);

@@ -23,11 +23,17 @@ const Json* membroLiga(const Json& mapa, const char* chave) {
   return it == mapa.end() ? nullptr : &*it;
 }
 
+// The leagues the game has; any other id from the server is read as absent.
+bool ligaConhecida(const QString& id) {
+  static const char* const ligas[] = {"brasa", "cobalto", "ambar", "prisma", "solar", "astral", "zelvante"};
+  return std::any_of(std::begin(ligas), std::end(ligas), [&](const char* l) { return id == QLatin1String(l); });
+}
+
 }  // namespace
 
 QString lobby::textoLiga(const Textos& textos, const Json& liga) {
   QString id = textoServidor(liga, "id");
-  if (id.isEmpty()) id = QStringLiteral("brasa");
+  if (!ligaConhecida(id)) id = QStringLiteral("brasa");
   const QString nome = textos.t(QStringLiteral("liga_") + id);
   if (id == QLatin1String("zelvante")) {
     const Json* pontos = membroLiga(liga, "pontos");

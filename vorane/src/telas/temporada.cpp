@@ -95,10 +95,10 @@ QString percentual(int vitorias, int partidas) {
 
 QString textoMaiorLiga(const Textos& tx, const QString& liga) {
   const QString nome = tx.t(QStringLiteral("liga_") + liga);
-  const QString modelo = tx.t(QStringLiteral("maior_liga"));
-  // The built-in text is a bare label ("Best league"): the league's name follows it.
+  const QString modelo = tx.t(QStringLiteral("temporada_maior_liga"));
+  // A downloaded text without a place for the name: the league's name follows it.
   if (!Textos::marcadores(modelo).contains(QStringLiteral("x"))) return modelo + QStringLiteral(": ") + nome;
-  return tx.t(QStringLiteral("maior_liga"), {{QStringLiteral("x"), nome}});
+  return tx.t(QStringLiteral("temporada_maior_liga"), {{QStringLiteral("x"), nome}});
 }
 
 QColor fundoAtual(const QString& liga) { return tema::misturar(QColor::fromRgba(fundo), corLiga(liga), 0.18); }

@@ -271,7 +271,6 @@ QWidget* rolagem(QWidget* conteudo) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  tema::estilizarBarra(area->verticalScrollBar());
   return area;
 }
 

@@ -226,11 +226,11 @@ ListaRanking::ListaRanking(std::size_t total, Fabrica fabrica, QWidget* pai)
   _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   _rolagem->viewport()->setAutoFillBackground(false);
   _folha = new QWidget;
-  _folha->setAutoFillBackground(false);
   const int altura = static_cast<int>(_total) * (alturaLinha + espacoLinha);
   _folha->setMinimumHeight(altura);
   _folha->setMaximumHeight(altura);
   _rolagem->setWidget(_folha);
+  _folha->setAutoFillBackground(false);  // after setWidget, which turns it on
   l->addWidget(_rolagem);
   connect(_rolagem->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _materializar(); });
 }
@@ -301,6 +301,7 @@ TelaRanking::TelaRanking(Jogo& jogo_) : jogo(jogo_) {
   rolagemBarra->viewport()->setAutoFillBackground(false);
   rolagemBarra->setFixedHeight(44);
   rolagemBarra->setWidget(barra);
+  barra->setAutoFillBackground(false);  // after setWidget, which turns it on
   c->addWidget(rolagemBarra);
   auto* area = new QWidget;
   area->setObjectName(QStringLiteral("ranking-area"));
