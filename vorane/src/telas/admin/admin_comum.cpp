@@ -1,4 +1,5 @@
 #include "src/telas/admin/admin_comum.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -43,7 +44,7 @@ std::vector<Json> objetos(const Json& m, std::string_view chave) {
   std::vector<Json> r;
   const Json& lista = membro(m, chave);
   if (!lista.is_array()) return r;
-  for (const Json& j : lista)
+  for (const Json& j : leitura::limitar(lista, kMaxLista, "admin.lista"))
     if (j.is_object()) r.push_back(j);
   return r;
 }
