@@ -91,7 +91,7 @@ double quantidade(const Json& recompensa) {
   const Json& q = recompensa["qtd"];
   if (!q.is_number()) return 0;
   const double v = q.get<double>();
-  return std::isfinite(v) && std::abs(v) < 1e12 ? v : 0;
+  return std::isfinite(v) && v >= 0 && v < 1e12 ? v : 0;  // an amount is never negative
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -180,8 +181,9 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   const QString dias = season.contains("dias_restantes") ? textoServidor(season, "dias_restantes") : QStringLiteral("-");
   temporada::texto(lr, _resumo, tx.t(QStringLiteral("dias_restantes"), {{QStringLiteral("n"), dias.isEmpty() ? QStringLiteral("-") : dias}}),
                    tema::corpoEstilo(14, {.cor = QColor::fromRgba(0xFFFFC65C), .peso = 700}));
-  const int partidas = temporada::inteiro(documento, "partidas", 0);
-  const int vitorias = temporada::inteiro(documento, "vitorias", 0);
+  // Counts: a negative one reads as none (0).
+  const int partidas = std::max(0, temporada::inteiro(documento, "partidas", 0));
+  const int vitorias = std::max(0, temporada::inteiro(documento, "vitorias", 0));
   temporada::texto(lr, _resumo,
                    tx.t(QStringLiteral("ranqueada_resumo"), {{QStringLiteral("p"), QString::number(partidas)},
                                                              {QStringLiteral("v"), QString::number(vitorias)},
