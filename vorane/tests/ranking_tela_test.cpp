@@ -220,7 +220,7 @@ TEST_F(Ranking, LinhasMedalhasEPosicaoPropria) {
   ASSERT_NE(eu, nullptr);
   EXPECT_TRUE(eu->propria());
   EXPECT_FALSE(eu->ativo());
-  EXPECT_EQ(eu->nome(), "Eu (You)");
+  EXPECT_EQ(eu->nome(), "Eu (you)");
   EXPECT_EQ(eu->textoPosicao(), "57");
   EXPECT_EQ(eu->pontos(), "880");
   EXPECT_TRUE(eu->comLiga());
