@@ -24,6 +24,7 @@
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/hud_camada.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 #include "src/partida/partida_online_tela.hpp"
 #include "src/partida/treino_tela.hpp"
 #include "src/servicos/preferencias.hpp"
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 
 #include <qcoro/qcorotask.h>
@@ -48,10 +50,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <map>
 #include <random>
 #include <string>
 
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -66,6 +73,16 @@ double residenteMb() {
   return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The heap in use and the free bytes the allocator holds without giving them back, in MB.
+std::pair<double, double> heapMb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 m = mallinfo2();
+  return {static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0), static_cast<double>(m.fordblks) / (1024.0 * 1024.0)};
+#else
+  return {0, 0};
+#endif
+}
+
 double cpuS(clockid_t relogio) {
   timespec t{};
   clock_gettime(relogio, &t);
@@ -75,7 +92,13 @@ double cpuS(clockid_t relogio) {
 // The screen's ticker: manual while the soak drives the frames, the display's once switched.
 class TickerBench final : public TickerQuadros {
 public:
-  TickerBench(QWidget* vista, Callback callback) : _real(TickerQuadros::vsync(vista, callback)), _callback(std::move(callback)) {}
+  TickerBench(QWidget* vista, Callback callback)
+      : _real(TickerQuadros::vsync(vista, [this](std::chrono::microseconds t) {
+          ++tiquesReais;
+          _callback(t);
+        })),
+        _callback(std::move(callback)) {}
+  int tiquesReais = 0;
   void iniciar() override {
     _ativo = true;
     if (!_manual) _real->iniciar();
@@ -104,24 +127,68 @@ private:
 
 TickerBench* ticker = nullptr;
 
-// Counts the paints of the world layer.
+// Counts the paints of the world layer, and those made while the window handles a display
+// update request (a request of the display ticker).
 class ContaPinturas final : public QObject {
 public:
-  int pinturas = 0;
+  int pinturas = 0, naJanela = 0;
+  bool dentroJanela = false;
 
 protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++pinturas;
+    if (e->type() == QEvent::Paint) {
+      ++pinturas;
+      if (dentroJanela) ++naJanela;
+    }
     return false;
   }
 };
 
+class MarcaJanela final : public QObject {
+public:
+  explicit MarcaJanela(ContaPinturas& c) : _c(c) {}
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest || _c.dentroJanela) return false;
+    _c.dentroJanela = true;
+    QCoreApplication::sendEvent(o, e);
+    _c.dentroJanela = false;
+    return true;
+  }
+
+private:
+  ContaPinturas& _c;
+};
+
+// Wall time of the paint events by widget class (each paint event excludes its children's).
+class PerfilPinturas final : public QObject {
+public:
+  std::map<QString, std::pair<double, int>> porClasse;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || _dentro) return false;
+    _dentro = true;
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::sendEvent(o, e);  // the widget's own handling, timed
+    auto& [s, n] = porClasse[QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName()];
+    s += t.nsecsElapsed() * 1e-9;
+    ++n;
+    _dentro = false;
+    return true;
+  }
+
+private:
+  bool _dentro = false;
+};
+
+// Runs the event loop for `d` (sleeping while nothing is due, as the program does).
 void girar(std::chrono::milliseconds d) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  } while (t.elapsed() < d.count());
+  QEventLoop laco;
+  QTimer::singleShot(d, &laco, &QEventLoop::quit);
+  laco.exec();
 }
 
 template <typename F>
@@ -152,6 +219,22 @@ void clique(QWidget* w, QPointF p, Qt::MouseButton b) {
   QApplication::sendEvent(w, &press);
   QMouseEvent solta(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), b, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &solta);
+}
+
+// What the scenery caches hold, in MB.
+void imprimirCaches() {
+  qint64 naEscala = 0;
+  for (const auto& t : CenaArena::_tilesNaEscala) naEscala += t.imagem.sizeInBytes();
+  qint64 arbustos = 0;
+  for (const QImage& i : CenaArena::_tilesArbustos) arbustos += i.sizeInBytes();
+  qint64 comandos = 0;
+  for (const auto& [k, c] : CenaArena::_cache)
+    if (c && c->chao) comandos += static_cast<qint64>(c->chao->comandos().capacity() * sizeof(pintura::Comando));
+  const double mb = 1024.0 * 1024.0;
+  std::printf("  caches: ground tiles %zu (%.1f MB), resampled %.1f MB, bush tiles %.1f MB, scenery sprites %.1f MB, "
+              "ground recording %.1f MB (%zu sceneries)\n",
+              CenaArena::_tiles.size(), CenaArena::_bytesTiles / mb, naEscala / mb, arbustos / mb,
+              CenaArena::_sprites.bytes() / mb, comandos / mb, CenaArena::_cache.size());
 }
 
 struct Tempos {
@@ -226,11 +309,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ERROR OCCURRED: no world layer\n");
     return 1;
   }
+  PerfilPinturas perfil;
+  const bool comPerfil = qEnvironmentVariableIsSet("VORANE_SOAK_PERFIL");
+  if (comPerfil) app.installEventFilter(&perfil);
   ContaPinturas contador;
   mundo->installEventFilter(&contador);
   QWindow* janela = nav->windowHandle();
   tela.setFocus();
   std::printf("match screen shown: resident %.1f MB\n", residenteMb());
+  imprimirCaches();
 
   std::mt19937 sorteio(12345);
   std::uniform_real_distribution<double> angulo(0, 2 * M_PI), raio(80, 300);
@@ -308,15 +395,18 @@ int main(int argc, char** argv) {
   const int pinturas0 = contador.pinturas;
   std::chrono::microseconds t{0};
   std::int64_t quadros = 0;
+  int foraDoQuadro = 0;  // world paints outside the frame's own update
   parede.start();
   for (int passo = 0; passo < passosTotal && !fonte.partida().vencedor; ++passo) {
     for (int sub = 0; sub < 4; ++sub, ++quadros) {
       QElapsedTimer m;
       m.start();
+      const int antes = contador.pinturas;
       if (sub == 0) fonte.passar();
       QCoreApplication::processEvents();
       const qint64 aposMotor = m.nsecsElapsed();
       roteiro(quadros);
+      foraDoQuadro += contador.pinturas - antes;
       ticker->quadro(t += 16'667us);
       const qint64 aposTique = m.nsecsElapsed();
       // What the platform does on its update request: the dirty widgets paint and flush.
@@ -329,14 +419,17 @@ int main(int argc, char** argv) {
     }
     if ((passo + 1) % 900 == 0) {
       porMinuto.push_back(residenteMb());
-      std::printf("match minute %2zu: resident %.1f MB (%lld frames, %.0f s of wall time)\n", porMinuto.size(), porMinuto.back(),
-                  static_cast<long long>(quadros), parede.elapsed() / 1000.0);
+      const auto [emUso, livre] = heapMb();
+      std::printf("match minute %2zu: resident %.1f MB, heap in use %.1f MB, held free %.1f MB (%lld frames, %.0f s of wall time)\n",
+                  porMinuto.size(), porMinuto.back(), emUso, livre, static_cast<long long>(quadros), parede.elapsed() / 1000.0);
+      imprimirCaches();
       std::fflush(stdout);
     }
   }
   const double cpuSoak = cpuS(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   const double cpuThreadSoak = cpuS(CLOCK_THREAD_CPUTIME_ID) - cpuThread0;
   const int pintados = contador.pinturas - pinturas0;
+  std::printf("world paints between frames: %d\n", foraDoQuadro);
   std::printf("soak: %lld frames, %d world paints, match time %.0f s, wall %.1f s\n", static_cast<long long>(quadros), pintados,
               fonte.partida().tempo, parede.elapsed() / 1000.0);
   if (porMinuto.size() >= 3) {
@@ -353,6 +446,11 @@ int main(int argc, char** argv) {
                 tempos.pintura * 1e3 / n);
     std::printf("at 60 frames a second that is %.0f %% of one core\n", cpuSoak / n * 60 * 100);
   }
+  if (comPerfil)
+    for (const auto& [classe, v] : perfil.porClasse)
+      if (v.first * 1e3 / static_cast<double>(std::max<std::int64_t>(1, quadros)) > 0.01)
+        std::printf("  paint %-40s %.3f ms per frame (%d paints)\n", qPrintable(classe),
+                    v.first * 1e3 / static_cast<double>(quadros), v.second);
   std::fflush(stdout);
 
   // ---- Real time on the display ticker ----
@@ -361,7 +459,11 @@ int main(int argc, char** argv) {
     fonte.pausado = false;
     ticker->paraDisplay();
     girar(500ms);  // settles on the display's pace
-    const int p0 = contador.pinturas;
+    MarcaJanela marca(contador);
+    janela->installEventFilter(&marca);
+    const int p0 = contador.pinturas, t0 = ticker->tiquesReais, j0 = contador.naJanela;
+    const double fio0 = cpuS(CLOCK_THREAD_CPUTIME_ID);
+    perfil.porClasse.clear();
     const double c0 = cpuS(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer r;
     r.start();
@@ -369,6 +471,11 @@ int main(int argc, char** argv) {
     const double s = r.elapsed() / 1000.0;
     const double cpu = cpuS(CLOCK_PROCESS_CPUTIME_ID) - c0;
     const int n = contador.pinturas - p0;
+    std::printf("real time: %d ticks of the display ticker, %d paints within the window's update requests, main thread CPU %.0f %%\n",
+                ticker->tiquesReais - t0, contador.naJanela - j0, (cpuS(CLOCK_THREAD_CPUTIME_ID) - fio0) / (r.elapsed() / 1000.0) * 100);
+    janela->removeEventFilter(&marca);
+    if (comPerfil)
+      for (const auto& [classe, v] : perfil.porClasse) std::printf("  paint %-40s %.3f s in all (%d paints)\n", qPrintable(classe), v.first, v.second);
     std::printf("real time: %.1f s, %d world paints (%.1f a second), CPU %.0f %% of one core (%.2f ms per painted frame)\n", s, n,
                 n / s, cpu / s * 100, n > 0 ? cpu * 1e3 / n : 0.0);
     fonte.pausado = true;

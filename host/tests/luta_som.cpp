@@ -46,7 +46,7 @@ struct Sorteio {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int segundos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 22;
+  const int segundos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
 
   plataforma::Registro registro;
   registro.registrar<plataforma::Audio>(std::make_shared<AudioSdl>());

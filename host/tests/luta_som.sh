@@ -1,10 +1,11 @@
 #!/bin/sh
 # Records a scripted fight (vorane_luta_som) with SDL's disk audio driver and counts the samples
-# at full scale: a fight must never clip.
+# at full scale: a fight must never clip. The recording must hold at least 20 s of the fight
+# (after the first second of music alone).
 #   luta_som.sh <program> [seconds]
 set -eu
 programa=$1
-segundos=${2:-22}
+segundos=${2:-25}
 pasta=$(mktemp -d)
 trap 'rm -rf "$pasta"' EXIT
 saida=$pasta/luta.raw
@@ -20,5 +21,5 @@ od -An -v -t d2 "$saida" | awk '
       n++ } }
   END {
     printf "amostras: %d (%.1f s), audiveis: %d, pico: %d, saturadas: %d em %d segundos\n", n, n / 88200, audiveis, pico, cheias, segundos
-    exit !(cheias == 0 && audiveis > 88200 * 5)
+    exit !(cheias == 0 && audiveis > 88200 * 5 && n >= 88200 * 21)
   }'

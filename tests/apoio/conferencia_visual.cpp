@@ -380,12 +380,11 @@ std::optional<QStringList> textosDoControle(const QWidget* w) {
   return std::nullopt;
 }
 
-// Whether the run `texto` shows less than the element's text: elided by a toolkit control, or
-// elided to nothing ("…" alone) by anyone.
+// Whether the run `texto` of a toolkit control shows less than the control's text (elided by
+// the toolkit; the kit's own ellipsis is on purpose).
 bool elididoDemais(const QWidget* w, const QString& texto) {
   if (!terminaEmReticencias(texto)) return false;
   const QString t = texto.trimmed();
-  if (t == QString(QChar(0x2026)) || t == QLatin1String("...")) return true;
   const std::optional<QStringList> inteiros = textosDoControle(w);
   if (!inteiros) return false;
   for (const QString& i : *inteiros)
@@ -458,12 +457,18 @@ void conferirTextos(QWidget& raiz, const std::vector<TextoPintado>& textos, cons
     }
 
     if (mostrado.isEmpty()) {
+      if (w->parentWidget() && qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) &&
+          static_cast<const QAbstractScrollArea*>(w->parentWidget())->viewport() == w)
+        continue;
       // Nothing of it shows: a line past its element's bottom while the element shows is cut.
       if (!visivel.isEmpty() && !porRolagem && !dentro(tinta, proprio) && tinta.intersects(QRectF(origem, QSizeF(w->size())).adjusted(-2, -2, 2, 40)))
         achados.push_back({Regra::corte, descrever(w, raiz), QStringLiteral("\"%1\" is painted outside its element").arg(curto)});
       continue;
     }
-    if (!dentro(tinta, proprio)) {
+    // A scroll area's viewport paints its content scrolled: lines past its edge are not cut.
+    const auto* areaDoViewport = w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+    const bool viewport = areaDoViewport && areaDoViewport->viewport() == w;
+    if (!dentro(tinta, proprio) && !viewport) {
       const QRectF fora = tinta;
       achados.push_back({Regra::corte, descrever(w, raiz),
                          QStringLiteral("\"%1\" needs %2x%3 at (%4,%5) beyond its box %6,%7 %8x%9")
@@ -485,6 +490,7 @@ void conferirTextos(QWidget& raiz, const std::vector<TextoPintado>& textos, cons
   const auto sobreposicao = [&](const Visivel& a, const Visivel& b) -> bool {
     const QRectF i = a.tinta.adjusted(1, 1, -1, -1).intersected(b.tinta.adjusted(1, 1, -1, -1));
     if (i.width() <= 2 || i.height() <= 2) return false;
+    if (coberto(*a.t, i, coberturas, raiz)) return false;  // a plate painted over the earlier one (a floating pill)
     if (a.t->texto == b.t->texto && std::abs(a.tinta.center().x() - b.tinta.center().x()) <= 4 &&
         std::abs(a.tinta.center().y() - b.tinta.center().y()) <= 4)
       return false;
@@ -534,8 +540,9 @@ bool falhaPorPadrao(Regra regra) {
   switch (regra) {
     case Regra::controle:
     case Regra::fundo:
-    case Regra::corte:
     case Regra::sobreposicao:
+      return true;
+    case Regra::corte:
     case Regra::chave:
       return false;
   }

@@ -16,6 +16,8 @@ QString pastaTelas() {
 }
 
 QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua) {
+  // The layouts asked for by the last changes run first, as they do before the app paints.
+  for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QImage imagem = w.grab().toImage();
   QString nome = tela + QLatin1Char('_') + estado;
   if (!lingua.isEmpty()) nome += QLatin1Char('_') + lingua;

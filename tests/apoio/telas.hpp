@@ -16,7 +16,8 @@ namespace apoio {
 
 // The folder of the pictures (created on first use).
 QString pastaTelas();
-// Paints `w` now, writes the picture and gives it.
+// Lets the pending layouts run, paints `w`, writes the picture, runs the look check on the state
+// and gives the picture.
 QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua = {});
 
 }  // namespace apoio

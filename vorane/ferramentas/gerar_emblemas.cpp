@@ -2,17 +2,20 @@
 // game's tables, so that a fresh install without downloaded content tells its things apart:
 //
 //   itens/<id>.png          every shop item: the emblem of its main statistic (blade, bow, orb,
-//                           shield, boots, flask …) on its category's colour, the emblem of its
-//                           second statistic in a corner, a frame for its price band
+//                           shield, boots, flask …; gold when the item has a passive) on its
+//                           category's colour, the emblem of its second statistic in a corner, a
+//                           frame for its price band, a bolt for an active
 //   skills/<hero>_<key>.png every hero's s1, s2, s3, ult (framed in gold) and passiva (round):
 //                           the shape of the skill's kind, a badge for its effect (slow, stun,
 //                           root, push, burn, shield, heal), on the hero's colour
 //   centelhas/<id>.png, ressonancias/<id>.png, ligas/<id>.png, moedas/ouro.png
+//   unidades/sentinela.png, colosso.png, fera_furia.png, fera_fluxo.png: the objective and buff
+//                           units as standing figures
 //
 //   vorane_gerar_emblemas <folder>
 //
 // Square icons are opaque 128-pixel pictures (the app crops them to its chamfered tiles); the
-// league emblems and the coin have a transparent ground. Drawn on the kit's 24-unit grid with
+// league emblems, the coin and the units have a transparent ground. Drawn on the kit's 24-unit grid with
 // strokes no thinner than 2 units, so each reads at 18 pixels and at twice the size. The same
 // tables make the same bytes.
 #include "dados/herois.hpp"
@@ -22,7 +25,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QHash>
 #include <QImageWriter>
+#include <QVector>
 
 #include <algorithm>
 #include <array>
@@ -443,7 +448,9 @@ void pintarItem(QPainter& p, const ItemDef& it, const DesenhoItem& d) {
   const QColor cor = corCategoria(it.categoria);
   fundo(p, cor);
   moldura(p, cor, d.banda);
-  emblemaLegivel(p, d.principal, tinta, escala(d.segundo ? 0.66 : 0.74, d.segundo ? P(10.8, 10.8) : P(12, 12)));
+  // Items with a passive carry their emblem in warm gold.
+  const QColor corEmblema = it.passiva ? QColor(0xFF, 0xE2, 0x9E) : tinta;
+  emblemaLegivel(p, d.principal, corEmblema, escala(d.segundo ? 0.66 : 0.74, d.segundo ? P(10.8, 10.8) : P(12, 12)));
   if (d.segundo) selo(p, *d.segundo, misturar(cor, escuro, 0.45), misturar(cor, tinta, 0.55));
   if (d.ativo) {
     Pincel b(p, escuro);
@@ -611,7 +618,139 @@ void pintarOuro(QPainter& p) {
   b.caminhoCheio(c);
 }
 
+// ---- Objective and camp units ----
+//
+// Figures on a transparent ground, standing on the bottom of the picture: the match draws them as
+// the unit in the world (feet at the bottom), the tutorial as figures and the target frame in a
+// small circle. Flat tones with a dark outline.
+
+void figura(QPainter& p, const QPainterPath& forma, QColor cor) {
+  p.strokePath(forma, QPen(escuro, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.fillPath(forma, cor);
+}
+
+QPainterPath poligono(std::initializer_list<P> pts) {
+  QPainterPath c;
+  bool primeiro = true;
+  for (const P& pt : pts) {
+    if (primeiro) c.moveTo(pt);
+    else c.lineTo(pt);
+    primeiro = false;
+  }
+  c.closeSubpath();
+  return c;
+}
+
+QPainterPath elipse(P centro, double rx, double ry) {
+  QPainterPath c;
+  c.addEllipse(centro, rx, ry);
+  return c;
+}
+
+void sombraNoChao(QPainter& p, double rx) { p.fillPath(elipse(P(12, 22), rx, 1.6), QColor(6, 13, 22, 110)); }
+
+// The neutral objective: a crystal with one eye over a stone pedestal, two shards beside it.
+void pintarSentinela(QPainter& p) {
+  const QColor ambar = QColor::fromRgba(0xFFFFB347), pedra = QColor(0x8A, 0x97, 0xA8);
+  sombraNoChao(p, 7);
+  figura(p, poligono({P(6.5, 22), P(17.5, 22), P(16, 18.5), P(8, 18.5)}), pedra);
+  figura(p, poligono({P(12, 1.5), P(18.5, 9.5), P(12, 18), P(5.5, 9.5)}), ambar);
+  p.fillPath(poligono({P(12, 1.5), P(12, 18), P(5.5, 9.5)}), misturar(ambar, tinta, 0.3));
+  figura(p, poligono({P(2.5, 8), P(4, 5.5), P(5, 8.5), P(3.5, 11)}), misturar(ambar, escuro, 0.15));
+  figura(p, poligono({P(21.5, 8), P(20, 5.5), P(19, 8.5), P(20.5, 11)}), misturar(ambar, escuro, 0.15));
+  QPainterPath olho;
+  olho.moveTo(8.2, 9.5);
+  olho.quadTo(12, 6.2, 15.8, 9.5);
+  olho.quadTo(12, 12.8, 8.2, 9.5);
+  olho.closeSubpath();
+  figura(p, olho, tinta);
+  p.fillPath(elipse(P(12, 9.5), 1.6, 1.6), escuro);
+}
+
+// The colossus: a broad stone giant with glowing eyes and a shield on its chest.
+void pintarColosso(QPainter& p) {
+  const QColor pedra = QColor(0x7D, 0x87, 0x96), brilho = QColor::fromRgba(0xFFFF9C3F);
+  sombraNoChao(p, 9.5);
+  figura(p, poligono({P(6.5, 15), P(10.8, 15), P(10.5, 22), P(6, 22)}), misturar(pedra, escuro, 0.2));
+  figura(p, poligono({P(13.2, 15), P(17.5, 15), P(18, 22), P(13.5, 22)}), misturar(pedra, escuro, 0.2));
+  figura(p, poligono({P(0.8, 8), P(4.6, 7), P(5, 17), P(1.6, 18.5)}), misturar(pedra, escuro, 0.1));
+  figura(p, poligono({P(23.2, 8), P(19.4, 7), P(19, 17), P(22.4, 18.5)}), misturar(pedra, escuro, 0.1));
+  figura(p, poligono({P(4, 6.5), P(20, 6.5), P(17.8, 16.5), P(6.2, 16.5)}), pedra);
+  p.fillPath(poligono({P(4, 6.5), P(12, 6.5), P(12, 16.5), P(6.2, 16.5)}), misturar(pedra, tinta, 0.18));
+  figura(p, poligono({P(9.2, 1.5), P(14.8, 1.5), P(15.4, 6.8), P(8.6, 6.8)}), pedra);
+  p.fillRect(QRectF(9.8, 3.6, 1.6, 1.1), brilho);
+  p.fillRect(QRectF(12.6, 3.6, 1.6, 1.1), brilho);
+  figura(p, escudoCaminho(9.3, 8.4, 14.7, 15), brilho);
+}
+
+// A buff beast, front view: a hunched body, a head with horns (fury, red, flames on its back) or
+// swept fins (flow, blue, water marks).
+void pintarFera(QPainter& p, bool fluxo) {
+  const QColor corpo = fluxo ? QColor::fromRgba(0xFF3FA7FF) : QColor::fromRgba(0xFFE0503A);
+  const QColor marca = fluxo ? QColor(0xBF, 0xF4, 0xFF) : QColor::fromRgba(0xFFFFC65C);
+  sombraNoChao(p, 8.5);
+  if (fluxo) {
+    figura(p, poligono({P(7.5, 7), P(1.5, 2.5), P(4, 9.5)}), misturar(corpo, tinta, 0.35));
+    figura(p, poligono({P(16.5, 7), P(22.5, 2.5), P(20, 9.5)}), misturar(corpo, tinta, 0.35));
+  } else {
+    figura(p, poligono({P(3.5, 12), P(5, 7.5), P(7, 11)}), marca);
+    figura(p, poligono({P(20.5, 12), P(19, 7.5), P(17, 11)}), marca);
+  }
+  figura(p, elipse(P(12, 15.5), 8.2, 6.2), corpo);
+  p.fillPath(elipse(P(10.5, 14.5), 5, 4), misturar(corpo, tinta, 0.2));
+  figura(p, poligono({P(6, 20.5), P(9.5, 20.5), P(9.5, 22.3), P(6, 22.3)}), misturar(corpo, escuro, 0.45));
+  figura(p, poligono({P(14.5, 20.5), P(18, 20.5), P(18, 22.3), P(14.5, 22.3)}), misturar(corpo, escuro, 0.45));
+  if (!fluxo) {
+    const QColor chifre(0xF8, 0xE5, 0xAC);
+    figura(p, poligono({P(8.2, 5.5), P(4.5, 0.8), P(9.6, 4.2)}), chifre);
+    figura(p, poligono({P(15.8, 5.5), P(19.5, 0.8), P(14.4, 4.2)}), chifre);
+  }
+  figura(p, poligono({P(7.5, 4.5), P(16.5, 4.5), P(17.5, 9.5), P(12, 13.5), P(6.5, 9.5)}), misturar(corpo, escuro, 0.15));
+  p.fillPath(poligono({P(8.6, 7.5), P(11, 8.6), P(8.9, 9.4)}), marca);
+  p.fillPath(poligono({P(15.4, 7.5), P(13, 8.6), P(15.1, 9.4)}), marca);
+  if (fluxo) {
+    Pincel b(p, marca);
+    b.arco(P(12, 17), 3.5, 200, 140, 1.2);
+    b.arco(P(12, 17.5), 6, 215, 110, 1.2);
+  }
+}
+
 // ---- Files ----
+
+// The picture with a palette of its 256 most frequent colours, every other colour (the rarer
+// antialiased edge tones) drawn in its nearest: the flat tones keep their exact colour and the
+// file shrinks to a few kilobytes. Ties go to the lower colour value, so the result is fixed.
+QImage comPaleta(const QImage& img) {
+  QHash<QRgb, int> frequencia;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* linha = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) ++frequencia[linha[x]];
+  }
+  std::vector<std::pair<int, QRgb>> ordem;
+  for (auto it = frequencia.cbegin(); it != frequencia.cend(); ++it) ordem.push_back({-it.value(), it.key()});
+  std::sort(ordem.begin(), ordem.end());
+  QVector<QRgb> tabela;
+  for (std::size_t i = 0; i < ordem.size() && i < 256; ++i) tabela.push_back(ordem[i].second);
+  const auto distancia = [](QRgb a, QRgb b) {
+    const int da = qAlpha(a) - qAlpha(b), dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return 2 * da * da + dr * dr + dg * dg + db * db;
+  };
+  QHash<QRgb, uchar> indice;
+  for (auto it = frequencia.cbegin(); it != frequencia.cend(); ++it) {
+    int melhor = 0;
+    for (int k = 1; k < tabela.size(); ++k)
+      if (distancia(it.key(), tabela[k]) < distancia(it.key(), tabela[melhor])) melhor = k;
+    indice.insert(it.key(), uchar(melhor));
+  }
+  QImage r(img.size(), QImage::Format_Indexed8);
+  r.setColorTable(tabela);
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* linha = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    uchar* destino = r.scanLine(y);
+    for (int x = 0; x < img.width(); ++x) destino[x] = indice.value(linha[x]);
+  }
+  return r;
+}
 
 template <typename F>
 bool gravar(const QString& arquivo, bool transparente, F&& desenhar) {
@@ -623,10 +762,7 @@ bool gravar(const QString& arquivo, bool transparente, F&& desenhar) {
     p.scale(lado / grade, lado / grade);
     desenhar(p);
   }
-  // A palette of at most 256 colours (flat tones and their antialiased edges fit) keeps the
-  // files a few kilobytes each.
-  const QImage saida = img.convertToFormat(transparente ? QImage::Format_ARGB32 : QImage::Format_RGB32)
-                           .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+  const QImage saida = comPaleta(img.convertToFormat(transparente ? QImage::Format_ARGB32 : QImage::Format_RGB32));
   QImageWriter w(arquivo, "png");
   w.setCompression(100);  // zlib level 9
   if (!w.write(saida)) {
@@ -646,7 +782,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QDir raiz(QString::fromLocal8Bit(argv[1]));
-  for (const char* pasta : {"itens", "skills", "centelhas", "ressonancias", "ligas", "moedas"})
+  for (const char* pasta : {"itens", "skills", "centelhas", "ressonancias", "ligas", "moedas", "unidades"})
     if (!raiz.mkpath(QLatin1String(pasta))) {
       std::fprintf(stderr, "gerar_emblemas: não foi possível criar %s/%s\n", argv[1], pasta);
       return 1;
@@ -654,10 +790,11 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   // Items: items that would draw alike get one pip more each, in table order.
-  std::map<std::tuple<int, int, int, int, bool>, int> iguais;
+  std::map<std::tuple<int, int, int, int, int>, int> iguais;
   for (const ItemDef& it : itens::tabelaItens) {
     DesenhoItem d = desenhoItem(it);
-    const auto chave = std::make_tuple(int(it.categoria), int(d.principal), d.segundo ? int(*d.segundo) : -1, d.banda, d.ativo);
+    const auto chave = std::make_tuple(int(it.categoria), int(d.principal), d.segundo ? int(*d.segundo) : -1, d.banda,
+                                       2 * int(d.ativo) + int(it.passiva.has_value()));
     d.pips = std::min(3, iguais[chave]++);
     ok = gravar(raiz.filePath(QStringLiteral("itens/") + qs(it.id) + QStringLiteral(".png")), false,
                 [&](QPainter& p) { pintarItem(p, it, d); }) && ok;
@@ -697,5 +834,9 @@ int main(int argc, char** argv) {
     ok = gravar(raiz.filePath(QStringLiteral("ligas/") + QLatin1String(ligas[i].first) + QStringLiteral(".png")), true,
                 [&](QPainter& p) { pintarLiga(p, int(i), QColor::fromRgba(ligas[i].second)); }) && ok;
   ok = gravar(raiz.filePath(QStringLiteral("moedas/ouro.png")), true, pintarOuro) && ok;
+  ok = gravar(raiz.filePath(QStringLiteral("unidades/sentinela.png")), true, pintarSentinela) && ok;
+  ok = gravar(raiz.filePath(QStringLiteral("unidades/colosso.png")), true, pintarColosso) && ok;
+  ok = gravar(raiz.filePath(QStringLiteral("unidades/fera_furia.png")), true, [](QPainter& p) { pintarFera(p, false); }) && ok;
+  ok = gravar(raiz.filePath(QStringLiteral("unidades/fera_fluxo.png")), true, [](QPainter& p) { pintarFera(p, true); }) && ok;
   return ok ? 0 : 1;
 }

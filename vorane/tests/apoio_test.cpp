@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -181,18 +182,19 @@ TEST(ConferenciaVisual, CadaRegraAchaSeuDefeito) {
     EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::chave});
   }
   {
-    Pagina p;  // a sheet filled from the default palette, as QScrollArea::setWidget leaves it
+    Pagina p;  // a scroll area's content stays transparent though setWidget turns its fill on
     auto* area = p.por<QScrollArea>({10, 10, 100, 100});
-    area->viewport()->setAutoFillBackground(false);
     auto* folha = new QWidget;
     folha->setMinimumSize(80, 300);
     area->setWidget(folha);
-    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::fundo});
-    folha->setAutoFillBackground(false);
+    p.w.setAttribute(Qt::WA_DontShowOnScreen);
+    p.w.show();  // polished as on screen
     EXPECT_EQ(regrasDe(p.w), std::set<Regra>{});
-    auto* clara = p.por<QWidget>({150, 10, 100, 100});  // the platform's light window colour
+    auto* clara = p.por<QWidget>({150, 10, 100, 100});  // a sheet in the platform's light window colour
     clara->setAutoFillBackground(true);
-    clara->setPalette(QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    clara->setPalette(fusion->standardPalette());
+    clara->show();
     EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::fundo});
   }
   {

@@ -1,11 +1,13 @@
 // The game's own icons: every item, hero skill (passive included), spell, resonance and league of
-// the game's tables, and the gold coin, is found by the art lookup among the packaged assets,
+// the game's tables, the gold coin and the objective and buff units, is found by the art lookup
+// among the packaged assets,
 // decodes, differs from its neighbours and still shows its emblem at the 18-pixel size; the
 // generator writes the same bytes on every run.
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
+#include "src/partida/arte_partida.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/tarefas.hpp"
@@ -46,6 +48,9 @@ std::vector<IconeGerado> iconesDasTabelas() {
     r.push_back({Arte::ressonancia(qsEmblema(s.id)), QStringLiteral("ressonancias")});
   for (const char* liga : arte::ordemLigas) r.push_back({Arte::liga(QLatin1String(liga)), QStringLiteral("ligas")});
   r.push_back({Arte::moeda(arte::normalizarMoeda(QStringLiteral("ouro"))), QStringLiteral("moedas")});
+  // The objective and buff units as the match looks them up: sentinel, colossus, both beasts.
+  for (const auto& [tipo, variante] : {std::pair{8, -1}, std::pair{9, 0}, std::pair{7, 0}, std::pair{7, 1}})
+    r.push_back({ArtePartida::unidade(tipo, 2, variante), QStringLiteral("unidades")});
   return r;
 }
 

@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QPointingDevice>
 
 #include <cmath>
@@ -542,6 +545,26 @@ TEST(TickerVsync, PrimeiroQuadroZeroDepoisCresceEParaDeVez) {
   ticker->iniciar();  // a new start counts from zero again
   ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() > n; }));
   EXPECT_EQ(quadros[n], 0us);
+}
+
+// The platform answers update requests on a short timer (the offscreen one every 5 ms): the
+// ticks still come no faster than the display's refresh rate.
+TEST(TickerVsync, NaoPassaDaTaxaDaTela) {
+  QWidget janela;
+  janela.resize(200, 100);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  const double hz = janela.windowHandle()->screen()->refreshRate();
+  ASSERT_GT(hz, 1);
+  const auto periodo = std::chrono::microseconds(static_cast<std::int64_t>(1e6 / hz));
+  std::vector<std::chrono::microseconds> quadros;
+  auto ticker = TickerQuadros::vsync(&janela, [&](std::chrono::microseconds d) { quadros.push_back(d); });
+  ticker->iniciar();
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() >= 6; }));
+  ticker->parar();
+  // On a fixed grid: the k-th tick never comes before k periods less the quarter-period slack.
+  for (std::size_t k = 1; k < quadros.size(); ++k)
+    EXPECT_GE(quadros[k].count(), static_cast<std::int64_t>(k) * periodo.count() - periodo.count() / 4) << k;
 }
 
 }  // namespace

@@ -459,6 +459,16 @@ const QString& folhaBarras() {
   return folha;
 }
 
+// The sheet of the whole app: the scroll bars, and scroll areas transparent over the screen,
+// viewport and content too (QScrollArea::setWidget turns the content's own fill on, which drew
+// an opaque sheet over the background wherever a screen forgot to turn it off again).
+const QString& folhaApp() {
+  static const QString folha =
+      folhaBarras() + QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, "
+                                     "QScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }");
+  return folha;
+}
+
 }  // namespace
 
 void instalarTema() {
@@ -470,7 +480,7 @@ void instalarTema() {
   QApplication::setFont(t.fonteMenu, "QMenu");
   QToolTip::setPalette(t.paleta);
   QToolTip::setFont(t.fonteDica);
-  qApp->setStyleSheet(folhaBarras());
+  qApp->setStyleSheet(folhaApp());
 }
 
 void estilizarBarra(QScrollBar* barra) {

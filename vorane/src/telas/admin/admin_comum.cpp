@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -200,14 +201,18 @@ QCoro::Task<std::optional<QString>> pedirMotivo(QWidget* contexto) {
 
 Numero::Numero(QString rotulo, QString valor, QWidget* pai) : QWidget(pai), _rotulo(std::move(rotulo)), _valor(std::move(valor)) {
   setObjectName(QStringLiteral("admin-numero"));
-  setFixedWidth(150);
+  const tema::EstiloTexto estiloValor = tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento)});
+  // 150 wide, or as wide as the whole number needs (the panel's margins on both sides).
+  const ParamsPainel painel;
+  const int valorInteiro = static_cast<int>(std::ceil(tema::larguraTexto(estiloValor, _valor))) + painel.recuo.left() + painel.recuo.right() + 2;
+  setFixedWidth(std::max(150, valorInteiro));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* coluna = new QWidget;
   auto* lc = new QVBoxLayout(coluna);
   lc->setContentsMargins(0, 0, 0, 0);
   lc->setSpacing(4);
-  auto* v = new TextoVorane(_valor, tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento)}));
+  auto* v = new TextoVorane(_valor, estiloValor);
   v->definirMaxLinhas(1);
   lc->addWidget(v);
   auto* r = new TextoVorane(_rotulo, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
