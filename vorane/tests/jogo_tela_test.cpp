@@ -212,6 +212,9 @@ TEST(JogoTelaLeituras, VencedorArredondamentoECorteDoChat) {
                                                          {R"({"vencedor": -0.5})", 0},
                                                          {R"({"vencedor": "1"})", std::nullopt},
                                                          {R"({"vencedor": 1e300})", std::nullopt},
+                                                         {R"({"vencedor": 7})", std::nullopt},
+                                                         {R"({"vencedor": 2})", std::nullopt},
+                                                         {R"({"vencedor": -1})", std::nullopt},
                                                          {R"({})", std::nullopt},
                                                          {R"([1])", std::nullopt}}) {
     SCOPED_TRACE(c.fim);

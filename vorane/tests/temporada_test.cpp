@@ -100,7 +100,7 @@ TEST_F(Temporada, ResumoEEscada) {
   EXPECT_EQ(r[0], "Season 4: Embers");
   EXPECT_TRUE(r.contains("12 days left"));
   EXPECT_TRUE(r.contains("8 matches · 1 wins (13%)"));
-  EXPECT_TRUE(r.contains("Best league: " + Textos("en").t("liga_ambar")));
+  EXPECT_TRUE(r.contains("Highest league: " + Textos("en").t("liga_ambar")));
   EXPECT_EQ(t->findChild<QWidget*>(QStringLiteral("temporada-resumo"))->width(), 250);
   const auto c = cartoes();
   ASSERT_EQ(c.size(), 5u);
@@ -131,7 +131,7 @@ TEST_F(Temporada, SemLigaNemMaiorLiga) {
   amb.servidor.responder("GET", "/temporada", Resposta::json(200, d));
   TelaTemporada* t = abrir();
   EXPECT_TRUE(cartoes()[0]->atual);  // "brasa"
-  EXPECT_TRUE(t->resumo().contains("Best league: " + Textos("en").t("liga_brasa")));
+  EXPECT_TRUE(t->resumo().contains("Highest league: " + Textos("en").t("liga_brasa")));
   EXPECT_TRUE(t->resumo().contains("0 matches · 1 wins (0%)"));
   EXPECT_TRUE(t->resumo().contains("- days left"));
 }

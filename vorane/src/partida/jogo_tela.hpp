@@ -54,9 +54,9 @@
 #include <vector>
 
 
-// The winning team of an end map: its "vencedor" when that is a finite number within the int
-// range, truncated toward zero; none otherwise (missing, text, not finite). The end screen reads
-// the winner through this too, so the sound and the banner always agree.
+// The winning team of an end map: its "vencedor" truncated toward zero when that gives team 0
+// or 1; none otherwise (missing, text, not finite, another number). The end screen reads the
+// winner through this too, so the sound and the banner always agree.
 std::optional<int> vencedorDoFim(const Json& fim);
 // A world coordinate of an aim point as sent: rounded half away from zero, kept a real number
 // (1233.5 -> 1234.0, -0.5 -> -1.0).

@@ -1,4 +1,5 @@
 #include "src/telas/conduta_auto/conduta_auto.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/config.hpp"
@@ -124,7 +125,7 @@ QWidget* TelaCondutaAuto::lista(const Json& dados) {
   }
   const auto casos = dados.find("casos");
   if (casos != dados.end() && casos->is_array()) {
-    for (const Json& caso : *casos) {
+    for (const Json& caso : leitura::limitar(*casos, 500, "conduta.casos")) {
       if (!caso.is_object()) continue;
       auto* cartao = new QWidget;
       cartao->setObjectName(QStringLiteral("conduta-caso"));
