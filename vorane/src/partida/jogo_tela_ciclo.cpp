@@ -28,6 +28,8 @@ constexpr char kChaveSilenciarTodos[] = "vq_chat_silenciar_todos";
 
 using tarefas::semEsperar;
 
+int telasVivas = 0;  // match screens alive in the process
+
 }  // namespace
 
 JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QString partidaId, QString heroi,
@@ -41,6 +43,7 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
       observador(observador),
       overlay(overlay),
       laboratorio(laboratorio) {
+  ++telasVivas;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   _montarMundo();
@@ -121,12 +124,16 @@ JogoTela::~JogoTela() {
   estado.aoSomHabilidade = nullptr;
   disconnect(_assinaturaConexao);
   SomPartida::pararMusica();
-  // The images the match's frames cached go with it; the freed pages go back once the screen
-  // and its children are gone.
-  CenaArena::liberarImagens();
-  mundo_pintor::efeitos::liberarFiguras();
+  // The images the match's frames cached go with the last match screen (a replay that swaps its
+  // screen for another view keeps them), and the freed pages go back once it is gone.
+  --telasVivas;
   if (QCoreApplication* app = QCoreApplication::instance())
-    QTimer::singleShot(0, app, [] { memoria_partida::devolverLivre(); });
+    QTimer::singleShot(0, app, [] {
+      if (telasVivas > 0) return;
+      CenaArena::liberarImagens();
+      mundo_pintor::efeitos::liberarFiguras();
+      memoria_partida::devolverLivre();
+    });
 }
 
 ConfigControles& JogoTela::cfg() const { return estado.controles; }
