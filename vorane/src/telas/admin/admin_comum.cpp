@@ -97,8 +97,11 @@ QString centavos(double valor) {
   const double c = std::round(valor);
   const bool negativo = c < 0;
   const double a = std::fabs(c);
-  const double inteiros = std::floor(a / 100);
-  const int resto = static_cast<int>(a - inteiros * 100);
+  // The remainder taken exactly: for amounts past 2^53 a - floor(a / 100) * 100 is no remainder
+  // at all and would not fit an int.
+  const double centavosResto = std::fmod(a, 100.0);
+  const double inteiros = (a - centavosResto) / 100;
+  const int resto = static_cast<int>(centavosResto);
   return (negativo ? QStringLiteral("-") : QString()) + QString::number(inteiros, 'f', 0) + QLatin1Char('.') +
          QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
 }

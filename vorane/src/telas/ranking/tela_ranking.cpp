@@ -31,9 +31,6 @@
 
 namespace ranking {
 
-// The ranking shows a page of the leaderboard: more rows than any page holds are dropped.
-constexpr std::size_t kMaxLinhas = 1000;
-
 namespace {
 
 constexpr QRgb cinza = 0xFF9DB3C6;
