@@ -6,9 +6,10 @@
 //
 // Soak: the match runs at the engine's full speed: one engine step every fourth display frame
 // of 1/60 s, frames as fast as the machine paints them. Every match minute it prints the
-// resident memory; at the end the growth per minute after the first two minutes, the CPU time
-// per painted frame (the whole process, and split into engine step, client tick and paint), and
-// the resident memory after leaving the match.
+// resident memory (with any of it the system swapped out) and the allocator's heap; at the end
+// the growth per minute after the first two minutes, the CPU time per painted frame (the whole
+// process, and split into engine step, client tick and paint), and the resident memory after
+// leaving the match.
 // Real time (after the soak): the same screen on the display ticker and the system clock, the
 // frame-rate setting at the display's rate, for a few seconds of wall time: painted frames per
 // second and the process's CPU as a share of one core.
@@ -64,13 +65,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Resident memory in MB, with the process's pages the system moved to swap counted in: on a
+// machine short of memory the resident size alone falls while the process keeps them.
 double residenteMb() {
   long paginas = 0, residentes = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
     std::fclose(f);
   }
-  return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  long trocaKb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char linha[256];
+    while (std::fgets(linha, sizeof linha, f))
+      if (std::sscanf(linha, "VmSwap: %ld kB", &trocaKb) == 1) break;
+    std::fclose(f);
+  }
+  return (static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) + trocaKb * 1024.0) / (1024.0 * 1024.0);
 }
 
 // The heap in use and the free bytes the allocator holds without giving them back, in MB.

@@ -477,7 +477,7 @@ void conferirTextos(QWidget& raiz, const std::vector<TextoPintado>& textos, cons
                              .arg(qRound(fora.x())).arg(qRound(fora.y()))
                              .arg(qRound(proprio.x())).arg(qRound(proprio.y()))
                              .arg(qRound(proprio.width())).arg(qRound(proprio.height()))});
-    } else if (!dentro(tinta, visivel) && !porRolagem) {
+    } else if (!dentro(tinta, visivel) && !porRolagem && !viewport) {
       achados.push_back({Regra::corte, descrever(w, raiz), QStringLiteral("\"%1\" is clipped by a parent").arg(curto)});
     } else if (elididoDemais(w, t.texto)) {
       achados.push_back({Regra::corte, descrever(w, raiz), QStringLiteral("\"%1\" elided short of its text").arg(curto)});
@@ -540,10 +540,10 @@ bool falhaPorPadrao(Regra regra) {
   switch (regra) {
     case Regra::controle:
     case Regra::fundo:
+    case Regra::corte:
     case Regra::sobreposicao:
       return true;
-    case Regra::corte:
-    case Regra::chave:
+    case Regra::chave:  // reports only: ids from test data that are also keys (see the report)
       return false;
   }
   return false;
@@ -579,6 +579,32 @@ std::vector<Achado> conferir(QWidget& raiz) {
       qDebug() << t.texto << t.tinta << t.recorte << (t.widget ? t.widget->metaObject()->className() : "-");
   conferirTextos(raiz, dispositivo.motor.textos, dispositivo.motor.coberturas, achados);
   return achados;
+}
+
+QStringList textosMostrados(QWidget& raiz) {
+  DispositivoGravador dispositivo(raiz.size());
+  raiz.render(&dispositivo, QPoint(), QRegion(), QWidget::DrawChildren);
+  QStringList r;
+  for (const TextoPintado& t : dispositivo.motor.textos) {
+    QWidget* w = t.widget.data();
+    if (!w || !aparece(w, raiz)) continue;
+    const QPointF origem(w->mapTo(&raiz, QPoint(0, 0)));
+    QRectF proprio(origem, QSizeF(w->size()));
+    if (!t.recorte.isNull()) proprio = proprio.intersected(t.recorte.translated(origem));
+    const QRectF mostrado = t.tinta.translated(origem).intersected(parteVisivel(w, raiz)).intersected(proprio);
+    if (mostrado.isEmpty() || coberto(t, mostrado, dispositivo.motor.coberturas, raiz)) continue;
+    r << t.texto;
+  }
+  return r;
+}
+
+::testing::AssertionResult semDefeitos(QWidget& raiz) {
+  const std::vector<Achado> achados = conferir(raiz);
+  if (achados.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  for (const Achado& a : achados)
+    r << "\n  rule " << nomeRegra(a.regra).toStdString() << ": " << a.elemento.toStdString() << ": " << a.detalhe.toStdString();
+  return r;
 }
 
 void conferirEstado(QWidget& raiz, const QString& nome) {

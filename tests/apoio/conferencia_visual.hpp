@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 class QWidget;
@@ -42,6 +44,14 @@ QString nomeRegra(Regra regra);
 
 // Every fault of the state `raiz` shows now.
 std::vector<Achado> conferir(QWidget& raiz);
+
+// The texts `raiz` shows now, as painted runs in paint order (a line can take several runs: one
+// per font), without those hidden by a parent or under a plate painted later.
+QStringList textosMostrados(QWidget& raiz);
+
+// For a test that asserts the check itself: success when `raiz` breaks no rule at all (those
+// still only reporting included), else the findings.
+::testing::AssertionResult semDefeitos(QWidget& raiz);
 
 // Runs the check on `raiz` (the picture `nome`): reports every finding and fails the current
 // test for those of rules that fail and are not waived.

@@ -11,11 +11,12 @@
 //   centelhas/<id>.png, ressonancias/<id>.png, ligas/<id>.png, moedas/ouro.png
 //   unidades/sentinela.png, colosso.png, fera_furia.png, fera_fluxo.png: the objective and buff
 //                           units as standing figures
+//   objetivos/icone_tipo_<kind>.png: the river sentinel's five kinds for the objective row
 //
 //   vorane_gerar_emblemas <folder>
 //
 // Square icons are opaque 128-pixel pictures (the app crops them to its chamfered tiles); the
-// league emblems, the coin and the units have a transparent ground. Drawn on the kit's 24-unit grid with
+// league emblems, the coin, the units and the sentinel kinds have a transparent ground. Drawn on the kit's 24-unit grid with
 // strokes no thinner than 2 units, so each reads at 18 pixels and at twice the size. The same
 // tables make the same bytes.
 #include "dados/herois.hpp"
@@ -715,6 +716,48 @@ void pintarFera(QPainter& p, bool fluxo) {
   }
 }
 
+// The river sentinel's kinds, as the match's objective row shows them (18 and 12 pixels): the
+// kind's symbol in its colour on a dark disc ringed in the same colour. The symbols are the
+// shapes the match draws for each kind when it has no picture (in the square -1..1).
+struct TipoSentinela {
+  const char* nome;
+  QRgb cor;
+};
+constexpr std::array<TipoSentinela, 5> tiposSentinela{{
+    {"brasa", 0xFFFF9254}, {"mare", 0xFF54C9F5}, {"vendaval", 0xFF8AE8BE}, {"rocha", 0xFFC3A0EC}, {"ancia", 0xFFFFDB79},
+}};
+
+QPainterPath simboloSentinela(std::size_t tipo) {
+  switch (tipo) {
+    case 0: return poligono({P(0, -1), P(0.75, 0.25), P(0.3, 0.9), P(-0.5, 0.8), P(-0.8, 0.2), P(-0.25, -0.25)});
+    case 1: {
+      QPainterPath gota;
+      gota.moveTo(0, -1);
+      gota.quadTo(1.4, 0.6, 0, 1);
+      gota.quadTo(-1.4, 0.6, 0, -1);
+      gota.closeSubpath();
+      return gota;
+    }
+    case 2:
+      return poligono({P(-1, -0.7), P(0.7, -0.7), P(1, -0.3), P(-0.3, 0.1), P(0.6, 0.1), P(-0.7, 1), P(-0.4, 0.25), P(-1, 0.25),
+                       P(0.4, -0.35), P(-1, -0.35)});
+    case 3: return poligono({P(-1, 0.6), P(-0.6, -0.6), P(0.3, -1), P(1, 0.1), P(0.6, 0.9), P(-0.6, 1)});
+    default: return poligono({P(0, -1), P(1, 0), P(0, 1), P(-1, 0)});
+  }
+}
+
+void pintarTipoSentinela(QPainter& p, std::size_t tipo) {
+  const QColor cor = QColor::fromRgba(tiposSentinela[tipo].cor);
+  p.fillPath(elipse(P(12, 12), 11.6, 11.6), QColor(6, 13, 22, 235));
+  p.strokePath(elipse(P(12, 12), 10.4, 10.4), QPen(cor, 1.8));
+  QTransform t;
+  t.translate(12, 12);
+  t.scale(7.2, 7.2);
+  const QPainterPath forma = t.map(simboloSentinela(tipo));
+  p.strokePath(forma, QPen(escuro, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.fillPath(forma, cor);
+}
+
 // ---- Files ----
 
 // The picture with a palette of its 256 most frequent colours, every other colour (the rarer
@@ -782,7 +825,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QDir raiz(QString::fromLocal8Bit(argv[1]));
-  for (const char* pasta : {"itens", "skills", "centelhas", "ressonancias", "ligas", "moedas", "unidades"})
+  for (const char* pasta : {"itens", "skills", "centelhas", "ressonancias", "ligas", "moedas", "unidades", "objetivos"})
     if (!raiz.mkpath(QLatin1String(pasta))) {
       std::fprintf(stderr, "gerar_emblemas: não foi possível criar %s/%s\n", argv[1], pasta);
       return 1;
@@ -838,5 +881,8 @@ int main(int argc, char** argv) {
   ok = gravar(raiz.filePath(QStringLiteral("unidades/colosso.png")), true, pintarColosso) && ok;
   ok = gravar(raiz.filePath(QStringLiteral("unidades/fera_furia.png")), true, [](QPainter& p) { pintarFera(p, false); }) && ok;
   ok = gravar(raiz.filePath(QStringLiteral("unidades/fera_fluxo.png")), true, [](QPainter& p) { pintarFera(p, true); }) && ok;
+  for (std::size_t i = 0; i < tiposSentinela.size(); ++i)
+    ok = gravar(raiz.filePath(QStringLiteral("objetivos/icone_tipo_") + QLatin1String(tiposSentinela[i].nome) + QStringLiteral(".png")),
+                true, [&](QPainter& p) { pintarTipoSentinela(p, i); }) && ok;
   return ok ? 0 : 1;
 }

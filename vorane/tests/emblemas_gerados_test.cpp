@@ -1,5 +1,6 @@
 // The game's own icons: every item, hero skill (passive included), spell, resonance and league of
-// the game's tables, the gold coin and the objective and buff units, is found by the art lookup
+// the game's tables, the gold coin, the objective and buff units and the river sentinel's kinds,
+// is found by the art lookup
 // among the packaged assets,
 // decodes, differs from its neighbours and still shows its emblem at the 18-pixel size; the
 // generator writes the same bytes on every run.
@@ -8,6 +9,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/partida/arte_partida.hpp"
+#include "src/partida/sentinela_icone.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/tarefas.hpp"
@@ -51,6 +53,8 @@ std::vector<IconeGerado> iconesDasTabelas() {
   // The objective and buff units as the match looks them up: sentinel, colossus, both beasts.
   for (const auto& [tipo, variante] : {std::pair{8, -1}, std::pair{9, 0}, std::pair{7, 0}, std::pair{7, 1}})
     r.push_back({ArtePartida::unidade(tipo, 2, variante), QStringLiteral("unidades")});
+  // The river sentinel's kinds of the objective row.
+  for (int tipo = 0; tipo <= 4; ++tipo) r.push_back({sentinela::caminhoIcone(tipo), QStringLiteral("objetivos")});
   return r;
 }
 

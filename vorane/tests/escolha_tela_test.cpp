@@ -19,6 +19,10 @@
 
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
+
+#include <optional>
+#include <string_view>
 #include "apoio/telas.hpp"
 
 #include <QAccessible>
@@ -817,6 +821,9 @@ TEST_F(EscolhaTelaTeste, Imagens) {
     for (const auto& [nome, sala] : estados) {
       std::vector<Json> chat = {{{"slot", 1}, {"nome", "P1"}, {"frase", "vou_meio"}, {"em", relogio.agora}}};
       auto& t = criar(sala, 0, chat, [] {}, lingua);
+      // Three bans in a box for two: the bans row scrolls sideways inside its box by design.
+      std::optional<apoio::Dispensa> rolaBans;
+      if (std::string_view(nome) == "draft_rivais") rolaBans.emplace(apoio::Regra::corte, "the bans row scrolls inside its box");
       const QImage img = apoio::salvarTela(t, "escolha", nome, lingua);
       EXPECT_NE(img.pixelColor(640, 300), img.pixelColor(2, 2)) << nome;
     }

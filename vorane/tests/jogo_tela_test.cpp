@@ -4,6 +4,7 @@
 #include "jogo_tela_teste.hpp"
 
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
@@ -438,6 +439,28 @@ TEST_F(JogoTelaCiclo, FundoPausaPartidaLocalERetornoRestauraOFlagAnterior) {
   CicloDeVida::instancia().definir(EstadoCiclo::retomado);
   EXPECT_FALSE(ticker->ativo());
   EXPECT_FALSE(estado->visivel);
+}
+
+// Leaving a match frees what its frames cached: once the last match screen is gone the ground
+// tiles and their byte count are empty; a screen that replaces another (a replay switching its
+// view) keeps them.
+TEST_F(JogoTelaCiclo, AUltimaTelaFechadaSoltaOsLadrilhos) {
+  const auto guardarLadrilho = [] {
+    CenaArena::_tiles.push_back({QStringLiteral("teste"), QImage(64, 64, QImage::Format_ARGB32_Premultiplied)});
+    CenaArena::_bytesTiles += 64 * 64 * 4;
+  };
+  CenaArena::_redefinir();
+  abrir(false);
+  guardarLadrilho();
+  auto outra = std::make_unique<JogoTela>(fonte, *estado, false, QStringLiteral("p1"), QStringLiteral("aegis"), true, nullptr, false);
+  tela.reset();
+  apoio::girar(5ms);
+  EXPECT_EQ(CenaArena::_tiles.size(), 1u);
+  outra.reset();
+  apoio::girar(5ms);
+  EXPECT_TRUE(CenaArena::_tiles.empty());
+  EXPECT_EQ(CenaArena::_bytesTiles, 0);
+  CenaArena::_redefinir();
 }
 
 TEST_F(JogoTelaCiclo, CriacaoLigaSonsPrecarregaIconesELePreferenciasDoChat) {

@@ -7,6 +7,7 @@
 #include "apoio/kit.hpp"
 #include "apoio/relogio_gravador.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -429,6 +430,8 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     for (int aba = 0; aba < 4; ++aba) {
       escolher(t, aba);
       apoio::salvarTela(nav, "loja", nomes[aba], lingua);
+      EXPECT_TRUE(apoio::semDefeitos(nav)) << nomes[aba];
+      EXPECT_TRUE(apoio::textosMostrados(nav).contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << nomes[aba];
     }
     Json doc = catalogo();
     doc["protecoes"] = {{"comprasLiberadas", false}};
@@ -436,6 +439,7 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     apoio::girar(20ms);
     abrir("ofertas", doc);
     apoio::salvarTela(nav, "loja", "bloqueada_ofertas", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav));
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }
@@ -518,6 +522,10 @@ TEST_F(LojaTelaEn, CartoesDeOfertaEmFoto) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     abrir("ofertas");
     apoio::salvarTela(nav, "loja", "cartoes_oferta", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav)) << lingua;
+    const QStringList mostrados = apoio::textosMostrados(nav);
+    EXPECT_TRUE(mostrados.contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << lingua;
+    EXPECT_GE(mostrados.filter(QStringLiteral("R$ 19,90")).size(), 2) << "the prices of the cards";
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }

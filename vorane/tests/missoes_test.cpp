@@ -19,6 +19,7 @@
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <QDateTime>
@@ -539,12 +540,18 @@ protected:
 
 TEST_P(MissoesIdiomas, Retratos) {
   const QString lingua = QString::fromLatin1(GetParam());
+  const QString titulo = Textos(lingua).t(QStringLiteral("missoes")).toUpper();
   abrir();
   apoio::salvarTela(nav, "missoes", "metas", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  EXPECT_TRUE(apoio::textosMostrados(nav).contains(titulo));
   aba(1);
   apoio::salvarTela(nav, "missoes", "calendario", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  EXPECT_TRUE(apoio::textosMostrados(nav).contains(titulo));
   aba(2);
   apoio::salvarTela(nav, "missoes", "conquistas_vazio", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
 }
 
 INSTANTIATE_TEST_SUITE_P(Linguas, MissoesIdiomas, ::testing::Values("pt", "en", "ja"));

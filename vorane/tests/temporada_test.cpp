@@ -14,6 +14,7 @@
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <gtest/gtest.h>
@@ -142,8 +143,13 @@ protected:
 };
 
 TEST_P(TemporadaIdiomas, Retratos) {
+  const QString lingua = QString::fromLatin1(GetParam());
   abrir();
-  apoio::salvarTela(nav, "temporada", "resumo_escada", QString::fromLatin1(GetParam()));
+  apoio::salvarTela(nav, "temporada", "resumo_escada", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  const QStringList mostrados = apoio::textosMostrados(nav);
+  EXPECT_TRUE(mostrados.contains(Textos(lingua).t(QStringLiteral("temporada")).toUpper()));
+  EXPECT_TRUE(mostrados.contains(Textos(lingua).t(QStringLiteral("liga_zelvante")).toUpper())) << "the top of the ladder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Linguas, TemporadaIdiomas, ::testing::Values("pt", "en", "ja"));

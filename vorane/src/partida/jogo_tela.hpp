@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -289,6 +290,7 @@ private:
   std::int64_t _pinturaUs = 0;  // paint time of the open frame so far
   bool _telemetriaEnviada = false;
   QPointer<QWidget> _ancoraTreino;  // the anchor of the training tools list while it is open
+  QTimer _devolverMemoria;          // hands the allocator's free pages back every half minute
 };
 
 // The darkened screen edges while the own hero is dead (jogo_tela_avisos.cpp): a translucent
