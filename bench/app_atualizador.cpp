@@ -135,7 +135,7 @@ void BM_BaixarEConferir(benchmark::State& estado) {
   for (auto _ : estado) {
     QTemporaryDir suporte;
     Atualizador& a = Atualizador::i();
-    a.configurar({.versaoInstalada = [] { return QStringLiteral("1"); }, .pastaSuporte = [&] { return suporte.path(); }});
+    a.configurar({.versaoInstalada = [] { return QStringLiteral("1"); }, .pastaSuporte = [&] { return suporte.path(); }, .plataforma = QStringLiteral("windows")});
     // Resets the peak resident size, so VmHWM afterwards is the peak of this run.
     if (QFile zerar(QStringLiteral("/proc/self/clear_refs")); zerar.open(QIODevice::WriteOnly)) zerar.write("5");
     const qint64 rssAntes = kbDe("VmRSS:");

@@ -111,7 +111,7 @@ void gerador(benchmark::State& state) {
     t.start();
     QProcess p;
     p.start(QStringLiteral(VORANE_GERAR_SONS), {pasta.path()});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) state.SkipWithError("o gerador de sons falhou");
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("o gerador de sons falhou");
     state.counters["segundos_gerador"] = double(t.nsecsElapsed()) / 1e9;
   }
 }

@@ -1,5 +1,6 @@
 #include "inicio.hpp"
 
+#include "icone_programa.hpp"
 #include "janela_host.hpp"
 #include "plugins/registrar_todos.hpp"
 #include "src/plataforma/registro.hpp"
@@ -163,12 +164,15 @@ int executar(int argc, char** argv) {
     QApplication::setApplicationDisplayName(JanelaHost::titulo());
     QApplication::setApplicationVersion(QStringLiteral(VORANE_VERSAO));  // the app's package information
     QApplication::setQuitOnLastWindowClosed(false);  // the host window alone ends the loop
+    const QIcon icone = iconeDoPrograma();
+    QApplication::setWindowIcon(icone);  // every window of the program, the taskbar's too
 
     // Destroyed in reverse order: the window (and the app's screens in it) before the plugins,
     // the context the app was handed last.
     ContextoHost contexto;
     plataforma::Registro plugins;
     JanelaHost janela;
+    janela.setWindowIcon(icone);
     registrarTodosPlugins(plugins, &janela);
     const std::unique_ptr<AvisoTelas> avisoTelas = avisoTelasDoAmbiente();
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,78 @@ std::atomic<unsigned> sequencia[maxCanais];
 
 void canalTerminou(int canal);
 
+// ---- The mix bus ----
+//
+// SDL_mixer adds the channels up with saturation, so a few loud sounds at once clip. Every
+// channel therefore hands its samples, at its volume, to a floating-point bus through a channel
+// effect and passes silence on; after the channels, the post-mix step runs the bus through a
+// peak limiter into the output. The limiter's gain drops at once to what keeps the loudest
+// sample under the ceiling (-1 dBFS) and comes back to 1 over about a quarter of a second, so a
+// single sound plays untouched and a crowd of them is turned down instead of clipping.
+// Everything here runs on the mixer's thread, inside one mixing pass.
+namespace barramento {
+
+constexpr float teto = 0.89f * 32767.0f;
+constexpr int maxAmostras = 1 << 15;  // more than any device buffer of 16-bit samples
+
+// Plain arrays: the mixer's thread may still run while the process exits.
+float soma[maxAmostras]{};
+int usadas = 0;             // samples of `soma` written in this pass
+int posicao[maxCanais]{};   // bytes each channel has written in this pass
+float ganho = 1.0f;
+float soltura = 0.0f;       // per stereo frame, towards 1
+bool ativo = false;         // the output format is 16-bit: the bus is in use
+
+void captar(int canal, void* fluxo, int bytes, void*) {
+  if (canal < 0 || canal >= maxCanais) return;
+  auto* s = static_cast<Sint16*>(fluxo);
+  const int n = bytes / int(sizeof(Sint16));
+  const int inicio = posicao[canal] / int(sizeof(Sint16));
+  const float volume = float(Mix_Volume(canal, -1)) / float(MIX_MAX_VOLUME);
+  const int ate = std::min(n, maxAmostras - inicio);
+  for (int i = 0; i < ate; ++i) soma[inicio + i] += float(s[i]) * volume;
+  usadas = std::max(usadas, inicio + std::max(ate, 0));
+  posicao[canal] += bytes;
+  std::memset(fluxo, 0, std::size_t(bytes));
+}
+
+void limitar(void*, Uint8* fluxo, int bytes) {
+  auto* s = reinterpret_cast<Sint16*>(fluxo);
+  const int n = std::min(bytes / int(sizeof(Sint16)), maxAmostras);
+  for (int i = 0; i + 1 < n; i += 2) {
+    const float e = soma[i] + float(s[i]);
+    const float d = soma[i + 1] + float(s[i + 1]);
+    const float pico = std::max(std::fabs(e), std::fabs(d));
+    if (pico * ganho > teto) ganho = teto / pico;
+    else ganho += (1.0f - ganho) * soltura;
+    s[i] = Sint16(std::lround(std::clamp(e * ganho, -teto, teto)));
+    s[i + 1] = Sint16(std::lround(std::clamp(d * ganho, -teto, teto)));
+  }
+  std::fill(soma, soma + std::max(usadas, n), 0.0f);
+  usadas = 0;
+  std::fill(std::begin(posicao), std::end(posicao), 0);
+}
+
+// Once the mixer is open: in use only for stereo 16-bit output.
+void instalar() {
+  int taxa = 0, canais = 0;
+  Uint16 formato = 0;
+  if (Mix_QuerySpec(&taxa, &formato, &canais) != 1 || formato != AUDIO_S16SYS || canais != 2 || taxa <= 0) return;
+  soltura = 1.0f - std::exp(-1.0f / (0.25f * float(taxa)));
+  ativo = true;
+  Mix_SetPostMix(&limitar, nullptr);
+}
+
+// Before a play starts on `canal`: its samples go to the bus (once; SDL_mixer drops a
+// channel's effects when its play ends or is halted).
+void ligar(int canal) {
+  if (!ativo) return;
+  Mix_UnregisterEffect(canal, &captar);
+  Mix_RegisterEffect(canal, &captar, nullptr, nullptr);
+}
+
+}  // namespace barramento
+
 bool abrirMixer() {
   Mixer& m = mixer();
   if (m.tentou) return m.aberto;
@@ -63,6 +136,7 @@ bool abrirMixer() {
   m.canais = Mix_AllocateChannels(16);
   for (int c = m.canais - 1; c >= 0; --c) m.livres.push_back(c);
   Mix_ChannelFinished(&canalTerminou);
+  barramento::instalar();
   m.aberto = true;
   return true;
 }
@@ -144,6 +218,9 @@ public:
       co_return;
     }
     if (_tocando) co_return;
+    // A channel still busy would drop the bus effect when the new play replaces it.
+    if (Mix_Playing(_canal)) Mix_HaltChannel(_canal);
+    barramento::ligar(_canal);
     sequencia[_canal].fetch_add(1);
     _tocando = true;
     if (Mix_PlayChannel(_canal, _som, _modo == ModoFim::repetir ? -1 : 0) < 0) {

@@ -1,6 +1,7 @@
 // The audio playback plugin over SDL2_mixer. Each player owns one mixer channel and one decoded
 // sound; the music and ambience loops and the effects all play as channels, so any number of
-// them mix together. The mixer opens on the first player (SDL's default output device, or the
+// them mix together, through a peak limiter that keeps the sum under full scale, so that many
+// sounds at once never clip. The mixer opens on the first player (SDL's default output device, or the
 // driver named by SDL_AUDIODRIVER); when it cannot open, every call of a player fails with
 // `ErroPlataforma` "audio_indisponivel".
 #pragma once

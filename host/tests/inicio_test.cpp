@@ -98,7 +98,14 @@ TEST_F(InicioPrograma, JanelaEPluginsProntosAntesDaEntrada) {
             (QStringList{"audio", "conectividade", "arquivos", "nucleo", "cofre", "controle", "tela", "compartilhar",
                          "url", "janela"}));
   EXPECT_TRUE(r["janela"].toBool());
+  // The program's own version, not the match engine's.
+  EXPECT_EQ(r["versao"].toString(), QStringLiteral(VORANE_VERSAO_APP));
   EXPECT_EQ(r["titulo"].toString(), QStringLiteral("Vorane: Zelvância"));
+  // The program's icon, at its six sizes, on the window and as every window's default.
+  QList<int> lados;
+  for (const auto& l : r["icone"].toArray()) lados << l.toInt();
+  EXPECT_EQ(lados, (QList<int>{16, 24, 32, 48, 64, 256}));
+  EXPECT_TRUE(r["iconeDoApp"].toBool());
   EXPECT_FALSE(r["visivelNaEntrada"].toBool());
   EXPECT_TRUE(r["visivelAposQuadro"].toBool());
   const QJsonObject g = r["geometria"].toObject();

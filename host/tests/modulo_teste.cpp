@@ -6,7 +6,10 @@
 #include "src/plataforma/entrada_app.hpp"
 #include "src/plataforma/registro.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,8 +48,13 @@ extern "C" Q_DECL_EXPORT int vorane_app_entrada(ContextoHost* contexto) {
   }
   registro["plugins"] = plugins;
   registro["janela"] = janela != nullptr;
+  registro["versao"] = QCoreApplication::applicationVersion();
   if (janela) {
     registro["titulo"] = janela->windowTitle();
+    QJsonArray icone;
+    for (const QSize& t : janela->windowIcon().availableSizes()) icone.append(t.width());
+    registro["icone"] = icone;
+    registro["iconeDoApp"] = !QGuiApplication::windowIcon().isNull();
     registro["visivelNaEntrada"] = janela->isVisible();
     registro["geometria"] = geometria(janela->frameGeometry());
 

@@ -1,10 +1,14 @@
 // The main of every app test program: GoogleTest over one QApplication (offscreen unless the
-// environment says otherwise), with Qt's test mode so standard paths point at test folders.
+// environment says otherwise), with Qt's test mode so standard paths point at test folders and
+// the app's fonts and theme installed as the app installs them at start, so that screens render
+// in tests as players see them.
 //
 // After every test the background jobs it started are let finish (pictures rasterised on the
 // thread pool) and the events it left queued are delivered (their results, deferred deletions
 // and the queued resumptions of tasks whose routes or replies ended), so no task of a finished
 // test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
+#include "ui/kit/tema.hpp"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("vorane-testes"));
   QApplication::setApplicationName(QStringLiteral("vorane-testes"));
+  tema::registrarFontes();
+  tema::instalarTema();
   ::testing::UnitTest::GetInstance()->listeners().Append(new Esvaziar);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // Pictures of screens for people to look at: every screen test that renders a state writes it
-// here, as build/<preset>/telas/<tela>_<estado>[_<lingua>].png. The pictures are never compared
+// here, as build/<preset>/telas/<tela>_<estado>[_<lingua>].png, and passes the look check of
+// conferencia_visual.hpp (rules, waivers and the report). The pictures are never compared
 // with stored images; the test asserts what is visible in the same state.
 //
 //   QImage img = apoio::salvarTela(*lobby, "lobby", "ocioso", "en");
@@ -15,7 +16,8 @@ namespace apoio {
 
 // The folder of the pictures (created on first use).
 QString pastaTelas();
-// Paints `w` now, writes the picture and gives it.
+// Lets the pending layouts run, paints `w`, writes the picture, runs the look check on the state
+// and gives the picture.
 QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua = {});
 
 }  // namespace apoio

@@ -1,8 +1,10 @@
 // Synthesises the game's own sounds into a folder (the build's "assets/audio/"): the music loops
 // of the menu contexts and of the match, four ambience loops and the interface and match
-// effects, as mono 44.1 kHz Ogg Vorbis files.
+// effects, as mono 44.1 kHz Ogg Vorbis files. Each music loop
+// runs over two minutes, built from sections (intro, theme, answer, breakdown, climax,
+// turnaround) so that its repeat is not heard every few bars.
 //
-//   gerar_sons <folder>
+//   gerar_sons <folder> [name...]      (only the files named, without ".ogg", when any are)
 //
 // Everything is computed from fixed seeds, so every run writes the same bytes. Loops are rendered
 // on a circular buffer (a note that runs past the end continues at the start, noise filters run
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int taxa = 44100;
+// Every music loop lasts at least this long (in whole sections), so its repeat is rarely heard.
+constexpr double duracaoMinimaMusica = 128;
 constexpr double pi2 = 2.0 * std::numbers::pi;
 
 using Sinal = std::vector<float>;
@@ -121,6 +125,9 @@ Sinal tom(double freq, double duracao, const Timbre& t, double glissAte = 0) {
     const double passoGliss = std::pow(fim / base, 1.0 / n);
     double f0 = base;
     double fase = 0;
+    // The decay as a running product (one multiplication a sample instead of an exponential).
+    const double fatorDecai = t.decaimento > 0 ? std::exp(-1.0 / (t.decaimento * taxa)) : 1.0;
+    double decai = 1.0;
     for (int i = 0; i < n; ++i) {
       double f = f0;
       f0 *= passoGliss;
@@ -138,7 +145,10 @@ Sinal tom(double freq, double duracao, const Timbre& t, double glissAte = 0) {
         atual = proximo;
       }
       double env = i < nAtaque ? double(i) / nAtaque : 1.0;
-      if (t.decaimento > 0) env *= std::exp(-double(i - std::min(i, nAtaque)) / (t.decaimento * taxa));
+      if (i >= nAtaque) {
+        env *= decai;
+        decai *= fatorDecai;
+      }
       if (i >= n - nSoltura) env *= double(n - 1 - i) / nSoltura;
       s[std::size_t(i)] += float(v * env * (voz == 0 ? 1.0 : 0.7));
     }
@@ -200,8 +210,8 @@ struct Faixa {
   double bpm;
   int tonica;                // MIDI note of the key's root (octave 3)
   bool menor;
-  int compassos;             // bars of 4 beats
-  std::vector<int> graus;    // chord of each bar: scale degree 0..6 (repeats over the bars)
+  std::vector<int> graus;    // chords of the theme's bars: scale degrees 0..6 (repeating)
+  std::vector<int> grausB;   // chords of the answer's and the breakdown's bars
   int estilo;                // 0 calm, 1 bright, 2 driving, 3 solemn
 };
 
@@ -213,45 +223,88 @@ int notaDaEscala(int tonica, bool menor, int grau) {
   return tonica + 12 * oitava + (menor ? menorNat[g] : maior[g]);
 }
 
+// The sections of a track, 4 bars each: an intro (pad and a held bass), the theme (A) and its
+// answer (B) on their own chords, a breakdown (pad and a sparse lead, no drums), a climax (the
+// theme with everything and the lead an octave up) and a turnaround back to the intro.
+enum class Secao { intro, a, b, pausa, climax, volta };
+
+std::vector<Secao> forma(int blocos) {
+  static const Secao ciclo[] = {Secao::a, Secao::a, Secao::b, Secao::b, Secao::pausa, Secao::a, Secao::b, Secao::climax, Secao::climax};
+  std::vector<Secao> f{Secao::intro};
+  for (int i = 0; int(f.size()) < blocos - 1; ++i) f.push_back(ciclo[std::size_t(i) % std::size(ciclo)]);
+  f.push_back(Secao::volta);
+  return f;
+}
+
 Sinal musica(const Faixa& f) {
   Sorteio r(sementeDe(f.nome));
   const double batida = 60.0 / f.bpm;
-  const long n = long(std::lround(f.compassos * 4 * batida * taxa));
+  // At least two minutes, in whole sections.
+  const int blocos = int(std::ceil(duracaoMinimaMusica / (16 * batida)));
+  const std::vector<Secao> secoes = forma(blocos);
+  const long n = long(std::lround(blocos * 16 * batida * taxa));
   Sinal s(std::size_t(n), 0.f);
   const auto em = [&](double batidas) { return long(std::lround(batidas * batida * taxa)); };
+  const Sinal bumbo = ::bumbo();
 
-  for (int c = 0; c < f.compassos; ++c) {
-    const int grau = f.graus[std::size_t(c) % f.graus.size()];
-    const std::vector<int> acorde{notaDaEscala(f.tonica + 12, f.menor, grau), notaDaEscala(f.tonica + 12, f.menor, grau + 2),
-                                  notaDaEscala(f.tonica + 12, f.menor, grau + 4)};
-    const double inicio = c * 4.0;
-    // Pad: the chord over the whole bar (its release runs into the next one).
-    for (int nota : acorde) somarCircular(s, em(inicio), tom(freqMidi(nota), 4 * batida + 0.3, pad()), 0.10);
-    // Bass: the root on the beats the style asks for.
-    const int raiz = notaDaEscala(f.tonica, f.menor, grau) - 12;
-    const std::vector<double> tempos = f.estilo == 2 ? std::vector<double>{0, 1, 2, 2.5, 3} : std::vector<double>{0, 2};
-    for (double b : tempos) somarCircular(s, em(inicio + b), tom(freqMidi(raiz), batida * 0.9, baixo()), 0.28);
-    // Arpeggio or melody: eighth notes drawn from the chord and the scale.
-    const int passos = f.estilo == 3 ? 4 : 8;
-    for (int k = 0; k < passos; ++k) {
-      if (f.estilo == 0 && r.inteiro(3) == 0) continue;
-      const double b = inicio + k * (4.0 / passos);
-      int nota = acorde[std::size_t(r.inteiro(3))] + 12;
-      if (r.inteiro(4) == 0) nota = notaDaEscala(f.tonica + 24, f.menor, grau + r.inteiro(5));
-      const Timbre t = f.estilo == 3 ? sopro() : (f.estilo == 1 ? sino() : pluck());
-      const double dur = f.estilo == 3 ? batida * 0.95 : batida * 0.8;
-      somarCircular(s, em(b), tom(freqMidi(nota), dur, t), f.estilo == 3 ? 0.12 : 0.16);
-    }
-    // Drums.
-    if (f.estilo == 2) {
-      for (int b = 0; b < 4; ++b) somarCircular(s, em(inicio + b), bumbo(), 0.45);
-      somarCircular(s, em(inicio + 1), caixa(r), 0.25);
-      somarCircular(s, em(inicio + 3), caixa(r), 0.25);
-      for (int k = 0; k < 8; ++k) somarCircular(s, em(inicio + k * 0.5), chimbal(r), k % 2 ? 0.12 : 0.08);
-    } else if (f.estilo == 1) {
-      somarCircular(s, em(inicio), bumbo(), 0.25);
-      somarCircular(s, em(inicio + 2), bumbo(), 0.2);
-      for (int k = 0; k < 4; ++k) somarCircular(s, em(inicio + k + 0.5), chimbal(r), 0.06);
+  for (std::size_t b = 0; b < secoes.size(); ++b) {
+    const Secao secao = secoes[b];
+    // The theme's first two bars repeat at every A and climax; everything else varies.
+    Sorteio motivo(sementeDe(f.nome) ^ 0xA5A5u);
+    for (int cb = 0; cb < 4; ++cb) {
+      const int c = int(b) * 4 + cb;
+      const std::vector<int>& graus = secao == Secao::b || secao == Secao::pausa ? f.grausB : f.graus;
+      int grau = graus[std::size_t(cb) % graus.size()];
+      if (secao == Secao::volta && cb == 3) grau = 4;  // the dominant leads back to the intro
+      const std::vector<int> acorde{notaDaEscala(f.tonica + 12, f.menor, grau), notaDaEscala(f.tonica + 12, f.menor, grau + 2),
+                                    notaDaEscala(f.tonica + 12, f.menor, grau + 4)};
+      const double inicio = c * 4.0;
+      const bool cheia = secao == Secao::a || secao == Secao::b || secao == Secao::climax;
+      // Pad: the chord over the whole bar (its release runs into the next one).
+      const double ganhoPad = secao == Secao::pausa || secao == Secao::intro ? 0.13 : 0.10;
+      for (int nota : acorde) somarCircular(s, em(inicio), tom(freqMidi(nota), 4 * batida + 0.3, pad()), ganhoPad);
+      // Bass: the root on the beats the style asks for; held in the quiet sections.
+      const int raiz = notaDaEscala(f.tonica, f.menor, grau) - 12;
+      if (cheia || secao == Secao::volta) {
+        const std::vector<double> tempos = f.estilo == 2 ? std::vector<double>{0, 1, 2, 2.5, 3} : std::vector<double>{0, 2};
+        for (double t : tempos) somarCircular(s, em(inicio + t), tom(freqMidi(raiz), batida * 0.9, baixo()), 0.28);
+      } else {
+        somarCircular(s, em(inicio), tom(freqMidi(raiz), batida * 3.6, baixo()), 0.22);
+      }
+      // Arpeggio or melody: eighth notes drawn from the chord and the scale (quarter notes in
+      // the breakdown and in the solemn style).
+      if (secao != Secao::intro) {
+        Sorteio& fonte = (secao == Secao::a || secao == Secao::climax) && cb < 2 ? motivo : r;
+        const int passos = f.estilo == 3 || secao == Secao::pausa ? 4 : 8;
+        const int oitava = secao == Secao::climax ? 24 : 12;
+        for (int k = 0; k < passos; ++k) {
+          const bool pula = (f.estilo == 0 || secao == Secao::pausa) && fonte.inteiro(3) == 0;
+          const int escolha = fonte.inteiro(3);
+          const bool escala = fonte.inteiro(4) == 0;
+          const int grauEscala = fonte.inteiro(5);
+          if (pula) continue;
+          const double t = inicio + k * (4.0 / passos);
+          int nota = acorde[std::size_t(escolha)] + oitava;
+          if (escala) nota = notaDaEscala(f.tonica + 12 + oitava, f.menor, grau + grauEscala);
+          const Timbre tim = f.estilo == 3 || secao == Secao::pausa ? sopro() : (f.estilo == 1 || secao == Secao::b ? sino() : pluck());
+          const double dur = f.estilo == 3 || secao == Secao::pausa ? batida * 0.95 : batida * 0.8;
+          somarCircular(s, em(t), tom(freqMidi(nota), dur, tim), f.estilo == 3 || secao == Secao::pausa ? 0.12 : 0.15);
+        }
+      }
+      // Drums: none in the intro and the breakdown, a fill on the last bar of the turnaround.
+      if (!cheia && secao != Secao::volta) continue;
+      if (f.estilo == 2) {
+        for (int t = 0; t < 4; ++t) somarCircular(s, em(inicio + t), bumbo, 0.45);
+        somarCircular(s, em(inicio + 1), caixa(r), 0.25);
+        somarCircular(s, em(inicio + 3), caixa(r), 0.25);
+        if (secao == Secao::volta && cb == 3)
+          for (double t : {3.25, 3.5, 3.75}) somarCircular(s, em(inicio + t), caixa(r), 0.18);
+        for (int k = 0; k < 8; ++k) somarCircular(s, em(inicio + k * 0.5), chimbal(r), k % 2 ? 0.12 : 0.08);
+      } else if (f.estilo == 1 || (secao == Secao::climax && f.estilo == 0)) {
+        somarCircular(s, em(inicio), bumbo, 0.25);
+        somarCircular(s, em(inicio + 2), bumbo, 0.2);
+        for (int k = 0; k < 4; ++k) somarCircular(s, em(inicio + k + 0.5), chimbal(r), 0.06);
+      }
     }
   }
   normalizar(s, 0.7);
@@ -492,10 +545,13 @@ bool gravarOgg(const std::filesystem::path& caminho, const Sinal& s, float quali
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "uso: gerar_sons <pasta>\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "uso: gerar_sons <pasta> [nome...]\n");
     return 2;
   }
+  // Only the files named (without ".ogg"), when any are.
+  const std::vector<std::string> so(argv + 2, argv + argc);
+  const auto pedido = [&](const std::string& nome) { return so.empty() || std::find(so.begin(), so.end(), nome) != so.end(); };
   const std::filesystem::path pasta = argv[1];
   std::error_code erro;
   std::filesystem::create_directories(pasta, erro);
@@ -504,16 +560,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Menu contexts and the match, each in its own key and tempo (from 21 to 32 s).
+  // Menu contexts and the match, each in its own key and tempo (from 128 to 140 s).
   const std::vector<Faixa> faixas{
-      {"mus_lobby", 96, 50, false, 12, {0, 5, 3, 4}, 0},       // D major, calm
-      {"mus_escolha", 112, 45, true, 12, {0, 5, 2, 6}, 2},     // A minor, driving
-      {"j7_loja", 104, 53, false, 12, {0, 3, 4, 0, 5, 1, 4, 4}, 1},  // F major, bright
-      {"mus_vitoria", 120, 48, false, 12, {0, 3, 4, 0}, 1},    // C major, bright
-      {"mus_derrota", 72, 52, true, 8, {0, 3, 5, 4}, 3},       // E minor, solemn
-      {"j7_acao", 132, 55, true, 16, {0, 6, 5, 4}, 2},         // G minor, driving
-      {"mus_partida", 124, 47, true, 12, {0, 5, 3, 4}, 2},     // B minor, driving
-      {"j7_chefe", 140, 49, true, 16, {0, 1, 0, 6}, 2},        // C# minor, driving
+      {"mus_lobby", 96, 50, false, {0, 5, 3, 4}, {3, 4, 2, 5}, 0},                 // D major, calm
+      {"mus_escolha", 112, 45, true, {0, 5, 2, 6}, {3, 6, 0, 4}, 2},               // A minor, driving
+      {"j7_loja", 104, 53, false, {0, 3, 4, 0, 5, 1, 4, 4}, {5, 3, 0, 4}, 1},      // F major, bright
+      {"mus_vitoria", 120, 48, false, {0, 3, 4, 0}, {5, 3, 1, 4}, 1},              // C major, bright
+      {"mus_derrota", 72, 52, true, {0, 3, 5, 4}, {5, 2, 3, 4}, 3},                // E minor, solemn
+      {"j7_acao", 132, 55, true, {0, 6, 5, 4}, {5, 6, 0, 4}, 2},                   // G minor, driving
+      {"mus_partida", 124, 47, true, {0, 5, 3, 4}, {3, 0, 6, 4}, 2},               // B minor, driving
+      {"j7_chefe", 140, 49, true, {0, 1, 0, 6}, {5, 6, 0, 4}, 2},                  // C# minor, driving
   };
   const std::vector<std::string> ambientes{"amb_vale", "amb_ponte", "amb_gelo", "amb_ruina"};
   const std::vector<std::string> efeitos{
@@ -530,8 +586,11 @@ int main(int argc, char** argv) {
       ++falhas;
     }
   };
-  for (const Faixa& f : faixas) gravar(f.nome, musica(f), 0.1f);
-  for (const std::string& a : ambientes) gravar(a, ambiente(a), 0.0f);
-  for (const std::string& e : efeitos) gravar(e, efeito(e), 0.3f);
+  for (const Faixa& f : faixas)
+    if (pedido(f.nome)) gravar(f.nome, musica(f), -0.1f);
+  for (const std::string& a : ambientes)
+    if (pedido(a)) gravar(a, ambiente(a), 0.0f);
+  for (const std::string& e : efeitos)
+    if (pedido(e)) gravar(e, efeito(e), 0.3f);
   return falhas == 0 ? 0 : 1;
 }

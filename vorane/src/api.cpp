@@ -227,18 +227,17 @@ Api::Cabecalhos Api::cabecalhosFoto() const {
   return c;
 }
 
-QString Api::rota(std::initializer_list<QString> segmentos, const QUrlQuery& consulta) {
+QString Api::rota(std::initializer_list<QString> segmentos, const Consulta& consulta) {
   QString caminho;
   for (const QString& s : segmentos) {
     // A segment of dots only is encoded too, so an id can never walk up the path.
     const bool soPontos = !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'.'; });
     caminho += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(s, {}, soPontos ? "." : ""));
   }
-  const auto itens = consulta.queryItems(QUrl::FullyDecoded);
-  for (qsizetype i = 0; i < itens.size(); ++i) {
+  for (std::size_t i = 0; i < consulta.size(); ++i) {
     caminho += (i == 0 ? u'?' : u'&');
-    caminho += QString::fromLatin1(QUrl::toPercentEncoding(itens[i].first)) + u'=' +
-               QString::fromLatin1(QUrl::toPercentEncoding(itens[i].second));
+    caminho += QString::fromLatin1(QUrl::toPercentEncoding(consulta[i].first)) + u'=' +
+               QString::fromLatin1(QUrl::toPercentEncoding(consulta[i].second));
   }
   return caminho;
 }

@@ -129,9 +129,12 @@ public:
   // that awaits several requests reads the generation first and calls this after each await.
   void _exigirSessao(int geracao) const;
 
+  // The items of a request's query as plain text (typed or server text, never pre-encoded).
+  using Consulta = std::vector<std::pair<QString, QString>>;
   // A request path from segments, each percent-encoded: rota({"partidas", id, "resultado"})
-  // gives "/partidas/<id>/resultado". With a query, its items are percent-encoded too.
-  static QString rota(std::initializer_list<QString> segmentos, const QUrlQuery& consulta = {});
+  // gives "/partidas/<id>/resultado". With a query, each name and value is percent-encoded
+  // whole, so "50%41", "a&b=c", "+", "#" and spaces reach the server as typed.
+  static QString rota(std::initializer_list<QString> segmentos, const Consulta& consulta = {});
   // True when `url` has the scheme, host and port of `base` and its path lies under it: the
   // only addresses that may receive the bearer token.
   bool sobBase(const QUrl& url) const;

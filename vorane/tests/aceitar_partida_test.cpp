@@ -184,13 +184,15 @@ TEST_F(Aceitar, FechaAoSairDoAceiteEAvisaUmaVezDoTopo) {
 TEST_F(Aceitar, Telas) {
   for (const char* lingua : {"pt", "en", "ja"}) {
     amb.jogo.lingua = QString::fromLatin1(lingua);
-    pagina->setLocale(QLocale(QString::fromLatin1(lingua)));
+    // The dialog lives on the navigator: its texts follow the navigator's language.
+    nav.setLocale(QLocale(QString::fromLatin1(lingua)));
     emAceite(7000);
     mostrar();
     ASSERT_TRUE(esperarAte([&] { return painel() != nullptr; }));
     girar(20ms);
     apoio::salvarTela(nav, "aceitar_partida", "esperando", lingua);
     EXPECT_TRUE(painel()->aceitar()->isVisibleTo(painel()));
+    EXPECT_EQ(painel()->aceitar()->params().rotulo, Textos(QString::fromLatin1(lingua)).t(QStringLiteral("aceitar_partida_btn")));
     emAceite(2500);
     girar(10ms);
     apoio::salvarTela(nav, "aceitar_partida", "ultimos", lingua);

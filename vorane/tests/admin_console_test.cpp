@@ -104,6 +104,11 @@ TEST(AdminComum, MotivoQuandoENumeros) {
   EXPECT_EQ(admin::centavos(1990), "19.90");
   EXPECT_EQ(admin::centavos(-5), "-0.05");
   EXPECT_EQ(admin::centavos(100000), "1000.00");
+  // Amounts past the exact range of a double still give two digits of cents.
+  for (const double enorme : {1e31, -1e31, 1e300, 9007199254740993.0}) {
+    const QString t = admin::centavos(enorme);
+    EXPECT_EQ(t.indexOf(u'.'), t.size() - 3) << t.toStdString();
+  }
   EXPECT_EQ(admin::inteiroDigitado(" 24 "), 24);
   for (const char* t : {"12x", "", " ", "1.5", "abc", "-", "99999999999"}) EXPECT_EQ(admin::inteiroDigitado(QString::fromLatin1(t)), std::nullopt) << t;
   EXPECT_EQ(admin::inteiro(Json(7.0)), 7);

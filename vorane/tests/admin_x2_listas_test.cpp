@@ -162,17 +162,31 @@ TEST_F(ListasAdmin, ServidorSoComDireitoEQuarentaPartidas) {
   apoio::salvarTela(nav, "admin_servidor", "vazia", "en");
 }
 
-TEST_F(ListasAdmin, PartidasQueFalhamMostramOErroComRetentativa) {
+// A failed matches list is no failed tab: the live numbers stay, the list is empty, and the
+// refresh asks for it again. A failed server document still fails the tab, with its retry.
+TEST_F(ListasAdmin, PartidasQueFalhamDeixamAListaVaziaSobOsNumeros) {
+  amb.servidor.responder("GET", "/admin/servidor", Resposta::json(200, {{"partida", {{"partidas", 3}, {"max", 50}}}}));
   amb.servidor.responderUmaVez("GET", "/admin/partidas", Resposta::json(500, {{"codigo", "falhou"}}));
   amb.servidor.responder("GET", "/admin/partidas", Resposta::json(200, partidas(2)));
-  QWidget* aba = abrir("partidas", Json::object());
+  QWidget* aba = abrir("servidor", {{"servidor", true}});
+  ASSERT_TRUE(esperarAte([&] { return carregado("admin-servidor-carregador"); }));
+  EXPECT_EQ(aba->findChild<EstadoErro*>(), nullptr);
+  EXPECT_EQ(aba->findChildren<admin::Numero*>().size(), 5);
+  EXPECT_NE(aba->findChild<QWidget*>("admin-partidas"), nullptr);
+  EXPECT_TRUE(aba->findChildren<QWidget*>("admin-partida").isEmpty());
+  apoio::salvarTela(nav, "admin_servidor", "partidas_falharam", "pt");
+  apoio::tocar(aba->findChild<IconeToque*>("admin-servidor-atualizar"));
+  ASSERT_TRUE(esperarAte([&] { return aba->findChildren<QWidget*>("admin-partida").size() == 2; }));
+  fechar();
+
+  amb.servidor.responderUmaVez("GET", "/admin/servidor", Resposta::json(500, {{"codigo", "falhou"}}));
+  aba = abrir("servidor", {{"servidor", true}});
   ASSERT_TRUE(esperarAte([&] { return carregado("admin-servidor-carregador"); }));
   auto* erro = aba->findChild<EstadoErro*>();
   ASSERT_NE(erro, nullptr);
-  EXPECT_TRUE(aba->findChildren<QWidget*>("admin-partida").isEmpty());
   apoio::salvarTela(nav, "admin_servidor", "erro", "pt");
   apoio::tocar(erro->botao());
-  ASSERT_TRUE(esperarAte([&] { return aba->findChildren<QWidget*>("admin-partida").size() == 2; }));
+  ASSERT_TRUE(esperarAte([&] { return aba->findChildren<admin::Numero*>().size() == 5; }));
 }
 
 TEST_F(ListasAdmin, EquipeBotaoDePapelSoComPapeisVerdadeiro) {

@@ -4,6 +4,7 @@
 // followed by a reload, errors that keep the lists, and the player rows; with pictures of every
 // tab in three languages.
 #include "src/telas/amigos/tela_amigos.hpp"
+#include "src/telas/clubes/tela_clubes.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -455,6 +456,18 @@ TEST(AmigosLinha, NivelPresencaESubtitulo) {
   EXPECT_EQ(foto.subtitulo(), "Aguardando");
   EXPECT_TRUE(amigos::ehCodigo("AB12CD"));
   EXPECT_FALSE(amigos::ehCodigo(QString::fromUtf8("AB12CÉ")));
+}
+
+TEST(AmigosListas, SoMapasEAteOLimite) {
+  Json enorme = Json::array();
+  for (int i = 0; i < 100'000; ++i) enorme.push_back(i % 3 ? Json{{"id", i}} : Json(i));
+  const Json doc{{"amigos", enorme}, {"pedidos", "x"}, {"enviados", Json::object()}, {"sugestoes", Json::array({1, "a", nullptr})}};
+  const std::vector<Json> amigosLidos = amigos::listaDe(doc, "amigos");
+  EXPECT_EQ(amigosLidos.size(), 333u);  // the objects among the first 500 entries
+  EXPECT_EQ(amigosLidos.back(), Json({{"id", 499}}));
+  for (const char* chave : {"pedidos", "enviados", "sugestoes", "ausente"}) EXPECT_TRUE(amigos::listaDe(doc, chave).empty()) << chave;
+  EXPECT_TRUE(amigos::listaDe(Json::array(), "amigos").empty());
+  EXPECT_EQ(clubes::mapasDe({{"lista", enorme}}, "lista").size(), 133u);  // the objects among the first 200
 }
 
 // The screens people look at, in three languages.

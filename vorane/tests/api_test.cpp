@@ -644,10 +644,21 @@ TEST(ApiEnderecos, RotaCodificaSegmentosEConsulta) {
             QStringLiteral("/partidas/a%2Fb%20%3F%23/resultado"));
   EXPECT_EQ(Api::rota({QStringLiteral("perfil"), QStringLiteral("..")}), QStringLiteral("/perfil/%2E%2E"));
   EXPECT_EQ(Api::rota({QStringLiteral("ç")}), QStringLiteral("/%C3%A7"));
-  QUrlQuery q;
-  q.addQueryItem(QStringLiteral("q"), QStringLiteral("a&b=c+d"));
-  q.addQueryItem(QStringLiteral("n"), QStringLiteral("1"));
-  EXPECT_EQ(Api::rota({QStringLiteral("busca")}, q), QStringLiteral("/busca?q=a%26b%3Dc%2Bd&n=1"));
+}
+
+TEST(ApiEnderecos, ConsultaChegaAoServidorComoDigitada) {
+  // Typed or server text in a query: what the server decodes is exactly what went in.
+  const std::vector<QString> textos{QStringLiteral("50%41"), QStringLiteral("100%"), QStringLiteral("a+b"),
+                                    QStringLiteral("a&b=c"), QStringLiteral("#tag"), QStringLiteral("dois  espaços "),
+                                    QStringLiteral("%2B%zz"), QStringLiteral("ç?/")};
+  for (const QString& texto : textos) {
+    const QString caminho = Api::rota({QStringLiteral("busca")}, {{QStringLiteral("q"), texto}, {QStringLiteral("n"), QStringLiteral("1")}});
+    const QUrlQuery lida(QUrl(QStringLiteral("http://x") + caminho).query(QUrl::FullyEncoded));
+    EXPECT_EQ(lida.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), texto) << caminho.toStdString();
+    EXPECT_EQ(lida.queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded), QStringLiteral("1")) << caminho.toStdString();
+  }
+  EXPECT_EQ(Api::rota({QStringLiteral("busca")}, {{QStringLiteral("q"), QStringLiteral("50%41 a&b")}}),
+            QStringLiteral("/busca?q=50%2541%20a%26b"));
 }
 
 TEST(ApiEnderecos, IdCodificadoChegaAoServidorComoTal) {

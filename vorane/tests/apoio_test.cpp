@@ -1,13 +1,26 @@
-// The test support itself: the fake servers behave as the other tests rely on.
+// The test support itself: the fake servers behave as the other tests rely on, and the look
+// check finds each kind of fault in a small screen that has it.
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/servidor_falso.hpp"
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
 
+#include "ui/kit/rolagem.hpp"
+#include "ui/kit/tema.hpp"
+
+#include <QComboBox>
+#include <QLabel>
 #include <QNetworkAccessManager>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QNetworkReply>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -108,3 +121,112 @@ TEST(ServidorWsFalso, ClienteFechaComCodigo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules the look check finds in `w`.
+std::set<apoio::Regra> regrasDe(QWidget& w) {
+  std::set<apoio::Regra> r;
+  for (const apoio::Achado& a : apoio::conferir(w)) r.insert(a.regra);
+  return r;
+}
+
+// A dark page of 300 x 200 with plain children placed by hand.
+struct Pagina {
+  QWidget w;
+  Pagina() { w.resize(300, 200); }
+  template <typename T, typename... A>
+  T* por(QRect onde, A&&... a) {
+    auto* f = new T(std::forward<A>(a)..., &w);
+    f->setGeometry(onde);
+    return f;
+  }
+};
+
+}  // namespace
+
+TEST(ConferenciaVisual, CadaRegraAchaSeuDefeito) {
+  using apoio::Regra;
+  {
+    Pagina p;  // texts that fit, an elided kit text, a kit scroll area: nothing to report
+    p.por<TextoVorane>({10, 10, 280, 40}, QStringLiteral("Every match is checked on the server"), tema::corpoEstilo(14));
+    auto* elidido = p.por<TextoVorane>({10, 60, 120, 24}, QStringLiteral("A very long line that the kit elides on purpose"), tema::corpoEstilo(14));
+    elidido->definirMaxLinhas(1);
+    auto* conteudo = new QWidget;
+    conteudo->setMinimumHeight(600);
+    auto* area = new RolagemVorane(conteudo, Qt::Vertical, &p.w);
+    area->setGeometry(10, 90, 280, 100);
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{});
+  }
+  {
+    Pagina p;  // a label narrower than its text
+    p.por<QLabel>({10, 10, 60, 24}, QStringLiteral("Continue with Facebook"));
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::corte});
+  }
+  {
+    Pagina p;  // a text clipped by the box it sits in
+    auto* caixa = p.por<QWidget>({10, 10, 100, 14});
+    auto* rotulo = new QLabel(QStringLiteral("Hero"), caixa);
+    rotulo->setGeometry(0, 0, 100, 30);
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::corte});
+  }
+  {
+    Pagina p;  // two texts on one another
+    p.por<QLabel>({10, 10, 200, 24}, QStringLiteral("Nome do herói"));
+    p.por<QLabel>({10, 14, 200, 24}, QStringLiteral("Papel: tanque"));
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::sobreposicao});
+  }
+  {
+    Pagina p;  // a text key on screen, alone or inside a sentence
+    p.por<QLabel>({10, 10, 200, 24}, QStringLiteral("jl_cartao_titulo"));
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::chave});
+  }
+  {
+    Pagina p;  // a scroll area's content stays transparent though setWidget turns its fill on
+    auto* area = p.por<QScrollArea>({10, 10, 100, 100});
+    auto* folha = new QWidget;
+    folha->setMinimumSize(80, 300);
+    area->setWidget(folha);
+    p.w.setAttribute(Qt::WA_DontShowOnScreen);
+    p.w.show();  // polished as on screen
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{});
+    auto* clara = p.por<QWidget>({150, 10, 100, 100});  // a sheet in the platform's light window colour
+    clara->setAutoFillBackground(true);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    clara->setPalette(fusion->standardPalette());
+    clara->show();
+    EXPECT_EQ(regrasDe(p.w), std::set<Regra>{Regra::fundo});
+  }
+  {
+    Pagina p;  // a toolkit control where the kit has its own
+    p.por<QComboBox>({10, 10, 120, 30});
+    EXPECT_TRUE(regrasDe(p.w).contains(Regra::controle));
+  }
+}
+
+TEST(ConferenciaVisual, BarraDeRolagemDoApp) {
+  // Every scroll bar has the app's look, even inside an area whose sheet sets only backgrounds.
+  QWidget w;
+  w.resize(200, 200);
+  auto* conteudo = new QWidget;
+  conteudo->setMinimumSize(400, 800);
+  auto* area = new QScrollArea(&w);
+  area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  area->setWidget(conteudo);
+  area->setGeometry(0, 0, 200, 200);
+  conteudo->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(false);
+  w.show();
+  const std::vector<apoio::Achado> achados = apoio::conferir(w);
+  for (const apoio::Achado& a : achados) ADD_FAILURE() << a.elemento.toStdString() << ": " << a.detalhe.toStdString();
+  EXPECT_LE(area->verticalScrollBar()->width(), 8);
+}
+
+TEST(ConferenciaVisual, DispensaValeEnquantoVive) {
+  {
+    apoio::Dispensa d(apoio::Regra::corte, "the test shows a cut text");
+    EXPECT_TRUE(apoio::dispensada(apoio::Regra::corte));
+    EXPECT_FALSE(apoio::dispensada(apoio::Regra::chave));
+  }
+  EXPECT_FALSE(apoio::dispensada(apoio::Regra::corte));
+}

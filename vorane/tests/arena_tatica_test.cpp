@@ -185,6 +185,36 @@ TEST_F(ArenaTatica, EnderecoNaoSeguroOuInvalidoERecusado) {
   EXPECT_EQ(ws.handshakes().size(), 0u);
 }
 
+TEST_F(ArenaTatica, RespostaDaFilaSemEstadoDeTextoEhFalha) {
+  // A queue answer whose "estado" is no text cannot be read: the interruption text, not "not
+  // queued" in silence; "jogadores" that lie keep the last count.
+  abrir();
+  amb.servidor.responder("GET", "/arena-tatica/fila", Resposta::json(200, {{"estado", "fila"}, {"jogadores", 3}}));
+  apoio::executar(tela->_fila(false));
+  ASSERT_TRUE(tela->naFila());
+  const std::vector<Resposta> mentiras{Resposta::json(200, {{"estado", 5}}),
+                                       Resposta::json(200, {{"estado", Json::array({"fila"})}}),
+                                       Resposta::json(200, {{"estado", true}}),
+                                       Resposta::json(200, {{"jogadores", 3}}),
+                                       Resposta::texto(200, "<html>fila</html>"),
+                                       Resposta::vazia(200)};
+  for (std::size_t i = 0; i < mentiras.size(); ++i) {
+    amb.servidor.responder("GET", "/arena-tatica/fila", mentiras[i]);
+    apoio::executar(tela->_fila(false));
+    EXPECT_TRUE(tela->caiu()) << i;
+    EXPECT_FALSE(tela->ocupado()) << i;
+    EXPECT_EQ(tela->socket(), nullptr) << i;
+  }
+  for (const char* jogadores : {"-1", "9007199254740993", "-1e300", "\"7\"", "2.5"}) {
+    const QByteArray corpo = QByteArray(R"({"estado": "fila", "jogadores": )") + jogadores + '}';
+    amb.servidor.responder("GET", "/arena-tatica/fila", Resposta::texto(200, corpo, "application/json"));
+    apoio::executar(tela->_fila(false));
+    EXPECT_FALSE(tela->caiu()) << jogadores;
+    EXPECT_TRUE(tela->naFila()) << jogadores;
+    EXPECT_EQ(tela->jogadoresNaFila(), 3) << jogadores;
+  }
+}
+
 TEST_F(ArenaTatica, ConexaoQueNaoAbreNoPrazoFalha) {
   abrir();
   ws.segurarHandshakes();
@@ -705,6 +735,31 @@ TEST(ArenaTaticaMesa, NumerosForaDaFaixaContamComoAusentes) {
   EXPECT_EQ(v.jogadores[0].vida, 0);
   EXPECT_FALSE(v.jogadores[0].colocacao);
   EXPECT_EQ(inteiro(Json(2147483648.0), 0, 1'000'000'000'000), std::nullopt);
+}
+
+TEST(ArenaTaticaMesa, ListasEnormesSaoCortadas) {
+  Json m = lerMensagem("combate.json");
+  Json muitos = Json::array(), pecas = Json::array(), golpes = Json::array(), sinergias = Json::object();
+  for (int i = 0; i < 100'000; ++i) {
+    muitos.push_back({{"slot", i % 8}, {"vida", 1}});
+    pecas.push_back({{"id", i}, {"heroi", "aegis"}});
+    golpes.push_back({{"para", i}, {"dano", 1}});
+  }
+  for (int i = 0; i < 5'000; ++i) sinergias["s" + std::to_string(i)] = 1;
+  m["jogadores"] = muitos;
+  m["eu"]["pecas"] = pecas;
+  m["eu"]["loja"] = Json::array();
+  for (int i = 0; i < 1000; ++i) m["eu"]["loja"].push_back("aegis");
+  m["eu"]["inventario"] = Json(std::vector<int>(1000, 1));
+  m["eu"]["sinergias"] = sinergias;
+  m["combate"]["fx"] = golpes;
+  const VistaTatica v = VistaTatica::de(m);
+  EXPECT_EQ(v.jogadores.size(), 8u);
+  EXPECT_EQ(v.banco.size(), 64u);
+  EXPECT_EQ(v.loja.size(), 16u);
+  EXPECT_EQ(v.inventario.size(), 32u);
+  EXPECT_EQ(v.sinergias.size(), 64u);
+  EXPECT_EQ(v.golpes.size(), 512u);
 }
 
 TEST_F(ArenaTatica, HeroiEItemDesconhecidosDesenhamSemFalhar) {

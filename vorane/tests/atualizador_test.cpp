@@ -62,7 +62,7 @@ struct Atualizacao : ::testing::Test {
                   .iniciarInstalador = [this](QString caminho) -> QCoro::Task<bool> {
                     iniciados << caminho;
                     co_return true;
-                  }});
+                  }, .plataforma = QStringLiteral("windows")});
   }
 
   Json manifesto() const {
@@ -85,6 +85,8 @@ struct Atualizacao : ::testing::Test {
 TEST_F(Atualizacao, LeONumeroDoBuild) {
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("57")), 57);
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("1.4.57")), 57);
+  EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("2.3.4+47")), 47);
+  EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("2.3.4+x")), 0);
   EXPECT_EQ(Atualizador::numeroDoBuild(QStringLiteral("1.4.beta")), 0);
   EXPECT_EQ(Atualizador::numeroDoBuild(QString()), 0);
 }
@@ -118,6 +120,35 @@ TEST_F(Atualizacao, BaixaConfereEFicaPronto) {
   EXPECT_FALSE(servidor.pedidosPara("GET", caminhoManifesto).front().cabecalho("authorization"));
 }
 
+// The published manifest is for Windows: a build running elsewhere offers, downloads and reports
+// nothing, even for a newer build; and a Windows build ignores a manifest for another platform.
+TEST_F(Atualizacao, ManifestoDeOutraPlataformaNaoFazNada) {
+  struct Caso {
+    const char* rodando;
+    const char* doManifesto;
+  };
+  servirInstalador(Resposta::texto(200, instalador, "application/octet-stream"));
+  for (const Caso& c : {Caso{"linux", "windows"}, Caso{"macos", "windows"}, Caso{"windows", "linux"}}) {
+    a.configurar({.relogio = relogio.get(),
+                  .versaoInstalada = [this] { return versaoInstalada; },
+                  .pastaSuporte = [this] { return suporte.path(); },
+                  .plataforma = QString::fromLatin1(c.rodando)});
+    Json m = manifesto();
+    m["plataforma"] = c.doManifesto;
+    publicar(m);
+    verificar();
+    EXPECT_EQ(a.etapa(), EtapaUpdate::inicial) << c.rodando;
+    EXPECT_FALSE(a.arquivo()) << c.rodando;
+    EXPECT_FALSE(a.versao()) << c.rodando;
+    EXPECT_TRUE(a.notas().empty()) << c.rodando;
+  }
+  EXPECT_EQ(pedidosDoInstalador(), 0u);
+  EXPECT_FALSE(QFileInfo::exists(final()));
+#ifdef __linux__
+  EXPECT_EQ(Atualizador::plataformaDoPrograma(), QStringLiteral("linux"));
+#endif
+}
+
 TEST_F(Atualizacao, RegrasDoManifesto) {
   struct Caso {
     const char* nome;
@@ -145,7 +176,6 @@ TEST_F(Atualizacao, RegrasDoManifesto) {
       {"sha256 com 63", [](Json& m) { m["sha256"] = m["sha256"].get<std::string>().substr(1); }, EtapaUpdate::erro, false},
       {"sha256 com 65", [](Json& m) { m["sha256"] = m["sha256"].get<std::string>() + "a"; }, EtapaUpdate::erro, false},
       {"sem sha256", [](Json& m) { m.erase("sha256"); }, EtapaUpdate::erro, false},
-      {"outra plataforma", [](Json& m) { m["plataforma"] = "linux"; }, EtapaUpdate::erro, false},
       {"sem plataforma", [](Json& m) { m.erase("plataforma"); }, EtapaUpdate::erro, false},
       {"notas não objeto", [](Json& m) { m["notas"] = "x"; }, EtapaUpdate::erro, false},
       {"versao número", [](Json& m) { m["versao"] = 2; }, EtapaUpdate::erro, false},
@@ -172,6 +202,7 @@ TEST_F(Atualizacao, ManifestoSoComRespostaValida) {
       {"301", Resposta::vazia(301).com("location", "/outro.json")},
       {"lista", Resposta::json(200, Json::array({1, 2}))},
       {"texto", Resposta::texto(200, "oi")},
+      {"maior que qualquer manifesto", Resposta::texto(200, QByteArray(300 * 1024, ' ') + QByteArray("{}"), "application/json")},
       {"derrubada", Resposta::derrubada()},
       {"sem resposta em 20 s", Resposta::travada()},
   };
@@ -351,7 +382,7 @@ TEST_F(Atualizacao, SemSuporteDoSistemaNaoInicia) {
   // The default start of a platform without the installer path answers false.
   a.configurar({.relogio = relogio.get(),
                 .versaoInstalada = [this] { return versaoInstalada; },
-                .pastaSuporte = [this] { return suporte.path(); }});
+                .pastaSuporte = [this] { return suporte.path(); }, .plataforma = QStringLiteral("windows")});
   publicar(manifesto());
   servirInstalador(Resposta::texto(200, instalador, "application/octet-stream"));
   verificar();

@@ -30,6 +30,7 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -480,14 +481,16 @@ TEST_F(Secoes, LinhasDeResponsavelSoParaMenor) {
 // ---- Help ----
 
 TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
+  // The program's package information: its version and, after the "+", its build number.
+  const QString versaoAntes = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion(QStringLiteral("2.3.4+47"));
   tela = new TelaConfiguracoes(6, amb.jogo);
   [[maybe_unused]] auto r = nav.empurrar(componentes::rota(tela, {.animar = false}));
   // Before the opening loads ran, the version is unknown.
   EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral(" · Desktop"));
   girar(10ms);
-  tela->_versao = QStringLiteral("1.4.0 (1040)");
-  tela->_reconstruirAgora();
-  EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral("1.4.0 (1040) · Desktop"));
+  QCoreApplication::setApplicationVersion(versaoAntes);
+  EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral("2.3.4+47 (47) · Desktop"));
   EXPECT_FALSE(achar<LinhaConfiguracoes>("cfg-ajuda-versao")->ativo());
   EXPECT_EQ(sub("cfg-ajuda-suporte"), "Tavrel");
   EXPECT_EQ(achar<TituloSecao>("cfg-ajuda-sobre")->titulo()->texto().toUpper(), "ABOUT");

@@ -107,6 +107,23 @@ TEST(CorreioCartas, SomarPorTipoSemId) {
   EXPECT_EQ(correio::somar(Json::object()), Json::array());
   EXPECT_EQ(correio::somar(Json::array({{{"tipo", "lumens"}, {"qtd", 2147483647}}, {{"tipo", "lumens"}, {"qtd", 10}}})),
             Json::array({{{"tipo", "lumens"}, {"qtd", 2147483647}}}));
+  // Amounts that are no count (negative, 2^53) never make a total negative or past the integers.
+  const Json mentiras = correio::somar(Json::array({{{"tipo", "lumens"}, {"qtd", -2147483648LL}}, {{"tipo", "lumens"}, {"qtd", 9007199254740992.0}},
+                                                    {{"tipo", "prismas"}, {"qtd", -5}}}));
+  for (const Json& r : mentiras) EXPECT_GE(r["qtd"].get<long long>(), 0) << r.dump();
+}
+
+TEST(CorreioCartas, ListasLimitadas) {
+  Json doc = {{"cartas", Json::array()}};
+  Json presente = Json::array();
+  for (int i = 0; i < 1000; ++i) presente.push_back({{"tipo", "lumens"}, {"qtd", 1}});
+  for (int i = 0; i < 100000; ++i) doc["cartas"].push_back({{"id", i}});
+  doc["cartas"][0]["presente"] = presente;
+  const auto cartas = correio::cartas(doc);
+  EXPECT_EQ(cartas.size(), correio::kMaxCartas);
+  EXPECT_EQ(correio::presente(cartas[0]).size(), correio::kMaxPresente);
+  EXPECT_EQ(correio::naoLidas({{"naoLidas", -1}}), 0);
+  EXPECT_EQ(correio::naoLidas({{"naoLidas", 9007199254740992.0}}), 0);
 }
 
 TEST(CorreioCartas, IconePorTipo) {

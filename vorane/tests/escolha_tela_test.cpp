@@ -8,6 +8,7 @@
 
 #include "dados/guia_heroi.hpp"
 
+#include "src/l10n/textos.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "src/partida/escolha/grade_herois.hpp"
@@ -18,6 +19,10 @@
 
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
+
+#include <optional>
+#include <string_view>
 #include "apoio/telas.hpp"
 
 #include <QAccessible>
@@ -439,6 +444,15 @@ TEST_F(EscolhaTelaTeste, DicaDaSkillTerminaNaRotaDoHeroiEToqueNaoEnvia) {
   EXPECT_EQ(som.toques(), 4);  // one tap sound each, nothing else
   EXPECT_EQ(t.skill(3)->objectName(), "previa-skill-ult");
   EXPECT_TRUE(enviados.empty());
+  // The painted difficulty dots have their own accessibility label.
+  QWidget* previa = t.findChild<QWidget*>("previa-heroi");
+  ASSERT_NE(previa, nullptr);
+  previa->grab();
+  QWidget* dificuldade = previa->findChild<QWidget*>("previa-dificuldade");
+  ASSERT_NE(dificuldade, nullptr);
+  const int n = std::clamp(herois::heroiPorId("aegis").dificuldade, 1, 3);
+  EXPECT_EQ(dificuldade->accessibleName(), Textos("pt").t("es_dificuldade", {{"n", QString::number(n)}}));
+  EXPECT_FALSE(dificuldade->isHidden());
 }
 
 TEST_F(EscolhaTelaTeste, FundoSemArteFicaSoComGradienteEArcos) {
@@ -562,10 +576,16 @@ TEST_F(EscolhaTelaTeste, FaixaCompactaEDicaQueVira) {
   EXPECT_FALSE(f->compacto());
   EXPECT_FALSE(f->rola());
   EXPECT_EQ(f->dica(), std::nullopt);
+  EXPECT_TRUE(f->dicaAcessivel()->isHidden());
   f->resize(200, 44);
   EXPECT_TRUE(f->compacto());
   ASSERT_TRUE(f->rola());
   EXPECT_EQ(f->dica(), Gx::avancar);
+  // The hint's accessibility label, over the hint at the right edge; it takes no taps.
+  EXPECT_FALSE(f->dicaAcessivel()->isHidden());
+  EXPECT_EQ(f->dicaAcessivel()->accessibleName(), Textos("pt").t("es_mais_funcoes"));
+  EXPECT_EQ(f->dicaAcessivel()->geometry(), QRect(184, 15, 14, 14));
+  EXPECT_TRUE(f->dicaAcessivel()->testAttribute(Qt::WA_TransparentForMouseEvents));
   f->rolarPara(1e6);
   EXPECT_EQ(f->dica(), Gx::voltar);
   for (const auto& e : f->entradas()) EXPECT_GE(e.largura, 44);
@@ -801,6 +821,9 @@ TEST_F(EscolhaTelaTeste, Imagens) {
     for (const auto& [nome, sala] : estados) {
       std::vector<Json> chat = {{{"slot", 1}, {"nome", "P1"}, {"frase", "vou_meio"}, {"em", relogio.agora}}};
       auto& t = criar(sala, 0, chat, [] {}, lingua);
+      // Three bans in a box for two: the bans row scrolls sideways inside its box by design.
+      std::optional<apoio::Dispensa> rolaBans;
+      if (std::string_view(nome) == "draft_rivais") rolaBans.emplace(apoio::Regra::corte, "the bans row scrolls inside its box");
       const QImage img = apoio::salvarTela(t, "escolha", nome, lingua);
       EXPECT_NE(img.pixelColor(640, 300), img.pixelColor(2, 2)) << nome;
     }

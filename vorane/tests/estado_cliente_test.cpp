@@ -5,12 +5,15 @@
 #include "src/partida/fonte_local.hpp"
 
 #include "dados/arenas.hpp"
+#include "dados/herois.hpp"
+#include "src/partida/jogo_tela.hpp"
 #include "partida.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <random>
 
 namespace {
@@ -236,6 +239,101 @@ TEST_F(EstadoClienteTeste, RosterEMensagensRuins) {
   EXPECT_EQ(estado.erro, "partida_encerrada");
   EXPECT_EQ(avisos, 2);
   EXPECT_EQ(estado.tempoPartidaS(), 0.2);
+}
+
+// What a lying server sends becomes an absent value or a dropped message, never a wrong
+// picture: one case per lie, each on a fresh state of a 1 v 1 whose slot 0 plays hero 7.
+TEST(EstadoClienteMentiras, ServidorQueMente) {
+  const std::string heroi7(herois::tabelaHerois[7].id);
+  const Json roster = Json::array({{{"slot", 0}, {"time", 0}, {"heroi", heroi7}}, {{"slot", 1}, {"time", 1}}});
+  const auto heroi = [](int id, int slot, Json idx) {
+    return Json::array({id, 0, slot, 100, 100, 500, 600, 1, 0, std::move(idx), 5, 0, slot});
+  };
+  const auto creep = [](int id) { return Json::array({id, 1, 1, 300, 300, 50, 60, 1, 0}); };
+  const auto ev = [](Json lista) { return Json{{"t", "ev"}, {"l", Json::array({std::move(lista)})}}; };
+  const auto ids = [](const EstadoCliente& e) {
+    std::vector<std::pair<int, int>> r;  // (id, kind)
+    for (const UnidadeR& u : e.quadros.back().unidades) r.emplace_back(u.id, u.tipo);
+    return r;
+  };
+  struct Caso {
+    const char* mentira;
+    std::function<void(EstadoCliente&)> verificar;
+  };
+  const std::vector<Caso> casos{
+      {"hero index outside the table: the roster's hero of its slot, else absent",
+       [&](EstadoCliente& e) {
+         ASSERT_TRUE(e.receber(retrato(100, Json::array({heroi(1, 0, 999), heroi(2, 1, -1), heroi(3, 1, 49)}))));
+         EXPECT_EQ(ids(e), (std::vector<std::pair<int, int>>{{1, 0}, {3, 0}}));
+         EXPECT_EQ(e.quadros.back().unidade(1)->heroiIdx(), 7);
+         EXPECT_EQ(e.quadros.back().unidade(3)->heroiIdx(), 49);
+         ASSERT_TRUE(e.ultimoMeu());
+         EXPECT_EQ(e.ultimoMeu()->id, 1);
+       }},
+      {"repeated unit ids: the first entry of an id is the unit, everywhere",
+       [&](EstadoCliente& e) {
+         ASSERT_TRUE(e.receber(retrato(100, Json::array({heroi(4, 0, 7), creep(4), creep(5), heroi(5, 1, 3), creep(5)}))));
+         EXPECT_EQ(ids(e), (std::vector<std::pair<int, int>>{{4, 0}, {5, 1}}));
+         EXPECT_EQ(e.quadros.back().unidade(4)->tipo, 0);
+         EXPECT_EQ(e.quadros.back().unidade(5)->tipo, 1);
+         EXPECT_EQ(e.meuId, 4);
+         ASSERT_EQ(e.unidadesAgora().size(), 2u);
+         EXPECT_EQ(e.unidadesAgora()[0].tipo, 0);
+       }},
+      {"a negative or huge match time is a broken snapshot: the clock stays",
+       [&](EstadoCliente& e) {
+         ASSERT_TRUE(e.receber(retrato(60'000, Json::array({heroi(1, 0, 7)}))));
+         EXPECT_FALSE(e.receber(retrato(-5, Json::array({heroi(1, 0, 7)}))));
+         EXPECT_FALSE(e.receber(retrato(1e300, Json::array({heroi(1, 0, 7)}))));
+         EXPECT_EQ(e.tempoPartidaS(), 60);
+         EXPECT_EQ(e.quadros.size(), 1u);
+       }},
+      {"events about slots and teams nobody has are dropped",
+       [&](EstadoCliente& e) {
+         int avisos = 0;
+         QObject::connect(&e, &EstadoCliente::mudou, [&] { ++avisos; });
+         for (const Json& l : {Json::array({"abate", 0, 7, 0, false, 1, 1, 0}), Json::array({"abate", 9, 1, 0, true, 1, 1, 0}),
+                               Json::array({"nucleo", 7}), Json::array({"torre", -1, 0, 1, 0}),
+                               Json::array({"objetivo", "sentinela", 2, 0}), Json::array({"objetivo", "dragao", 0, 0}),
+                               Json::array({"sinal", 0, 8, "atacar", 10, 10}), Json::array({"inibidor", 2, 0}),
+                               Json::array({"nasceu", "dragao"}), Json::array({"abate", -2, 1, 0, false, 1, 1, 0})})
+           EXPECT_TRUE(e.receber(ev(l))) << l.dump();
+         EXPECT_TRUE(e.feed.empty());
+         EXPECT_TRUE(e.faixas.empty());
+         EXPECT_TRUE(e.anuncios.empty());
+         EXPECT_TRUE(e.pings.empty());
+         EXPECT_EQ(avisos, 0);
+         // A tower's kill (no hero: -1) of a real player still counts.
+         EXPECT_TRUE(e.receber(ev(Json::array({"abate", -1, 1, 0, false, 1, 1, 4}))));
+         EXPECT_EQ(e.feed.size(), 1u);
+       }},
+      {"after the end, snapshots and events change nothing and the first end stands",
+       [&](EstadoCliente& e) {
+         ASSERT_TRUE(e.receber(retrato(1000, Json::array({heroi(1, 0, 7)}))));
+         ASSERT_TRUE(e.receber(Json{{"t", "fim"}, {"vencedor", 7}}));
+         EXPECT_TRUE(e.receber(retrato(2000, Json::array({heroi(1, 0, 7), heroi(2, 1, 3)}))));
+         EXPECT_TRUE(e.receber(ev(Json::array({"nucleo", 0}))));
+         EXPECT_TRUE(e.receber(Json{{"t", "fim"}, {"vencedor", 0}}));
+         EXPECT_EQ(e.quadros.size(), 1u);
+         EXPECT_EQ(e.tempoPartidaS(), 1);
+         EXPECT_TRUE(e.anuncios.empty());
+         EXPECT_EQ((*e.fim)["vencedor"], 7);
+         EXPECT_EQ(vencedorDoFim(*e.fim), std::nullopt);  // no team won: not a victory, the end screen's rule
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mentira);
+    EstadoCliente e(arenas::arenaPorId("vale"), ConfigControles(), 0, 0, roster, TP("pt"));
+    c.verificar(e);
+  }
+
+  // The players' slots: the roster's, or without a roster the ten of a 5 v 5.
+  EstadoCliente comRoster(arenas::arenaPorId("vale"), ConfigControles(), 0, 0, roster, TP("pt"));
+  EstadoCliente semRoster(arenas::arenaPorId("vale"), ConfigControles(), 0, 0, Json::array(), TP("pt"));
+  for (int s : {-1, 0, 1, 2, 9, 10}) {
+    EXPECT_EQ(comRoster.slotExiste(s), s == 0 || s == 1) << s;
+    EXPECT_EQ(semRoster.slotExiste(s), s >= 0 && s <= 9) << s;
+  }
 }
 
 TEST_F(EstadoClienteTeste, EmotesFiltradosEPings) {

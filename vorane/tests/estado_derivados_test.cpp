@@ -49,7 +49,8 @@ TEST(EstadoDerivados, ValoresDeUmRetrato) {
     "cd": {"s1": 1500, "ult": 30000}, "cdt": {"s1": 6000},
     "it": ["fio_cobre", 7], "evo": ["s2", "ult"], "kda": [3, 1, 4], "xp": [300, 600],
     "atv": [[2, 1000, 60000], [4, 0, 45000]], "vg": [[100, 200, 9], [300.5, 400]],
-    "obj": [["colosso", 5000, 6000, 1, 0], ["sentinela", 1, 2, 0, 75]],
+    "obj": [["colosso", 5000, 6000, 1, 0], ["sentinela", 1, 2, 0, 75], ["colosso", 3, 4, true, 0], ["sentinela", 5, 6, false, 9],
+            ["colosso", 7, 8, "1", 0]],
     "sentinela205": {"proxima": 2, "atuais": [3]}
   })");
   EXPECT_EQ(e.ouro(), 1234);
@@ -80,7 +81,12 @@ TEST(EstadoDerivados, ValoresDeUmRetrato) {
   EXPECT_EQ(e.ativos(), (std::vector<AtivoItem>{{2, 1000, 60000}, {4, 0, 45000}}));
   ASSERT_EQ(e.vigias().size(), 2u);
   EXPECT_DOUBLE_EQ(e.vigias()[1].x, 300.5);
-  EXPECT_EQ(e.objetivos(), (std::vector<ObjetivoMapa>{{"colosso", 5000, 6000, true, 0}, {"sentinela", 1, 2, false, 75}}));
+  // Alive as the engine writes it (true) or as 1; anything else is not alive.
+  EXPECT_EQ(e.objetivos(), (std::vector<ObjetivoMapa>{{"colosso", 5000, 6000, true, 0},
+                                                      {"sentinela", 1, 2, false, 75},
+                                                      {"colosso", 3, 4, true, 0},
+                                                      {"sentinela", 5, 6, false, 9},
+                                                      {"colosso", 7, 8, false, 0}}));
   EXPECT_EQ(e.proximaSentinela(), 2);
   EXPECT_EQ(e.tipoSentinelaAtual(), 3);
   e.eu["sentinela205"]["atuais"] = Json::array();

@@ -489,11 +489,14 @@ TEST(EstadoEventos, PartidaDoMotorAlimentaFeedEEfeitos) {
                       .bot = s != 0});
   Partida p(arenas::arenaPorId("vale"), true, Balanceamento{}, roster, "classica", true, true, true, 77, false,
             OpcoesPartida{.treino = true});
+  // The river sentinel comes at 20 s, so the objectives are seen both waiting and alive.
+  for (Acampamento& a : p.acampamentos)
+    if (a.def->tipo == "sentinela") a.renasceEm = 20;
   EstadoTeste e;
   e.slot = 0;
   int efeitos = 0;
   std::vector<Json> abates;
-  bool viuAbateMeu = false, morri = false;
+  bool viuAbateMeu = false, morri = false, objetivoVivo = false;
   for (int tick = 1; tick <= 15 * 40; ++tick) {
     p.passo();
     if (tick == 300) p._morrer(*p.heroiDoSlot(5), *p.heroiDoSlot(0));
@@ -529,8 +532,15 @@ TEST(EstadoEventos, PartidaDoMotorAlimentaFeedEEfeitos) {
     e._expirarEventos();
     ASSERT_NO_THROW(e.itens());
     ASSERT_NO_THROW(e.buffsRestantes());
-    ASSERT_NO_THROW(e.objetivos());
+    // The objectives chip agrees with the engine on which objectives are alive.
+    std::vector<bool> vivosMotor, vivosCliente;
+    for (const Acampamento& a : p.acampamentos)
+      if (a.def->tipo == "sentinela" || a.def->tipo == "colosso") vivosMotor.push_back(a.vivo());
+    for (const ObjetivoMapa& o : e.objetivos()) vivosCliente.push_back(o.vivo);
+    ASSERT_EQ(vivosCliente, vivosMotor) << "tick " << tick;
+    objetivoVivo = objetivoVivo || std::count(vivosMotor.begin(), vivosMotor.end(), true) > 0;
   }
+  EXPECT_TRUE(objetivoVivo);
   EXPECT_GT(efeitos, 0);
   ASSERT_EQ(abates.size(), 2u);
   EXPECT_TRUE(viuAbateMeu);

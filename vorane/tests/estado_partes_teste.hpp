@@ -5,6 +5,7 @@
 #include "src/partida/estado_cliente_partes.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
   int slot = 0;
   int time = 0;
   std::map<int, int> timeDeSlot;                  // roster teams; others by the slot rule
+  std::set<int> slotsJogadores{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // the players' slots
   std::optional<int> meuId;
   std::optional<double> tempoRetrato;
   std::map<int, UnidadeVista> unidades;           // newest snapshot
@@ -49,6 +51,7 @@ protected:
     const auto it = timeDeSlot.find(s);
     return it != timeDeSlot.end() ? it->second : (s > 4 ? 1 : 0);
   }
+  bool _slotExiste(int s) const override { return slotsJogadores.contains(s); }
   std::optional<int> _idProprio() const override { return meuId; }
   std::optional<double> _tempoRetrato() const override { return tempoRetrato; }
   std::optional<UnidadeVista> _unidadeRetrato(int id) const override {

@@ -2,6 +2,7 @@
 
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/relogio_gravador.hpp"
+#include "apoio/relogio_seletivo.hpp"
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
 
@@ -165,6 +166,64 @@ TEST(FonteOnline, HandshakeRecusado) {
     }
     EXPECT_FALSE(fonte.conectado.valor());
     EXPECT_TRUE(ouvinte.conectado.empty());  // never connected, so never changed
+    apoio::executar(fonte.fechar());
+  }
+}
+
+// A match server that answers every upgrade with an HTTP status and, like a keep-alive web
+// server, leaves the connection open afterwards.
+class ServidorRecusaAberta : public QObject {
+public:
+  explicit ServidorRecusaAberta(int status) {
+    _tcp.listen(QHostAddress::LocalHost, 0);
+    connect(&_tcp, &QTcpServer::newConnection, this, [this, status] {
+      while (QTcpSocket* s = _tcp.nextPendingConnection()) {
+        s->setParent(this);
+        connect(s, &QTcpSocket::readyRead, s, [this, s, status] {
+          if (!s->peek(8192).contains("\r\n\r\n")) return;
+          s->readAll();
+          ++pedidos;
+          const QByteArray corpo = "recusado";
+          s->write("HTTP/1.1 " + QByteArray::number(status) + " Recusado\r\nContent-Type: text/plain\r\n"
+                   "Content-Length: " + QByteArray::number(corpo.size()) + "\r\nConnection: keep-alive\r\n\r\n" + corpo);
+        });
+      }
+    });
+  }
+  QString endereco() const { return QStringLiteral("ws://127.0.0.1:%1/p").arg(_tcp.serverPort()); }
+  int pedidos = 0;
+
+private:
+  QTcpServer _tcp;
+};
+
+// The refusal is acted on when its answer arrives, not when the connect time limit runs out:
+// here the 10 s limit never fires and only the back-off waits pass.
+TEST(FonteOnline, HandshakeRecusadoComAConexaoAbertaAgeNaResposta) {
+  struct Caso {
+    int status;
+    const char* erro;  // nullptr: retried after the back-off alone
+  };
+  const Caso casos[] = {{403, "ingresso_invalido"}, {401, "ingresso_invalido"}, {410, "partida_encerrada"}, {503, nullptr}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.status);
+    ServidorRecusaAberta servidor(c.status);
+    apoio::RelogioSeletivo relogio({500ms, 1000ms, 1500ms});
+    FonteOnline fonte(servidor.endereco(), QStringLiteral("tk"), relogio);
+    OuvinteFonteOnline ouvinte(fonte);
+    if (c.erro) {
+      ASSERT_TRUE(apoio::esperarAte([&] { return !ouvinte.erros().empty(); }));
+      apoio::girar(30ms);
+      EXPECT_EQ(ouvinte.erros(), (std::vector<Json>{{{"t", "erro"}, {"codigo", c.erro}}}));
+      EXPECT_EQ(servidor.pedidos, 1);
+      EXPECT_EQ(relogio.pedidas(500ms), 0);
+    } else {
+      ASSERT_TRUE(apoio::esperarAte([&] { return servidor.pedidos >= 3; }));
+      EXPECT_TRUE(ouvinte.erros().empty());
+      EXPECT_EQ(relogio.pedidas(500ms), 1);
+      EXPECT_EQ(relogio.pedidas(1000ms), 1);
+    }
+    EXPECT_FALSE(fonte.conectado.valor());
     apoio::executar(fonte.fechar());
   }
 }

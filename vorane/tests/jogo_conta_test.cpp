@@ -115,14 +115,20 @@ TEST_F(JogoConta, EntradaRecusadaOuSemTokenNaoMudaNada) {
     EXPECT_EQ(e.status, 401);
   }
 
-  // An answer without a token text opens nothing.
-  amb.servidor.responderUmaVez("POST", "/auth/login", Resposta::json(200, {{"ok", true}, {"token", nullptr}}));
-  try {
-    executar(jogo.entrar(QStringLiteral("a@b.c"), QStringLiteral("s3")));
-    ADD_FAILURE() << "sem token devia falhar";
-  } catch (const ApiErro& e) {
-    EXPECT_EQ(e.codigo, "sessao_invalida");
-    EXPECT_EQ(e.status, 401);
+  // An answer without a token text opens nothing, and is the generic failure: no session existed,
+  // so it is never "Your session ended".
+  const Textos tx(QStringLiteral("en"));
+  for (Resposta r : {Resposta::json(200, {{"ok", true}, {"token", nullptr}}), Resposta::json(200, {{"ok", true}}),
+                     Resposta::texto(200, "<html><body>login</body></html>"), Resposta::json(200, Json::array({"tok"})),
+                     Resposta::json(200, {{"token", 123456}}), Resposta::vazia(200)}) {
+    amb.servidor.responderUmaVez("POST", "/auth/login", std::move(r));
+    try {
+      executar(jogo.entrar(QStringLiteral("a@b.c"), QStringLiteral("s3")));
+      ADD_FAILURE() << "sem token devia falhar";
+    } catch (const ApiErro& e) {
+      EXPECT_NE(e.codigo, "sessao_invalida");
+      EXPECT_EQ(tx.erro(e.codigo), "Something went wrong. Try again.");
+    }
   }
 
   EXPECT_FALSE(amb.api.token());

@@ -639,3 +639,38 @@ TEST_F(Hud, OverlayDoEspectadorAoLongoDaBordaDeBaixo) {
   EXPECT_EQ(barra->geometry().right(), 1280 - 8 - 1);
   EXPECT_EQ(barra->geometry().bottom(), 720 - 6 - 1);
 }
+
+// The layer draws only the parts of its cached picture that hold pixels: what it shows over the
+// world is still exactly what its elements paint, also where an element paints outside its own
+// rectangle, at a block edge or in the last partial block of the screen.
+TEST(CamadaHudPartes, MostraOMesmoQueOsElementosPintam) {
+  CamadaHud camada;
+  camada.resize(203, 101);
+  std::vector<ElementoHud> l;
+  l.push_back({.chave = QStringLiteral("a"), .ret = QRectF(4, 4, 10, 10), .pintar = [](QPainter& p, const QRectF& r) {
+                 p.fillRect(r, QColor(20, 200, 90, 160));
+               }});
+  l.push_back({.chave = QStringLiteral("fora"), .ret = QRectF(150, 0, 4, 4), .pintar = [](QPainter& p, const QRectF&) {
+                 p.setPen(QPen(Qt::white, 1.5));
+                 p.drawLine(QPointF(31.5, 60), QPointF(33, 99));  // across a block edge, far from its rect
+                 p.fillRect(QRectF(199, 97, 4, 4), QColor(250, 40, 40));  // the screen's corner
+               }});
+  camada.definir(std::move(l));
+  QImage fundo(camada.size(), QImage::Format_ARGB32_Premultiplied);
+  fundo.fill(QColor(10, 30, 60));
+  QImage esperado = fundo;
+  {
+    QPainter p(&esperado);
+    camada.pintarEm(p);
+  }
+  QImage visto = fundo;
+  camada.render(&visto, QPoint(), QRegion(), QWidget::DrawChildren);
+  ASSERT_EQ(visto.size(), esperado.size());
+  EXPECT_TRUE(visto == esperado);
+  // Nothing painted: no block to draw; one pixel in the corner: its partial block only.
+  QImage vazio(70, 40, QImage::Format_ARGB32_Premultiplied);
+  vazio.fill(Qt::transparent);
+  EXPECT_TRUE(hud::partesOcupadas(vazio, 32).isEmpty());
+  vazio.setPixel(69, 39, qRgba(0, 0, 0, 1));
+  EXPECT_EQ(hud::partesOcupadas(vazio, 32), QRegion(64, 32, 6, 8));
+}

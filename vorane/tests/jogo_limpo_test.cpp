@@ -259,9 +259,13 @@ TEST_F(Nome, SugestaoRegrasDeTamanhoECancelar) {
   EXPECT_EQ(nav.topo()->conteudo(), t) << "no confirmation for a short name";
   apoio::salvarTela(nav, "escolher_nome", "erro", "en");
 
-  // Cut while typing to 16 code points; 16 pass, three emoji pass.
+  // Cut while typing to 16, the counter's limit too; 16 pass, three emoji pass; a paste that
+  // reaches the limit inside a pair keeps no half of it.
+  EXPECT_EQ(t->campo()->editor()->maxLength(), 16);
   digitar(t, "abcdefghijklmnopq");
   EXPECT_EQ(t->campo()->editor()->text(), "abcdefghijklmnop");
+  digitar(t, QStringLiteral("abc") + QString::fromUtf8("🐺").repeated(8));
+  EXPECT_EQ(t->campo()->editor()->text(), QStringLiteral("abc") + QString::fromUtf8("🐺").repeated(6));
   const QString emoji = QString::fromUtf8("🐺🐺🐺");
   digitar(t, emoji);
   EXPECT_EQ(t->campo()->editor()->text(), emoji);

@@ -4,6 +4,7 @@
 #include "jogo_tela_teste.hpp"
 
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QPointingDevice>
 
 #include <cmath>
@@ -209,6 +213,9 @@ TEST(JogoTelaLeituras, VencedorArredondamentoECorteDoChat) {
                                                          {R"({"vencedor": -0.5})", 0},
                                                          {R"({"vencedor": "1"})", std::nullopt},
                                                          {R"({"vencedor": 1e300})", std::nullopt},
+                                                         {R"({"vencedor": 7})", std::nullopt},
+                                                         {R"({"vencedor": 2})", std::nullopt},
+                                                         {R"({"vencedor": -1})", std::nullopt},
                                                          {R"({})", std::nullopt},
                                                          {R"([1])", std::nullopt}}) {
     SCOPED_TRACE(c.fim);
@@ -434,6 +441,28 @@ TEST_F(JogoTelaCiclo, FundoPausaPartidaLocalERetornoRestauraOFlagAnterior) {
   EXPECT_FALSE(estado->visivel);
 }
 
+// Leaving a match frees what its frames cached: once the last match screen is gone the ground
+// tiles and their byte count are empty; a screen that replaces another (a replay switching its
+// view) keeps them.
+TEST_F(JogoTelaCiclo, AUltimaTelaFechadaSoltaOsLadrilhos) {
+  const auto guardarLadrilho = [] {
+    CenaArena::_tiles.push_back({QStringLiteral("teste"), QImage(64, 64, QImage::Format_ARGB32_Premultiplied)});
+    CenaArena::_bytesTiles += 64 * 64 * 4;
+  };
+  CenaArena::_redefinir();
+  abrir(false);
+  guardarLadrilho();
+  auto outra = std::make_unique<JogoTela>(fonte, *estado, false, QStringLiteral("p1"), QStringLiteral("aegis"), true, nullptr, false);
+  tela.reset();
+  apoio::girar(5ms);
+  EXPECT_EQ(CenaArena::_tiles.size(), 1u);
+  outra.reset();
+  apoio::girar(5ms);
+  EXPECT_TRUE(CenaArena::_tiles.empty());
+  EXPECT_EQ(CenaArena::_bytesTiles, 0);
+  CenaArena::_redefinir();
+}
+
 TEST_F(JogoTelaCiclo, CriacaoLigaSonsPrecarregaIconesELePreferenciasDoChat) {
   preferencias.gravarLogico("vq_chat_traduzir", false);
   preferencias.gravarLogico("vq_chat_silenciar_todos", true);
@@ -539,6 +568,26 @@ TEST(TickerVsync, PrimeiroQuadroZeroDepoisCresceEParaDeVez) {
   ticker->iniciar();  // a new start counts from zero again
   ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() > n; }));
   EXPECT_EQ(quadros[n], 0us);
+}
+
+// The platform answers update requests on a short timer (the offscreen one every 5 ms): the
+// ticks still come no faster than the display's refresh rate.
+TEST(TickerVsync, NaoPassaDaTaxaDaTela) {
+  QWidget janela;
+  janela.resize(200, 100);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  const double hz = janela.windowHandle()->screen()->refreshRate();
+  ASSERT_GT(hz, 1);
+  const auto periodo = std::chrono::microseconds(static_cast<std::int64_t>(1e6 / hz));
+  std::vector<std::chrono::microseconds> quadros;
+  auto ticker = TickerQuadros::vsync(&janela, [&](std::chrono::microseconds d) { quadros.push_back(d); });
+  ticker->iniciar();
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros.size() >= 6; }));
+  ticker->parar();
+  // On a fixed grid: the k-th tick never comes before k periods less the quarter-period slack.
+  for (std::size_t k = 1; k < quadros.size(); ++k)
+    EXPECT_GE(quadros[k].count(), static_cast<std::int64_t>(k) * periodo.count() - periodo.count() / 4) << k;
 }
 
 }  // namespace

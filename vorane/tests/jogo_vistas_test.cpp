@@ -110,10 +110,38 @@ TEST(JogoVistas, NumerosForaDoAlcanceContamComoAusentes) {
   EXPECT_EQ(j.justificativaPendente(), std::nullopt);
   EXPECT_EQ(j.bonusLigarConta(), 0);
 
-  // The edges of the range still count.
-  amb.jogo.estado = Json{{"moedas", {{"prismas", 2147483647}, {"lumens", -2147483648.9}}}};
+  // Counts, prices and levels are never negative: a negative one is absent too.
+  amb.jogo.estado = Json{{"perfil", {{"nivel", -5}}},
+                         {"moedas", {{"prismas", -1}, {"lumens", -2147483648}}},
+                         {"nome", {{"troca", {{"preco", -0.5e1}}}}},
+                         {"badges", {{"amigos", -2}}},
+                         {"jogo_limpo", {{"justificativa_pendente", -1}}},
+                         {"vincular_bonus_prismas", -40}};
+  EXPECT_EQ(j.nivel(), 1);
+  EXPECT_EQ(j.prismas(), 0);
+  EXPECT_EQ(j.lumens(), 0);
+  EXPECT_EQ(j.precoTrocaNome(), 100);
+  EXPECT_EQ(j.badge(QStringLiteral("amigos")), 0);
+  EXPECT_EQ(j.justificativaPendente(), std::nullopt);
+  EXPECT_EQ(j.bonusLigarConta(), 0);
+
+  // The edges of the range still count, a fraction truncated.
+  amb.jogo.estado = Json{{"moedas", {{"prismas", 2147483647}, {"lumens", 0.9}}}, {"badges", {{"amigos", 2147483647.5}}}};
   EXPECT_EQ(j.prismas(), 2147483647);
-  EXPECT_EQ(j.lumens(), -2147483647 - 1);
+  EXPECT_EQ(j.lumens(), 0);
+  EXPECT_EQ(j.badge(QStringLiteral("amigos")), 2147483647);
+}
+
+TEST(JogoVistas, ListasEnormesSaoCortadas) {
+  apoio::AmbienteJogo amb;
+  Json herois = Json::array();
+  for (int i = 0; i < 100'000; ++i) herois.push_back("h" + std::to_string(i % 50'000));
+  amb.jogo.estado = Json{{"herois", herois}, {"rotacao", herois}, {"centelhas", herois}};
+  const Jogo& j = amb.jogo;
+  ASSERT_EQ(j.herois().size(), 2000u);
+  EXPECT_EQ(j.herois().back(), QStringLiteral("h1999"));
+  EXPECT_EQ(j.centelhas().size(), 2000u);
+  EXPECT_EQ(j.disponiveis().size(), 2000u);  // the rotation repeats the owned ones
 }
 
 TEST(JogoVistas, LeOsValoresDeUmDocumentoCompleto) {

@@ -61,6 +61,23 @@ TEST(KitMoldura, ChipsSoComJogoESemSemMoedasComChavesEDestinos) {
   EXPECT_LT(d[0].second.x(), d[1].second.x());  // lumens left of prismas
 }
 
+// Balances a server could lie with: the top bar's chips show 0, never a negative or overflowed
+// amount.
+TEST(KitMoldura, ChipsComSaldosMentidosMostramZero) {
+  apoio::AmbienteJogo amb;
+  for (const Json& saldo : {Json(-2147483648LL), Json(-1), Json(9007199254740992.0), Json(2147483648LL), Json("1200")}) {
+    SCOPED_TRACE(saldo.dump());
+    amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", saldo}, {"prismas", saldo}}}});
+    TelaVorane tela({.titulo = "x", .jogo = &amb.jogo});
+    auto* lumens = qobject_cast<ChipMoeda*>(tela.chipMoeda("lumens"));
+    auto* prismas = qobject_cast<ChipMoeda*>(tela.chipMoeda("prismas"));
+    ASSERT_NE(lumens, nullptr);
+    ASSERT_NE(prismas, nullptr);
+    EXPECT_EQ(lumens->valor(), 0);
+    EXPECT_EQ(prismas->valor(), 0);
+  }
+}
+
 TEST(KitMoldura, ChipsSaoOsDaMoedaDoKitSeguemOJogoETocamSemSom) {
   apoio::AmbienteJogo amb;
   amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 1200}, {"prismas", 30}}}});

@@ -132,6 +132,12 @@ TEST(KitTema, PainelPintaAPlacaChanfradaComSombreamento) {
   const auto luz = [&](int y) { return qGray(img.pixel(60, y)); };
   EXPECT_GT(luz(20), luz(60));
   EXPECT_LT(luz(90), luz(60));
+  // One surface: the shading fades, with no seam across the rows of a tall panel.
+  PainelVorane alto(nullptr, {.recuo = {0, 0, 0, 0}});
+  alto.resize(300, 600);
+  const QImage a = semFundo(alto);
+  for (int y = 4; y < 592; ++y)
+    ASSERT_LE(std::abs(qGray(a.pixel(150, y + 1)) - qGray(a.pixel(150, y))), 1) << "seam at y " << y;
 
   PainelVorane reto(nullptr, {.chanfro = 0});
   reto.resize(120, 100);
@@ -163,9 +169,10 @@ TEST(KitTema, TemaEscuroComAPaleta) {
   EXPECT_NEAR(t.fonteDica.pointSizeF() / 0.75, 12.5, 1e-9);
 }
 
-// The styled bar, both ways: 6 px thick, a transparent trough, the handle in the border colour and
-// nothing light (a sheet that set only the trough drew white outlined boxes for the rest).
-TEST(KitTema, BarraEstilizadaFinaEscuraSemBotoes) {
+// Every bar of the app, both ways, with no call of its screen: 6 px thick, a transparent trough,
+// the handle in the border colour and nothing light, even under a sheet of its scroll area that
+// sets the backgrounds of everything inside (which drew white outlined boxes for the rest).
+TEST(KitTema, BarraDoAppFinaEscuraSemBotoes) {
   for (const Qt::Orientation sentido : {Qt::Vertical, Qt::Horizontal}) {
     const bool vertical = sentido == Qt::Vertical;
     QScrollArea area;
@@ -176,7 +183,7 @@ TEST(KitTema, BarraEstilizadaFinaEscuraSemBotoes) {
     area.setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     area.setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QScrollBar* barra = vertical ? area.verticalScrollBar() : area.horizontalScrollBar();
-    tema::estilizarBarra(barra);
+    area.setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     area.resize(200, 200);
     area.setAttribute(Qt::WA_DontShowOnScreen);
     area.show();

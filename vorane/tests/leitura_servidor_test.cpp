@@ -73,6 +73,11 @@ TEST(LeituraServidor, ListaLimitada) {
   EXPECT_EQ(cortada[3], 3);
   EXPECT_TRUE(leitura::limitar(Json::object(), 4, "teste").empty());
   EXPECT_TRUE(leitura::limitar(Json("x"), 4, "teste").empty());
+  // A member by reference, so the cut list still points into the document.
+  const Json doc{{"itens", lista}};
+  EXPECT_EQ(leitura::limitar(leitura::membro(doc, "itens"), 4, "teste").data(), &doc["itens"][0]);
+  EXPECT_TRUE(leitura::membro(doc, "outro").is_null());
+  EXPECT_TRUE(leitura::membro(lista, "itens").is_null());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <QApplication>
@@ -384,11 +385,16 @@ TEST_F(Loja, Imagens) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     apoio::salvarTela(*loja, QStringLiteral("jogo_loja"), QStringLiteral("recomendados"), QLatin1String(lingua));
+    EXPECT_TRUE(apoio::semDefeitos(*loja)) << lingua;
+    const QStringList recomendados = apoio::textosMostrados(*loja);
+    EXPECT_TRUE(recomendados.contains(QStringLiteral("1200"))) << "the gold";
     snap(Eu().ouro(1200).arvore().base(false).itens({"pergaminho_eco", "grevas_runicas"}));
     loja->escolherAba(CategoriaItem::magia);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     apoio::salvarTela(*loja, QStringLiteral("jogo_loja"), QStringLiteral("longe_da_base"), QLatin1String(lingua));
+    EXPECT_TRUE(apoio::semDefeitos(*loja)) << lingua;
+    EXPECT_NE(apoio::textosMostrados(*loja), recomendados) << "the magic tab away from the base";
     loja.reset();
   }
 }
@@ -632,9 +638,14 @@ TEST_F(Chat, Imagens) {
     painel->escolherAbaInferior(1);
     QCoreApplication::processEvents();
     apoio::salvarTela(*painel, QStringLiteral("jogo_chat"), QStringLiteral("silenciar"), QLatin1String(lingua));
+    EXPECT_TRUE(apoio::semDefeitos(*painel)) << lingua;
+    const QString silenciar = apoio::textosMostrados(*painel).join(QString());
+    EXPECT_TRUE(silenciar.contains(Textos(QLatin1String(lingua)).t(QStringLiteral("cp_silenciar_todos")))) << silenciar.toStdString();
     abrirChat(false, lingua);
     msg(1, "oi");
     QCoreApplication::processEvents();
     apoio::salvarTela(*painel, QStringLiteral("jogo_chat"), QStringLiteral("sem_chat_livre"), QLatin1String(lingua));
+    EXPECT_TRUE(apoio::semDefeitos(*painel)) << lingua;
+    EXPECT_TRUE(apoio::textosMostrados(*painel).contains(QStringLiteral("oi")));
   }
 }

@@ -5,7 +5,9 @@
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
+#include "apoio/relogio_gravador.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -172,6 +174,12 @@ TEST(LojaFuncoes, NumerosDeForaEIdsDePedido) {
     EXPECT_FALSE(loja::idPedido(ruim).has_value()) << ruim.dump();
   EXPECT_EQ(loja::inteiro(Json(19.9)), 19);
   EXPECT_FALSE(loja::inteiro(Json(1e30)).has_value());
+  // Prices, amounts and counts: never negative, never past 2^31-1.
+  EXPECT_EQ(loja::quantia(Json(1990)), 1990);
+  EXPECT_EQ(loja::quantia(Json(0)), 0);
+  for (const Json& ruim : {Json(-2147483648LL), Json(-1), Json(9007199254740992.0), Json(2147483648LL), Json("1990"), Json(),
+                           Json(std::numeric_limits<double>::infinity())})
+    EXPECT_FALSE(loja::quantia(ruim).has_value()) << ruim.dump();
 }
 
 TEST(LojaFuncoes, RecompensasDoPedidoNaOrdem) {
@@ -314,12 +322,19 @@ TEST_F(LojaTela, ListasDeProdutosFitaEPrecos) {
   doc["produtos"].push_back(produtoLoja("jaTem", "prismas", {{"indisponivel", true}, {"comprado", true}}));
   doc["produtos"].push_back(produtoLoja("evt", "evento"));
   doc["produtos"].push_back(produtoLoja("soPrimeira", "pacote", {{"primeira_compra", true}}));  // no bonus: not listed
+  // A price that is no amount is no price: the card cannot be bought.
+  doc["produtos"].push_back(produtoLoja("negativo", "prismas", {{"preco_ref_brl", -2147483648LL}}));
+  doc["produtos"].push_back(produtoLoja("enorme", "prismas", {{"preco_ref_brl", 9007199254740992.0}}));
   TelaLoja* t = abrir("prismas", doc);
   const Textos tx("pt");
   auto* produtos = t->corpo()->findChild<_Produtos*>();
   ASSERT_NE(produtos, nullptr);
   const auto cartoes = produtos->cartoes();
-  ASSERT_EQ(cartoes.size(), 5u);
+  ASSERT_EQ(cartoes.size(), 7u);
+  for (std::size_t i : {5u, 6u}) {
+    EXPECT_EQ(cartoes[i]->botao(), nullptr) << i;
+    EXPECT_TRUE(cartoes[i]->textos().contains(tx.t("indisponivel").toUpper())) << i;
+  }
   EXPECT_FALSE(cartoes[0]->destaque());
   EXPECT_EQ(cartoes[0]->botao()->params().estilo, EstiloBotao::prisma);
   EXPECT_EQ(cartoes[0]->botao()->params().rotulo, "R$ 19,90");
@@ -373,11 +388,24 @@ TEST_F(LojaTela, CartoesDeProdutoDoMeio) {
   EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"limite_por_conta", 1}})).contains(tx.t("uma_por_conta")));
   EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"limite_por_conta", 3}})).contains(tx.t("loja_limite", {{"n", "3"}})));
   EXPECT_FALSE(textos(produtoLoja("a", "prismas", {{"limite_por_conta", 3}})).join("|").contains(tx.t("loja_limite", {{"n", "3"}})));
+  const QString limite = tx.t("loja_limite", {{"n", "X"}}).section('X', 0, 0);
+  for (const Json& ruim : {Json(-5), Json(0), Json(9007199254740992.0), Json("3")}) {
+    const QStringList t = textos(produtoLoja("a", "pacote", {{"limite_por_conta", ruim}}));
+    EXPECT_FALSE(t.join("|").contains(limite)) << ruim.dump();
+    EXPECT_FALSE(t.contains(tx.t("uma_por_conta"))) << ruim.dump();
+  }
   EXPECT_TRUE(textos(produtoLoja("a", "cofrinho", {{"periodicidade", "dia"}})).contains(tx.t("loja_uma_por_dia")));
   // An end time that does not parse leaves the line out; the card is still shown.
   const QString termina = tx.t("of_termina", {{"t", "X"}}).section('X', 0, 0);
   EXPECT_FALSE(textos(produtoLoja("a", "pacote", {{"fim", "amanhã"}})).join("|").contains(termina));
   EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"fim", "2099-01-01T00:00:00Z"}})).join("|").contains(termina));
+  // The countdown runs on the given clock (the app state's), not the wall clock: two hours
+  // before an end that is long past.
+  const apoio::RelogioGravador relogio;  // 2023-11-14T22:13:20Z
+  campos.relogio = &relogio;
+  EXPECT_TRUE(textos(produtoLoja("a", "pacote", {{"fim", "2023-11-15T00:13:20Z"}}))
+                  .contains(tx.t("of_termina", {{"t", loja::tempoRestante(tx, 7200)}})));
+  campos.relogio = nullptr;
   EXPECT_TRUE(textos(produtoLoja("a", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}})).contains(tx.t("loja_cartao_termos", {{"agora", "300"}, {"dia", "30"}})));
   EXPECT_TRUE(textos(produtoLoja("a", "prismas", {{"selo", "x"}})).contains(tx.t("loja_valor")));
   // Server titles stay plain text in the ribbon's tooltip.
@@ -402,6 +430,8 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     for (int aba = 0; aba < 4; ++aba) {
       escolher(t, aba);
       apoio::salvarTela(nav, "loja", nomes[aba], lingua);
+      EXPECT_TRUE(apoio::semDefeitos(nav)) << nomes[aba];
+      EXPECT_TRUE(apoio::textosMostrados(nav).contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << nomes[aba];
     }
     Json doc = catalogo();
     doc["protecoes"] = {{"comprasLiberadas", false}};
@@ -409,6 +439,7 @@ TEST_F(LojaTela, FotosDasAbasNasTresLinguas) {
     apoio::girar(20ms);
     abrir("ofertas", doc);
     apoio::salvarTela(nav, "loja", "bloqueada_ofertas", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav));
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }
@@ -431,6 +462,23 @@ TEST_F(LojaTela, ExibicaoQuebradaNaoImpedeAsOfertas) {
   for (const auto& p : amb.servidor.pedidosPara("POST", "/loja/exibicao")) skus.push_back(p.json()["sku"]);
   std::sort(skus.begin(), skus.end());
   EXPECT_EQ(skus, (std::vector<Json>{"cof", "pac"}));
+}
+
+// An offer whose price is negative or past the integers is not for sale (never a free COLLECT);
+// negative worth and lumens add nothing.
+TEST_F(LojaTela, OfertaComPrecoMentidoNaoEVendida) {
+  const Textos tx("pt");
+  for (const Json& preco : {Json(-1), Json(-2147483648LL), Json(9007199254740992.0), Json(1e300)}) {
+    Json o = ofertaLoja("x", "diaria", "lumens", 0, {{"valor", -500}, {"desconto", -30},
+                                                      {"conteudo", Json::array({{{"tipo", "lumens"}, {"qtd", -99999}}})}});
+    o["preco"] = preco;
+    _CartaoOferta c(o, "pt", [] {});
+    EXPECT_EQ(c.botao(), nullptr) << preco.dump();
+    EXPECT_TRUE(c.textos().contains(tx.t("indisponivel").toUpper())) << preco.dump();
+    EXPECT_EQ(c.findChild<QWidget*>("oferta-valor"), nullptr);
+    EXPECT_EQ(c.findChild<QWidget*>("oferta-desconto"), nullptr);
+    EXPECT_FALSE(c.textos().join("|").contains("-")) << c.textos().join("|").toStdString();
+  }
 }
 
 TEST_F(LojaTela, CartoesDeOfertaNaOrdemEComSeusEstados) {
@@ -474,6 +522,10 @@ TEST_F(LojaTelaEn, CartoesDeOfertaEmFoto) {
     nav.setLocale(I18nCentral::localeDe(lingua));
     abrir("ofertas");
     apoio::salvarTela(nav, "loja", "cartoes_oferta", lingua);
+    EXPECT_TRUE(apoio::semDefeitos(nav)) << lingua;
+    const QStringList mostrados = apoio::textosMostrados(nav);
+    EXPECT_TRUE(mostrados.contains(Textos(QString::fromLatin1(lingua)).t(QStringLiteral("loja")).toUpper())) << lingua;
+    EXPECT_GE(mostrados.filter(QStringLiteral("R$ 19,90")).size(), 2) << "the prices of the cards";
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
     apoio::girar(20ms);
   }

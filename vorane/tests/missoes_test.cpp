@@ -19,9 +19,12 @@
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <QDateTime>
+
+#include <limits>
 
 #include <qcoro/qcorotimer.h>
 
@@ -99,6 +102,10 @@ TEST(MissoesMetas, TabelaDeEstadosGlifosEControles) {
            {{{"acao", "papel"}, {"meta", 1}, {"feito", 1}}, Gx::herois, Controle::coletar, true, 1},
            {{{"acao", "mvp"}, {"meta", 2}}, Gx::ranking, Controle::ir, false, 0},
            {{{"acao", "jogar"}, {"meta", 2}}, Gx::tocar, Controle::ir, false, 0},
+           // Amounts are never negative and 2^53 is no int: "-1/-1" is 0 of 1, never ready.
+           {{{"id", "a"}, {"meta", -1}, {"feito", -1}}, Gx::missoes, Controle::nenhum, false, 0},
+           {{{"id", "a"}, {"meta", 9007199254740992.0}, {"feito", 9007199254740992.0}}, Gx::missoes, Controle::nenhum, false, 0},
+           {{{"id", "a"}, {"meta", 5}, {"feito", std::numeric_limits<double>::infinity()}}, Gx::missoes, Controle::nenhum, false, 0},
        }) {
     SCOPED_TRACE(c.meta.dump());
     EXPECT_EQ(missoes::categoria(c.meta), c.glifo);
@@ -229,6 +236,32 @@ TEST_F(Missoes, LinhasDeCadaEstado) {
   ASSERT_NE(abas, nullptr);
   QImage img = apoio::salvarTela(nav, "missoes", "metas", "en");
   EXPECT_NE(img.pixelColor(pronta->mapTo(&nav, QPoint(pronta->width() / 2, 4))), img.pixelColor(ir->mapTo(&nav, QPoint(ir->width() / 2, 4))));
+}
+
+// 100,000 goals per list: each list is cut at its bound and the rows are built a batch per turn of
+// the event loop, so the screen answers at once and the count stays bounded.
+TEST_F(Missoes, ListasEnormesLimitadasEMontadasAosPoucos) {
+  Json enorme = Json::array();
+  for (int i = 0; i < 100000; ++i) enorme.push_back(meta("x", "Goal", {{"meta", -1}, {"feito", -1}}));
+  amb.servidor.responder("GET", "/missoes", Resposta::json(200, {{"diarias", enorme}, {"semanais", enorme}, {"mensais", enorme}}));
+  TelaMissoes* t = abrir();
+  missoes::ListaMetas* lista = t->lista();
+  ASSERT_TRUE(esperarAte([&] { return lista->completa(); }, 20s));
+  EXPECT_EQ(lista->metas().size(), 3 * missoes::kMaxMissoesPorLista);
+  EXPECT_EQ(lista->titulos(), QStringList({"Daily", "Weekly", "Monthly"}));
+  for (auto* m : lista->metas()) EXPECT_EQ(m->controle(), missoes::Controle::nenhum) << "-1/-1 is never ready";
+  EXPECT_EQ(lista->metas().front()->legenda(), "0/1");
+
+  // Built from the document alone: the first batch at once, the rest on later turns, in order.
+  const std::vector<Json> metas = missoes::mapas({{"lista", enorme}}, "lista");
+  ASSERT_EQ(metas.size(), missoes::kMaxEntradas);
+  missoes::ListaMetas direta({{"Um", metas}, {"Dois", {meta("fim", "Last")}}}, {}, "vazio", {});
+  EXPECT_EQ(direta.metas().size(), missoes::ListaMetas::kMetasDeUmaVez);
+  EXPECT_EQ(direta.titulos(), QStringList({"Um"}));
+  ASSERT_TRUE(esperarAte([&] { return direta.completa(); }, 20s));
+  EXPECT_EQ(direta.metas().size(), missoes::kMaxEntradas + 1);
+  EXPECT_EQ(direta.metas().back()->meta["id"], "fim");
+  EXPECT_EQ(direta.titulos(), QStringList({"Um", "Dois"}));
 }
 
 TEST_F(Missoes, ColetarVoaGiraCelebraERecarrega) {
@@ -507,12 +540,18 @@ protected:
 
 TEST_P(MissoesIdiomas, Retratos) {
   const QString lingua = QString::fromLatin1(GetParam());
+  const QString titulo = Textos(lingua).t(QStringLiteral("missoes")).toUpper();
   abrir();
   apoio::salvarTela(nav, "missoes", "metas", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  EXPECT_TRUE(apoio::textosMostrados(nav).contains(titulo));
   aba(1);
   apoio::salvarTela(nav, "missoes", "calendario", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  EXPECT_TRUE(apoio::textosMostrados(nav).contains(titulo));
   aba(2);
   apoio::salvarTela(nav, "missoes", "conquistas_vazio", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
 }
 
 INSTANTIATE_TEST_SUITE_P(Linguas, MissoesIdiomas, ::testing::Values("pt", "en", "ja"));

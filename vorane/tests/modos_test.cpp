@@ -56,7 +56,8 @@ TEST(LigaModos, RotuloDaLiga) {
       {{{"id", "zelvante"}, {"pontos", 1520}}, "en", "Zelvant · 1,520"},
       {{{"id", "zelvante"}, {"pontos", 1520}}, "pt", "Zelvante · 1.520"},
       {{{"id", "zelvante"}}, "en", "Zelvant · 0"},
-      {{{"id", "nova"}, {"divisao", 1}}, "en", "liga_nova I"},
+      {{{"id", "nova"}, {"divisao", 1}}, "en", "Ember I"},  // an id the game lacks reads as absent
+      {{{"id", "atual"}, {"divisao", 2}}, "pt", "Brasa II"},
       {{{"id", "cobalto"}, {"divisao", 1e300}}, "en", "Cobalt I"},
   };
   for (const Caso& c : casos) EXPECT_EQ(lobby::textoLiga(Textos(c.lingua), c.liga), c.esperado) << c.liga.dump();

@@ -6,6 +6,7 @@
 #include "src/partida/mundo_pintor.hpp"
 
 #include "src/estado/notificador.hpp"
+#include "src/partida/arte_partida.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
 #include "src/partida/sentinela_icone.hpp"
 #include "src/partida/temas_mapa.hpp"
@@ -15,6 +16,7 @@
 #include "apoio/cena_luta.hpp"
 #include "apoio/tarefas.hpp"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
@@ -656,6 +658,43 @@ TEST(SentinelaIcone, SemArteDesenhaOSimboloDe1512Px) {
   EXPECT_EQ(esquerda, 1);
   EXPECT_EQ(direita, 16);
   EXPECT_TRUE(mesmaCorMundoPintor(img.pixelColor(9, 9), 0xFFFFDB79));
+}
+
+// The match HUD paints the element without a widget: the symbol until the packaged icon of the
+// kind is decoded (its load asked by the first paint), then the icon; a kind without art keeps
+// its symbol.
+TEST(SentinelaIcone, PintadoNoHudMostraOIconeEmbaladoDepoisDeCarregado) {
+  ArtePartida::_redefinir();
+  const auto lerAntes = ArtePartida::ler;
+  QImage vermelho(32, 32, QImage::Format_ARGB32);
+  vermelho.fill(QColor(255, 0, 0));
+  QByteArray png;
+  {
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    vermelho.save(&b, "PNG");
+  }
+  const QString ancia = sentinela::caminhoIcone(4);
+  ArtePartida::ler = [&](QString c) -> QCoro::Task<QByteArray> {
+    if (c != ancia) throw std::runtime_error("sem arte");
+    co_return png;
+  };
+  const auto pintar = [](int tipo) {
+    QImage img(12, 12, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    IconeSentinela::pintar(p, QRectF(0, 0, 12, 12), tipo);
+    p.end();
+    return img.pixelColor(6, 6);
+  };
+  EXPECT_TRUE(mesmaCorMundoPintor(pintar(-3), 0xFFFFDB79)) << "the elder's diamond until the icon is decoded";
+  ASSERT_TRUE(apoio::esperarAte([&] { return ArtePartida::img(ancia).has_value(); }));
+  EXPECT_TRUE(mesmaCorMundoPintor(pintar(4), 0xFFFF0000));
+  pintar(1);
+  apoio::girar(std::chrono::milliseconds(20));
+  EXPECT_TRUE(mesmaCorMundoPintor(pintar(1), 0xFF54C9F5)) << "the tide's drop: no art for it";
+  ArtePartida::ler = lerAntes;
+  ArtePartida::_redefinir();
 }
 
 // ---- Cached scenery ----

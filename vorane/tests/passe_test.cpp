@@ -4,6 +4,7 @@
 // barrier); with pictures in three languages.
 #include "src/telas/passe.hpp"
 
+#include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -22,6 +23,8 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +73,9 @@ TEST(PasseDocumento, PadroesEIntervalos) {
            {{{"xp", Json::array({5, 0})}}, 0, 5, 0, 0},
            {{{"xp", Json::array({250, 1000})}, {"nivel", 7.9}}, 7, 250, 1000, 0.25},
            {{{"xp", "x"}, {"nivel", 1e40}}, 0, 0, 1, 0},
-           {{{"xp", Json::array({"a", 1e12})}, {"nivel", -3}}, -3, 0, 1, 0},
+           {{{"xp", Json::array({"a", 1e12})}, {"nivel", -3}}, 0, 0, 1, 0},
+           // Levels and XP are never negative; 2^53 is no int.
+           {{{"xp", Json::array({-50, 9007199254740992.0})}, {"nivel", 9007199254740992.0}}, 0, 0, 1, 0},
            {{{"xp", Json::array({3000, 1000})}}, 0, 3000, 1000, 1},
        }) {
     SCOPED_TRACE(c.doc.dump());
@@ -85,6 +90,26 @@ TEST(PasseDocumento, PadroesEIntervalos) {
   EXPECT_EQ(d.niveis.size(), 1u);
   EXPECT_EQ(d.temporada, "");
   EXPECT_EQ(d.preco, 0);
+  EXPECT_EQ(passe::ler({{"preco_prismas", -950}}).preco, 0);
+  EXPECT_EQ(passe::ler({{"preco_prismas", 1e300}}).preco, 0);
+
+  // A level whose number is there but no level number is left out; an absent one is level 0; a
+  // list past the bound is cut.
+  Json lista = Json::array();
+  for (const Json& n : {Json(9007199254740992.0), Json(-1), Json("3"), Json(std::numeric_limits<double>::infinity()), Json(2)})
+    lista.push_back({{"nivel", n}, {"gratis", Json::array({recompensaPasse("lumens", 5)})}});
+  lista.push_back({{"gratis", Json::array()}});
+  const passe::Documento m = passe::ler({{"niveis", lista}});
+  ASSERT_EQ(m.niveis.size(), 2u);
+  EXPECT_EQ(passe::numeroNivel(m.niveis[0]), 2);
+  EXPECT_EQ(passe::numeroNivel(m.niveis[1]), 0);
+  Json muitos = Json::array();
+  for (int i = 0; i < 100000; ++i) muitos.push_back({{"nivel", i}});
+  EXPECT_EQ(passe::ler({{"niveis", muitos}}).niveis.size(), passe::kMaxNiveis);
+
+  // What the API client makes of an empty body, an HTML page or a list is no pass document.
+  EXPECT_THROW(passe::exigirDocumento(Json::object()), ApiErro);
+  EXPECT_EQ(passe::exigirDocumento({{"nivel", 3}}), Json({{"nivel", 3}}));
 }
 
 TEST(PasseDocumento, ProximoEspecialEDistancia) {
@@ -290,6 +315,38 @@ TEST_F(Passe, VazioMostraEstadoVazio) {
   ASSERT_NE(vazio, nullptr);
   EXPECT_EQ(vazio->texto(), "This season's pass hasn't started yet.");
   apoio::salvarTela(nav, "passe", "vazio", "en");
+}
+
+TEST_F(Passe, CorpoVazioOuHtmlEFalhaNaoPasseVazio) {
+  for (Resposta r : {Resposta::vazia(200), Resposta::texto(200, "<html><body>oi</body></html>")}) {
+    amb.servidor.responder("GET", "/passe", std::move(r));
+    [[maybe_unused]] auto a = Nav::passe(inicio, jogo);
+    ASSERT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->erro(); }));
+    EXPECT_FALSE(tela()->carregador()->dados());
+    EXPECT_EQ(tela()->findChild<EstadoVazio*>(QStringLiteral("passe-vazio")), nullptr);
+    nav.fecharAte([this](const Rota& rota) { return rota.conteudo() == inicio; });
+    girar(20ms);
+  }
+}
+
+// Numbers of 2^53 everywhere: the player's level and the levels' numbers are absent, so no level
+// counts as reached and no cell offers COLLECT.
+TEST_F(Passe, NumerosGrandesNaoOferecemColetar) {
+  const double grande = 9007199254740992.0;
+  Json doc = documentoPasse(12, true);
+  doc["nivel"] = grande;
+  doc["xp"] = Json::array({grande, grande});
+  doc["niveis"][0]["nivel"] = grande;
+  for (Json& n : doc["niveis"]) n["gratis"] = Json::array({{{"tipo", "lumens"}, {"qtd", grande}}});
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, doc));
+  TelaPasse* t = abrir();
+  EXPECT_EQ(t->legendaXp(), "0/1 Pass XP");
+  ASSERT_NE(t->trilha(), nullptr);
+  EXPECT_EQ(coluna(1), nullptr) << "its number was 2^53";
+  for (auto& [i, c] : t->trilha()->colunas()) {
+    EXPECT_FALSE(c->gratis()->coletavel()) << c->numero;
+    EXPECT_FALSE(c->premium()->coletavel()) << c->numero;
+  }
 }
 
 TEST_F(Passe, ColetarPostaMesclaCelebraERecarrega) {

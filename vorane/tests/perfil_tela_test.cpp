@@ -462,6 +462,44 @@ TEST_F(Perfil, HistoricoFiltroTrocadoDuranteACargaFicaComARespostaNova) {
   EXPECT_TRUE(h->linhas().empty());
 }
 
+// Counts and rates a server could lie with: a negative count, a rate past 100, 2^53, a list.
+// Each is absent and shows 0 (or "?" for a history row's KDA), never as sent.
+TEST_F(Perfil, NumerosMentidosDoResumoEDoHistorico) {
+  const double dois53 = 9007199254740992.0;
+  struct Caso {
+    Json valor;
+    QString contagem, taxa;
+  };
+  for (const Caso& c : std::vector<Caso>{{Json(-1), "0", "0%"},
+                                         {Json(dois53), "0", "0%"},
+                                         {Json(101), "101", "0%"},
+                                         {Json(54.5), "54.5", "54.5%"},
+                                         {Json::array({1}), "0", "0%"},
+                                         {Json("7"), "7", "7%"}}) {
+    SCOPED_TRACE(c.valor.dump());
+    const Json doc = {{"estatisticas", {{"partidas", c.valor}, {"taxa_vitoria", c.valor}, {"mvps", c.valor}, {"abates", c.valor}}},
+                      {"honras", {{"total", c.valor}}}};
+    const auto tiles = perfil::Estatisticas::tiles(doc, "en");
+    EXPECT_EQ(tiles[0].valor, c.contagem);
+    EXPECT_EQ(tiles[2].valor, c.taxa);
+    EXPECT_EQ(tiles[3].valor, c.contagem);
+    EXPECT_EQ(tiles[12].valor, c.contagem);
+    EXPECT_FALSE(tiles[5].valor.startsWith("-"));
+  }
+  EXPECT_EQ(perfil::taxaVitoria(-1, 10), 0);
+  EXPECT_EQ(perfil::taxaVitoria(11, 10), 0);
+  EXPECT_EQ(perfil::taxaVitoria(5, 10), 50);
+
+  const Json p = {{"k", -1}, {"d", dois53}, {"a", 2}, {"ouro", -99999}, {"duracao_s", 1e9}, {"honras", -1}};
+  perfil::LinhaHistorico l(jogo, p, "en");
+  EXPECT_EQ(l.kda(), "?/?/2");
+  EXPECT_EQ(l.ouro(), "0");
+  EXPECT_EQ(l.duracao(), "0:00");
+  EXPECT_EQ(l.honras(), 0);
+  perfil::LinhaHistorico h(jogo, {{"honras", dois53}}, "en");
+  EXPECT_EQ(h.honras(), 0);
+}
+
 TEST_F(Perfil, LinhaDoHistorico) {
   const Json p = {{"id", 77}, {"vitoria", "sim"}, {"mvp", true}, {"heroi", "heroi_x"}, {"k", 3}, {"d", 4}, {"a", 9},
                   {"itens", {"lixo", "passos_eter", 5, "y", "z", "w", "grevas_runicas"}}, {"em", "2026-03-05T14:07:00"}, {"duracao_s", 754}, {"honras", 0}};

@@ -108,7 +108,19 @@ TEST_F(Postal, DadosDaPartidaEDoConvite) {
   Json doc = partidaPostalPartida();
   doc["eu_time"] = 0;
   EXPECT_EQ(DadosPostal::daPartida(jogo, doc).placar, "12 × 7");
-  for (const Json& p : {Json::array({1}), Json::array({1, 2, 3}), Json("12x7")}) {
+  // A team index other than 0 and 1 is absent: the rows decide; lies in "eu" and the duration
+  // are absent too.
+  for (const Json& t : {Json(2), Json(-1), Json(100000), Json(1e300)}) {
+    Json lie = partidaPostalPartida();
+    lie["eu_time"] = t;
+    lie["duracao_s"] = -5;
+    lie["eu"].update({{"k", -1}, {"d", 9007199254740992.0}, {"a", "3"}});
+    const DadosPostal m = DadosPostal::daPartida(jogo, lie);
+    EXPECT_EQ(m.placar, "7 × 12") << t.dump();
+    EXPECT_EQ(m.duracaoS, 0);
+    EXPECT_EQ(m.k + m.d + m.a, 0);
+  }
+  for (const Json& p : {Json::array({1}), Json::array({1, 2, 3}), Json("12x7"), Json::array({-1, 7})}) {
     doc["placar"] = p;
     EXPECT_EQ(DadosPostal::daPartida(jogo, doc).placar, std::nullopt) << p.dump();
   }

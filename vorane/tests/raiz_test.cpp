@@ -32,6 +32,7 @@
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -547,6 +548,17 @@ TEST_F(ProgramaInicio, ComVersaoDoPacote) {
   EXPECT_EQ(servidor.pedidosPara("GET", QStringLiteral("/pacotes/manifesto"))[0].cabecalho("x-app-versao"), QByteArray("2.3.1"));
   ASSERT_TRUE(servidor.esperarPedidos(1));
   EXPECT_EQ(servidor.pedidos()[0].cabecalho("x-app-versao"), QByteArray("2.3.1"));
+}
+
+// The default package information is the application version the program sets ("2.3.4+47");
+// without one it fails, so no version header is sent.
+TEST(VersaoDoPacote, LidaDaVersaoDaAplicacao) {
+  const QString antes = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion(QStringLiteral("2.3.4+47"));
+  EXPECT_EQ(executar(inicio::lerVersaoDoPacote()), QStringLiteral("2.3.4+47"));
+  QCoreApplication::setApplicationVersion(QString());
+  EXPECT_THROW(executar(inicio::lerVersaoDoPacote()), std::runtime_error);
+  QCoreApplication::setApplicationVersion(antes);
 }
 
 TEST_F(ProgramaInicio, SemServidorChegaAoLobbyOffline) {

@@ -162,6 +162,25 @@ TEST_F(Ranking, ConsultaDoHeroiEUmaLeituraPorCaminho) {
   EXPECT_EQ(ranking::larguraSeletor(300, true), 130);
 }
 
+TEST(RankingLinha, PosicaoEPontosQueMentem) {
+  // A place counts from 1 and points are never negative: anything else reads as absent.
+  apoio::AmbienteJogo amb;
+  const Textos tx(QStringLiteral("en"));
+  struct Caso {
+    Json pos, pontos;
+    const char* textoPos;
+    const char* textoPontos;
+  };
+  for (const Caso& c : {Caso{0, -1, "—", "0"}, Caso{-3, 9007199254740993ull, "—", "0"}, Caso{2.5, 1e300, "—", "0"},
+                        Caso{"4", "10", "—", "0"}, Caso{Json::array({1}), Json::object(), "—", "0"},
+                        Caso{9007199254740993ull, 2147483647, "—", "2,147,483,647"}, Caso{3.0, 12, "3", "12"}}) {
+    SCOPED_TRACE(c.pos.dump() + " " + c.pontos.dump());
+    ranking::LinhaRanking l({.linha = {{"id", "x"}, {"nome", "X"}, {"pos", c.pos}, {"pontos", c.pontos}}, .tipo = "liga"}, amb.jogo, tx);
+    EXPECT_EQ(l.textoPosicao(), QString::fromUtf8(c.textoPos));
+    EXPECT_EQ(l.pontos(), QString::fromUtf8(c.textoPontos));
+  }
+}
+
 TEST_F(Ranking, LinhasMedalhasEPosicaoPropria) {
   TelaRanking* t = abrir();
   auto* a = linha("a1");
@@ -201,7 +220,7 @@ TEST_F(Ranking, LinhasMedalhasEPosicaoPropria) {
   ASSERT_NE(eu, nullptr);
   EXPECT_TRUE(eu->propria());
   EXPECT_FALSE(eu->ativo());
-  EXPECT_EQ(eu->nome(), "Eu (You)");
+  EXPECT_EQ(eu->nome(), "Eu (you)");
   EXPECT_EQ(eu->textoPosicao(), "57");
   EXPECT_EQ(eu->pontos(), "880");
   EXPECT_TRUE(eu->comLiga());

@@ -33,7 +33,7 @@ TEST(NomeRecompensa, TabelaDeTiposEIdiomas) {
       {"en", {{"tipo", "prismas"}}, "1 Prisms"},
       {"pt", {{"tipo", "prismas"}, {"qtd", 2.9}}, "2 Prismas"},  // truncated
       {"en", {{"tipo", "xp_conta"}, {"qtd", 250}}, "250 Account XP"},
-      {"en", {{"tipo", "xp_passe"}, {"qtd", -5}}, "-5 Pass XP"},
+      {"en", {{"tipo", "xp_passe"}, {"qtd", -5}}, "1 Pass XP"},  // never negative: absent
       {"en", {{"tipo", "heroi"}, {"id", "xyz"}}, "Hero"},
       {"ja", {{"tipo", "heroi"}, {"id", "aegis"}}, "イージス・ソル"},
       {"en", {{"tipo", "skin"}, {"id", "vex_aurora"}}, "Aurora Vex"},

@@ -94,7 +94,9 @@ TEST_F(ResgatarCodigo, MesmoTextoMesmoIdEdicaoEDesfazerDoisNovos) {
   EXPECT_EQ(editor()->maxLength(), TelaResgatarCodigo::maximoCodigo);
   EXPECT_EQ(t->campo()->objectName(), "resgate_codigo");
   amb.servidor.responder("POST", "/conta/resgatar-codigo", Resposta::json(200, Json::object()));
-  digitar("  PROMO1 ");
+  // Letters typed appear and go out in capitals.
+  digitar("  pRomo1 ");
+  EXPECT_EQ(editor()->text(), "  PROMO1 ");
   const QString id1 = t->requestId();
   enviar();
   enviar();

@@ -30,6 +30,11 @@ TEST(ResultadoDocumento, MeuTimeDoEuTimeOuDoSlotNasListas) {
       {"entradas que não são listas são puladas", {{"eu_slot", 3}, {"times", Json::array({"x", Json::array({linha(3)})})}}, 0},
       {"sem times", {{"eu_slot", 3}}, 0},
       {"documento que não é mapa", Json::array(), 0},
+      // Only 0 and 1 are teams: any other "eu_time" is absent and the slot search applies.
+      {"eu_time 2", {{"eu_time", 2}, {"eu_slot", 3}, {"times", dois}}, 1},
+      {"eu_time -1", {{"eu_time", -1}, {"eu_slot", 1}, {"times", dois}}, 0},
+      {"eu_time 2^53", {{"eu_time", 9007199254740992.0}, {"eu_slot", 4}, {"times", dois}}, 1},
+      {"eu_slot num terceiro time", {{"eu_slot", 5}, {"times", Json::array({Json::array(), Json::array(), Json::array({linha(5)})})}}, 0},
   };
   for (const Caso& c : casos) EXPECT_EQ(resultado::_meuTime(c.resultado), c.esperado) << c.nome;
 }

@@ -8,6 +8,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "apoio/avisos_falsos.hpp"
+#include "src/telas/resultado_documento.hpp"
 #include "src/telas/resultado_recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -21,6 +22,8 @@
 
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,63 @@ TEST_F(PlacarTeste, DesfechoDasColunasSelosENotas) {
   EXPECT_EQ(p->colunas()[1]->textoCabecalho(), "AURORA · VICTORY");
   EXPECT_EQ(p->colunas()[0]->textoCabecalho(), "UMBRA · DEFEAT");
   EXPECT_TRUE(linhaDe("Bia")->selo()->mvp());
+}
+
+// Numbers and indexes a server could lie with: each is read within its range, or is absent and
+// takes the document's fallback (a team index other than 0 and 1 is nobody's).
+TEST_F(PlacarTeste, MentirasDoServidorNaoViramNumerosNemIndices) {
+  struct Caso {
+    const char* nome;
+    Json mudar;  // members replaced in the document
+    QString esquerda, direita, colunaEsquerda, colunaDireita, duracao;
+  };
+  const double dois53 = 9007199254740992.0;
+  const std::vector<Caso> casos = {
+      {"eu_time 2: o slot decide", {{"eu_time", 2}}, "7", "12", "UMBRA · VICTORY", "AURORA · DEFEAT", "12:35"},
+      {"eu_time -1", {{"eu_time", -1}}, "7", "12", "UMBRA · VICTORY", "AURORA · DEFEAT", "12:35"},
+      {"eu_time 100000 e sem slot", {{"eu_time", 100000}, {"eu_slot", 99}}, "12", "7", "AURORA · VICTORY", "UMBRA · DEFEAT", "12:35"},
+      {"placar negativo: somado das linhas", {{"placar", Json::array({-2147483648LL, 7})}}, "8", "10", "UMBRA · VICTORY", "AURORA · DEFEAT", "12:35"},
+      {"placar 2^53", {{"placar", Json::array({dois53, 7})}}, "8", "10", "UMBRA · VICTORY", "AURORA · DEFEAT", "12:35"},
+      {"vencedor 7: do vitoria", {{"vencedor", 7}}, "7", "12", "UMBRA · VICTORY", "AURORA · DEFEAT", "12:35"},
+      {"vencedor -1", {{"vencedor", -1}, {"vitoria", false}}, "7", "12", "UMBRA · DEFEAT", "AURORA · VICTORY", "12:35"},
+      {"duração 1e9", {{"duracao_s", 1e9}}, "7", "12", "UMBRA · VICTORY", "AURORA · DEFEAT", "0:00"},
+      {"duração negativa", {{"duracao_s", -60}}, "7", "12", "UMBRA · VICTORY", "AURORA · DEFEAT", "0:00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Json doc = documentoResultadoPlacar();
+    for (const auto& [k, v] : c.mudar.items()) doc[k] = v;
+    PlacarFim* p = mostrar(doc);
+    EXPECT_EQ(p->numeroEsquerda()->texto(), c.esquerda);
+    EXPECT_EQ(p->numeroDireita()->texto(), c.direita);
+    ASSERT_EQ(p->colunas().size(), 2u);
+    EXPECT_EQ(p->colunas()[0]->textoCabecalho(), c.colunaEsquerda);
+    EXPECT_EQ(p->colunas()[1]->textoCabecalho(), c.colunaDireita);
+    EXPECT_EQ(p->findChild<TextoVorane*>("placar-arena")->texto().section(" · ", 1), c.duracao);
+  }
+
+  // A row's numbers: negative or 2^53 gold, kills and damage are absent (0, or not shown); a
+  // level outside 1 .. 999 is not shown; the kill sum of huge rows does not overflow.
+  Json doc = documentoResultadoPlacar();
+  doc.erase("placar");
+  doc["times"][0][0].update({{"ouro", -99999}, {"nivel", -5}, {"k", dois53}, {"d", -1}, {"a", std::numeric_limits<double>::infinity()}, {"dano_herois", -3}});
+  doc["times"][1][0].update({{"nivel", 100000}, {"k", 2147483647}});
+  doc["times"][1][1]["k"] = 2147483647;
+  // A third team and a team of 100,000 rows: only the teams 0 and 1, each bounded.
+  doc["times"].push_back(Json::array({linhaResultadoPlacar(8, true, "Terceiro")}));
+  for (int i = 0; i < 100000; ++i) doc["times"][0].push_back(Json::object());
+  PlacarFim* p = mostrar(doc);
+  LinhaPlacarFim* bia = linhaDe("Bia");
+  ASSERT_NE(bia, nullptr);
+  EXPECT_EQ(bia->ouro()->texto(), "0");
+  EXPECT_EQ(bia->chipNivel(), nullptr);
+  EXPECT_EQ(bia->dano(), nullptr);
+  EXPECT_EQ(bia->kda()->texto(), "0 / 0 / 0");
+  EXPECT_EQ(linhaDe("Eu")->chipNivel(), nullptr);
+  EXPECT_EQ(p->abates(), (std::array<int, 2>{5, 2147483647}));
+  EXPECT_EQ(linhaDe("Terceiro"), nullptr);
+  EXPECT_LE(p->colunas()[1]->linhas().size(), resultado::kMaxLinhasTime);
+  for (const Json& h : p->outrosHumanos()) EXPECT_LT(h["time"].get<int>(), 2) << h.dump();
 }
 
 TEST_F(PlacarTeste, RefeitaSemSelosNotasVeredictosHonraNemMaestria) {
@@ -452,6 +512,13 @@ TEST_F(RecompensasTeste, NivelXpMaestriaEMissoes) {
   _Maestria com({{"eu", {{"heroi", "aegis"}}}, {"maestria_pontos", 12}, {"maestria_total", 1480}});
   EXPECT_EQ(com.textoLinha(), tx.n(1480) + "  (+12)");
   EXPECT_EQ(com.corGanho(), QColor::fromRgba(0xFF58E08F));
+  // Mastery points of 2^53 or below 0 are no gain; a total outside the int range is not shown.
+  for (const Json& lie : {Json(9007199254740992.0), Json(-12), Json(std::numeric_limits<double>::infinity()), Json("12")}) {
+    SCOPED_TRACE(lie.dump());
+    _Maestria m({{"eu", {{"heroi", "aegis"}}}, {"maestria_pontos", lie}, {"maestria_total", lie}});
+    EXPECT_EQ(m.textoLinha(), "+0");
+    EXPECT_TRUE(abrir({{"maestria_pontos", lie}})->textoMaestria().isEmpty());
+  }
 }
 
 TEST_F(RecompensasTeste, PainelDaLiga) {

@@ -117,6 +117,25 @@ TEST_F(Rotas, LanesMostradasEEditor) {
   EXPECT_EQ(rotas::alternarExibida({"topo"}, "base"), (QStringList{"topo", "base"}));
 }
 
+TEST(RotasDocumento, NumerosQueMentemContamZeroEListasTemLimite) {
+  // Level, points, matches and wins are whole numbers from 0 to 2^53; anything else reads 0.
+  for (const Json& v : {Json(-1), Json(-9007199254740992ll), Json(9007199254740993ull), Json(2.5), Json(1e300), Json("7"),
+                        Json(true), Json::array()}) {
+    SCOPED_TRACE(v.dump());
+    const auto l = rotas::entradas({{"rotas", {{{"id", "topo"}, {"nivel", v}, {"pontos", v}, {"partidas", v}, {"vitorias", v}}}}});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].nivel, 0);
+    EXPECT_EQ(l[0].pontos, 0);
+    EXPECT_EQ(l[0].partidas, 0);
+    EXPECT_EQ(l[0].vitorias, 0);
+  }
+  EXPECT_EQ(rotas::entradas({{"rotas", {{{"id", "topo"}, {"pontos", 9007199254740992ull}}}}}).at(0).pontos, 9007199254740992ll);
+  Json muitas = Json::array();
+  for (int i = 0; i < 10'000; ++i) muitas.push_back({{"id", std::to_string(i)}, {"partidas", 1}});
+  EXPECT_EQ(rotas::entradas({{"rotas", muitas}}).size(), 64u);
+  EXPECT_EQ(rotas::exibidas({{"exibidas", Json(std::vector<std::string>(10'000, "topo"))}}).size(), 64);
+}
+
 TEST_F(Rotas, PainelDoPerfilProprioEDeOutro) {
   QWidget* b = base();
   amb.servidor.responderCom("GET", "/rotas", [](const apoio::Pedido& p) {

@@ -660,7 +660,7 @@ TEST_F(Sala, ChatDoGrupo) {
 // ---- Pictures ----
 
 TEST_F(Sala, Telas) {
-  Json amigos = Json::array({{{"id", "j2"}, {"nome", "Bia"}, {"presenca", "online"}, {"liga", {{"id", "ouro"}, {"divisao", 2}}}},
+  Json amigos = Json::array({{{"id", "j2"}, {"nome", "Bia"}, {"presenca", "online"}, {"liga", {{"id", "prisma"}, {"divisao", 2}}}},
                              {{"id", "j4"}, {"nome", "Duda"}, {"presenca", "procurando"}},
                              {{"id", "j9"}, {"nome", "Off"}, {"presenca", "offline"}, {"visto_em", "2020-01-01T00:00:00Z"}}});
   amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", amigos}, {"codigo", "ABC123"}}));

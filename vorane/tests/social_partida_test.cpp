@@ -266,6 +266,29 @@ TEST_F(SocialPartida, DetalheSemEuSlotNaoOfereceHonraNemDenuncia) {
   executar(std::move(t));
 }
 
+TEST_F(SocialPartida, DetalheQueMenteNaoInventaTimesNemLinhas) {
+  // My row's "time" 7 is no team: the first team leads; a negative or huge duration reads 0:00;
+  // rows past what a match holds are dropped.
+  Json d = detalhe(6);
+  d["jogadores"][3]["time"] = 7;
+  d["partida"]["duracao_s"] = 1e300;
+  for (int i = 0; i < 5'000; ++i) d["jogadores"].push_back(jogadorDetalhe(100 + i, i % 2, "X"));
+  amb.servidor.responder("GET", "/partidas/m1/detalhe", Resposta::json(200, d));
+  auto t = social_partida::abrirDetalhePartida(inicio, jogo, "m1");
+  QWidget* p = painel("painel-detalhe");
+  ASSERT_NE(p, nullptr);
+  auto* time0 = p->findChild<TextoVorane*>("detalhe-time-0");
+  auto* time1 = p->findChild<TextoVorane*>("detalhe-time-1");
+  ASSERT_TRUE(time0 && time1);
+  EXPECT_LT(time0->mapTo(p, QPoint()).y(), time1->mapTo(p, QPoint()).y());
+  EXPECT_EQ(p->findChild<TextoVorane*>("detalhe-time-7"), nullptr);
+  EXPECT_EQ(p->findChild<TextoVorane*>("detalhe-time--6"), nullptr);
+  EXPECT_EQ(p->findChild<TextoVorane*>("detalhe-info")->texto(), "Classic · Zelvance Vale · 0:00");
+  EXPECT_LE(p->findChildren<social_partida::LinhaPlacar*>().size(), 64);
+  nav.fechar();
+  executar(std::move(t));
+}
+
 TEST_F(SocialPartida, DetalheComEuSlotHonraERecarrega) {
   amb.servidor.responderUmaVez("GET", "/partidas/m1/detalhe", Resposta::json(200, detalhe(6)));
   amb.servidor.responder("GET", "/partidas/m1/detalhe", Resposta::json(200, detalhe(6, {{"dei", {{"slot", 7}}}})));

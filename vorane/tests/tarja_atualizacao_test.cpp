@@ -48,7 +48,7 @@ public:
     a.configurar({.relogio = &relogio,
                   .versaoInstalada = [] { return QStringLiteral("1.4.57"); },
                   .pastaSuporte = [this] { return suporte.path(); },
-                  .iniciarInstalador = [this](QString) -> QCoro::Task<bool> { co_return iniciar; }});
+                  .iniciarInstalador = [this](QString) -> QCoro::Task<bool> { co_return iniciar; }, .plataforma = QStringLiteral("windows")});
     publicar(58, "1.5.0");
     servidor.responder("GET", caminhoInstaladorTarjaAtualizacao, Resposta::texto(200, instalador, "application/octet-stream"));
     lingua("en");
@@ -240,7 +240,7 @@ TEST_F(Tarja, Imagens) {
       a.configurar({.relogio = &relogio,
                     .versaoInstalada = [] { return QStringLiteral("1.4.57"); },
                     .pastaSuporte = [this] { return suporte.path(); },
-                    .iniciarInstalador = [](QString) -> QCoro::Task<bool> { co_return true; }});
+                    .iniciarInstalador = [](QString) -> QCoro::Task<bool> { co_return true; }, .plataforma = QStringLiteral("windows")});
     };
     reiniciar();
     servidor.responder("GET", caminhoManifestoTarjaAtualizacao, Resposta::json(200, Json::object()).segura("m"));

@@ -14,6 +14,7 @@
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/tarefas.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(Temporada, ResumoEEscada) {
   EXPECT_EQ(r[0], "Season 4: Embers");
   EXPECT_TRUE(r.contains("12 days left"));
   EXPECT_TRUE(r.contains("8 matches · 1 wins (13%)"));
-  EXPECT_TRUE(r.contains("Best league: " + Textos("en").t("liga_ambar")));
+  EXPECT_TRUE(r.contains("Highest league: " + Textos("en").t("liga_ambar")));
   EXPECT_EQ(t->findChild<QWidget*>(QStringLiteral("temporada-resumo"))->width(), 250);
   const auto c = cartoes();
   ASSERT_EQ(c.size(), 5u);
@@ -131,7 +132,7 @@ TEST_F(Temporada, SemLigaNemMaiorLiga) {
   amb.servidor.responder("GET", "/temporada", Resposta::json(200, d));
   TelaTemporada* t = abrir();
   EXPECT_TRUE(cartoes()[0]->atual);  // "brasa"
-  EXPECT_TRUE(t->resumo().contains("Best league: " + Textos("en").t("liga_brasa")));
+  EXPECT_TRUE(t->resumo().contains("Highest league: " + Textos("en").t("liga_brasa")));
   EXPECT_TRUE(t->resumo().contains("0 matches · 1 wins (0%)"));
   EXPECT_TRUE(t->resumo().contains("- days left"));
 }
@@ -142,8 +143,13 @@ protected:
 };
 
 TEST_P(TemporadaIdiomas, Retratos) {
+  const QString lingua = QString::fromLatin1(GetParam());
   abrir();
-  apoio::salvarTela(nav, "temporada", "resumo_escada", QString::fromLatin1(GetParam()));
+  apoio::salvarTela(nav, "temporada", "resumo_escada", lingua);
+  EXPECT_TRUE(apoio::semDefeitos(nav));
+  const QStringList mostrados = apoio::textosMostrados(nav);
+  EXPECT_TRUE(mostrados.contains(Textos(lingua).t(QStringLiteral("temporada")).toUpper()));
+  EXPECT_TRUE(mostrados.contains(Textos(lingua).t(QStringLiteral("liga_zelvante")).toUpper())) << "the top of the ladder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Linguas, TemporadaIdiomas, ::testing::Values("pt", "en", "ja"));

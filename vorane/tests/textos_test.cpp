@@ -19,7 +19,7 @@ namespace {
 QString u8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The whole table is checked only once it holds every key.
-constexpr std::size_t chavesDaTabela = 1773;
+constexpr std::size_t chavesDaTabela = 1774;
 
 #define EXIGIR_TABELA_COMPLETA()                                                                        \
   if (Textos::_tabelaBase().tamanho() < chavesDaTabela)                                                 \
@@ -62,6 +62,14 @@ constexpr Linha linhasFixas[] = {
     {"e_grupo_nao_pronto_x", "{x} ainda não marcou Pronto.", "{x} has not marked Ready yet.", "{x}さんがまだ準備完了を押していません。"},
     {"e_confirmacao_obrigatoria", "Confirme para excluir.", "Confirm to delete.", "削除の確認が必要です。"},
     {"maior_liga", "Melhor liga", "Best league", "最高リーグ"},
+    {"temporada_maior_liga", "Maior liga: {x}", "Highest league: {x}", "最高リーグ：{x}"},
+    {"conectando", "Conectando à Zelvância…", "Connecting to the Zelvance…", "ゼルヴァンスに接続中…"},
+    {"sem_amigos", "Sem amigos ainda. Passe seu código ou adicione alguém das sugestões.", "No friends yet. Share your code or add someone from suggestions.", "まだフレンドがいません。コードを伝えるか、おすすめから追加しましょう。"},
+    {"voce", "você", "you", "あなた"},
+    {"resumo", "Resumo", "Overview", "概要"},
+    {"motivo_obrigatorio", "Motivo (obrigatório, fica na auditoria)", "Reason (required, audited)", "理由（必須・記録されます）"},
+    {"tut_controles_x", "Esquerda: joystick para mover. Direita: ataque básico (botão grande), 2 habilidades e a suprema (libera no nível 4), mais a sua Centelha. Toque = alvo automático; arraste = mirar; arraste até o X = cancelar.", "Left: joystick to move. Right: basic attack (big button), 2 skills and the ultimate (unlocks at level 4), plus your Spark. Tap = auto-target; drag = aim; drag onto the X = cancel.", "左：ジョイスティックで移動。右：通常攻撃（大きいボタン）、スキル2つとアルティメット（レベル4で解放）、そしてスパーク。タップ＝自動ターゲット、ドラッグ＝狙う、Xまでドラッグ＝キャンセル。"},
+    {"tut_selva_x", "Feras vivem entre as rotas. As feras de bônus dão Fúria (dano) ou Fluxo (recargas). A Sentinela Prismática (2 min) dá ouro ao time; o Colosso do Véu (8 min) concede Zelvância contra as torres.", "Beasts live between the lanes. Buff beasts grant Fury (damage) or Flow (cooldowns). The Prismatic Sentinel (2 min) gives team gold; the Veil Colossus (8 min) grants Zelvance against towers.", "レーンの間には獣が棲んでいます。バフの獣はフューリー（ダメージ）かフロー（クールダウン）を与えます。プリズムの番人（2分）はチームにゴールドを、ヴェールの巨像（8分）はタワーに対するゼルヴァンスを与えます。"},
     {"tempo_hm", "{h}h {m}min", "{h}h {m}m", "{h}時間{m}分"},
     {"fila_estimativa", "~{n} min", "About {n} min", "あと約{n}分"},
     {"rm_segundos", "{s} s", "{s}s", "{s}秒"},
@@ -112,7 +120,7 @@ TEST(TextosTabela, CopiasOnlineNoFimNaOrdemDoConjunto) {
 TEST(TextosTabela, CompletaComTodasAsChavesSemTextoVazioEMesmosMarcadores) {
   EXIGIR_TABELA_COMPLETA();
   EXPECT_EQ(Textos::_tabelaBase().tamanho(), chavesDaTabela);
-  EXPECT_EQ(Textos::tabela().tamanho(), 1782u);
+  EXPECT_EQ(Textos::tabela().tamanho(), 1783u);
   for (const auto& e : Textos::tabela().entradas()) {
     EXPECT_FALSE(e.chave.isEmpty());
     for (const QChar c : e.chave) EXPECT_TRUE(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_')) << e.chave.toStdString();

@@ -426,11 +426,12 @@ TEST_F(UnidadesTest, RastroEsperaEncolheESomeNaCura) {
   EXPECT_FALSE(_estado->barraAtrasoDesde.contains(7));
 }
 
-// The fill colours of a bar (non-stroked rectangles whose colour is opaque).
+// The fill colours of a bar (its non-stroked rectangles and rounded ends).
 std::vector<QRgb> preenchimentos(const Desenho& d) {
   std::vector<QRgb> r;
-  for (const Comando* c : d.porTipo(TipoComando::retangulo))
-    if (!c->tinta.contorno) r.push_back(c->tinta.cor.rgba());
+  for (const TipoComando tipo : {TipoComando::retangulo, TipoComando::caminho})
+    for (const Comando* c : d.porTipo(tipo))
+      if (!c->tinta.contorno) r.push_back(c->tinta.cor.rgba());
   return r;
 }
 
@@ -444,15 +445,15 @@ TEST_F(UnidadesTest, CoresEscudoCortadoEAnel) {
   _pintor->_barra(g, h, false);
   auto d = g.terminar();
   const QRectF R = _pintor->_retanguloBarra(h);
-  bool escudo = false;
-  for (const Comando* c : d->porTipo(TipoComando::retangulo))
-    if (c->tinta.cor.red() == 255 && c->tinta.cor.green() == 255 && std::abs(c->tinta.cor.alphaF() - 0.9) < 0.01) {
-      escudo = true;
-      EXPECT_NEAR(c->retangulo.right(), R.right(), 1e-9);
-    }
-  EXPECT_TRUE(escudo);
+  // The shield is cut at the bar's end: its last piece (the rounded end) reaches the right side.
+  double fimEscudo = -1;
+  for (const TipoComando tipo : {TipoComando::retangulo, TipoComando::caminho})
+    for (const Comando* c : d->porTipo(tipo))
+      if (c->tinta.cor.red() == 255 && c->tinta.cor.green() == 255 && std::abs(c->tinta.cor.alphaF() - 0.9) < 0.01)
+        fimEscudo = std::max(fimEscudo, tipo == TipoComando::caminho ? c->caminho.boundingRect().right() : c->retangulo.right());
+  EXPECT_NEAR(fimEscudo, R.right(), 1e-6);
   EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*d), 0xFF3FB7FF));
-  EXPECT_TRUE(d->porTipo(TipoComando::caminho).empty());  // no ring on other heroes
+  for (const Comando* c : d->porTipo(TipoComando::caminho)) EXPECT_FALSE(c->tinta.contorno) << "no ring on other heroes";
 
   _estado->controles.ct = true;
   UnidadeR creep;
@@ -471,6 +472,39 @@ TEST_F(UnidadesTest, CoresEscudoCortadoEAnel) {
   d = g.terminar();
   EXPECT_TRUE(contemUnidadesPintor(preenchimentos(*d), 0xFF46E07A));
   (void)d;
+}
+
+// Every layer of the bar lies inside its rounded shape: the corner pixels show the dark frame,
+// the straight sides and the inside the fill; the marks image carries the same corners.
+TEST_F(UnidadesTest, BarraCortadaNoRetanguloArredondado) {
+  _pintor->zoom = 0.25;  // 4 world units a pixel: the corners span several pixels
+  UnidadeR fera;  // a jungle monster's bar: no level badge over its left end
+  fera.id = 9, fera.tipo = 8, fera.time = 2, fera.x = 500, fera.y = 500, fera.vida = 600, fera.vidaMax = 600;
+  const QRectF R = _pintor->_retanguloBarra(fera);
+  QImage img(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    CanvasRaster c(p);
+    _pintor->_barra(c, fera, false, nullptr);
+  }
+  const auto px = [&](double dx, double dy) { return img.pixelColor(static_cast<int>(R.left() + dx), static_cast<int>(R.top() + dy)); };
+  const QColor barra = QColor::fromRgba(0xFFFFA23F);
+  const auto perto = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+  };
+  const double baixo = R.height() - 1;
+  for (const auto& [dx, dy] : {std::pair{0.5, 0.5}, {R.width() - 1.5, 0.5}, {0.5, baixo}, {R.width() - 1.5, baixo}})
+    EXPECT_LT(px(dx, dy).lightness(), 40) << "corner " << dx << ", " << dy;
+  EXPECT_TRUE(perto(px(0.5, 0.6 * R.height()), barra)) << "the straight left side";
+  EXPECT_TRUE(perto(px(R.width() - 1.5, 0.6 * R.height()), barra)) << "the straight right side";
+  EXPECT_TRUE(perto(px(20, 0.7 * R.height()), barra));
+
+  // The marks end at the corners: a mark by the right end keeps out of the top-right corner.
+  const QImage marcas = MundoPintor::_gravarMarcas(101, true);
+  EXPECT_EQ(qAlpha(marcas.pixel(202, 0)), 0);
+  EXPECT_GT(qAlpha(marcas.pixel(202, 8)), 20);
 }
 
 // ---- Numbers ----

@@ -11,7 +11,6 @@
 
 #include <QPointer>
 
-#include <QUrlQuery>
 
 #include <cmath>
 #include <limits>
@@ -149,10 +148,8 @@ QCoro::Task<ListaFalas> FonteChatVorane::buscar(QString canal, std::int64_t depo
   if (encerrada) co_return ListaFalas{};
   const int geracao = jogo.api.geracaoSessao();
   const auto vivo = _vivo;
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("canal"), canal);
-  consulta.addQueryItem(QStringLiteral("depois"), QString::number(depois));
-  const QString caminho = Api::rota({QStringLiteral("chat-social"), QStringLiteral("mensagens")}, consulta);
+  const QString caminho = Api::rota({QStringLiteral("chat-social"), QStringLiteral("mensagens")},
+                                    {{QStringLiteral("canal"), canal}, {QStringLiteral("depois"), QString::number(depois)}});
   Api* api = &jogo.api;
   Json r;
   try {

@@ -97,9 +97,10 @@ Json corpoDecisao(const Json& pedido, bool liberar) {
 // Opening a session
 
 QCoro::Task<Json> Jogo::_abrir(Json resposta) {
-  // An answer without a token opens nothing (and stops nothing).
+  // An answer without a token opens nothing (and stops nothing). No session existed, so it is no
+  // lost session: a sign-in answer that cannot be read is the generic failure.
   const std::optional<QString> token = tokenDe(resposta);
-  if (!token) throw ApiErro(QStringLiteral("sessao_invalida"), 401);
+  if (!token) throw ApiErro(QStringLiteral("entrada_ilegivel"), 200);
   _desligar();
   co_await _encerrarAvaliacao();
   co_await api.salvarToken(token);

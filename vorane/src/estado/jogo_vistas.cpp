@@ -5,13 +5,18 @@
 //   map:    a JSON object as it is; anything else the empty object
 //   list:   a JSON list as the texts of its text and number elements (7 gives "7"); other
 //           elements are left out, and anything but a list gives the empty list
-//   number: a JSON number truncated to an integer when it fits one; anything else the default
+//   number: a JSON number truncated to an integer when it lies in the view's range (counts,
+//           prices and levels are never negative); anything else the default
+//
+// A list is cut at a bound no real document reaches (the rest is dropped and logged).
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -31,12 +36,17 @@ std::optional<QString> comoTexto(const Json* v) {
   return std::nullopt;
 }
 
+// A number truncated to an integer within 0 .. INT_MAX (counts, prices, levels and ids).
 std::optional<int> comoNumero(const Json* v) {
   if (!v || !v->is_number()) return std::nullopt;
+  if (v->is_number_integer()) return leitura::contagem(*v);
   const double d = std::trunc(v->get<double>());
-  if (!std::isfinite(d) || d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX)) return std::nullopt;
+  if (!std::isfinite(d) || d < 0 || d > static_cast<double>(INT_MAX)) return std::nullopt;
   return static_cast<int>(d);
 }
+
+// More entries than any account holds (heroes, sparks, resonances).
+constexpr std::size_t kMaxLista = 2000;
 
 bool ehVerdadeiro(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
 
@@ -51,8 +61,9 @@ Json Jogo::_mapa(const Json* valor) {
 std::vector<QString> Jogo::_lista(const Json* valor) {
   std::vector<QString> lista;
   if (!valor || !valor->is_array()) return lista;
-  lista.reserve(valor->size());
-  for (const Json& e : *valor)
+  const auto entradas = leitura::limitar(*valor, kMaxLista, "estado.lista");
+  lista.reserve(entradas.size());
+  for (const Json& e : entradas)
     if (std::optional<QString> t = comoTexto(&e)) lista.push_back(std::move(*t));
   return lista;
 }
@@ -72,8 +83,9 @@ std::vector<QString> Jogo::disponiveis() const {
   todos.insert(todos.end(), gratis.begin(), gratis.end());
   std::vector<QString> unicos;
   unicos.reserve(todos.size());
+  std::unordered_set<QString> vistos;
   for (QString& id : todos)
-    if (std::find(unicos.begin(), unicos.end(), id) == unicos.end()) unicos.push_back(std::move(id));
+    if (vistos.insert(id).second) unicos.push_back(std::move(id));
   return unicos;
 }
 

@@ -8,7 +8,7 @@ namespace leitura {
 
 namespace {
 
-const Json* membro(const Json& mapa, const char* chave) {
+const Json* membroOuNada(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
   const auto it = mapa.find(chave);
   return it == mapa.end() ? nullptr : &*it;
@@ -41,7 +41,7 @@ std::optional<std::int64_t> inteiro(const Json& valor, std::int64_t minimo, std:
 }
 
 std::optional<std::int64_t> inteiro(const Json& mapa, const char* chave, std::int64_t minimo, std::int64_t maximo) {
-  const Json* v = membro(mapa, chave);
+  const Json* v = membroOuNada(mapa, chave);
   return v ? inteiro(*v, minimo, maximo) : std::nullopt;
 }
 
@@ -51,7 +51,7 @@ std::optional<int> contagem(const Json& valor) {
 }
 
 std::optional<int> contagem(const Json& mapa, const char* chave) {
-  const Json* v = membro(mapa, chave);
+  const Json* v = membroOuNada(mapa, chave);
   return v ? contagem(*v) : std::nullopt;
 }
 
@@ -62,7 +62,7 @@ std::optional<int> indice(const Json& valor, int tamanho) {
 }
 
 std::optional<int> indice(const Json& mapa, const char* chave, int tamanho) {
-  const Json* v = membro(mapa, chave);
+  const Json* v = membroOuNada(mapa, chave);
   return v ? indice(*v, tamanho) : std::nullopt;
 }
 
@@ -74,7 +74,7 @@ std::optional<double> real(const Json& valor, double minimo, double maximo) {
 }
 
 std::optional<double> real(const Json& mapa, const char* chave, double minimo, double maximo) {
-  const Json* v = membro(mapa, chave);
+  const Json* v = membroOuNada(mapa, chave);
   return v ? real(*v, minimo, maximo) : std::nullopt;
 }
 
@@ -84,6 +84,12 @@ std::optional<bool> booleano(const Json& valor, bool aceitarUm) {
     if (const auto v = inteiro(valor, 0, 1)) return *v == 1;
   }
   return std::nullopt;
+}
+
+const Json& membro(const Json& mapa, const char* chave) {
+  static const Json nulo;
+  const Json* v = membroOuNada(mapa, chave);
+  return v ? *v : nulo;
 }
 
 std::span<const Json> limitar(const Json& lista, std::size_t maximo, const char* onde) {

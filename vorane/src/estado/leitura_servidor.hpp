@@ -48,7 +48,11 @@ std::optional<double> real(const Json& mapa, const char* chave, double minimo, d
 std::optional<bool> booleano(const Json& valor, bool aceitarUm = false);
 
 // The entries of a JSON list, at most `maximo` of them (none when `lista` is not a list). When
-// entries are dropped, one warning names `onde` and how many.
+// entries are dropped, one warning names `onde` and how many. The entries stay in `lista`: pass
+// a document that outlives the loop (a member of it, see `membro`), never a temporary.
 std::span<const Json> limitar(const Json& lista, std::size_t maximo, const char* onde);
+
+// The member `chave` of a map, by reference; a null value when `mapa` is not a map or lacks it.
+const Json& membro(const Json& mapa, const char* chave);
 
 }  // namespace leitura

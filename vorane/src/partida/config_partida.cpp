@@ -315,11 +315,13 @@ public:
     setFixedHeight(44);
     setAccessibleName(rotulo);
     auto* linha = new QHBoxLayout(this);
-    linha->setContentsMargins(14, 0, 8, 0);
-    linha->setSpacing(8);
+    // The label as written (not in capitals) with tight margins, so that the longest fits the
+    // 150-wide column in every language; the ellipsis stays for a longer one.
+    linha->setContentsMargins(12, 0, 4, 0);
+    linha->setSpacing(6);
     _icone = new IconeVorane({.glifo = glifo, .tamanho = 16});
     _icone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _texto = new TextoVorane(rotulo.toUpper(), estilo(false));
+    _texto = new TextoVorane(rotulo, estilo(false));
     _texto->setAttribute(Qt::WA_TransparentForMouseEvents);
     _texto->definirMaxLinhas(1);
     linha->addWidget(_icone, 0, Qt::AlignVCenter);

@@ -192,7 +192,14 @@ private:
 
 class PreviaHeroi final : public QWidget {
 public:
-  explicit PreviaHeroi(EscolhaTela& tela, QWidget* pai) : QWidget(pai), _tela(tela) { setObjectName(QStringLiteral("previa-heroi")); }
+  explicit PreviaHeroi(EscolhaTela& tela, QWidget* pai) : QWidget(pai), _tela(tela), _dificuldade(new QWidget(this)) {
+    setObjectName(QStringLiteral("previa-heroi"));
+    // The accessibility node of the painted difficulty dots.
+    _dificuldade->setObjectName(QStringLiteral("previa-dificuldade"));
+    _dificuldade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _dificuldade->hide();
+  }
+  QWidget* dificuldade() const { return _dificuldade; }
   void definir(const QString& heroi) {
     if (heroi != _heroi) {
       _heroi = heroi;
@@ -225,7 +232,10 @@ protected:
     const auto ln = tema::diagramar(estNome, nome, w, 1);
     tema::desenharTexto(p, QRectF(x, 8, w, 22), estNome, ln.empty() ? QString() : ln.front(), Qt::AlignLeft | Qt::AlignVCenter, 1);
     p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(cores_escolha::ouro));
-    if (!existe) return;
+    if (!existe) {
+      if (_dificuldade->isVisible()) _dificuldade->hide();
+      return;
+    }
     const auto estTit = tema::corpoEstilo(11);
     const auto estPapel = tema::corpoEstilo(11, {.cor = QColor::fromRgba(cores_escolha::teal)});
     const QString papel = escolha::nomePapel(h.papel, lingua);
@@ -241,15 +251,21 @@ protected:
     xx += 15;
     tema::desenharTexto(p, QRectF(xx, y, wp + 1, 16), estPapel, papel, Qt::AlignLeft | Qt::AlignVCenter, 1);
     xx += wp + 5;
+    const int dificuldade = std::clamp(h.dificuldade, 1, 3);
     for (int i = 0; i < 3; ++i)
-      p.fillRect(QRectF(xx + i * 5, y + 6.5, 3, 3),
-                 QColor::fromRgba(i < std::clamp(h.dificuldade, 1, 3) ? cores_escolha::ouro : cores_escolha::ardosia));
+      p.fillRect(QRectF(xx + i * 5, y + 6.5, 3, 3), QColor::fromRgba(i < dificuldade ? cores_escolha::ouro : cores_escolha::ardosia));
+    const QString rotulo = Textos::de(QLocale(lingua)).t(QStringLiteral("es_dificuldade"), {{QStringLiteral("n"), QString::number(dificuldade)}});
+    if (_dificuldade->accessibleName() != rotulo) _dificuldade->setAccessibleName(rotulo);
+    const QRect caixa = QRectF(xx, y + 6.5, 13, 3).toAlignedRect();
+    if (_dificuldade->geometry() != caixa) _dificuldade->setGeometry(caixa);
+    if (!_dificuldade->isVisible()) _dificuldade->show();
   }
 
 private:
   EscolhaTela& _tela;
   QString _heroi;
   double _fimMeio = 0;
+  QWidget* _dificuldade;
 };
 
 // One skill tile's content: the 30 px icon with its short label on a dark patch.

@@ -1,5 +1,7 @@
 #include "src/partida/estado_cliente.hpp"
 
+#include "dados/herois.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/partida/leitura_partida.hpp"
 
 #include <QDebug>
@@ -105,7 +107,9 @@ bool EstadoCliente::receber(const Json& m) {
   if (!t || !t->is_string()) return true;
   const std::string& tipo = t->get_ref<const std::string&>();
   try {
-    if (tipo == "s") {
+    if ((tipo == "s" || tipo == "ev") && fim) {
+      // The match is over: the view stays as the end found it.
+    } else if (tipo == "s") {
       _retrato(m);
       emit mudou();
     } else if (tipo == "pong") {
@@ -126,6 +130,7 @@ bool EstadoCliente::receber(const Json& m) {
         _evento(ev);  // notifies by itself
       }
     } else if (tipo == "fim") {
+      if (fim) return true;  // the first end stands
       fim = m;
       emit mudou();
     } else if (tipo == "chat" || tipo == "chat_tr" || tipo == "chat_barrado" || tipo == "aviso_afk") {
@@ -152,62 +157,84 @@ void EstadoCliente::_emote(const Json& m) {
   emit mudou();
 }
 
+bool EstadoCliente::_heroiConhecido(UnidadeR& u) const {
+  if (u.extras.empty()) return true;  // no index: the first hero, as every short list reads
+  const int idx = u.extras[0];
+  if (idx >= 0 && idx < static_cast<int>(herois::kTotalHerois)) return true;
+  const Json* j = jogadorDoSlot(u.slot());
+  const Json* h = j ? campo(*j, "heroi") : nullptr;
+  if (!h || !h->is_string() || !herois::heroiExiste(h->get_ref<const std::string&>())) return false;
+  u.extras[0] = herois::heroiPorId(h->get_ref<const std::string&>()).indice;
+  return true;
+}
+
 void EstadoCliente::_retrato(const Json& m) {
   // 1. The interpolated list is out of date.
   cacheUnidades.reset();
   cacheRelogio.reset();
 
-  // 2. Server clock: jumps up at once, creeps down by 2 % per snapshot.
+  // 2. Server clock: jumps up at once, creeps down by 2 % per snapshot. A time before the
+  // start of the match or past any match length is a broken snapshot.
   const Json* tm = campo(m, "tm");
   if (!tm || !tm->is_number()) throw std::invalid_argument("s: sem tm");
-  const double tempoMs = tm->get<double>();
+  const std::optional<double> tempo = leitura::real(*tm, 0, kMaxTempoMs);
+  if (!tempo) throw std::invalid_argument("s: tm fora do intervalo");
+  const double tempoMs = *tempo;
+
+  // 3. The units, by id. The first entry of an id is the unit; later entries with the same id
+  // are dropped, so a repeated id never replaces a unit already read. A hero whose index the
+  // hero table lacks takes the hero its slot plays in the roster, or is dropped.
+  const Json* u = campo(m, "u");
+  if (!u || !u->is_array()) throw std::invalid_argument("s: sem u");
+  std::vector<UnidadeR> lidas;
+  lidas.reserve(u->size());
+  for (const Json& l : *u) {
+    UnidadeR un = UnidadeR::deJson(l);
+    if (un.heroi() && !_heroiConhecido(un)) continue;
+    lidas.push_back(std::move(un));
+  }
+  std::vector<std::pair<int, int>> ordem;  // (id, position), by id, positions in order within an id
+  ordem.reserve(lidas.size());
+  for (std::size_t i = 0; i < lidas.size(); ++i) ordem.emplace_back(lidas[i].id, static_cast<int>(i));
+  std::stable_sort(ordem.begin(), ordem.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<char> repetida(lidas.size(), 0);
+  for (std::size_t k = 1; k < ordem.size(); ++k)
+    if (ordem[k].first == ordem[k - 1].first) repetida[static_cast<std::size_t>(ordem[k].second)] = 1;
+  Quadro q;
+  q.tempoMs = tempoMs;
+  q.unidades.reserve(lidas.size());
+  for (std::size_t i = 0; i < lidas.size(); ++i)
+    if (!repetida[i]) q.unidades.push_back(std::move(lidas[i]));
+  q._indice.reserve(q.unidades.size());
+  for (std::size_t i = 0; i < q.unidades.size(); ++i) q._indice.emplace_back(q.unidades[i].id, static_cast<int>(i));
+  std::sort(q._indice.begin(), q._indice.end());
+  const std::size_t descartadas = u->size() - q.unidades.size();
+  if (descartadas > 0 && !_avisouDescartes) {
+    _avisouDescartes = true;
+    qWarning() << "estado da partida:" << descartadas << "unidades descartadas num retrato (id repetido ou herói fora da tabela)";
+  }
+
+  // 4. Prepared: the changes start here.
   const double amostra = tempoMs - relogio * 1000;
   if (std::isnan(offsetServidorMs) || amostra > offsetServidorMs) offsetServidorMs = amostra;
   else offsetServidorMs += (amostra - offsetServidorMs) * 0.02;
-
-  // 3. The units, by id in the snapshot's order (a repeated id replaces the earlier one).
-  const Json* u = campo(m, "u");
-  if (!u || !u->is_array()) throw std::invalid_argument("s: sem u");
-  Quadro q;
-  q.tempoMs = tempoMs;
-  q.unidades.reserve(u->size());
-  for (const Json& l : *u) {
-    UnidadeR un = UnidadeR::deJson(l);
-    if (un.heroi() && un.extras.size() > 3 && un.extras[3] == slot) meuId = un.id;
-    q.unidades.push_back(std::move(un));
-  }
-  q._indice.reserve(q.unidades.size());
-  for (std::size_t i = 0; i < q.unidades.size(); ++i) q._indice.emplace_back(q.unidades[i].id, static_cast<int>(i));
-  std::stable_sort(q._indice.begin(), q._indice.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (std::adjacent_find(q._indice.begin(), q._indice.end(), [](const auto& a, const auto& b) { return a.first == b.first; }) !=
-      q._indice.end()) {
-    // Keep the first position of every id with the last value.
-    std::vector<UnidadeR> unicas;
-    std::vector<std::pair<int, int>> indice;
-    for (UnidadeR& un : q.unidades) {
-      auto it = std::lower_bound(indice.begin(), indice.end(), un.id, [](const auto& p, int v) { return p.first < v; });
-      if (it != indice.end() && it->first == un.id) {
-        unicas[static_cast<std::size_t>(it->second)] = std::move(un);
-      } else {
-        indice.insert(it, {un.id, static_cast<int>(unicas.size())});
-        unicas.push_back(std::move(un));
-      }
+  for (const UnidadeR& un : q.unidades)
+    if (un.heroi() && un.extras.size() > 3 && un.extras[3] == slot) {
+      meuId = un.id;
+      break;
     }
-    q.unidades = std::move(unicas);
-    q._indice = std::move(indice);
-  }
 
-  // 4. Newest six.
+  // 5. Newest six.
   quadros.push_back(std::move(q));
   while (quadros.size() > maxQuadros) quadros.pop_front();
 
-  // 5. The own hero's private map.
+  // 6. The own hero's private map.
   const Json* e = campo(m, "eu");
   if (!e || !e->is_object()) throw std::invalid_argument("s: sem eu");
   eu = *e;
   relogioRetrato = relogio;
 
-  // 6. Death bookkeeping.
+  // 7. Death bookkeeping.
   const Json* morto = campo(eu, "morto_ms");
   const double mortoMs = morto && morto->is_number() ? morto->get<double>() : 0;
   if (mortoMs < 1) {
@@ -217,18 +244,18 @@ void EstadoCliente::_retrato(const Json& m) {
     mortoMaxMs = static_cast<int>(std::min<double>(std::max<double>(mortoMaxMs, std::trunc(mortoMs)), std::numeric_limits<int>::max()));
   }
 
-  // 7, 8.
+  // 8, 9.
   if (const Json* c = campo(m, "captura"); c && !c->is_null()) captura = *c;
   else captura.reset();
   const Json* v = campo(eu, "vel");
   vel = v && v->is_number() ? v->get<double>() : 260;
 
-  // 9. Reconciliation with the acknowledged movement.
+  // 10. Reconciliation with the acknowledged movement.
   const Json* a = campo(m, "a");
   const int ack = a && a->is_number() ? leitura::inteiro(*a) : 0;
   _reconciliar(ultimoMeu(), ack);
 
-  // 10. Effects.
+  // 11. Effects.
   const Json* fx = campo(m, "fx");
   if (!fx || !fx->is_array() || !std::all_of(fx->begin(), fx->end(), [](const Json& f) { return f.is_array(); }))
     throw std::invalid_argument("s: fx não é lista de listas");
@@ -402,6 +429,15 @@ int EstadoCliente::timeDoSlot(int s) const {
     }
   }
   return s > 4 ? 1 : 0;
+}
+
+bool EstadoCliente::slotExiste(int s) const {
+  if (jogadorDoSlot(s)) return true;
+  if (roster.is_array())
+    for (const Json& j : roster)
+      if (j.is_object() && j.contains("slot")) return false;
+  constexpr int kSlotsSemRoster = 10;
+  return s >= 0 && s < kSlotsSemRoster;
 }
 
 void EstadoCliente::_limpar() {

@@ -107,7 +107,8 @@ public:
 
   // Applies one incoming message. A message whose required fields are missing or of another
   // type is abandoned where the fault is found (what it applied before stays) and gives false;
-  // the next messages are processed normally.
+  // the next messages are processed normally. After the first "fim", snapshots and events are
+  // ignored and a later "fim" changes nothing.
   bool receber(const Json& mensagem);
   // One frame step of `dt` seconds with the movement axis (mx, my), each in -1..1: the movement
   // message to send now, or none.
@@ -124,6 +125,9 @@ public:
   const Json* jogadorDoSlot(int slot) const;
   // The team of a slot from the roster; without one, 1 above slot 4 and 0 otherwise.
   int timeDoSlot(int slot) const;
+  // Whether a player of the match has that slot: a roster entry names it, or, with a roster that
+  // names no player, it is one of the ten slots of a 5 v 5.
+  bool slotExiste(int slot) const;
   // The newest snapshot's server time in seconds; 0 without snapshots.
   double tempoPartidaS() const { return quadros.empty() ? 0 : quadros.back().tempoMs / 1000.0; }
   // Milliseconds since construction on the ping clock.
@@ -176,12 +180,17 @@ public:
 
   static constexpr std::size_t maxQuadros = 6;
   static constexpr std::size_t maxPendentes = 240;
+  // The latest server time a snapshot may carry (an int of milliseconds, about 24 days).
+  static constexpr double kMaxTempoMs = 2147483647.0;
 
 signals:
   void mudou();
 
 private:
   void _retrato(const Json& m);
+  // Whether a hero unit's index names a hero of the table; when it does not, the hero its slot
+  // plays in the roster takes its place (true), and without one the unit is unknown (false).
+  bool _heroiConhecido(UnidadeR& u) const;
   void _emote(const Json& m);
   void _reconciliar(const UnidadeR* u, int a);
   V2 _passoMov(double x, double y, double mx, double my, double dt) const;
@@ -189,6 +198,7 @@ private:
 
   const Relogio& _relogioPing;
   qint64 _inicioPingMs;
+  bool _avisouDescartes = false;  // dropped units were logged once
 
   // What the events, chat and derived values read of this side of the state.
   double _agora() const override { return relogio; }
@@ -196,6 +206,7 @@ private:
   int _slotProprio() const override { return slot; }
   int _timeProprio() const override { return time; }
   int _timeDeSlot(int s) const override { return timeDoSlot(s); }
+  bool _slotExiste(int s) const override { return slotExiste(s); }
   std::optional<int> _idProprio() const override { return meuId; }
   std::optional<double> _tempoRetrato() const override;
   std::optional<UnidadeVista> _unidadeRetrato(int id) const override;

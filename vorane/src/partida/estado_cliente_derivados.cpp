@@ -3,6 +3,7 @@
 // another type than the one read raises `ErroDadosPartida`.
 #include "src/partida/estado_cliente_partes.hpp"
 
+#include "src/estado/leitura_servidor.hpp"
 #include "src/partida/leitura_partida.hpp"
 
 #include <algorithm>
@@ -181,9 +182,9 @@ std::vector<V2> PartesEstadoCliente::vigias() const {
 std::vector<ObjetivoMapa> PartesEstadoCliente::objetivos() const {
   std::vector<ObjetivoMapa> r;
   for (const Json& o : lista(_euAtual(), "obj")) {
-    const Json& vivo = leitura::entrada(o, 3);
-    r.push_back({leitura::texto(leitura::entrada(o, 0)), numero(o, 1), numero(o, 2),
-                 vivo.is_number() && vivo.get<double>() == 1, inteiro(o, 4)});
+    // The engine writes the alive flag as a boolean; a peer that writes it as 1 or 0 is read alike.
+    const bool vivo = leitura::booleano(leitura::entrada(o, 3), true).value_or(false);
+    r.push_back({leitura::texto(leitura::entrada(o, 0)), numero(o, 1), numero(o, 2), vivo, inteiro(o, 4)});
   }
   return r;
 }

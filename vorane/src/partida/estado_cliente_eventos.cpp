@@ -3,6 +3,7 @@
 #include "src/partida/estado_cliente_partes.hpp"
 
 #include "dados/herois.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/partida/leitura_partida.hpp"
 
 #include <algorithm>
@@ -44,17 +45,30 @@ void PartesEstadoCliente::_evento(const Json& lista) {
   if (!_vistaVisivel() && tipo != u"render") return;
   const TP& tp = _textos();
   const int meu = _timeProprio();
-  const auto timeDe = [&](std::size_t i) { return inteiro(lista, i); };
+  // The team an event names: 0 or 1, else the event is about nobody.
+  const auto timeDe = [&](std::size_t i) { return leitura::indice(leitura::entrada(lista, i), 2); };
+  const auto objetivoConhecido = [](const QString& nome) { return nome == u"sentinela" || nome == u"colosso"; };
 
   if (tipo == u"abate") {
-    _abate(lista);
-  } else if (tipo == u"inibidor") {
-    _anunciar(tp.texto205(QStringLiteral("inibidor205_destruido")), timeDe(1) != meu, QStringLiteral("inibidor"));
-  } else if (tipo == u"inibidor_renasceu") {
-    _anunciar(tp.texto205(QStringLiteral("inibidor205_renasceu")), timeDe(1) == meu, QStringLiteral("inibidor"));
-  } else if (tipo == u"super_tropas" || tipo == u"alma" || tipo == u"ancia") {
-    const QString chave = tipo == u"super_tropas" ? QStringLiteral("super205") : tipo + QStringLiteral("205");
-    _anunciar(tp.texto205(chave), timeDe(1) == meu, QStringLiteral("objetivo"));
+    if (!_abate(lista)) return;
+  } else if (tipo == u"inibidor" || tipo == u"inibidor_renasceu" || tipo == u"super_tropas" || tipo == u"alma" ||
+             tipo == u"ancia" || tipo == u"torre" || tipo == u"nucleo") {
+    const std::optional<int> time = timeDe(1);
+    if (!time) return;
+    const bool nosso = *time == meu;
+    if (tipo == u"inibidor") {
+      _anunciar(tp.texto205(QStringLiteral("inibidor205_destruido")), !nosso, QStringLiteral("inibidor"));
+    } else if (tipo == u"inibidor_renasceu") {
+      _anunciar(tp.texto205(QStringLiteral("inibidor205_renasceu")), nosso, QStringLiteral("inibidor"));
+    } else if (tipo == u"torre") {
+      _anunciar(nosso ? tp.torreAliadaCaiu() : tp.torreInimigaCaiu(), !nosso, QStringLiteral("torre"));
+    } else if (tipo == u"nucleo") {
+      _anunciar(tp.nucleoCaiu(), !nosso, QStringLiteral("nucleo"));
+      _som(QStringLiteral("nucleo"));
+    } else {
+      const QString chave = tipo == u"super_tropas" ? QStringLiteral("super205") : tipo + QStringLiteral("205");
+      _anunciar(tp.texto205(chave), nosso, QStringLiteral("objetivo"));
+    }
   } else if (tipo == u"ponte_selos_abertos") {
     _anunciar(tp.ponteSelosAbertos(), std::nullopt, QStringLiteral("objetivo"));
     _som(QStringLiteral("alerta"));
@@ -62,29 +76,29 @@ void PartesEstadoCliente::_evento(const Json& lista) {
     const QString nome = tp.tipoSentinela(inteiro(lista, 1));
     _anunciar(tp.texto205(QStringLiteral("proxima205"), {{QStringLiteral("tipo"), nome}}), std::nullopt,
               QStringLiteral("objetivo"));
-  } else if (tipo == u"torre") {
-    const bool nossa = timeDe(1) == meu;
-    _anunciar(nossa ? tp.torreAliadaCaiu() : tp.torreInimigaCaiu(), !nossa, QStringLiteral("torre"));
   } else if (tipo == u"objetivo") {
     const QString nome = leitura::texto(leitura::entrada(lista, 1));
-    const bool nosso = timeDe(2) == meu;
+    const std::optional<int> time = timeDe(2);
+    if (!objetivoConhecido(nome) || !time) return;
+    const bool nosso = *time == meu;
     if (nome == u"colosso" && aoColosso) aoColosso(false);
     if (nosso) _som(QStringLiteral("objetivo"));
     _anunciar(nome == u"sentinela" ? tp.sentinelaTomado(nosso) : tp.colossoTomado(nosso), nosso, nome);
   } else if (tipo == u"nasceu") {
     const QString nome = leitura::texto(leitura::entrada(lista, 1));
+    if (!objetivoConhecido(nome)) return;
     _anunciar(nome == u"sentinela" ? tp.sentinelaNasceu() : tp.colossoNasceu(), std::nullopt, nome);
     _som(QStringLiteral("alerta"));
-  } else if (tipo == u"nucleo") {
-    _anunciar(tp.nucleoCaiu(), timeDe(1) != meu, QStringLiteral("nucleo"));
-    _som(QStringLiteral("nucleo"));
   } else if (tipo == u"sinal") {
     const int slot = inteiro(lista, 2);
+    if (!_slotExiste(slot)) return;
     const QString kind = leitura::texto(leitura::entrada(lista, 3));
     pings.push_back(Ping{_agora(), numero(lista, 4), numero(lista, 5), kind, slot});
     _som(QStringLiteral("alerta"));
   } else if (tipo == u"render") {
-    if (timeDe(1) == meu) {
+    const std::optional<int> time = timeDe(1);
+    if (!time) return;
+    if (*time == meu) {
       votosSim = inteiro(lista, 2);
       votosNecessarios = inteiro(lista, 3);
       if (!votou && votosSim < votosNecessarios)
@@ -100,12 +114,13 @@ void PartesEstadoCliente::_anunciar(QString texto, std::optional<bool> favoravel
   anuncios.push_back(Anuncio{_agora(), std::move(texto), favoravel, std::move(tipo)});
 }
 
-void PartesEstadoCliente::_abate(const Json& lista) {
+bool PartesEstadoCliente::_abate(const Json& lista) {
   const double agora = _agora();
   ItemFeed item;
   item.hora = agora;
   item.matador = inteiro(lista, 1);
   item.vitima = inteiro(lista, 2);
+  if (!_slotExiste(item.vitima) || (item.matador != -1 && !_slotExiste(item.matador))) return false;
   item.assistencias = inteiro(lista, 3);
   item.primeiroSangue = primeiroSangue(leitura::entrada(lista, 4));
   item.multi = inteiro(lista, 5);
@@ -157,6 +172,7 @@ void PartesEstadoCliente::_abate(const Json& lista) {
     mortes += 1;
     _som(QStringLiteral("morte"));
   }
+  return true;
 }
 
 void PartesEstadoCliente::registrarVoto() {

@@ -34,6 +34,7 @@
 //   int _slotProprio() const override { return slot; }
 //   int _timeProprio() const override { return time; }
 //   int _timeDeSlot(int s) const override { return timeDoSlot(s); }
+//   bool _slotExiste(int s) const override { return slotExiste(s); }
 //   std::optional<int> _idProprio() const override { return meuId; }
 //   std::optional<double> _tempoRetrato() const override;    // quadros.back().tempoMs, none when empty
 //   std::optional<UnidadeVista> _unidadeRetrato(int id) const override;  // from quadros.back()
@@ -220,7 +221,9 @@ public:
   std::function<void(const QString&, int, double)> aoSomHabilidade;
   std::function<void(bool)> aoColosso;
 
-  // One event list [kind, ...] of an "ev" message; notifies unless ignored (view hidden).
+  // One event list [kind, ...] of an "ev" message; notifies unless ignored (view hidden). An
+  // event about nobody is dropped: a team other than 0 and 1, a slot no player has (a kill's
+  // killer may be -1, no hero), an objective the map does not have.
   void _evento(const Json& lista);
   // One effect list [kind, ...] of a snapshot's "fx".
   void _fx(const Json& lista);
@@ -314,6 +317,7 @@ protected:
   virtual int _slotProprio() const = 0;
   virtual int _timeProprio() const = 0;
   virtual int _timeDeSlot(int slot) const = 0;             // timeDoSlot
+  virtual bool _slotExiste(int slot) const = 0;             // a player of the match has that slot
   virtual std::optional<int> _idProprio() const = 0;       // meuId
   virtual std::optional<double> _tempoRetrato() const = 0;  // tempoMs of the newest snapshot
   virtual std::optional<UnidadeVista> _unidadeRetrato(int id) const = 0;  // in the newest snapshot
@@ -331,7 +335,8 @@ private:
   void _som(const QString& cue) const {
     if (aoSom) aoSom(cue);
   }
-  void _abate(const Json& lista);
+  // False when the takedown names a slot no player has (nothing is recorded then).
+  bool _abate(const Json& lista);
   void _anunciar(QString texto, std::optional<bool> favoravel, QString tipo);
   EfeitoVisual& _novoEfeito(const QString& tipo, double duracao);
   void _dano(const Json& lista);

@@ -41,6 +41,13 @@ void FonteLocal::_passo() {
   }
 }
 
+void FonteLocal::passar() {
+  const bool antes = pausado;
+  pausado = false;
+  _passo();
+  pausado = antes;
+}
+
 void FonteLocal::enviar(const Json& mensagem) {
   if (!aberta() || !mensagem.is_object()) return;
   if (const auto t = mensagem.find("t"); t != mensagem.end() && (*t == "ping" || *t == "carga")) return;

@@ -35,6 +35,10 @@ public:
   void enviar(const Json& mensagem) override;
   QCoro::Task<> fechar() override;
 
+  // One step of the match now, whatever `pausado` says, for a driver that paces the match
+  // itself (the soak benchmark keeps the source paused and steps it every fourth frame).
+  void passar();
+
   Partida& partida() { return *_partida; }
   const Partida& partida() const { return *_partida; }
   // The side (team number) of the player's hero.

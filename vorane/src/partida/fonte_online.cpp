@@ -96,7 +96,18 @@ void FonteOnline::_tentar() {
     if (estado == QAbstractSocket::UnconnectedState) _aoTerminar(s);
   });
   connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, s](QAbstractSocket::SocketError) {
-    if (s == _socket) _erroSocket = s->errorString();
+    if (s != _socket) return;
+    _erroSocket = s->errorString();
+    if (_ligado) return;  // an open connection ends through its state
+    // An error while opening ends the attempt now. A handshake answered with an HTTP status
+    // instead of the upgrade is reported here while the socket still waits on its connection
+    // (a server that keeps the connection alive would hold it there until the time limit).
+    QTimer::singleShot(0, this, [this, alvo = QPointer<QWebSocket>(s)] {
+      if (QWebSocket* atual = alvo; atual && atual == _socket && !_ligado) {
+        atual->abort();
+        _aoTerminar(atual);
+      }
+    });
   });
   connect(s, &QWebSocket::textMessageReceived, this, &FonteOnline::_aoReceber);
   connect(s, &QWebSocket::pong, this, [this] { _pongPendente = false; });

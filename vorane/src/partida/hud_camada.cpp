@@ -212,22 +212,62 @@ void CamadaHud::pintarEm(QPainter& p) const {
   }
 }
 
+QRegion hud::partesOcupadas(const QImage& imagem, int bloco) {
+  QRegion r;
+  if (imagem.isNull() || bloco <= 0 || imagem.depth() != 32) return r;
+  const int w = imagem.width(), h = imagem.height();
+  const int colunas = (w + bloco - 1) / bloco;
+  std::vector<char> ocupado(static_cast<std::size_t>(colunas));
+  for (int by = 0; by < h; by += bloco) {
+    std::fill(ocupado.begin(), ocupado.end(), 0);
+    const int fim = std::min(h, by + bloco);
+    for (int y = by; y < fim; ++y) {
+      const auto* linha = reinterpret_cast<const quint32*>(imagem.constScanLine(y));
+      for (int c = 0; c < colunas; ++c) {
+        if (ocupado[static_cast<std::size_t>(c)]) continue;
+        const int x0 = c * bloco, x1 = std::min(w, x0 + bloco);
+        quint32 algum = 0;
+        for (int x = x0; x < x1; ++x) algum |= linha[x];
+        if (algum) ocupado[static_cast<std::size_t>(c)] = 1;
+      }
+    }
+    // One rectangle per run of occupied blocks in this band.
+    for (int c = 0; c < colunas;) {
+      if (!ocupado[static_cast<std::size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      int d = c;
+      while (d < colunas && ocupado[static_cast<std::size_t>(d)]) ++d;
+      r += QRect(c * bloco, by, std::min(w, d * bloco) - c * bloco, fim - by);
+      c = d;
+    }
+  }
+  return r;
+}
+
 void CamadaHud::paintEvent(QPaintEvent*) {
   // The world beneath repaints every frame and this layer with it: the elements are painted
-  // once per HUD tick into a cached picture, and every frame only draws that picture.
+  // once per HUD tick into a cached picture, and every frame only draws the parts of that
+  // picture that hold any pixel (most of the screen is the world, seen through the layer).
   const qreal dpr = devicePixelRatioF();
   const QSize alvo = (QSizeF(size()) * dpr).toSize();
   if (!_cacheValido || _cache.size() != alvo) {
     ++_pinturas;
-    _cache = QImage(alvo, QImage::Format_ARGB32_Premultiplied);
+    if (_cache.size() != alvo || _cache.format() != QImage::Format_ARGB32_Premultiplied)
+      _cache = QImage(alvo, QImage::Format_ARGB32_Premultiplied);
     _cache.setDevicePixelRatio(dpr);
     _cache.fill(Qt::transparent);
-    QPainter c(&_cache);
-    pintarEm(c);
+    {
+      QPainter c(&_cache);
+      pintarEm(c);
+    }
+    _partes = hud::partesOcupadas(_cache, 32);
     _cacheValido = true;
   }
   QPainter p(this);
-  p.drawImage(QPointF(0, 0), _cache);
+  for (const QRect& r : _partes)
+    p.drawImage(QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr), _cache, QRectF(r));
 }
 
 void CamadaHud::mousePressEvent(QMouseEvent* e) {

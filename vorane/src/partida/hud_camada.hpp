@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -85,10 +86,15 @@ private:
   QHash<QString, QString> _avisados;  // the names the VORANE_HUD hook last wrote
   int _pinturas = 0;
   QImage _cache;
+  QRegion _partes;  // device pixels of the cache that hold anything, in 32-pixel blocks
   bool _cacheValido = false;
 };
 
 namespace hud {
+
+// The blocks (`bloco` pixels a side, cut at the image's edges) of a 32-bit image that hold any
+// non-zero pixel, merged into runs along each band of blocks.
+QRegion partesOcupadas(const QImage& imagem, int bloco);
 
 // The image of an asset path from the match art cache, scaled to cover `caixa`; when it is not
 // there, `glifo` in teal on a dark blue (#16304A) square. The path's load is asked for once, so

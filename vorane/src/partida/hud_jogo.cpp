@@ -755,10 +755,8 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   el.pintar = [=](QPainter& p, const QRectF& r) {
     caixa(p, r, QColor(0x0B, 0x17, 0x24, 204), tema::comOpacidade(cor, 0.7), 1.4, 14);
     const QRectF icone(r.left() + 10, r.center().y() - 9, 18, 18);
-    if (sentinelaR205) {
-      pintura::CanvasRaster c(p);
-      pintarTipoSentinela(c, icone.center(), tipo, 0.42 * icone.width());
-    } else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
+    if (sentinelaR205) IconeSentinela::pintar(p, icone, tipo);
+    else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
     const double x = icone.right() + 6, wt = r.right() - 8 - x;
     double ty = r.top() + 6;
     hud::pintarTexto(p, QRectF(x, ty, wt, 16), t.status, 12, 800, tema::cor(tema::cores::textoClaro));
@@ -768,8 +766,7 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
       ty += 14;
     }
     if (t.anciaS) {
-      pintura::CanvasRaster c(p);
-      pintarTipoSentinela(c, QRectF(x, ty + 1, 12, 12).center(), 4, 0.42 * 12);
+      IconeSentinela::pintar(p, QRectF(x, ty + 1, 12, 12), 4);
       hud::pintarTexto(p, QRectF(x + 15, ty, wt - 15, 14), ancia, 10, 700, kOuro);
     }
   };

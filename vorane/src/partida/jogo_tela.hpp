@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -53,9 +54,9 @@
 #include <vector>
 
 
-// The winning team of an end map: its "vencedor" when that is a finite number within the int
-// range, truncated toward zero; none otherwise (missing, text, not finite). The end screen reads
-// the winner through this too, so the sound and the banner always agree.
+// The winning team of an end map: its "vencedor" truncated toward zero when that gives team 0
+// or 1; none otherwise (missing, text, not finite, another number). The end screen reads the
+// winner through this too, so the sound and the banner always agree.
 std::optional<int> vencedorDoFim(const Json& fim);
 // A world coordinate of an aim point as sent: rounded half away from zero, kept a real number
 // (1233.5 -> 1234.0, -0.5 -> -1.0).
@@ -289,6 +290,7 @@ private:
   std::int64_t _pinturaUs = 0;  // paint time of the open frame so far
   bool _telemetriaEnviada = false;
   QPointer<QWidget> _ancoraTreino;  // the anchor of the training tools list while it is open
+  QTimer _devolverMemoria;          // hands the allocator's free pages back every half minute
 };
 
 // The darkened screen edges while the own hero is dead (jogo_tela_avisos.cpp): a translucent

@@ -7,6 +7,9 @@
 #include "src/partida/arte_partida.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/hud_jogo.hpp"
+#include "src/partida/memoria_partida.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo_pintor_efeitos.hpp"
 #include "src/partida/som_partida.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
@@ -14,6 +17,7 @@
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
 
@@ -23,6 +27,8 @@ constexpr char kChaveTraduzir[] = "vq_chat_traduzir";
 constexpr char kChaveSilenciarTodos[] = "vq_chat_silenciar_todos";
 
 using tarefas::semEsperar;
+
+int telasVivas = 0;  // match screens alive in the process
 
 }  // namespace
 
@@ -37,6 +43,7 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
       observador(observador),
       overlay(overlay),
       laboratorio(laboratorio) {
+  ++telasVivas;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   _montarMundo();
@@ -93,6 +100,12 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
   SomPartida::musica(QString::fromStdString(estado.arena.id));
 
   _precarregarIcones();
+
+  // 12. Memory: what the match's warm-up freed, then every half minute of play.
+  _devolverMemoria.setInterval(30'000);
+  connect(&_devolverMemoria, &QTimer::timeout, this, [] { memoria_partida::devolverLivre(); });
+  _devolverMemoria.start();
+  QTimer::singleShot(0, this, [] { memoria_partida::devolverLivre(); });
 }
 
 JogoTela::~JogoTela() {
@@ -111,6 +124,16 @@ JogoTela::~JogoTela() {
   estado.aoSomHabilidade = nullptr;
   disconnect(_assinaturaConexao);
   SomPartida::pararMusica();
+  // The images the match's frames cached go with the last match screen (a replay that swaps its
+  // screen for another view keeps them), and the freed pages go back once it is gone.
+  --telasVivas;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QTimer::singleShot(0, app, [] {
+      if (telasVivas > 0) return;
+      CenaArena::liberarImagens();
+      mundo_pintor::efeitos::liberarFiguras();
+      memoria_partida::devolverLivre();
+    });
 }
 
 ConfigControles& JogoTela::cfg() const { return estado.controles; }

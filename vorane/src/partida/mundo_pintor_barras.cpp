@@ -8,9 +8,12 @@
 #include "ui/pintura/rasterizar.hpp"
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 using pintura::Canvas;
 using pintura::Tinta;
@@ -33,6 +36,58 @@ QColor cor(QRgb c, double alfa = 1) {
   QColor k = QColor::fromRgba(c);
   k.setAlphaF(k.alphaF() * alfa);
   return k;
+}
+
+// The left or right end of a bar's rounded shape within [xa, xb] x [y0, y1]: [xa, xb] lies
+// within `r` of one side of R. Each row y runs from the rounded boundary (or xa) to the other
+// (or xb); the corner arcs are followed through a few points, so the fill costs a small polygon.
+QPainterPath pontaArredondada(const QRectF& R, double r, double xa, double xb, double y0, double y1) {
+  const auto recuo = [&](double y) {
+    // How far the rounded boundary lies inside R's side at height y.
+    double d = 0;
+    if (y < R.top() + r) d = R.top() + r - y;
+    else if (y > R.bottom() - r) d = y - (R.bottom() - r);
+    else return 0.0;
+    return r - std::sqrt(std::max(0.0, r * r - d * d));
+  };
+  constexpr int passos = 4;  // points per corner arc, its straight end included
+  std::array<double, 2 * passos + 2> ys{};
+  std::size_t n = 0;
+  ys[n++] = y0;
+  for (int i = 1; i <= passos; ++i) {
+    const double a = R.top() + r * (1 - std::cos(0.5 * std::numbers::pi * i / passos));
+    const double b = R.bottom() - r * (1 - std::cos(0.5 * std::numbers::pi * i / passos));
+    if (a > y0 && a < y1) ys[n++] = a;
+    if (b > y0 && b < y1) ys[n++] = b;
+  }
+  ys[n++] = y1;
+  std::sort(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+  QPolygonF poligono;
+  poligono.reserve(static_cast<int>(2 * n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double y = ys[i];
+    poligono << QPointF(std::clamp(R.left() + recuo(y), xa, xb), y);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    const double y = ys[i];
+    poligono << QPointF(std::clamp(R.right() - recuo(y), xa, xb), y);
+  }
+  QPainterPath caminho;
+  caminho.addPolygon(poligono);
+  caminho.closeSubpath();
+  return caminho;
+}
+
+// Fills [x0, x1] x [y0, y1] as far as it lies inside R rounded by `r`: the part clear of the
+// corners as one rectangle, each end within `r` of a side as a small polygon.
+void fatiaArredondada(Canvas& c, const QRectF& R, double r, double x0, double x1, double y0, double y1, const Tinta& t) {
+  x0 = std::max(x0, R.left());
+  x1 = std::min(x1, R.right());
+  if (x1 - x0 <= 1e-9 || y1 - y0 <= 1e-9) return;
+  const double a = std::max(x0, R.left() + r), b = std::min(x1, R.right() - r);
+  if (b > a) c.retangulo(QRectF(a, y0, b - a, y1 - y0), t);
+  if (x0 < R.left() + r) c.caminho(pontaArredondada(R, r, x0, std::min(x1, R.left() + r), y0, y1), t);
+  if (x1 > R.right() - r) c.caminho(pontaArredondada(R, r, std::max(x0, R.right() - r), x1, y0, y1), t);
 }
 
 }  // namespace
@@ -148,22 +203,21 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
   estado.barraAtraso[u.id] = g;
 
   const double W = R.width();
-  c.salvar();
-  // A plain rectangle clip: the frame around the bar already rounds its look, and a path clip
-  // per bar was the costliest part of the bar pass.
-  c.recortar(R);
-  if (g > p) c.retangulo(QRectF(R.left() + p * W, R.top(), (g - p) * W, R.height()), Tinta::deCor(cor(0xEEFFF0C0)));
-  c.retangulo(QRectF(R.left(), R.top(), p * W, R.height()), Tinta::deCor(corBarra));
-  c.retangulo(QRectF(R.left(), R.top(), p * W, 0.38 * R.height()), Tinta::deCor(Qt::white, 0.28));
+  // Every layer inside the bar's rounded shape: the pieces are filled as rounded slices (no
+  // path clip, which was the costliest part of the bar pass), the marks image carries the
+  // rounded mask of its size.
+  const double x = R.left(), topo = R.top(), base = R.bottom();
+  if (g > p) fatiaArredondada(c, R, raio, x + p * W, x + g * W, topo, base, Tinta::deCor(cor(0xEEFFF0C0)));
+  fatiaArredondada(c, R, raio, x, x + p * W, topo, base, Tinta::deCor(corBarra));
+  fatiaArredondada(c, R, raio, x, x + p * W, topo, topo + 0.38 * R.height(), Tinta::deCor(Qt::white, 0.28));
   if (k.heroi && u.escudo() > 0) {
     const double e = std::clamp(static_cast<double>(u.escudo()) / std::max(1, u.vidaMax), 0.0, 1.0 - p);
-    c.retangulo(QRectF(R.left() + p * W, R.top(), W * e, R.height()), Tinta::deCor(Qt::white, 0.9));
+    fatiaArredondada(c, R, raio, x + p * W, x + (p + e) * W, topo, base, Tinta::deCor(Qt::white, 0.9));
   }
   if (k.heroi || k.monstro) {
     const QImage& marcas = _marcasVida().obter({u.vidaMax, k.heroi}, [&] { return _gravarMarcas(u.vidaMax, k.heroi); });
     c.imagem(marcas, QRectF(0, 0, marcas.width(), 3 * k.altura), R, _tintaMarcas());
   }
-  c.restaurar();
 
   if (k.heroi || k.estrutura)
     c.retanguloArredondado(moldura, raio, raio, Tinta::deCor(corBarra, 0.65).traco(0.9 * dp));
@@ -207,6 +261,11 @@ QImage MundoPintor::_gravarMarcas(int M, bool heroi) {
   const int s = M <= 4000 ? 100 : 250;
   pintura::CanvasGravador g;
   g.escalar(3, 3);
+  // The bar's rounded shape of this size: the marks end at its corners.
+  QPainterPath forma;
+  const double raio = heroi ? 2.6 : 1.6;
+  forma.addRoundedRect(QRectF(0, 0, w, h), raio, raio);
+  g.recortar(forma);
   const Tinta longa = Tinta::deCor(Qt::black, 0.85).traco(1.3);
   const Tinta curta = Tinta::deCor(Qt::black, 0.5).traco(0.7);
   // A health so large that the marks would lie closer than a pixel apart draws none: they would

@@ -155,6 +155,9 @@ public:
   static inline std::optional<QString> _chaveSprites;
   // For tests: every cache empty, the generation kept growing.
   static void _redefinir();
+  // When a match screen closes: the ground tiles, bush tiles, resampled tiles and decor images
+  // go (the next frame rasterises what it needs again); the recorded sceneries stay.
+  static void liberarImagens();
   // The object worker results are delivered to (lives for the whole run).
   static QObject* _contexto();
 

@@ -196,7 +196,7 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
       const double x1 = std::ceil(limites.right() * s), y1 = std::ceil(limites.bottom() * s);
       if (!(std::abs(x0) < 1e8 && std::abs(y0) < 1e8 && x1 - x0 < 8192 && y1 - y0 < 8192)) return false;
       const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-      if (static_cast<qint64>(w) * h * 4 > kOrcamento / 8) return false;  // too large to keep: live
+      if (static_cast<qint64>(w) * h * 4 > kMaiorImagem) return false;  // too large to keep: live
       novo.origem = QPoint(static_cast<int>(x0), static_cast<int>(y0));
       novo.imagem = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
       if (novo.imagem.isNull()) return false;

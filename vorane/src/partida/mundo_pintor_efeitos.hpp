@@ -97,6 +97,8 @@ inline int sub(const EfeitoVisual& e) { return e.variante; }
 // For "abate": the killer's team.
 inline int lado(const EfeitoVisual& e) { return e.relacao; }
 
+// Drops every cached figure image (a match screen closing).
+void liberarFiguras();
 // A figure copied from a cached image of device pixels (mundo_pintor_efeitos_figuras.cpp):
 // `chave` names its pixels (kind, sizes in device-pixel buckets, colours at full alpha), `alcance`
 // is how far they reach from `centro` in device pixels, and `desenhar` paints the figure at full

@@ -34,7 +34,7 @@ namespace mundo_pintor::efeitos {
 namespace {
 
 // Bytes the figure images may hold; the least recently used go first.
-constexpr qint64 kOrcamento = 32LL * 1024 * 1024;
+constexpr qint64 kOrcamento = 16LL * 1024 * 1024;
 // An image larger than this is drawn live instead (a huge zone close up).
 constexpr qint64 kMaiorImagem = 3LL * 1024 * 1024;
 
@@ -221,6 +221,12 @@ void circuloEmPixels(QImage& img, QPoint centro, double r, double w, const QColo
 }
 
 }  // namespace
+
+void liberarFiguras() {
+  Figuras& f = figuras();
+  f.imagens.clear();
+  f.bytes = 0;
+}
 
 bool figuraEmImagem(Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, double opacidade,
                     const std::function<void(QImage&, QPoint)>& desenhar) {

@@ -7,7 +7,11 @@
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
+#include <QFuture>
+#include <QCoreApplication>
 #include <QObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrent>
 
 #include <qcoro/qcorotimer.h>
 
@@ -27,6 +31,23 @@ QRectF retanguloTile(int coluna, int linha) {
 constexpr quint64 kChaveArbustos = quint64(1) << 40;
 
 qint64 bytesDe(const QImage& img) { return static_cast<qint64>(img.width()) * img.height() * 4; }
+
+// The scenery's rasterisation runs on two workers of its own, not on every core of the global
+// pool: each worker keeps layer and blur buffers the size of a tile for as long as it lives, so
+// fifteen workers held some 80 MB of them through a match. The frame keeps at most two tile jobs
+// in flight anyway; idle workers end after a few seconds and their buffers go with them.
+QThreadPool& poolCena() {
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(2);
+    p->setExpiryTimeout(4000);
+    // A job still running when the application object goes must end before the static tables
+    // it reads do.
+    qAddPostRoutine([] { poolCena().waitForDone(); });
+    return p;
+  }();
+  return *pool;
+}
 
 template <typename T>
 void semEsperar(QCoro::Task<T> tarefa) {
@@ -67,6 +88,20 @@ void CenaArena::_redefinir() {
   _tilesNaEscala.clear();
 }
 
+void CenaArena::liberarImagens() {
+  // As a switch of the tile set: jobs still in flight belong to an older generation and are dropped.
+  _chaveTiles.reset();
+  ++_geracaoTiles;
+  _tiles.clear();
+  _tilesArbustos.clear();
+  _tilesNaEscala.clear();
+  _pendentes.clear();
+  _falhou.clear();
+  _bytesTiles = 0;
+  _sprites = SpritesCena();
+  _chaveSprites.reset();
+}
+
 int CenaArena::pixelsTile(int qualidade) {
   switch (qualidade) {
     case 0: return 384;
@@ -103,9 +138,15 @@ QCoro::Task<std::optional<QImage>> CenaArena::_rasterizar(std::shared_ptr<const 
   pintura::PedidoRaster pedido{.desenho = std::move(desenho),
                                .tamanho = QSize(w, h),
                                .matriz = QTransform(escala, 0, 0, escala, -rect.left() * escala, -rect.top() * escala)};
-  pintura::Rasterizador::emSegundoPlano(_contexto(), QString(), std::move(pedido), [pendente](const QString&, QImage img) {
+  auto pronto = [pendente](const QString&, QImage img) {
     pendente->concluir(img.isNull() ? std::nullopt : std::optional<QImage>(std::move(img)));
-  });
+  };
+  if (pintura::Rasterizador::executor) {
+    pintura::Rasterizador::emSegundoPlano(_contexto(), QString(), std::move(pedido), std::move(pronto));
+  } else {
+    QtConcurrent::run(&poolCena(), [pedido = std::move(pedido)] { return pintura::rasterizar(pedido); })
+        .then(_contexto(), [pronto = std::move(pronto)](QImage img) { pronto(QString(), std::move(img)); });
+  }
   co_return co_await aguardar(pendente);
 }
 

@@ -96,15 +96,40 @@ QSize IconeSentinela::sizeHint() const {
   return {l, l};
 }
 
-void IconeSentinela::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+namespace {
+
+void pintarImagemOuSimbolo(QPainter& p, const QRectF& caixa, int tipo, const std::optional<QImage>& imagem) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF caixa(0, 0, tamanho, tamanho);
-  if (_imagem) {
-    p.drawImage(caixa, *_imagem);
-    return;
+  if (imagem) {
+    p.drawImage(caixa, *imagem);
+  } else {
+    pintura::CanvasRaster c(p);
+    pintarTipoSentinela(c, caixa.center(), tipo, 0.42 * caixa.width());
   }
-  pintura::CanvasRaster c(p);
-  pintarTipoSentinela(c, caixa.center(), tipo, 0.42 * caixa.width());
+  p.restore();
+}
+
+// Only a decoded picture of 5 px or more counts (a smaller one is the bundle's stand-in).
+std::optional<QImage> imagemUtil(std::optional<QImage> img) {
+  if (img && img->width() >= 5 && img->height() >= 5) return img;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void IconeSentinela::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  pintarImagemOuSimbolo(p, QRectF(0, 0, tamanho, tamanho), tipo, _imagem);
+}
+
+void IconeSentinela::pintar(QPainter& p, const QRectF& caixa, int tipo) {
+  const QString caminho = sentinela::caminhoIcone(tipo);
+  std::optional<QImage> img = imagemUtil(ArtePartida::img(caminho));
+  // One shared load per path; a path known to be missing answers at once.
+  if (!img) {
+    [[maybe_unused]] auto carga = ArtePartida::carregar(caminho);
+  }
+  pintarImagemOuSimbolo(p, caixa, tipo, img);
 }

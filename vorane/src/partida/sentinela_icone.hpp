@@ -41,6 +41,10 @@ public:
   QSize sizeHint() const override;
   // Whether the packaged image is shown (false: the procedural symbol).
   bool comImagem() const { return _imagem.has_value(); }
+  // The element's picture painted in `caixa` without a widget (the match HUD's painted layer):
+  // the packaged icon of the kind once the match art holds it decoded, else the symbol at
+  // 0.42 × the box's width, asking for the icon's load meanwhile.
+  static void pintar(QPainter& p, const QRectF& caixa, int tipo);
 
 protected:
   void paintEvent(QPaintEvent*) override;

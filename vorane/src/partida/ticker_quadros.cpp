@@ -2,19 +2,32 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Asks the view's window for one update per frame and answers each update request with a tick.
 // Until the view has a window (not shown yet) a 16 ms timer stands in for the display.
+//
+// Not every platform paces update requests by the display: a window system without frame sync
+// answers them on a short timer (every 5 ms), which would run the screen at 150-200 frames a
+// second on a 60 Hz display. The ticks are therefore held to the display's refresh rate on a
+// fixed grid: an update that comes more than a quarter period early waits on a timer instead of
+// ticking, so a display that does pace its updates is never slowed.
 class TickerVsync final : public QObject, public TickerQuadros {
 public:
   TickerVsync(QWidget* vista, Callback callback) : _vista(vista), _callback(std::move(callback)) {
     _reserva.setInterval(16);
     _reserva.setTimerType(Qt::PreciseTimer);
     QObject::connect(&_reserva, &QTimer::timeout, this, [this] { _quadro(); });
+    _espera.setSingleShot(true);
+    _espera.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&_espera, &QTimer::timeout, this, [this] { _pedir(); });
   }
   ~TickerVsync() override { parar(); }
 
@@ -27,6 +40,7 @@ public:
   void parar() override {
     _ativo = false;
     _reserva.stop();
+    _espera.stop();
   }
   bool ativo() const override { return _ativo; }
 
@@ -57,14 +71,32 @@ private:
       _reserva.start();
     }
   }
+  // The display's frame period in microseconds, 0 when its refresh rate is unknown.
+  double _periodoUs() const {
+    const QScreen* tela = _janela ? _janela->screen() : nullptr;
+    const double hz = tela ? tela->refreshRate() : 0;
+    return std::isfinite(hz) && hz >= 1 ? 1e6 / hz : 0;
+  }
   void _quadro() {
     if (!_ativo) return;
     std::chrono::microseconds decorrido{0};
     if (_primeiro) {
       _primeiro = false;
       _tempo.start();
+      _proximoUs = 0;
     } else {
       decorrido = std::chrono::microseconds(_tempo.nsecsElapsed() / 1000);
+    }
+    const double periodo = _periodoUs();
+    if (periodo > 0) {
+      const double t = static_cast<double>(decorrido.count());
+      const double cedo = _proximoUs - periodo / 4 - t;
+      if (cedo > 0) {
+        _espera.start(std::max(1, static_cast<int>(std::ceil(cedo / 1000))));
+        return;
+      }
+      _proximoUs += periodo;
+      if (_proximoUs <= t) _proximoUs = t + periodo;
     }
     _callback(decorrido);
     _pedir();
@@ -75,6 +107,8 @@ private:
   Callback _callback;
   QElapsedTimer _tempo;
   QTimer _reserva;
+  QTimer _espera;          // holds an early update back until the display's next frame is due
+  double _proximoUs = 0;   // when the next tick is due, on the grid of the display's period
   bool _ativo = false;
   bool _primeiro = true;
   bool _pedido = false;

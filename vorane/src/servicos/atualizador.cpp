@@ -40,6 +40,8 @@ constexpr auto prazoEntreBlocos = 30s;
 constexpr qint64 intervaloProgressoMs = 100;
 constexpr qint64 buffer = 1 << 20;          // bytes the reply may hold before we read them
 constexpr double maiorInteiroExato = 9007199254740992.0;  // 2^53
+constexpr qsizetype maiorManifesto = 256 * 1024;  // bytes: a real manifest is well under 4 KB
+constexpr std::size_t maximoNotas = 64;           // languages of the release notes kept
 
 struct FalhaAtualizacao : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -89,8 +91,10 @@ Manifesto lerManifesto(const QByteArray& corpo) {
   r.versao = versao ? versao : version;
   if (const auto it = m.find("notas"); it != m.end()) {
     if (!it->is_object()) falhar("manifesto: notas inválidas");
-    for (const auto& [lingua, texto] : it->items())
+    for (const auto& [lingua, texto] : it->items()) {
+      if (r.notas.size() >= maximoNotas) break;
       if (texto.is_string()) r.notas[QString::fromStdString(lingua)] = QString::fromStdString(texto.get<std::string>());
+    }
   }
   return r;
 }
@@ -182,6 +186,7 @@ void Atualizador::configurar(Ambiente ambiente) {
   if (!ambiente.pastaSuporte)
     ambiente.pastaSuporte = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
   if (!ambiente.iniciarInstalador) ambiente.iniciarInstalador = &iniciarPeloSistema;
+  if (ambiente.plataforma.isEmpty()) ambiente.plataforma = plataformaDoPrograma();
   _ambiente = std::move(ambiente);
   ++_geracao;
   _etapa = EtapaUpdate::inicial;
@@ -204,10 +209,28 @@ std::optional<double> Atualizador::progresso() const {
   return std::clamp(static_cast<double>(_recebidos) / static_cast<double>(_tamanho), 0.0, 1.0);
 }
 
+QString Atualizador::plataformaDoPrograma() {
+#if defined(_WIN32)
+  return QStringLiteral("windows");
+#elif defined(__APPLE__)
+  return QStringLiteral("macos");
+#elif defined(__linux__)
+  return QStringLiteral("linux");
+#else
+  return QStringLiteral("outra");
+#endif
+}
+
 qint64 Atualizador::numeroDoBuild(const QString& versao) {
   bool ok = false;
   qint64 n = versao.trimmed().toLongLong(&ok);
   if (ok) return n;
+  // "<version>+<build>" (the program's own form, "2.3.4+47") names its build after the "+".
+  const qsizetype mais = versao.lastIndexOf(u'+');
+  if (mais >= 0) {
+    n = versao.mid(mais + 1).trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
   n = versao.mid(versao.lastIndexOf(u'.') + 1).trimmed().toLongLong(&ok);
   return ok ? n : 0;
 }
@@ -261,15 +284,26 @@ QCoro::Task<> Atualizador::_executar() {
     QByteArray corpo;
     for (;;) {
       corpo += rm->readAll();
+      if (corpo.size() > maiorManifesto) falhar("manifesto: grande demais");
       if (rm->isFinished()) break;
       if (!co_await EsperaDeResposta(*rm, EsperaDeResposta::Ate::dados, std::chrono::milliseconds(restante(prazo, relogio)), relogio))
         falhar("manifesto: tempo esgotado");
       if (geracao != _geracao) co_return;
     }
     corpo += rm->readAll();
+    if (corpo.size() > maiorManifesto) falhar("manifesto: grande demais");
     if (falhaDeTransporte(*rm) || statusDaResposta(*rm) != 200) falhar("manifesto: sem resposta 200");
     const Manifesto m = lerManifesto(corpo);
 
+    // A build for another platform (the published one is Windows': the Linux build does not
+    // update itself): nothing to offer, download or report; the check ends where it began.
+    if (m.plataforma && *m.plataforma != _ambiente.plataforma) {
+      _arquivo.reset();
+      _versao.reset();
+      _notas.clear();
+      _definirEtapa(EtapaUpdate::inicial);
+      co_return;
+    }
     if (instalado >= m.versionCode) {
       _arquivo.reset();
       _versao.reset();
@@ -381,4 +415,13 @@ QCoro::Task<bool> Atualizador::abrirPasta() {
   auto* lancador = plataforma::obter<plataforma::LancadorUrl>();
   if (!lancador) co_return false;
   co_return co_await lancador->abrirLocal(QFileInfo(*_arquivo).absolutePath());
+}
+
+std::optional<QString> Atualizador::_conferirManifesto(const QByteArray& corpo) {
+  try {
+    validar(lerManifesto(corpo));
+    return std::nullopt;
+  } catch (const FalhaAtualizacao& e) {
+    return QString::fromUtf8(e.what());
+  }
 }

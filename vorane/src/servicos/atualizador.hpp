@@ -48,7 +48,12 @@ public:
     // Starts a verified installer; false when the system refused. By default: on Windows, checks
     // the installer's code signature and then asks the URL launcher to open it; elsewhere false.
     std::function<QCoro::Task<bool>(QString caminho)> iniciarInstalador;
+    // The running platform as a manifest names it (empty: this build's, `plataformaDoPrograma`).
+    QString plataforma;
   };
+
+  // "windows", "linux", "macos" or "outra": the platform this build runs on.
+  static QString plataformaDoPrograma();
 
   static Atualizador& i();
 
@@ -90,6 +95,9 @@ public:
   static qint64 numeroDoBuild(const QString& versao);
   // The folder of the installers below the application support folder.
   QString pastaAtualizacoes() const;
+  // Reads and checks a manifest body as a check does: none when it is accepted, else why it was
+  // refused (for the fuzz target and tests).
+  static std::optional<QString> _conferirManifesto(const QByteArray& corpo);
 
 signals:
   void mudou();

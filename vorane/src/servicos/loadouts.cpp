@@ -1,4 +1,5 @@
 #include "src/servicos/loadouts.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -100,7 +101,7 @@ ConjuntoLoadout ConjuntoLoadout::ler(const Json& doc) {
   c.id = textoServidor(doc.value("id", Json()));
   c.nome = doc.contains("nome") ? textoServidor(doc["nome"]) : QString();
   if (auto it = doc.find("itens"); it != doc.end() && it->is_array())
-    for (const Json& i : *it) c.itens.push_back(textoServidor(i));
+    for (const Json& i : leitura::limitar(*it, 64, "loadouts.itens")) c.itens.push_back(textoServidor(i));
   c.centelha = textoOpcional(doc, "centelha");
   c.ress = textoOpcional(doc, "ress");
   c.talento = textoOpcional(doc, "talento");
@@ -124,7 +125,7 @@ LoadoutHeroi LoadoutHeroi::ler(const Json& doc) {
   LoadoutHeroi h;
   if (auto it = doc.find("ativo"); it != doc.end() && !it->is_null()) h.ativo = textoServidor(*it);
   if (auto it = doc.find("conjuntos"); it != doc.end() && it->is_array())
-    for (const Json& c : *it)
+    for (const Json& c : leitura::limitar(*it, 256, "loadouts.conjuntos"))
       if (c.is_object()) h.conjuntos.push_back(ConjuntoLoadout::ler(c));
   return h;
 }
@@ -175,7 +176,7 @@ void Loadouts::carregarLocal() {
         if (doc.contains("chat_rapido")) estado["chat_rapido"] = doc["chat_rapido"];
         std::set<QString> pendentes;
         if (auto it = doc.find("pendentes"); it != doc.end() && it->is_array())
-          for (const Json& r : *it)
+          for (const Json& r : leitura::limitar(*it, 2000, "loadouts.pendentes"))
             if (r.is_string()) pendentes.insert(QString::fromStdString(r.get<std::string>()));
         // The stored copy is this device's own: it replaces the memory, pending records included.
         _pendentes.clear();
@@ -390,7 +391,7 @@ void Loadouts::_aplicar(const Json& estado) {
   std::optional<std::vector<QString>> frases;
   if (auto it = estado.find("chat_rapido"); it != estado.end() && it->is_array()) {
     frases.emplace();
-    for (const Json& f : *it) frases->push_back(textoServidor(f));
+    for (const Json& f : leitura::limitar(*it, 256, "loadouts.chat_rapido")) frases->push_back(textoServidor(f));
   }
   std::optional<int> conjuntos, chatMax;
   if (auto it = estado.find("limite"); it != estado.end() && it->is_object()) {

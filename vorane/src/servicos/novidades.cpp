@@ -1,4 +1,5 @@
 #include "src/servicos/novidades.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -60,7 +61,7 @@ std::vector<Json> Novidades::_versoes(const Json& doc) {
   auto it = doc.find("versoes");
   if (it == doc.end()) return r;
   if (!it->is_array()) throw std::invalid_argument("novidades: versoes");
-  for (const Json& e : *it)
+  for (const Json& e : leitura::limitar(*it, 500, "novidades.versoes"))
     if (e.is_object()) r.push_back(e);
   return r;
 }

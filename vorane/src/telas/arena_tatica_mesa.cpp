@@ -6,6 +6,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -64,6 +65,13 @@ bool verdadeiro(const Json& mapa, const char* chave) {
 }
 
 constexpr long long kMaxValor = 1'000'000'000;
+// Bounds of the state's lists, far above what a match holds.
+constexpr std::size_t kMaxPecas = 64;
+constexpr std::size_t kMaxLoja = 16;
+constexpr std::size_t kMaxInventario = 32;
+constexpr std::size_t kMaxSinergias = 64;
+constexpr std::size_t kMaxUnidades = 2 * kColunas * kLinhas;
+constexpr std::size_t kMaxGolpes = 512;
 
 std::optional<UnidadeTatica> unidadeDe(const Json& u, bool espelhar) {
   if (!u.is_object()) return std::nullopt;
@@ -280,59 +288,53 @@ VistaTatica VistaTatica::de(const Json& m) {
   v.pve = verdadeiro(m, "pve");
   v.segundos = segundosRestantes(membro(m, "restante_ms"));
   v.lado = inteiro(m, "lado", 0, 1).value_or(0);
-  const Json& jogadores = membro(m, "jogadores");
-  if (jogadores.is_array())
-    for (const Json& j : jogadores) {
+  // Every list is cut at a bound no real state reaches (eight players, a board of 7 x 8 cells).
+  for (const Json& j : leitura::limitar(membro(m, "jogadores"), 8, "arena_tatica.jogadores")) {
       const auto slot = inteiro(j, "slot", 0, 7);
       if (!j.is_object() || !slot) continue;
-      v.jogadores.push_back({*slot, verdadeiro(j, "bot"), inteiro(j, "vida", 0, kMaxValor).value_or(0),
-                             inteiro(j, "colocacao", 1, 8)});
-    }
+    v.jogadores.push_back({*slot, verdadeiro(j, "bot"), inteiro(j, "vida", 0, kMaxValor).value_or(0),
+                           inteiro(j, "colocacao", 1, 8)});
+  }
   const Json& eu = membro(m, "eu");
   v.slot = inteiro(eu, "slot", 0, 7);
   v.ouro = inteiro(eu, "ouro", 0, kMaxValor).value_or(0);
   v.nivel = inteiro(eu, "nivel", 0, kMaxValor).value_or(0);
   v.vida = inteiro(eu, "vida", 0, kMaxValor).value_or(0);
   v.colocacao = inteiro(eu, "colocacao", 1, 8);
-  const Json& pecas = membro(eu, "pecas");
-  if (pecas.is_array())
-    for (const Json& p : pecas) {
-      const auto id = inteiro(p, "id", 0, kMaxValor);
-      if (!p.is_object() || !id) continue;
-      const Json& x = membro(p, "x");
-      if (!x.is_null()) continue;  // on the board
-      v.banco.push_back({*id, textoDe(p, "heroi"), inteiro(p, "estrelas", 0, 9).value_or(0)});
-    }
-  const Json& loja = membro(eu, "loja");
-  if (loja.is_array())
-    for (const Json& o : loja) v.loja.push_back(o.is_string() ? std::optional<QString>(QString::fromStdString(o.get<std::string>())) : std::nullopt);
+  for (const Json& p : leitura::limitar(membro(eu, "pecas"), kMaxPecas, "arena_tatica.pecas")) {
+    const auto id = inteiro(p, "id", 0, kMaxValor);
+    if (!p.is_object() || !id) continue;
+    const Json& x = membro(p, "x");
+    if (!x.is_null()) continue;  // on the board
+    v.banco.push_back({*id, textoDe(p, "heroi"), inteiro(p, "estrelas", 0, 9).value_or(0)});
+  }
+  for (const Json& o : leitura::limitar(membro(eu, "loja"), kMaxLoja, "arena_tatica.loja"))
+    v.loja.push_back(o.is_string() ? std::optional<QString>(QString::fromStdString(o.get<std::string>())) : std::nullopt);
   v.trava = verdadeiro(eu, "trava");
-  const Json& inventario = membro(eu, "inventario");
-  if (inventario.is_array())
-    for (const Json& i : inventario) v.inventario.push_back(inteiro(i, 0, 8));
+  for (const Json& i : leitura::limitar(membro(eu, "inventario"), kMaxInventario, "arena_tatica.inventario"))
+    v.inventario.push_back(inteiro(i, 0, 8));
   const Json& sinergias = membro(eu, "sinergias");
   if (sinergias.is_object())
-    for (const auto& [k, n] : sinergias.items())
+    for (const auto& [k, n] : sinergias.items()) {
+      if (v.sinergias.size() >= kMaxSinergias) break;
       v.sinergias.emplace_back(QString::fromStdString(k), inteiro(n, 0, kMaxValor).value_or(0));
+    }
 
   const bool combate = v.fase == QLatin1String("combate");
   const Json& unidades = combate ? membro(membro(m, "combate"), "u") : membro(eu, "campo");
   const bool espelhar = combate && v.lado == 1;
-  if (unidades.is_array())
-    for (const Json& u : unidades)
-      if (auto un = unidadeDe(u, espelhar)) v.unidades[un->casa] = std::move(*un);
+  for (const Json& u : leitura::limitar(unidades, kMaxUnidades, "arena_tatica.unidades"))
+    if (auto un = unidadeDe(u, espelhar)) v.unidades[un->casa] = std::move(*un);
   if (combate) {
-    const Json& fx = membro(membro(m, "combate"), "fx");
-    if (fx.is_array())
-      for (const Json& g : fx) {
-        const auto para = inteiro(g, "para", 0, kMaxValor);
-        if (!g.is_object() || !para) continue;
-        GolpeTatico golpe;
-        const Json& cura = membro(g, "cura");
-        golpe.cura = !cura.is_null();
-        golpe.valor = inteiro(golpe.cura ? cura : membro(g, "dano"), 0, kMaxValor).value_or(0);
-        v.golpes[*para] = golpe;
-      }
+    for (const Json& g : leitura::limitar(membro(membro(m, "combate"), "fx"), kMaxGolpes, "arena_tatica.fx")) {
+      const auto para = inteiro(g, "para", 0, kMaxValor);
+      if (!g.is_object() || !para) continue;
+      GolpeTatico golpe;
+      const Json& cura = membro(g, "cura");
+      golpe.cura = !cura.is_null();
+      golpe.valor = inteiro(golpe.cura ? cura : membro(g, "dano"), 0, kMaxValor).value_or(0);
+      v.golpes[*para] = golpe;
+    }
   }
   return v;
 }

@@ -166,7 +166,9 @@ QCoro::Task<> TelaArenaTatica::_fila(bool entrar) {
     if (!vivo || g != _geracao) co_return;
     const Json& estado = membroSessao(r, "estado");
     if (!estado.is_string()) {
-      _naFila = false;
+      // A queue answer without a text "estado" (a number, a list, a body that was no document)
+      // cannot be read: a failure, not "not queued".
+      falhou = true;
     } else if (estado == "pronta") {
       const Json& ws = membroSessao(r, "ws");
       const Json& ingresso = membroSessao(r, "ingresso");

@@ -1,4 +1,5 @@
 #include "src/telas/colecao.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -92,7 +93,7 @@ std::vector<Json> colecao::itensDoTipo(const Json& documento, const QString& tip
   const char* chave = tipo == QLatin1String("avatar") ? "avatares" : "molduras";
   if (documento.is_object())
     if (const auto it = documento.find(chave); it != documento.end() && it->is_array())
-      for (const Json& i : *it)
+      for (const Json& i : leitura::limitar(*it, 2000, "colecao.itens"))
         if (i.is_object()) r.push_back(i);
   std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) {
     return rankRaridade(textoServidor(a, "raridade")) < rankRaridade(textoServidor(b, "raridade"));

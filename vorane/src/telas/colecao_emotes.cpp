@@ -1,5 +1,6 @@
 // The collection screen's emotes tab.
 #include "src/telas/colecao.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -65,7 +66,7 @@ std::vector<Json> listaEmotes(const Json& documento) {
   std::vector<Json> r;
   if (documento.is_object())
     if (const auto it = documento.find("emotes"); it != documento.end() && it->is_array())
-      for (const Json& e : *it)
+      for (const Json& e : leitura::limitar(*it, 2000, "colecao.emotes"))
         if (e.is_object()) r.push_back(e);
   return r;
 }
@@ -98,7 +99,7 @@ std::vector<QString> _AbaEmotes::rodaDe(const Json& documento) {
   if (documento.is_object())
     if (const auto it = documento.find("roda"); it != documento.end() && it->is_array()) {
       std::vector<QString> r;
-      for (const Json& e : *it) r.push_back(textoServidor(e));
+      for (const Json& e : leitura::limitar(*it, 64, "colecao.roda")) r.push_back(textoServidor(e));
       return r;
     }
   return Emotes::roda();
@@ -131,7 +132,7 @@ QCoro::Task<Json> _AbaEmotes::_carregar() {
     if (doc.is_object())
       if (const auto it = doc.find("roda"); it != doc.end() && it->is_array()) {
         std::vector<QString> roda;
-        for (const Json& e : *it) roda.push_back(textoServidor(e));
+        for (const Json& e : leitura::limitar(*it, 64, "colecao.roda")) roda.push_back(textoServidor(e));
         co_await Emotes::gravarRoda(std::move(roda));
       }
     co_return doc;
@@ -372,7 +373,7 @@ QCoro::Task<> _AbaEmotes::_gravarRoda(std::vector<QString> roda) {
     if (r.is_object())
       if (const auto it = r.find("roda"); it != r.end() && it->is_array()) {
         std::vector<QString> guardada;
-        for (const Json& e : *it) guardada.push_back(textoServidor(e));
+        for (const Json& e : leitura::limitar(*it, 64, "colecao.roda")) guardada.push_back(textoServidor(e));
         co_await Emotes::gravarRoda(std::move(guardada));
       }
   } catch (const ApiErro&) {

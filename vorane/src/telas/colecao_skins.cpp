@@ -1,5 +1,6 @@
 // The collection screen's skins tab.
 #include "src/telas/colecao.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
@@ -139,7 +140,7 @@ QWidget* _AbaSkins::_construir(const Json& documento) {
   std::vector<Json> skins;
   if (documento.is_object())
     if (const auto it = documento.find("skins"); it != documento.end() && it->is_array())
-      for (const Json& s : *it)
+      for (const Json& s : leitura::limitar(*it, 2000, "colecao.skins"))
         if (s.is_object()) skins.push_back(s);
   int possuidas = 0;
   for (const Json& s : skins)

@@ -1,5 +1,7 @@
 #include "src/telas/correio.hpp"
 
+#include "src/estado/leitura_servidor.hpp"
+
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -124,7 +126,12 @@ bool temPresente(const Json& carta) {
   return it != carta.end() && it->is_array();
 }
 
-Json presente(const Json& carta) { return temPresente(carta) ? carta["presente"] : Json::array(); }
+Json presente(const Json& carta) {
+  Json r = Json::array();
+  if (!temPresente(carta)) return r;
+  for (const Json& p : leitura::limitar(carta["presente"], kMaxPresente, "correio.presente")) r.push_back(p);
+  return r;
+}
 
 bool feita(const Json& carta) { return verdadeiro(carta, "comprovante") || (resgatada(carta) && temPresente(carta)); }
 
@@ -137,7 +144,7 @@ std::vector<Json> cartas(const Json& documento) {
   if (!documento.is_object()) return r;
   const auto it = documento.find("cartas");
   if (it == documento.end() || !it->is_array()) return r;
-  for (const Json& c : *it)
+  for (const Json& c : leitura::limitar(*it, kMaxCartas, "correio.cartas"))
     if (c.is_object()) r.push_back(c);
   return r;
 }
@@ -582,7 +589,10 @@ QCoro::Task<> TelaCorreio::_resgatarTudo() {
     };
     if (const auto depois = membro("depois")) j.aplicarMoedas(*depois);
     if (vivo) {
-      const QString n = r.is_object() && r.contains("cartas") ? textoServidor(r, "cartas") : QStringLiteral("0");
+      // A count of letters: a number below 0 or past 2^31-1 is absent.
+      QString n = QStringLiteral("0");
+      if (r.is_object() && r.contains("cartas"))
+        if (const Json& c = r.at("cartas"); !c.is_number() || leitura::contagem(c)) n = textoServidor(r, "cartas");
       const Textos::Vars vars{{QStringLiteral("n"), n}};
       const QString titulo = tx.t(QStringLiteral("resgatou_x_cartas"), vars);
       Json somadas = correio::somar(membro("entrou").value_or(Json::array()));

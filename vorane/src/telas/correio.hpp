@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <cstddef>
 #include <vector>
 
 class CarregaApi;
@@ -44,7 +45,11 @@ bool nova(const Json& carta);
 bool resgatada(const Json& carta);
 // It carries a gift ("presente" is a list).
 bool temPresente(const Json& carta);
-// The gift's rewards (empty when there is none).
+// Letters read from a document and rewards read from a gift: far more than a real one holds;
+// the rest are dropped and logged.
+inline constexpr std::size_t kMaxCartas = 200;
+inline constexpr std::size_t kMaxPresente = 50;
+// The gift's rewards (empty when there is none), at most `kMaxPresente`.
 Json presente(const Json& carta);
 // A receipt, or a claimed gift: it belongs to the history.
 bool feita(const Json& carta);
@@ -53,7 +58,8 @@ bool pendente(const Json& carta);
 // How a row marks its gift: there is one and it is not claimed.
 bool presenteAberto(const Json& carta);
 
-// The letters of a document (its "cartas" that are maps, in order) and its unread count.
+// The letters of a document (its "cartas" that are maps, of its first `kMaxCartas`, in order) and
+// its unread count.
 std::vector<Json> cartas(const Json& documento);
 int naoLidas(const Json& documento);
 

@@ -1,4 +1,5 @@
 #include "src/telas/cronicas.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
@@ -90,7 +91,7 @@ double quantidade(const Json& recompensa) {
   const Json& q = recompensa["qtd"];
   if (!q.is_number()) return 0;
   const double v = q.get<double>();
-  return std::isfinite(v) && std::abs(v) < 1e12 ? v : 0;
+  return std::isfinite(v) && v >= 0 && v < 1e12 ? v : 0;  // an amount is never negative
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ _CartaoCapitulo::_CartaoCapitulo(const Capitulo& capitulo_, Json estado_, std::f
       texto(tx.t(QStringLiteral("cron_novo")), kOuro);
       const Json lista = estado.is_object() && estado.contains("recompensa") && estado["recompensa"].is_array() ? estado["recompensa"]
                                                                                                                 : Json::array();
-      for (const Json& r : lista) {
+      for (const Json& r : leitura::limitar(lista, 64, "cronicas.recompensa")) {
         if (!r.is_object()) continue;
         status->addSpacing(4);
         status->addWidget(new IconeRecompensa(r, 18));
@@ -228,7 +229,7 @@ void _CartaoCapitulo::resizeEvent(QResizeEvent*) {
 std::map<QString, Json> TelaCronicas::estadosPorId(const Json& resposta) {
   std::map<QString, Json> mapa;
   if (!resposta.is_object() || !resposta.contains("capitulos") || !resposta["capitulos"].is_array()) return mapa;
-  for (const Json& e : resposta["capitulos"]) {
+  for (const Json& e : leitura::limitar(resposta["capitulos"], 1000, "cronicas.capitulos")) {
     if (!e.is_object()) continue;
     mapa[textoServidor(e, "id")] = e;
   }

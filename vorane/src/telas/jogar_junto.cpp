@@ -1,4 +1,5 @@
 #include "src/telas/jogar_junto.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/navegacao/nav.hpp"
@@ -11,7 +12,7 @@ std::vector<Json> jogar_junto::mapasDe(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return r;
   const auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_array()) return r;
-  for (const Json& e : *it)
+  for (const Json& e : leitura::limitar(*it, 500, "grupo.lista"))
     if (e.is_object()) r.push_back(e);
   return r;
 }

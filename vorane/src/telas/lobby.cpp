@@ -1,6 +1,7 @@
 // The lobby state: opening and closing, entry notices, live banners, the device hand-off
 // question, the link-account reminder, the lobby guide and the friends poll.
 #include "src/telas/lobby.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -395,7 +396,7 @@ QCoro::Task<> LobbyState::_lerAmigos() {
     if (vivo && api.geracaoSessao() == geracao) {
       std::vector<Json> lista;
       if (const auto it = r.find("amigos"); it != r.end() && it->is_array())
-        for (const Json& a : *it)
+        for (const Json& a : leitura::limitar(*it, 500, "lobby.amigos"))
           if (a.is_object()) lista.push_back(a);
       amigos = std::move(lista);
       sessaoAmigos = geracao;

@@ -127,9 +127,16 @@ private:
 class NomeAjustado final : public QWidget {
 public:
   NomeAjustado(QString texto, QWidget* pai = nullptr) : QWidget(pai), _texto(std::move(texto)) { setMinimumHeight(20); }
-  QSize sizeHint() const override {
-    const QFontMetricsF m(tema::fonte(tamanho(width() > 0 ? width() : 400), 900));
-    return {200, static_cast<int>(std::ceil(m.height()))};
+  QSize sizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 400)}; }
+  bool hasHeightForWidth() const override { return true; }
+  // As tall as the ink of this name needs at the size that fits `largura`: Japanese glyphs of
+  // the fallback face rise above the Latin face's line.
+  int heightForWidth(int largura) const override {
+    const QFontMetricsF m(tema::fonte(tamanho(largura), 900));
+    const QRectF tinta = m.tightBoundingRect(_texto);
+    const double acima = std::max(m.ascent(), -tinta.top());
+    const double abaixo = std::max(m.descent(), tinta.bottom());
+    return static_cast<int>(std::ceil(acima + abaixo)) + 2;
   }
   double tamanho(int largura) const {
     double t = 46;
@@ -288,7 +295,6 @@ InicioPc::InicioPc(LobbyState& lobby_, QWidget* pai) : QWidget(pai), lobby(lobby
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBar(new lobby_detalhe::BarraRolagemGuardada(Qt::Vertical));
-  tema::estilizarBarra(area->verticalScrollBar());
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(_coluna);
   _coluna->setAutoFillBackground(false);
@@ -458,7 +464,11 @@ void InicioPc::disporBanner() {
   }
   if (_textoBloco) {
     const int w = std::clamp(static_cast<int>(std::round(0.53 * W)), 245, 450);
-    const int h = std::min(H - 16, _textoBloco->sizeHint().height());
+    // The block's height for its width, asked again on every layout: its texts wrap to the
+    // width and the name's size follows it.
+    if (QLayout* l = _textoBloco->layout()) l->invalidate();
+    const int desejada = _textoBloco->hasHeightForWidth() ? _textoBloco->heightForWidth(w) : _textoBloco->sizeHint().height();
+    const int h = std::min(H - 16, std::max(desejada, _textoBloco->minimumSizeHint().height()));
     _textoBloco->setGeometry(margem, H - 18 - h, w, h);
   }
   if (_dirigivel) _dirigivel->setGeometry(W - 12 - 180, 54, 180, 54);

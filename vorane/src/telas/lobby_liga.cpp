@@ -1,4 +1,5 @@
 #include "src/telas/lobby_liga.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
@@ -22,15 +23,22 @@ const Json* membroLiga(const Json& mapa, const char* chave) {
   return it == mapa.end() ? nullptr : &*it;
 }
 
+// The leagues the game has; any other id from the server is read as absent.
+bool ligaConhecida(const QString& id) {
+  static const char* const ligas[] = {"brasa", "cobalto", "ambar", "prisma", "solar", "astral", "zelvante"};
+  return std::any_of(std::begin(ligas), std::end(ligas), [&](const char* l) { return id == QLatin1String(l); });
+}
+
 }  // namespace
 
 QString lobby::textoLiga(const Textos& textos, const Json& liga) {
   QString id = textoServidor(liga, "id");
-  if (id.isEmpty()) id = QStringLiteral("brasa");
+  if (!ligaConhecida(id)) id = QStringLiteral("brasa");
   const QString nome = textos.t(QStringLiteral("liga_") + id);
   if (id == QLatin1String("zelvante")) {
     const Json* pontos = membroLiga(liga, "pontos");
-    const double valor = pontos && pontos->is_number() ? pontos->get<double>() : 0.0;
+    // Points are never negative; a value past the exact range of a double is no number either.
+    const double valor = pontos ? leitura::real(*pontos, 0, 9007199254740992.0).value_or(0.0) : 0.0;
     return nome + QStringLiteral(" · ") + textos.n(valor);
   }
   const Json* divisao = membroLiga(liga, "divisao");
@@ -44,7 +52,7 @@ Estrelas::Estrelas(Json liga, double tamanho, QWidget* pai) : QWidget(pai), _tam
   const Json* porDiv = membroLiga(liga, "por_div");
   const Json* ganhas = membroLiga(liga, "estrelas_div");
   const std::optional<int> n = porDiv ? modos::inteiroDe(*porDiv) : std::nullopt;
-  const int k = ganhas ? modos::inteiroDe(*ganhas).value_or(0) : 0;
+  const int k = ganhas ? std::max(0, modos::inteiroDe(*ganhas).value_or(0)) : 0;  // a count: never negative
   if (n && *n > 0 && *n <= maxEstrelasDivisao) {
     _total = *n;
     _douradas = std::clamp(k, 0, *n);

@@ -389,7 +389,6 @@ void SocialPc::construir() {
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBar(new lobby_detalhe::BarraRolagemGuardada(Qt::Vertical));
-  tema::estilizarBarra(area->verticalScrollBar());
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(lista);
   lista->setAutoFillBackground(false);

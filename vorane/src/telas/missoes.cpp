@@ -123,9 +123,10 @@ QWidget* TelaMissoes::_construir(const Json& documento) {
   std::vector<missoes::Secao> secoes;
   QString caminho, titulo, vazio;
   if (_aba == 0) {
-    secoes = {{tx.t(QStringLiteral("diarias")), missoes::mapas(documento, "diarias")},
-              {tx.t(QStringLiteral("semanais")), missoes::mapas(documento, "semanais")},
-              {tx.t(QStringLiteral("mensais")), missoes::mapas(documento, "mensais")}};
+    const std::size_t n = missoes::kMaxMissoesPorLista;
+    secoes = {{tx.t(QStringLiteral("diarias")), missoes::mapas(documento, "diarias", n)},
+              {tx.t(QStringLiteral("semanais")), missoes::mapas(documento, "semanais", n)},
+              {tx.t(QStringLiteral("mensais")), missoes::mapas(documento, "mensais", n)}};
     caminho = QStringLiteral("/missoes/coletar");
     titulo = tx.t(QStringLiteral("missao_concluida"));
     vazio = tx.t(QStringLiteral("sem_missoes"));

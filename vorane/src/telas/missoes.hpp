@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,10 +40,17 @@ namespace missoes {
 
 // ---- Goals ----
 
-// The maps of a list field of a document (entries that are not maps are skipped).
-std::vector<Json> mapas(const Json& documento, const char* chave);
+// Entries read from one list of a document (achievements, squares, rewards) and goals read per
+// list of the missions document: far more than a real document holds; the rest are dropped and
+// logged.
+inline constexpr std::size_t kMaxEntradas = 200;
+inline constexpr std::size_t kMaxMissoesPorLista = 50;
+// The maps of a list field of a document, of its first `maximo` entries (entries that are not
+// maps are skipped).
+std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t maximo = kMaxEntradas);
 
-// One goal map read with its defaults; numbers outside the integers count as absent.
+// One goal map read with its defaults; amounts are never negative: a number outside
+// 0 .. 2^31-1 counts as absent.
 struct Objetivo {
   int meta = 1;
   int feito = 0;
@@ -104,17 +112,32 @@ struct Secao {
 };
 using ColetarMeta = std::function<QCoro::Task<>(Json meta, QPointF origem)>;
 
-// The scrolling list of goal sections, or one empty state when every section is empty.
+// The scrolling list of goal sections, or one empty state when every section is empty. The first
+// `kMetasDeUmaVez` rows are built at once, the rest the same number per turn of the event loop,
+// so that a long list never holds the interface.
 class ListaMetas final : public QWidget {
   Q_OBJECT
 public:
+  static constexpr std::size_t kMetasDeUmaVez = 16;
+
   ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString vazio, AcaoIr ir, QWidget* pai = nullptr);
+  // The rows built so far, in order.
   std::vector<Meta*> metas() const { return _metas; }
-  // The section titles shown, in order.
+  // The section titles shown so far, in order.
   QStringList titulos() const { return _titulos; }
   bool vazia() const { return _vazia; }
+  // Every row is built.
+  bool completa() const { return _secao >= _secoes.size(); }
 
 private:
+  void _montarMais();
+
+  std::vector<Secao> _secoes;
+  ColetarMeta _coletar;
+  AcaoIr _ir;
+  QWidget* _coluna = nullptr;
+  std::size_t _secao = 0;  // where building goes on: section, then goal within it
+  std::size_t _meta = 0;
   std::vector<Meta*> _metas;
   QStringList _titulos;
   bool _vazia = false;

@@ -33,12 +33,13 @@ using tema::cores::textoApagado;
 constexpr QRgb bronze = 0xFFB7802A;
 using tema::cores::erro;
 
+// Days, day numbers and places of the calendar: never negative; outside 0 .. 2^31-1 absent.
 int inteiro(const Json& mapa, const char* chave, int padrao) {
   if (!mapa.is_object()) return padrao;
   const auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_number()) return padrao;
   const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return padrao;
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
   return static_cast<int>(v);
 }
 
@@ -340,8 +341,8 @@ Sequencia::Sequencia(Json sequencia_, QWidget* pai) : QWidget(pai), sequencia(st
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
   l->addWidget(icones::iconeDe(Gx::fogo, QColor::fromRgba(ouro), 22), 0, Qt::AlignVCenter);
-  const QString dias = sequencia.is_object() && sequencia.contains("dias") ? textoServidor(sequencia, "dias") : QStringLiteral("0");
-  l->addWidget(rotulo(tx.t(QStringLiteral("seq_dias"), {{QStringLiteral("n"), dias.isEmpty() ? QStringLiteral("0") : dias}}),
+  const QString dias = QString::number(inteiro(sequencia, "dias", 0));
+  l->addWidget(rotulo(tx.t(QStringLiteral("seq_dias"), {{QStringLiteral("n"), dias}}),
                       tema::tituloEstilo(14, {.cor = QColor::fromRgba(ouro)})),
                0, Qt::AlignVCenter);
   _trilha = new TrilhaSequencia(progresso(), sequencia, linhaW);
@@ -425,7 +426,7 @@ Calendario::Calendario(Json documento_, std::function<QCoro::Task<>()> coletar, 
     cabeca->addWidget(b, 0, Qt::AlignVCenter);
   }
   const bool coletadoHoje = verdadeiro(documento, "coletado_hoje");
-  const int hoje = inteiro(documento, "hoje", 1);
+  const int hoje = std::max(1, inteiro(documento, "hoje", 1));
   _botao = new BotaoVorane({.rotulo = coletadoHoje ? tx.t(QStringLiteral("volte_amanha"))
                                                    : tx.t(QStringLiteral("coletar_dia"), {{QStringLiteral("n"), QString::number(hoje)}}),
                             .aoTocar = coletadoHoje ? std::function<void()>() : [this] { [[maybe_unused]] auto t = _coletar(); },

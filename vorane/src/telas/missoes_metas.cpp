@@ -1,6 +1,7 @@
 // The goal list of the missions and achievements tabs and its rows.
 #include "src/telas/missoes.hpp"
 
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/widgets/recompensas.hpp"
@@ -10,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -28,18 +30,18 @@ int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
   const auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_number()) return padrao;
   const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return padrao;
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
   return static_cast<int>(v);
 }
 
 }  // namespace
 
-std::vector<Json> mapas(const Json& documento, const char* chave) {
+std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t maximo) {
   std::vector<Json> r;
   if (!documento.is_object()) return r;
   const auto it = documento.find(chave);
   if (it == documento.end() || !it->is_array()) return r;
-  for (const Json& x : *it)
+  for (const Json& x : leitura::limitar(*it, maximo, chave))
     if (x.is_object()) r.push_back(x);
   return r;
 }
@@ -211,38 +213,27 @@ QCoro::Task<> Meta::pressionarColetar() {
 
 // ---- The list ----
 
-ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString vazio, AcaoIr ir, QWidget* pai) : QWidget(pai) {
+ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString vazio, AcaoIr ir, QWidget* pai)
+    : QWidget(pai), _secoes(std::move(secoes)), _coletar(std::move(coletar)), _ir(std::move(ir)) {
   setObjectName(QStringLiteral("missoes-lista"));
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
-  _vazia = std::all_of(secoes.begin(), secoes.end(), [](const Secao& s) { return s.metas.empty(); });
+  _vazia = std::all_of(_secoes.begin(), _secoes.end(), [](const Secao& s) { return s.metas.empty(); });
   if (_vazia) {
+    _secao = _secoes.size();
     auto* estado = new EstadoVazio(vazio, Gx::missoes);
     estado->setObjectName(QStringLiteral("missoes-vazio"));
     raiz->addWidget(estado);
     return;
   }
   auto* coluna = new QWidget;
+  _coluna = coluna;
   coluna->setLocale(locale());
   auto* l = new QVBoxLayout(coluna);
   l->setContentsMargins(0, 0, 8, 0);
   l->setSpacing(8);
-  for (const Secao& s : secoes) {
-    if (s.titulo) {
-      l->addWidget(new TituloSecao(*s.titulo));
-      _titulos << *s.titulo;
-    }
-    for (const Json& m : s.metas) {
-      AcaoColetar daLinha = [coletar, m](QPointF origem) -> QCoro::Task<> {
-        if (coletar) co_await coletar(m, origem);
-      };
-      auto* linha = new Meta(m, std::move(daLinha), ir, coluna);
-      l->addWidget(linha);
-      _metas.push_back(linha);
-    }
-    l->addSpacing(10);
-  }
   l->addStretch(1);
+  _montarMais();
   auto* area = new QScrollArea;
   area->setObjectName(QStringLiteral("missoes-rolagem"));
   area->setFrameShape(QFrame::NoFrame);
@@ -253,6 +244,35 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   area->setWidget(coluna);
   coluna->setAutoFillBackground(false);  // after setWidget, which turns it on
   raiz->addWidget(area);
+}
+
+void ListaMetas::_montarMais() {
+  auto* l = static_cast<QVBoxLayout*>(_coluna->layout());
+  // Everything goes before the closing stretch.
+  const auto por = [l](QWidget* w) { l->insertWidget(l->count() - 1, w); };
+  std::size_t feitas = 0;
+  while (_secao < _secoes.size() && feitas < kMetasDeUmaVez) {
+    const Secao& s = _secoes[_secao];
+    if (_meta == 0 && s.titulo) {
+      por(new TituloSecao(*s.titulo));
+      _titulos << *s.titulo;
+    }
+    if (_meta < s.metas.size()) {
+      const Json& m = s.metas[_meta++];
+      AcaoColetar daLinha = [coletar = _coletar, m](QPointF origem) -> QCoro::Task<> {
+        if (coletar) co_await coletar(m, origem);
+      };
+      auto* linha = new Meta(m, std::move(daLinha), _ir, _coluna);
+      por(linha);
+      _metas.push_back(linha);
+      ++feitas;
+      continue;
+    }
+    l->insertSpacing(l->count() - 1, 10);
+    ++_secao;
+    _meta = 0;
+  }
+  if (!completa()) QTimer::singleShot(0, this, [this] { _montarMais(); });
 }
 
 }  // namespace missoes

@@ -1,4 +1,5 @@
 #include "src/telas/novidades_tela.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/arte/arte_elementos.hpp"
 #include "src/config.hpp"
@@ -207,7 +208,7 @@ CartaoNovidade::CartaoNovidade(Json entrada_, QString lingua_, bool noPainel_, Q
   linha(texto("titulo"), tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::acento)}));
   linha(texto("frase"), tema::corpoEstilo(14, {.peso = 700}));
   if (textos.is_object() && textos.contains("itens") && textos["itens"].is_array()) {
-    for (const Json& item : textos["itens"]) {
+    for (const Json& item : leitura::limitar(textos["itens"], 100, "novidades.itens")) {
       auto* fila = new QHBoxLayout;
       fila->setSpacing(6);
       fila->addWidget(new novidades_tela::Losango, 0, Qt::AlignTop);

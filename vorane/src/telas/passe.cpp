@@ -1,5 +1,7 @@
 #include "src/telas/passe.hpp"
 
+#include "src/estado/leitura_servidor.hpp"
+
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -48,23 +50,27 @@ constexpr QRgb tinta = 0xFF060D16;
 constexpr QRgb verde = 0xFF58E08F;
 constexpr QRgb teal = 0xFF27E8D2;
 
-// A number of a server map as an integer: truncated; absent, not finite or outside the integers
-// gives `padrao`.
-int inteiro(const Json& mapa, const char* chave, int padrao) {
-  if (!mapa.is_object()) return padrao;
-  const auto it = mapa.find(chave);
-  if (it == mapa.end() || !it->is_number()) return padrao;
-  const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return padrao;
-  return static_cast<int>(v);
-}
-
-int inteiro(const Json& v, int padrao) {
-  if (!v.is_number()) return padrao;
+// A level, an amount of XP or a price of the pass document: a whole number, truncated, from 0 to
+// 2^31-1; not a number, not finite or outside that range gives none.
+std::optional<int> contagemPasse(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
   const double d = std::trunc(v.get<double>());
-  if (!std::isfinite(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return padrao;
+  if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(d);
 }
+
+const Json* membroPasse(const Json& mapa, const char* chave) {
+  if (!mapa.is_object()) return nullptr;
+  const auto it = mapa.find(chave);
+  return it == mapa.end() ? nullptr : &*it;
+}
+
+int inteiro(const Json& mapa, const char* chave, int padrao) {
+  const Json* v = membroPasse(mapa, chave);
+  return v ? contagemPasse(*v).value_or(padrao) : padrao;
+}
+
+int inteiro(const Json& v, int padrao) { return contagemPasse(v).value_or(padrao); }
 
 bool verdadeiro(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return false;
@@ -124,7 +130,7 @@ Json trilha(const Json& nivel, const char* qual) {
   if (!nivel.is_object()) return r;
   const auto it = nivel.find(qual);
   if (it == nivel.end() || !it->is_array()) return r;
-  for (const Json& x : *it)
+  for (const Json& x : leitura::limitar(*it, kMaxRecompensasTrilha, "passe.trilha"))
     if (x.is_object()) r.push_back(x);
   return r;
 }
@@ -146,14 +152,24 @@ Documento ler(const Json& documento) {
     }
     const auto temporada = documento.find("temporada");
     if (temporada != documento.end() && temporada->is_object()) d.temporada = textoServidor(*temporada, "nome");
+    // A level whose "nivel" is there but no level number (negative, 2^53, a text) is no level:
+    // it could never be reached, nor collected.
     const auto niveis = documento.find("niveis");
     if (niveis != documento.end() && niveis->is_array())
-      for (const Json& n : *niveis)
-        if (n.is_object()) d.niveis.push_back(n);
+      for (const Json& n : leitura::limitar(*niveis, kMaxNiveis, "passe.niveis")) {
+        if (!n.is_object()) continue;
+        if (const Json* numero = membroPasse(n, "nivel"); numero && !numero->is_null() && !contagemPasse(*numero)) continue;
+        d.niveis.push_back(n);
+      }
   }
   d.premium = verdadeiro(documento, "premium");
   d.preco = inteiro(documento, "preco_prismas", 0);
   return d;
+}
+
+Json exigirDocumento(Json documento) {
+  if (!documento.is_object() || documento.empty()) throw ApiErro(QStringLiteral("passe_ilegivel"), 200);
+  return documento;
 }
 
 double fracaoXp(const Documento& d) {
@@ -682,7 +698,7 @@ TelaPasse::TelaPasse(Jogo& jogo_) : jogo(jogo_) {
   setLocale(I18nCentral::localeDe(jogo.lingua));
   const Textos tx = Textos::de(this);
   Jogo* j = &jogo;
-  _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/passe")); },
+  _carregador = new CarregaApi({.carregar = [j]() -> QCoro::Task<Json> { co_return passe::exigirDocumento(co_await j->api.get(QStringLiteral("/passe"))); },
                                 .construir = [this](QWidget*, const Json& dados, std::function<void()>) { return _construir(dados); }});
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -44,7 +45,14 @@ bool nivelEspecial(const Json& nivel);
 // The column width of a level: 136 for a special level, 88 otherwise.
 int _larguraNivel(const Json& nivel);
 
-// The pass document with its defaults; numbers outside the integers count as absent.
+// Levels read from a pass document (a season has far fewer); the rest are dropped and logged.
+inline constexpr std::size_t kMaxNiveis = 1000;
+// Rewards read per track of a level.
+inline constexpr std::size_t kMaxRecompensasTrilha = 50;
+
+// The pass document with its defaults; levels, XP and the price are never negative, and a number
+// outside 0 .. 2^31-1 counts as absent. A level map whose "nivel" is present but no such number
+// is left out.
 struct Documento {
   int nivel = 0;
   int xpAtual = 0;
@@ -55,7 +63,11 @@ struct Documento {
   std::vector<Json> niveis;  // the maps of "niveis", in order
 };
 Documento ler(const Json& documento);
-// The number of a level map ("nivel" truncated; 0 when absent or out of range).
+// The answer of "/passe" as the loader keeps it: the same map; an empty map (the API client's
+// reading of an empty body, an HTML page or a list) throws `ApiErro` "passe_ilegivel" (200),
+// so the loader shows its error with a retry instead of a pass that has not started.
+Json exigirDocumento(Json documento);
+// The number of a level map ("nivel" truncated; 0 when absent or outside 0 .. 2^31-1).
 int numeroNivel(const Json& nivel);
 // The progress bar's value: current ÷ needed, 0 when needed is 0 (clamped to 0..1).
 double fracaoXp(const Documento& d);

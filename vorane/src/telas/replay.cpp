@@ -1,4 +1,5 @@
 #include "src/telas/replay.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
@@ -133,7 +134,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     Json gravacao = *itReplay;
     std::map<int, std::string> nomes;
     if (const auto it = resposta.find("nomes"); it != resposta.end() && it->is_array()) {
-      for (const Json& e : *it) {
+      for (const Json& e : leitura::limitar(*it, 64, "replay.nomes")) {
         const std::optional<int> slot = inteiroDeReplay(e, "slot");
         if (!slot) continue;
         nomes[*slot] = textoServidor(e, "nome").toStdString();
@@ -146,7 +147,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     if (itJogadores == gravacao.end() || !itJogadores->is_array() || itJogadores->empty())
       throw std::runtime_error("replay sem jogadores");
     std::vector<Json> jogadores;
-    for (const Json& e : *itJogadores) {
+    for (const Json& e : leitura::limitar(*itJogadores, 64, "replay.jogadores")) {
       if (!e.is_object()) throw std::runtime_error("jogador do replay não é um mapa");
       Json copia = e;
       const std::optional<int> slot = inteiroDeReplay(e, "slot");

@@ -14,10 +14,25 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+
+// Upper-cases every letter that has a one-unit capital (the length, and so the cursor and the
+// field's limit, stay as they are; a letter whose capital is longer, such as "ß", stays).
+class ValidadorMaiusculas final : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& texto, int&) const override {
+    for (QChar& c : texto) {
+      if (!c.isSurrogate()) c = c.toUpper();
+    }
+    return Acceptable;
+  }
+};
+
 
 using tema::cores::acento;
 constexpr QRgb fundoPainel = 0xFF0F2133;
@@ -51,8 +66,9 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
     _campo->definirMaximo(maximoCodigo);
     QLineEdit* editor = _campo->editor();
     editor->setObjectName(QStringLiteral("resgate_codigo_editor"));
-    // The keyboard offers capitals; what is typed is sent as typed.
+    // Letters typed or pasted become capitals at once: the field shows and sends them so.
     editor->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    editor->setValidator(new ValidadorMaiusculas(editor));
     entrada::limitarCaracteres(editor, maximoCodigo);
     connect(editor, &QLineEdit::textChanged, this, [this] { _requestId = Api::novoRequestId(); });
     lc->addWidget(_campo);

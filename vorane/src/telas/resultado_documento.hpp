@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,23 @@ RespostaResultado lerResposta(const Json& resposta);
 // The member as an integer: a finite number with its fraction dropped, within the int range.
 std::optional<int> inteiro(const Json& mapa, const char* chave);
 int inteiro(const Json& mapa, const char* chave, int padrao);
+// The same within [minimo, maximo]; a value outside it is absent.
+std::optional<int> inteiro(const Json& mapa, const char* chave, int minimo, int maximo);
+// A count, amount or level (0 .. 2^31-1, fraction dropped); `padrao` when absent or outside.
+int contagem(const Json& mapa, const char* chave, int padrao);
+// A team index: 0 or 1; any other value is absent.
+std::optional<int> indiceTime(const Json& mapa, const char* chave);
 // The member as a number, not truncated; `padrao` unless it is a finite number.
 double real(const Json& mapa, const char* chave, double padrao);
+// The same within [minimo, maximo]; `padrao` outside it.
+double real(const Json& mapa, const char* chave, double padrao, double minimo, double maximo);
+
+// The longest match the result of which is shown (a day); a longer "duracao_s" is absent.
+inline constexpr double kMaxDuracaoS = 86400.0;
+// The highest hero level shown; a row's "nivel" outside 1 .. kMaxNivel is not shown.
+inline constexpr int kMaxNivel = 999;
+// Rows read per team; a real match has far fewer.
+inline constexpr std::size_t kMaxLinhasTime = 50;
 // True only for the boolean true.
 bool verdadeiro(const Json& mapa, const char* chave);
 // The member as text: a text as it is, other scalars by the server-text rule; `padrao` when
@@ -45,17 +61,20 @@ bool verdadeiro(const Json& mapa, const char* chave);
 QString texto(const Json& mapa, const char* chave, const QString& padrao = {});
 // The member when it is a map, else an empty map.
 Json mapa(const Json& mapa, const char* chave);
-// The member's entries that are maps (a member that is not a list gives none).
+// The member's entries that are maps, of its first `kMaxMapas` entries (a member that is not a
+// list gives none).
+inline constexpr std::size_t kMaxMapas = 100;
 std::vector<Json> mapas(const Json& mapa, const char* chave);
-// "placar" when it is a list of exactly two numbers (as integers), else none.
+// "placar" when it is a list of exactly two counts (as integers, never negative), else none.
 std::optional<std::array<int, 2>> placar(const Json& resultado);
-// "times": each entry that is a list, with only its map entries.
+// "times": the first two entries that are lists (the teams 0 and 1), each with only its map
+// entries, at most `kMaxLinhasTime` of them.
 std::vector<std::vector<Json>> times(const Json& resultado);
 
 // Two optional slots compare equal when both are missing.
 inline bool mesmoSlot(const std::optional<int>& a, const std::optional<int>& b) { return a == b; }
 
-// The player's team index: "eu_time" when it is a number, else the first team holding a row
+// The player's team index: "eu_time" when it is 0 or 1, else the first team holding a row
 // whose "slot" equals "eu_slot" (two missing values count as equal), else 0.
 int _meuTime(const Json& resultado);
 

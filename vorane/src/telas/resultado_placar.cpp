@@ -32,7 +32,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -326,7 +328,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   retrato->setFixedSize(lado, lado + 2);
   auto* icone = new IconeHeroi({.heroi = heroiDaLinha(_linha), .tamanho = _m.retrato, .lingua = tx.idioma(), .cinza = saiu}, retrato);
   icone->setGeometry(2, 2, qRound(_m.retrato), qRound(_m.retrato));
-  if (const std::optional<int> nivel = inteiro(_linha, "nivel")) {
+  if (const std::optional<int> nivel = inteiro(_linha, "nivel", 1, resultado::kMaxNivel)) {
     auto* chip = new Etiqueta(QString::number(*nivel), qc(k_claro), qc(k_escuro), 9, retrato);
     chip->setAccessibleName(tx.t(QStringLiteral("fm_nivel_x"), {{QStringLiteral("n"), QString::number(*nivel)}}));
     chip->move((lado - chip->width()) / 2, lado + 2 - chip->height());
@@ -359,8 +361,8 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
     primeira->addWidget(_saiu);
   }
   lm->addLayout(primeira);
-  const QString k = QString::number(inteiro(_linha, "k", 0)), d = QString::number(inteiro(_linha, "d", 0)),
-                a = QString::number(inteiro(_linha, "a", 0));
+  const QString k = QString::number(resultado::contagem(_linha, "k", 0)), d = QString::number(resultado::contagem(_linha, "d", 0)),
+                a = QString::number(resultado::contagem(_linha, "a", 0));
   _kda = new TextoVorane(k + QStringLiteral(" / ") + d + QStringLiteral(" / ") + a, tema::tituloEstilo(larga ? 15 : 13));
   _kda->setObjectName(QStringLiteral("linha-kda"));
   _kda->setAccessibleName(tx.t(QStringLiteral("kda_x"), {{QStringLiteral("k"), k}, {QStringLiteral("d"), d}, {QStringLiteral("a"), a}}));
@@ -400,14 +402,14 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   linhaOuro->setSpacing(2);
   linhaOuro->addStretch(1);
   linhaOuro->addWidget(icones::iconeDe(Gx::circulo, qc(k_ouro), 8));
-  const QString ouroN = tx.n(resultado::real(_linha, "ouro", 0));
+  const QString ouroN = tx.n(resultado::real(_linha, "ouro", 0, 0, INT_MAX));
   _ouro = new TextoVorane(ouroN, tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(k_ouro), .peso = 700}));
   _ouro->definirMaxLinhas(1);
   _ouro->setAccessibleName(tx.t(QStringLiteral("fm_ouro_x"), {{QStringLiteral("n"), ouroN}}));
   linhaOuro->addWidget(_ouro);
   lo->addLayout(linhaOuro);
-  if (_linha.is_object() && _linha.contains("dano_herois")) {
-    const QString danoN = tx.n(resultado::real(_linha, "dano_herois", 0));
+  if (const double dano = resultado::real(_linha, "dano_herois", -1, 0, INT_MAX); dano >= 0) {
+    const QString danoN = tx.n(dano);
     _dano = new TextoVorane(danoN, tema::corpoEstilo(larga ? 11 : 10, {.cor = qc(textoApagado)}));
     _dano->definirAlinhamento(Qt::AlignRight);
     _dano->definirMaxLinhas(1);
@@ -468,7 +470,7 @@ _ColunaTime::_ColunaTime(PlacarFim& placar, int time, std::vector<Json> linhas, 
   setObjectName(QStringLiteral("coluna-time"));
   const Json& r = _placar.resultado;
   if (_placar.refeita()) _venceu = false;
-  else if (const auto v = r.find("vencedor"); r.is_object() && v != r.end() && v->is_number()) _venceu = inteiro(r, "vencedor") == _time;
+  else if (const std::optional<int> v = resultado::indiceTime(r, "vencedor")) _venceu = *v == _time;
   else _venceu = _placar.venceu() == (_time == _placar.meuTime());
   const Textos tx = Textos::de(this);
   _cabecalho = tx.t(_time == 0 ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra")).toUpper();
@@ -603,7 +605,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
     const auto times = resultado::times(resultado);
     for (int t = 0; t < 2; ++t)
       if (static_cast<size_t>(t) < times.size())
-        for (const Json& linha : times[t]) _abates[t] += inteiro(linha, "k", 0);
+        for (const Json& linha : times[t]) _abates[t] = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{_abates[t]} + resultado::contagem(linha, "k", 0)));
   }
 
   auto* l = new QVBoxLayout(this);
@@ -627,7 +629,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   modo->setObjectName(QStringLiteral("placar-modo"));
   modo->definirMaxLinhas(1);
   lma->addWidget(modo);
-  auto* arena = new TextoVorane(nomeArena + QStringLiteral(" · ") + Textos::duracao(resultado::real(resultado, "duracao_s", 0)),
+  auto* arena = new TextoVorane(nomeArena + QStringLiteral(" · ") + Textos::duracao(resultado::real(resultado, "duracao_s", 0, 0, resultado::kMaxDuracaoS)),
                                 tema::corpoEstilo(11, {.cor = qc(textoApagado)}));
   arena->setObjectName(QStringLiteral("placar-arena"));
   arena->definirMaxLinhas(1);

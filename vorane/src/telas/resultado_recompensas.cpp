@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -162,7 +163,7 @@ double _RecompensaAnimada::saltoEm(double t) {
 
 _RecompensaAnimada::_RecompensaAnimada(Json recompensa, QWidget* pai) : QWidget(pai), _recompensa(std::move(recompensa)) {
   setObjectName(QStringLiteral("recompensa"));
-  _qtd = real(_recompensa, "qtd", 1);
+  _qtd = resultado::contagem(_recompensa, "qtd", 1);
   const Textos tx = Textos::de(this);
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(0, 8, 0, 0);
@@ -367,8 +368,8 @@ _Maestria::_Maestria(Json r, QWidget* pai) : QWidget(pai) {
   setObjectName(QStringLiteral("maestria"));
   const Textos tx = Textos::de(this);
   const Json eu = resultado::mapa(r, "eu");
-  const int ganho = inteiro(r, "maestria_pontos", 0);
-  const std::optional<int> total = inteiro(r, "maestria_total");
+  const int ganho = resultado::contagem(r, "maestria_pontos", 0);
+  const std::optional<int> total = inteiro(r, "maestria_total", 0, INT_MAX);
   _corGanho = corRgba(ganho >= 1 ? k_verde : textoApagado);
   const QString parteGanho = total ? QStringLiteral("  (+") + QString::number(ganho) + u')' : u'+' + QString::number(ganho);
   _linha = (total ? tx.n(*total) : QString()) + parteGanho;
@@ -510,9 +511,9 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
   if (parado) _barra->definirValor(_alvoXp);
   else _animXp.start();
 
-  if (const double pontos = real(_resultado, "maestria_pontos", 0); pontos > 0) {
+  if (const int pontos = resultado::contagem(_resultado, "maestria_pontos", 0); pontos > 0) {
     lp->addSpacing(6);
-    _textoMaestria = tx.t(QStringLiteral("maestria_ganha"), {{QStringLiteral("n"), textoServidor(_resultado, "maestria_pontos")}});
+    _textoMaestria = tx.t(QStringLiteral("maestria_ganha"), {{QStringLiteral("n"), QString::number(pontos)}});
     lp->addWidget(new TextoVorane(_textoMaestria, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::acento)})));
   }
   if (const auto it = _resultado.find("missoes_feitas"); _resultado.is_object() && it != _resultado.end() && it->is_array() && !it->empty()) {

@@ -1,4 +1,5 @@
 #include "src/telas/temporada.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,7 +69,7 @@ TextoVorane* texto(QVBoxLayout* l, QStringList& textos, const QString& t, tema::
 std::map<QString, Json> premiosPorLiga(const Json& documento) {
   std::map<QString, Json> r;
   if (!documento.is_object() || !documento.contains("recompensas_fim") || !documento["recompensas_fim"].is_array()) return r;
-  for (const Json& e : documento["recompensas_fim"]) {
+  for (const Json& e : leitura::limitar(documento["recompensas_fim"], 200, "temporada.recompensas_fim")) {
     if (!e.is_object()) continue;
     Json itens = e.contains("itens") && e["itens"].is_array() ? e["itens"] : Json::array();
     r[textoServidor(e, "liga")] = std::move(itens);
@@ -93,10 +95,10 @@ QString percentual(int vitorias, int partidas) {
 
 QString textoMaiorLiga(const Textos& tx, const QString& liga) {
   const QString nome = tx.t(QStringLiteral("liga_") + liga);
-  const QString modelo = tx.t(QStringLiteral("maior_liga"));
-  // The built-in text is a bare label ("Best league"): the league's name follows it.
+  const QString modelo = tx.t(QStringLiteral("temporada_maior_liga"));
+  // A downloaded text without a place for the name: the league's name follows it.
   if (!Textos::marcadores(modelo).contains(QStringLiteral("x"))) return modelo + QStringLiteral(": ") + nome;
-  return tx.t(QStringLiteral("maior_liga"), {{QStringLiteral("x"), nome}});
+  return tx.t(QStringLiteral("temporada_maior_liga"), {{QStringLiteral("x"), nome}});
 }
 
 QColor fundoAtual(const QString& liga) { return tema::misturar(QColor::fromRgba(fundo), corLiga(liga), 0.18); }
@@ -179,8 +181,9 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   const QString dias = season.contains("dias_restantes") ? textoServidor(season, "dias_restantes") : QStringLiteral("-");
   temporada::texto(lr, _resumo, tx.t(QStringLiteral("dias_restantes"), {{QStringLiteral("n"), dias.isEmpty() ? QStringLiteral("-") : dias}}),
                    tema::corpoEstilo(14, {.cor = QColor::fromRgba(0xFFFFC65C), .peso = 700}));
-  const int partidas = temporada::inteiro(documento, "partidas", 0);
-  const int vitorias = temporada::inteiro(documento, "vitorias", 0);
+  // Counts: a negative one reads as none (0).
+  const int partidas = std::max(0, temporada::inteiro(documento, "partidas", 0));
+  const int vitorias = std::max(0, temporada::inteiro(documento, "vitorias", 0));
   temporada::texto(lr, _resumo,
                    tx.t(QStringLiteral("ranqueada_resumo"), {{QStringLiteral("p"), QString::number(partidas)},
                                                              {QStringLiteral("v"), QString::number(vitorias)},
@@ -206,7 +209,7 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   lf->setContentsMargins(0, 0, 0, 0);
   lf->setSpacing(10);
   if (documento.is_object() && documento.contains("faixas") && documento["faixas"].is_array())
-    for (const Json& f : documento["faixas"]) {
+    for (const Json& f : leitura::limitar(documento["faixas"], 200, "temporada.faixas")) {
       if (!f.is_object()) continue;
       const QString id = textoServidor(f, "liga");
       const int divisoes = temporada::inteiro(f, "divisoes", 0);

@@ -31,8 +31,8 @@ QString ligaAtual(const Json& documento);
 QString maiorLiga(const Json& documento);
 // The win percentage as text: wins × 100 ÷ matches rounded half away from zero, "0" without matches.
 QString percentual(int vitorias, int partidas);
-// The best-league line: "maior_liga" with the league's name (after ": " when the text has no
-// place for it).
+// The best-league line: "temporada_maior_liga" ("Highest league: {x}") with the league's name
+// (after ": " when the text has no place for it).
 QString textoMaiorLiga(const Textos& textos, const QString& liga);
 // The colour `t` of the way from #0F2133 to the league's colour (the current card's fill).
 QColor fundoAtual(const QString& liga);

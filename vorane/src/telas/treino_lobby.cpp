@@ -565,7 +565,6 @@ QWidget* TelaTreino::_construirOpcoes(const Textos& tx) {
   vertical->setFrameShape(QFrame::NoFrame);
   vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  tema::estilizarBarra(vertical->verticalScrollBar());
   vertical->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   painel->setAutoFillBackground(false);
   auto* coluna = new QWidget;

@@ -55,7 +55,6 @@ QScrollArea* rolagemVertical(const QString& nome) {
   r->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   r->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   // The sheet above reaches the scroll bar too, which then drew as bare outlined boxes.
-  tema::estilizarBarra(r->verticalScrollBar());
   return r;
 }
 

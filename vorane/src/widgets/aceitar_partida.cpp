@@ -68,9 +68,11 @@ private:
   bool _cheio = false;
 };
 
-// The dialog's content: the scenery of the queued mode's arena with the body in front.
-QWidget* conteudoDialogo(Fila& fila) {
+// The dialog's content: the scenery of the queued mode's arena with the body in front, in the
+// language of the navigator that hosts it.
+QWidget* conteudoDialogo(Fila& fila, const QLocale& local) {
   auto* fundo = new QWidget;
+  fundo->setLocale(local);
   auto* grade = new QGridLayout(fundo);
   grade->setContentsMargins(0, 0, 0, 0);
   const ModoDef& modo = arenas::modoPorId(emUtf8(fila.modo));
@@ -78,17 +80,17 @@ QWidget* conteudoDialogo(Fila& fila) {
                                     .profundidade = 0.45,
                                     .animar = true}),
                    0, 0);
-  auto* rolagem = new QScrollArea;
+  auto* rolagem = new QScrollArea(fundo);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setWidgetResizable(true);
   rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
   rolagem->viewport()->setAutoFillBackground(false);
-  auto* centro = new QWidget;
+  auto* centro = new QWidget(rolagem);
   centro->setAutoFillBackground(false);
   auto* cl = new QVBoxLayout(centro);
   cl->setContentsMargins(16, 16, 16, 16);
   cl->addStretch(1);
-  auto* painel = new PainelAceitarPartida(fila);
+  auto* painel = new PainelAceitarPartida(fila, centro);
   painel->setMaximumWidth(480);
   cl->addWidget(painel, 0, Qt::AlignHCenter);
   cl->addStretch(1);
@@ -115,7 +117,7 @@ QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget* contexto, Fila& fi
     transicao.saida = std::chrono::milliseconds{180};
     transicao.esmaecer = true;
   }
-  QWidget* conteudo = conteudoDialogo(fila);
+  QWidget* conteudo = conteudoDialogo(fila, nav->locale());
   std::unique_ptr<Rota> rota = std::make_unique<RotaPopup>(conteudo, OpcoesPopup{.nome = QStringLiteral("aceitar_partida"),
                                                                 .barreira = QColor(0, 0, 0, 178),
                                                                 .dispensavel = false,

@@ -177,14 +177,14 @@ DadosPostal DadosPostal::daPartida(const Jogo& jogo, const Json& r) {
   }
   d.modo = opcional(r, "modo");
   d.arena = opcional(r, "arena");
-  d.duracaoS = resultado::real(r, "duracao_s", 0);
+  d.duracaoS = resultado::real(r, "duracao_s", 0, 0, resultado::kMaxDuracaoS);
   d.notaLetra = opcional(r, "nota_letra");
   const Json eu = resultado::mapa(r, "eu");
   d.heroi = texto(eu, "heroi", QStringLiteral("aegis"));
   d.skin = opcional(eu, "skin");
-  d.k = inteiro(eu, "k", 0);
-  d.d = inteiro(eu, "d", 0);
-  d.a = inteiro(eu, "a", 0);
+  d.k = resultado::contagem(eu, "k", 0);
+  d.d = resultado::contagem(eu, "d", 0);
+  d.a = resultado::contagem(eu, "a", 0);
   d.mvp = verdadeiro(r, "mvp") || verdadeiro(eu, "mvp");
   doPerfil(d, jogo);
   return d;

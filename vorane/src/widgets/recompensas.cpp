@@ -48,7 +48,8 @@ int qtdDe(const Json& recompensa) {
   const auto it = recompensa.find("qtd");
   if (it == recompensa.end() || !it->is_number()) return 1;
   const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 1;
+  // An amount is never negative; outside 0 .. 2^31-1 it counts as absent.
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return 1;
   return static_cast<int>(v);
 }
 

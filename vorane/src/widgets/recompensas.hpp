@@ -24,7 +24,7 @@ namespace recompensas {
 // The kind ("tipo") and the id ("id") of a record as text (empty when absent or mistyped).
 QString tipoDe(const Json& recompensa);
 QString idDe(const Json& recompensa);
-// The amount: "qtd" truncated to an integer; 1 when absent, not finite or outside the 32-bit integers.
+// The amount: "qtd" truncated to an integer; 1 when absent, not finite, negative or above 2^31-1.
 int qtdDe(const Json& recompensa);
 // The hero of a skin id: the part before the first "_" (the whole id without one).
 QString heroiDaSkin(const QString& skin);

@@ -1,4 +1,5 @@
 #include "src/widgets/rotas.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte_elementos.hpp"
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,21 +28,10 @@ using tema::cores::ouro;
 
 std::string paraStd(const QString& s) { return s.toStdString(); }
 
-// A whole number of the map, 0 when absent, fractional or beyond the 53-bit exact range.
+// A lane's level, points, matches or wins: a whole number from 0 to 2^53, else 0 (absent,
+// fractional, negative or beyond the exact range).
 qint64 inteiroDaRota(const Json& m, const char* chave) {
-  const auto it = m.find(chave);
-  if (it == m.end() || !it->is_number()) return 0;
-  if (it->is_number_integer()) {
-    if (it->is_number_unsigned()) {
-      const auto v = it->get<std::uint64_t>();
-      return v > (1ULL << 53) ? 0 : static_cast<qint64>(v);
-    }
-    const auto v = it->get<std::int64_t>();
-    return std::llabs(v) > (1LL << 53) ? 0 : v;
-  }
-  const double d = it->get<double>();
-  if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9007199254740992.0) return 0;
-  return static_cast<qint64>(d);
+  return leitura::inteiro(m, chave, 0, std::int64_t{1} << 53).value_or(0);
 }
 
 }  // namespace
@@ -158,7 +147,7 @@ std::vector<rotas::EntradaRota> rotas::entradas(const Json& documento) {
   std::vector<EntradaRota> lista;
   const auto it = documento.is_object() ? documento.find("rotas") : documento.end();
   if (!documento.is_object() || it == documento.end() || !it->is_array()) return lista;
-  for (const Json& e : *it) {
+  for (const Json& e : leitura::limitar(*it, 64, "rotas.rotas")) {
     if (!e.is_object()) continue;
     lista.push_back({textoServidor(e, "id"), inteiroDaRota(e, "nivel"), inteiroDaRota(e, "pontos"), inteiroDaRota(e, "partidas"), inteiroDaRota(e, "vitorias")});
   }
@@ -169,7 +158,7 @@ QStringList rotas::exibidas(const Json& documento) {
   QStringList lista;
   const auto it = documento.is_object() ? documento.find("exibidas") : documento.end();
   if (!documento.is_object() || it == documento.end() || !it->is_array()) return lista;
-  for (const Json& e : *it) {
+  for (const Json& e : leitura::limitar(*it, 64, "rotas.exibidas")) {
     const QString id = textoServidor(e);
     if (!id.isEmpty()) lista << id;
   }
@@ -546,9 +535,7 @@ QCoro::Task<> PainelRotasPerfil::_carregar() {
   Api& api = jogo.api;
   QString caminho = QStringLiteral("/rotas");
   if (_jogador) {
-    QUrlQuery consulta;
-    consulta.addQueryItem(QStringLiteral("id"), *_jogador);
-    caminho = Api::rota({QStringLiteral("rotas")}, consulta);
+    caminho = Api::rota({QStringLiteral("rotas")}, {{QStringLiteral("id"), *_jogador}});
   }
   try {
     const Json r = co_await api.get(caminho);

@@ -1,4 +1,5 @@
 #include "src/widgets/social_partida.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/itens.hpp"
@@ -224,7 +225,10 @@ TextoVorane* cabecalhoTime(const Textos& tx, int time, bool venceu) {
 QWidget* conteudoDetalhe(QWidget* contexto, Jogo& jogo, const QString& partidaId, const Json& dados, std::function<void()> recarregar) {
   const Textos tx = Textos::de(contexto);
   const Json partida = resultado::mapa(dados, "partida");
-  const std::vector<Json> jogadores = resultado::mapas(dados, "jogadores");
+  // A match has ten players: rows past a bound no real match reaches are dropped.
+  std::vector<Json> jogadores;
+  for (const Json& j : leitura::limitar(leitura::membro(dados, "jogadores"), 64, "detalhe.jogadores"))
+    if (j.is_object()) jogadores.push_back(j);
   const std::optional<int> eu = inteiro(partida, "eu_slot");
   const std::optional<int> vencedor = inteiro(partida, "vencedor");
 
@@ -232,7 +236,8 @@ QWidget* conteudoDetalhe(QWidget* contexto, Jogo& jogo, const QString& partidaId
   if (eu)
     for (const Json& j : jogadores)
       if (inteiro(j, "slot") == eu) {
-        meuTime = inteiro(j, "time", 0);
+        // Only 0 and 1 are teams: any other "time" is absent and the first team leads.
+        meuTime = leitura::indice(j, "time", 2).value_or(0);
         break;
       }
   std::vector<Json> humanos;
@@ -250,7 +255,7 @@ QWidget* conteudoDetalhe(QWidget* contexto, Jogo& jogo, const QString& partidaId
   const QString arena = texto(partida, "arena");
   const QString linhaInfo = QString::fromUtf8(arenas::modoPorId(modo.toStdString()).nome.em(lingua)) + QStringLiteral(" · ") +
                             QString::fromUtf8(arenas::arenaPorId(arena.toStdString()).nome.em(lingua)) + QStringLiteral(" · ") +
-                            Textos::duracao(resultado::real(partida, "duracao_s", 0));
+                            Textos::duracao(leitura::real(partida, "duracao_s", 0, 86'400).value_or(0));
   auto* info = textoApagado(linhaInfo, 12.5);
   info->setObjectName(QStringLiteral("detalhe-info"));
   l->addWidget(info);
@@ -415,7 +420,7 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
   // Six item slots.
   std::vector<QString> ids;
   if (const auto it = _jogador.find("itens"); it != _jogador.end() && it->is_array())
-    for (const Json& v : *it) ids.push_back(v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString());
+    for (const Json& v : leitura::limitar(*it, 6, "detalhe.itens")) ids.push_back(v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString());
   auto* itens = new QHBoxLayout;
   itens->setSpacing(3);
   for (size_t i = 0; i < 6; ++i) {
@@ -437,7 +442,7 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
   itens->addStretch(1);
   l->addLayout(itens, 1);
 
-  auto* dano = new TextoVorane(tx.t(QStringLiteral("dano")) + u' ' + tx.n(resultado::real(_jogador, "dano_herois", 0)),
+  auto* dano = new TextoVorane(tx.t(QStringLiteral("dano")) + u' ' + tx.n(leitura::real(_jogador, "dano_herois", 0, 1e12).value_or(0)),
                                tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   dano->setObjectName(QStringLiteral("linha-dano"));
   dano->setFixedWidth(86);

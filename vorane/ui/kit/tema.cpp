@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QProxyStyle>
@@ -275,6 +276,9 @@ void desenharTexto(QPainter& p, const QRectF& caixa, const EstiloTexto& estilo, 
   p.save();
   p.setFont(estilo.fonte);
   p.setPen(estilo.cor);
+  // A device that records what is drawn (not a raster) gets the lines as text, so that it sees
+  // the strings and not glyph indices.
+  const bool comoTexto = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::User;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     const double w = m.larguras[i];
     double x = caixa.left();
@@ -282,7 +286,9 @@ void desenharTexto(QPainter& p, const QRectF& caixa, const EstiloTexto& estilo, 
     else if (alinhamento & Qt::AlignRight) x += caixa.width() - w;
     const auto& [corridas, ascendente] = (*m.corridas)[i];
     const QPointF origem(x, topo + lh * static_cast<double>(i) + base - ascendente);
-    for (const QGlyphRun& c : corridas) p.drawGlyphRun(origem, c);
+    if (comoTexto) p.drawText(QPointF(x, topo + lh * static_cast<double>(i) + base), linhas[i]);
+    else
+      for (const QGlyphRun& c : corridas) p.drawGlyphRun(origem, c);
   }
   p.restore();
 }
@@ -325,8 +331,16 @@ void pintarPainel(QPainter& p, const QRectF& r, const QColor& fundo, const QColo
   p.fillPath(contorno, fundo);
   p.save();
   p.setClipPath(contorno);
-  p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), QColor(255, 255, 255, qRound(255 * 0.045)));
-  p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.72, r.width(), r.height() * 0.28), QColor(0, 0, 0, qRound(255 * 0.12)));
+  // The light over the top 45 % and the shade over the bottom 28 % fade into the plain fill, so
+  // the plate reads as one surface with no seam across its rows.
+  QLinearGradient luz(QPointF(0, r.top()), QPointF(0, r.top() + r.height() * 0.45));
+  luz.setColorAt(0, QColor(255, 255, 255, qRound(255 * 0.045)));
+  luz.setColorAt(1, QColor(255, 255, 255, 0));
+  p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), luz);
+  QLinearGradient sombra(QPointF(0, r.top() + r.height() * 0.72), QPointF(0, r.bottom()));
+  sombra.setColorAt(0, QColor(0, 0, 0, 0));
+  sombra.setColorAt(1, QColor(0, 0, 0, qRound(255 * 0.12)));
+  p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.72, r.width(), r.height() * 0.28), sombra);
   p.restore();
   // The stroke sits inside the plate: half a line in from the edge.
   QColor corBorda = borda;
@@ -425,18 +439,13 @@ TemaVorane temaVorane() {
   return t;
 }
 
-void instalarTema() {
-  const TemaVorane t = temaVorane();
-  QApplication::setStyle(new EstiloVorane);
-  QApplication::setPalette(t.paleta);
-  QApplication::setFont(t.fonte);
-  QApplication::setFont(t.fonteMenu, "QMenu");
-  QToolTip::setPalette(t.paleta);
-  QToolTip::setFont(t.fonteDica);
-}
+namespace {
 
-void estilizarBarra(QScrollBar* barra) {
-  if (!barra) return;
+// The scroll bars of the whole app: a transparent trough, a 6-pixel handle in `borda` and no
+// arrow buttons, either orientation. Set once on the application, so that every bar has it,
+// whatever sheet a screen puts on its scroll area (a sheet that sets only a bar's background
+// would otherwise leave the rest of the bar to the style-sheet style's bare default).
+const QString& folhaBarras() {
   static const QString folha = QStringLiteral(
       "QScrollBar { background: transparent; border: none; margin: 0; }"
       "QScrollBar:vertical { width: 6px; }"
@@ -445,8 +454,37 @@ void estilizarBarra(QScrollBar* barra) {
       "QScrollBar::handle:vertical { min-height: 28px; }"
       "QScrollBar::handle:horizontal { min-width: 28px; }"
       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: transparent; }"
-      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
-  barra->setStyleSheet(folha);
+      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+      "QScrollBar::up-arrow, QScrollBar::down-arrow, QScrollBar::left-arrow, QScrollBar::right-arrow { width: 0; height: 0; background: none; }");
+  return folha;
+}
+
+// The sheet of the whole app: the scroll bars, and scroll areas transparent over the screen,
+// viewport and content too (QScrollArea::setWidget turns the content's own fill on, which drew
+// an opaque sheet over the background wherever a screen forgot to turn it off again).
+const QString& folhaApp() {
+  static const QString folha =
+      folhaBarras() + QStringLiteral("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, "
+                                     "QScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }");
+  return folha;
+}
+
+}  // namespace
+
+void instalarTema() {
+  const TemaVorane t = temaVorane();
+  qApp->setProperty("temaVorane", true);  // for checks of the look
+  QApplication::setStyle(new EstiloVorane);
+  QApplication::setPalette(t.paleta);
+  QApplication::setFont(t.fonte);
+  QApplication::setFont(t.fonteMenu, "QMenu");
+  QToolTip::setPalette(t.paleta);
+  QToolTip::setFont(t.fonteDica);
+  qApp->setStyleSheet(folhaApp());
+}
+
+void estilizarBarra(QScrollBar* barra) {
+  if (barra) barra->setStyleSheet(folhaBarras());
 }
 
 }  // namespace tema

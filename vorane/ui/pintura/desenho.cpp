@@ -111,6 +111,9 @@ std::shared_ptr<const Desenho> CanvasGravador::terminar() {
     if (_pilha.back().camada) executar({.tipo = TipoComando::fecharCamada});
     else executar({.tipo = TipoComando::restaurar});
   }
+  // A finished picture never grows again: the list gives back its spare capacity (the ground of
+  // an arena holds some hundred thousand commands).
+  _d->_comandos.shrink_to_fit();
   std::shared_ptr<const Desenho> r = std::move(_d);
   _d = std::make_shared<Desenho>();
   _estado = {};

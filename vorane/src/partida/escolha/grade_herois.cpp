@@ -320,7 +320,17 @@ void GradeHerois::mostrarFoco() {
 
 // ---- FaixaFiltros ----
 
-FaixaFiltros::FaixaFiltros(QWidget* pai) : QWidget(pai) {}
+FaixaFiltros::FaixaFiltros(QWidget* pai) : QWidget(pai), _dicaAcessivel(new QWidget(this)) {
+  _dicaAcessivel->setObjectName(QStringLiteral("faixa-dica"));
+  _dicaAcessivel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _dicaAcessivel->hide();
+}
+
+void FaixaFiltros::atualizarDica() {
+  _dicaAcessivel->setAccessibleName(textosDe(_lingua).t(QStringLiteral("es_mais_funcoes")));
+  _dicaAcessivel->setGeometry(width() - 16, (44 - 14) / 2, 14, 14);
+  _dicaAcessivel->setVisible(dica().has_value());
+}
 
 void FaixaFiltros::definir(std::optional<Papel> papel, QString lingua, std::function<void(std::optional<Papel>)> aoPapel) {
   const bool mudou = papel != _papel || lingua != _lingua;
@@ -358,12 +368,14 @@ void FaixaFiltros::medir() {
   _rola = soma + 6 * gap > w + 0.1;
   _conteudo = soma + 6 * gap + (_rola ? 16 : 0);
   _deslocamento = std::clamp(_deslocamento, 0.0, deslocamentoMaximo());
+  atualizarDica();
 }
 
 double FaixaFiltros::deslocamentoMaximo() const { return _rola ? std::max(0.0, _conteudo - width()) : 0.0; }
 
 void FaixaFiltros::rolarPara(double x) {
   _deslocamento = std::clamp(x, 0.0, deslocamentoMaximo());
+  atualizarDica();
   update();
 }
 

@@ -125,6 +125,8 @@ public:
   void rolarPara(double x);
   // The hint's glyph: forward, or back once the end is reached; none when the strip fits.
   std::optional<Gx> dica() const;
+  // The hint's accessibility node ("es_mais_funcoes"), shown with the hint; it takes no taps.
+  QWidget* dicaAcessivel() const { return _dicaAcessivel; }
   void tocar(std::optional<Papel> papel);
 
 protected:
@@ -137,6 +139,7 @@ protected:
 
 private:
   void medir();
+  void atualizarDica();
 
   std::optional<Papel> _papel;
   QString _lingua = QStringLiteral("pt");
@@ -148,6 +151,7 @@ private:
   double _conteudo = 0;
   std::optional<QPointF> _arrasto;
   double _arrastoInicio = 0;
+  QWidget* _dicaAcessivel = nullptr;
   bool _arrastou = false;
 };
 

@@ -1,6 +1,7 @@
 // The staff tab: GET /admin/equipe as player rows, and (with the "papeis" right) the role
 // dialog that grants or removes one role with POST /admin/papeis after a confirmation.
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/telas/admin/admin_x2_comum.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
@@ -20,8 +21,7 @@ namespace admin {
 QString subtituloMembro(const Textos& tx, const Json& m) {
   QStringList papeis;
   const Json& lista = membro(m, "papeis");
-  if (lista.is_array())
-    for (const Json& p : lista) papeis << texto(p);
+  for (const Json& p : leitura::limitar(lista, 64, "admin.equipe.papeis")) papeis << texto(p);
   const std::optional<std::int64_t> acoes = inteiro(membro(m, "acoes7d"));
   return QStringList{papeis.join(QStringLiteral(", ")),
                      tx.t(QStringLiteral("adm_acoes7d"), {{QStringLiteral("n"), QString::number(acoes.value_or(0))}}),

@@ -41,7 +41,7 @@ LinhasEvento linhasEvento(const Json& e, const QString& lingua) {
   QStringList efeitos;
   const Json& ef = membro(e, "efeitos");
   if (ef.is_object())
-    for (auto it = ef.begin(); it != ef.end(); ++it) {
+    for (auto it = ef.begin(); it != ef.end() && efeitos.size() < 64; ++it) {  // no event has more effects
       const Json& v = it.value().is_object() ? membro(it.value(), "valor") : it.value();
       efeitos << QString::fromStdString(it.key()) + u' ' + texto(v);
     }

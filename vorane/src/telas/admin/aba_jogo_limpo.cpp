@@ -93,9 +93,8 @@ void JogoLimpo::montar() {
   _abas->setObjectName(QStringLiteral("admin-jl-filtros"));
   l->addWidget(_abas);
   Jogo* j = &_jogo;
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("filtro"), _filtro);
-  const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("jogo-limpo"), QStringLiteral("ocorrencias")}, consulta);
+  const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("jogo-limpo"), QStringLiteral("ocorrencias")},
+                                    {{QStringLiteral("filtro"), _filtro}});
   _carregador = new CarregaApi({.carregar = [j, caminho]() -> QCoro::Task<Json> { co_return co_await j->api.get(caminho); },
                                 .construir = [this](QWidget* contexto, const Json& doc, std::function<void()>) { return construirLista(contexto, doc); }});
   _carregador->setObjectName(QStringLiteral("admin-jl-carregador"));

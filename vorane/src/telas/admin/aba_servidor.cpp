@@ -52,7 +52,13 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
            Json r = co_await j->api.get(QStringLiteral("/admin/servidor"));
            if (r.is_object()) doc = std::move(r);
          }
-         const Json partidas = co_await j->api.get(QStringLiteral("/admin/partidas"));
+         // A failed matches list leaves the list empty under the live numbers.
+         Json partidas;
+         try {
+           partidas = co_await j->api.get(QStringLiteral("/admin/partidas"));
+         } catch (const std::exception& e) {
+           qWarning("admin: partidas recentes indisponíveis: %s", e.what());
+         }
          Json lista = Json::array();
          for (const Json& p : objetos(partidas, "partidas")) {
            if (static_cast<int>(lista.size()) >= maximoPartidas) break;

@@ -72,12 +72,4 @@ QWidget* conteudoAba(const ContextoAdmin& ctx) {
   return d ? d->fabrica(ctx) : abaResumo(ctx);
 }
 
-QWidget* abaNaoConstruida(const ContextoAdmin& ctx) {
-  const DefinicaoAba* d = definicao(ctx.aba);
-  const QString rotulo = d ? ctx.textos().t(QString::fromLatin1(d->chaveRotulo)) : ctx.aba;
-  auto* vazio = new EstadoVazio(rotulo, d ? d->glifo : Gx::admin);
-  vazio->setObjectName(QStringLiteral("admin-nao-construida"));
-  return vazio;
-}
-
 }  // namespace admin

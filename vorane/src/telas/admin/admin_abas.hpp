@@ -2,9 +2,7 @@
 // which label and glyph, and the one place where a tab id becomes its content.
 //
 // Each tab has one factory below, defined in that tab's own source file; the table in
-// admin_abas.cpp maps the ids to them. A tab whose screen is not there yet has a file
-// `aba_<id>.cpp` whose factory returns `abaNaoConstruida`: building the tab means replacing
-// that file (or deleting it and defining the factory elsewhere), nothing else.
+// admin_abas.cpp maps the ids to them.
 //
 //   const auto abas = admin::descritoresAbas(pode, tx);   // the column of the console
 //   QWidget* conteudo = admin::conteudoAba(ctx);           // ctx.aba picks the factory
@@ -34,9 +32,6 @@ std::vector<DescritorAba> descritoresAbas(const Json& pode, const Textos& tx);
 // The content of the tab `ctx.aba`: "conduta" and "fotos" give the moderation tab, "servidor"
 // and "partidas" the server tab; an unknown id, "resumo" included, gives the summary.
 QWidget* conteudoAba(const ContextoAdmin& ctx);
-
-// The plain body of a tab whose screen is not built yet: its label on the kit's empty state.
-QWidget* abaNaoConstruida(const ContextoAdmin& ctx);
 
 // ---- One factory per tab (each in its own source file) ----
 

@@ -1,4 +1,5 @@
 #include "src/telas/admin/admin_comum.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,7 +44,7 @@ std::vector<Json> objetos(const Json& m, std::string_view chave) {
   std::vector<Json> r;
   const Json& lista = membro(m, chave);
   if (!lista.is_array()) return r;
-  for (const Json& j : lista)
+  for (const Json& j : leitura::limitar(lista, kMaxLista, "admin.lista"))
     if (j.is_object()) r.push_back(j);
   return r;
 }
@@ -95,8 +97,11 @@ QString centavos(double valor) {
   const double c = std::round(valor);
   const bool negativo = c < 0;
   const double a = std::fabs(c);
-  const double inteiros = std::floor(a / 100);
-  const int resto = static_cast<int>(a - inteiros * 100);
+  // The remainder taken exactly: for amounts past 2^53 a - floor(a / 100) * 100 is no remainder
+  // at all and would not fit an int.
+  const double centavosResto = std::fmod(a, 100.0);
+  const double inteiros = (a - centavosResto) / 100;
+  const int resto = static_cast<int>(centavosResto);
   return (negativo ? QStringLiteral("-") : QString()) + QString::number(inteiros, 'f', 0) + QLatin1Char('.') +
          QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
 }
@@ -196,14 +201,18 @@ QCoro::Task<std::optional<QString>> pedirMotivo(QWidget* contexto) {
 
 Numero::Numero(QString rotulo, QString valor, QWidget* pai) : QWidget(pai), _rotulo(std::move(rotulo)), _valor(std::move(valor)) {
   setObjectName(QStringLiteral("admin-numero"));
-  setFixedWidth(150);
+  const tema::EstiloTexto estiloValor = tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento)});
+  // 150 wide, or as wide as the whole number needs (the panel's margins on both sides).
+  const ParamsPainel painel;
+  const int valorInteiro = static_cast<int>(std::ceil(tema::larguraTexto(estiloValor, _valor))) + painel.recuo.left() + painel.recuo.right() + 2;
+  setFixedWidth(std::max(150, valorInteiro));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* coluna = new QWidget;
   auto* lc = new QVBoxLayout(coluna);
   lc->setContentsMargins(0, 0, 0, 0);
   lc->setSpacing(4);
-  auto* v = new TextoVorane(_valor, tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento)}));
+  auto* v = new TextoVorane(_valor, estiloValor);
   v->definirMaxLinhas(1);
   lc->addWidget(v);
   auto* r = new TextoVorane(_rotulo, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
@@ -270,7 +279,6 @@ QWidget* rolagem(QWidget* conteudo) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  tema::estilizarBarra(area->verticalScrollBar());
   return area;
 }
 

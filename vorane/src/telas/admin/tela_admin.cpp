@@ -1,4 +1,5 @@
 #include "src/telas/admin/tela_admin.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
@@ -168,7 +169,7 @@ QWidget* TelaAdmin::_construir(const Json& eu) {
   lc->setContentsMargins(0, 0, 0, 0);
   lc->setSpacing(3);
   QStringList papeis;
-  for (const Json& p : membro(_identidade, "papeis").is_array() ? membro(_identidade, "papeis") : Json::array()) papeis << texto(p);
+  for (const Json& p : leitura::limitar(membro(_identidade, "papeis"), 64, "admin.papeis")) papeis << texto(p);
   _cabecalho = new TextoVorane(texto(membro(_identidade, "nome")) + QLatin1Char('\n') + papeis.join(QStringLiteral(", ")),
                                tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   _cabecalho->setObjectName(QStringLiteral("admin-cabecalho"));

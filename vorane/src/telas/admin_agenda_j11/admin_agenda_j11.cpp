@@ -1,4 +1,5 @@
 #include "src/telas/admin_agenda_j11/admin_agenda_j11.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
@@ -215,8 +216,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
     const Json& ids = membro(segmento, "ids");
     const Json& lista = ids.is_array() ? ids : membro(segmento, "valores");
     QStringList partes;
-    if (lista.is_array())
-      for (const Json& x : lista) partes << admin::texto(x);
+    for (const Json& x : leitura::limitar(lista, admin::kMaxLista, "admin.agenda.segmento")) partes << admin::texto(x);
     segValor = partes.join(QStringLiteral(", "));
   }
   _segValor = campo(QString(), QStringLiteral("agenda-seg-valor"), segValor);
@@ -317,7 +317,7 @@ std::vector<QString> _EditorAgenda::opcoesSegmento() const {
   std::vector<QString> r;
   const Json& lista = membro(_agenda, "segmentos");
   if (lista.is_array()) {
-    for (const Json& s : lista)
+    for (const Json& s : leitura::limitar(lista, admin::kMaxLista, "admin.agenda.segmentos"))
       if (s.is_string()) {
         const QString k = QString::fromStdString(s.get<std::string>());
         if (std::find(r.begin(), r.end(), k) == r.end()) r.push_back(k);

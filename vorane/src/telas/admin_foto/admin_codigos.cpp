@@ -1,4 +1,5 @@
 #include "src/telas/admin_foto/admin_codigos.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
@@ -38,9 +39,8 @@ QString validadePadrao() {
 namespace {
 QString nomesRecompensas(const Textos& tx, const Json& lista) {
   QStringList nomes;
-  if (lista.is_array())
-    for (const Json& r : lista)
-      if (r.is_object()) nomes << recompensas::nomeRecompensa(tx, r);
+  for (const Json& r : leitura::limitar(lista, admin::kMaxLista, "admin.codigos.recompensas"))
+    if (r.is_object()) nomes << recompensas::nomeRecompensa(tx, r);
   return nomes.join(QStringLiteral(" · "));
 }
 }  // namespace
@@ -240,9 +240,8 @@ void AdminCodigos205::selecionar(const Json& c) {
   _maxConta->editor()->setText(texto(membro(c, "max_conta")));
   _recompensas = Json::array();
   const Json& lista = membro(c, "recompensa");
-  if (lista.is_array())
-    for (const Json& r : lista)
-      if (r.is_object()) _recompensas.push_back(r);
+  for (const Json& r : leitura::limitar(lista, admin::kMaxLista, "admin.codigos.recompensa"))
+    if (r.is_object()) _recompensas.push_back(r);
   atualizar();
 }
 

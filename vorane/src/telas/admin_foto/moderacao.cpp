@@ -1,4 +1,5 @@
 #include "src/telas/admin_foto/moderacao.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/telas/admin/admin_abas.hpp"
@@ -108,7 +109,7 @@ std::vector<QString> linhasEstatistica(const Json& estatistica, const Textos& tx
     linhas = &membro(estatistica, "fotos");
   std::vector<QString> r;
   if (!linhas) return r;
-  for (const Json& l : *linhas) {
+  for (const Json& l : leitura::limitar(*linhas, admin::kMaxLista, "admin.moderacao.estatistica")) {
     if (!l.is_object()) continue;
     QStringList partes;
     for (const QString& p : {parte(primeiro(l, "decisao", "estado"), tx), parte(primeiro(l, "pena", "codigo"), tx)})

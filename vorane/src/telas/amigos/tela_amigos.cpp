@@ -2,6 +2,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -24,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ std::vector<Json> listaDe(const Json& documento, const char* chave) {
   if (!documento.is_object()) return r;
   const auto it = documento.find(chave);
   if (it == documento.end() || !it->is_array()) return r;
-  for (const Json& j : *it)
+  for (const Json& j : leitura::limitar(*it, kMaxJogadores, "amigos.lista"))
     if (j.is_object()) r.push_back(j);
   return r;
 }
@@ -463,9 +463,7 @@ QCoro::Task<> TelaAmigos::_buscar() {
   const std::uint64_t pedido = ++_busca;
   const QPointer<TelaAmigos> vivo(this);
   Jogo& j = jogo;
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("q"), texto);
-  const QString caminho = Api::rota({QStringLiteral("amigos"), QStringLiteral("buscar")}, consulta);
+  const QString caminho = Api::rota({QStringLiteral("amigos"), QStringLiteral("buscar")}, {{QStringLiteral("q"), texto}});
   try {
     QCoro::Task<Json> leitura = j.api.get(caminho);
     const Json r = co_await std::move(leitura);

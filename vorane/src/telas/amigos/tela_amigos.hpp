@@ -34,7 +34,9 @@ class QScrollArea;
 
 namespace amigos {
 
-// The player objects of a list of the friends document (non-objects skipped; missing: none).
+// The player objects of a list of the friends document (non-objects skipped; missing: none),
+// at most `kMaxJogadores` of them (a bound no real list reaches; the rest dropped and logged).
+inline constexpr std::size_t kMaxJogadores = 500;
 std::vector<Json> listaDe(const Json& documento, const char* chave);
 // Whether a typed text is a friend code: 6 to 10 ASCII letters or digits and no lower case.
 bool ehCodigo(const QString& texto);

@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
-#include <QUrlQuery>
 
 #include <cmath>
 
@@ -33,9 +32,7 @@ TagClube::TagClube(Jogo& jogo_, std::optional<QString> jogador_, QWidget* pai)
 
 QString TagClube::caminho() const {
   if (!jogador) return QStringLiteral("/clubes/perfil");
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("id"), *jogador);
-  return Api::rota({QStringLiteral("clubes"), QStringLiteral("perfil")}, consulta);
+  return Api::rota({QStringLiteral("clubes"), QStringLiteral("perfil")}, {{QStringLiteral("id"), *jogador}});
 }
 
 QString TagClube::textoDe(const Json& documento) {

@@ -1,4 +1,5 @@
 #include "src/telas/clubes/tela_clubes.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,7 +35,8 @@ std::vector<Json> mapasDe(const Json& documento, const char* chave) {
   if (!documento.is_object()) return r;
   const auto it = documento.find(chave);
   if (it == documento.end() || !it->is_array()) return r;
-  for (const Json& j : *it)
+  // Clubs hold at most 30 members and a search or ranking page far fewer entries than this.
+  for (const Json& j : leitura::limitar(*it, 200, "clubes.lista"))
     if (j.is_object()) r.push_back(j);
   return r;
 }
@@ -243,9 +244,7 @@ QCoro::Task<> TelaClubes::_carregar() {
   const QPointer<TelaClubes> vivo(this);
   Api& api = jogo.api;
   const int geracao = api.geracaoSessao();
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("q"), _campo->editor()->text().trimmed());
-  const QString caminho = Api::rota({QStringLiteral("clubes")}, consulta);
+  const QString caminho = Api::rota({QStringLiteral("clubes")}, {{QStringLiteral("q"), _campo->editor()->text().trimmed()}});
   const bool comStaff = _staffVer;
   try {
     QCoro::Task<Json> l1 = api.get(caminho);

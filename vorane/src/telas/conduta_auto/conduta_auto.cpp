@@ -1,4 +1,5 @@
 #include "src/telas/conduta_auto/conduta_auto.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/config.hpp"
@@ -124,7 +125,7 @@ QWidget* TelaCondutaAuto::lista(const Json& dados) {
   }
   const auto casos = dados.find("casos");
   if (casos != dados.end() && casos->is_array()) {
-    for (const Json& caso : *casos) {
+    for (const Json& caso : leitura::limitar(*casos, 500, "conduta.casos")) {
       if (!caso.is_object()) continue;
       auto* cartao = new QWidget;
       cartao->setObjectName(QStringLiteral("conduta-caso"));
@@ -304,7 +305,13 @@ void TelaContaBloqueada::montar() {
   c->addWidget(sair, 0, Qt::AlignHCenter);
   auto* painel = new PainelVorane(cartao, {.recuo = {24, 22, 24, 22}, .borda = vermelho, .opacidade = 0.95});
   painel->setMaximumWidth(conduta_auto::larguraCartao);
-  centro->addWidget(painel, 0, Qt::AlignHCenter);
+  // Centred between stretches rather than by alignment, so that the column asks the card's height
+  // for the card's own width (an aligned item is measured at the column's width).
+  auto* fila = new QHBoxLayout;
+  fila->addStretch(1);
+  fila->addWidget(painel);
+  fila->addStretch(1);
+  centro->addLayout(fila);
   centro->addStretch(1);
   layout()->addWidget(fundo);
 }

@@ -2,6 +2,7 @@
 // code, the sign-in methods with link and unlink, the game servers, and the deletion panel.
 // Every action that changes the account reloads the three account documents afterwards.
 #include "src/telas/configuracoes/configuracoes.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/telas/configuracoes/configuracoes_conta.hpp"
 
 #include "src/api.hpp"
@@ -74,7 +75,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
   std::vector<QString> logins;
   if (conta.is_object())
     if (const auto it = conta.find("logins"); it != conta.end() && it->is_array())
-      for (const Json& l : *it) logins.push_back(textoServidor(l));
+      for (const Json& l : leitura::limitar(*it, 32, "conta.logins")) logins.push_back(textoServidor(l));
   const auto vincular = [vivo](QString metodo) {
     return [vivo, metodo] {
       if (vivo) semEsperar(vivo->_vincular(metodo));
@@ -186,7 +187,7 @@ QWidget* TelaConfiguracoes::_secaoConta(const Textos& tx, const Json& conta) {
   const Json servidores = _servidores.value_or(Json::object());
   if (verdadeiroConta(servidores, "mostrar_seletor") && servidores.contains("servidores") && servidores["servidores"].is_array()) {
     std::vector<QWidget*> linhasServidor;
-    for (const Json& s : servidores["servidores"]) {
+    for (const Json& s : leitura::limitar(servidores["servidores"], 100, "conta.servidores")) {
       if (!s.is_object()) continue;
       QString nome = s.contains("nome") ? textoServidor(s["nome"]) : QString();
       if (nome.isEmpty() && s.contains("id")) nome = textoServidor(s["id"]);

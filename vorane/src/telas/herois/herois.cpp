@@ -446,7 +446,6 @@ void TelaHerois::_montar() {
   rolagem->setWidget(grade);
   grade->setAutoFillBackground(false);
   rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  tema::estilizarBarra(rolagem->verticalScrollBar());
   l->addWidget(rolagem, 1);
 }
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace jogo_limpo {
@@ -45,9 +44,7 @@ QString tituloConfirmacao(const Textos& tx, const QString& nome) {
 }
 
 QString caminhoSugestao(const QString& lingua) {
-  QUrlQuery consulta;
-  consulta.addQueryItem(QStringLiteral("idioma"), lingua);
-  return Api::rota({QStringLiteral("nome"), QStringLiteral("sugestao")}, consulta);
+  return Api::rota({QStringLiteral("nome"), QStringLiteral("sugestao")}, {{QStringLiteral("idioma"), lingua}});
 }
 
 QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo) {
@@ -101,12 +98,12 @@ TelaEscolherNome::TelaEscolherNome(Jogo& jogo, QWidget* pai) : QWidget(pai), _jo
   linhaCampo->setSpacing(8);
   _campo = new CampoVorane(controles::campoVorane(_tx.t(QStringLiteral("jl_nome_dica"))));
   _campo->setObjectName(QStringLiteral("nome-campo"));
+  // At most 16 while typing, as the counter shows ("n / 16") and the check counts; a pasted
+  // longer text is cut there, never inside a surrogate pair.
   _campo->definirMaximo(jogo_limpo::maximoNome);
-  // The field holds at most 16 code points (a pasted longer text is cut); the editor's own
-  // limit counts UTF-16 units, so it leaves room for pairs.
-  _campo->editor()->setMaxLength(jogo_limpo::maximoNome * 2);
   connect(_campo->editor(), &QLineEdit::textChanged, this, [this](const QString& t) {
-    const QString cortado = jogo_limpo::cortarPontos(t, jogo_limpo::maximoNome);
+    QString cortado = jogo_limpo::cortarPontos(t, jogo_limpo::maximoNome);
+    if (!cortado.isEmpty() && cortado.back().isHighSurrogate()) cortado.chop(1);
     if (cortado != t) _campo->editor()->setText(cortado);
   });
   connect(_campo->editor(), &QLineEdit::returnPressed, this, [this] { [[maybe_unused]] auto t = _confirmarNome(); });

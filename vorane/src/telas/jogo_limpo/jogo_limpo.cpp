@@ -11,6 +11,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -28,17 +29,8 @@ namespace jogo_limpo {
 
 namespace {
 
-QScrollArea* rolar(QWidget* conteudo) {
-  auto* r = new QScrollArea;
-  r->setWidget(conteudo);
-  r->setWidgetResizable(true);
-  r->setFrameShape(QFrame::NoFrame);
-  r->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  r->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  r->viewport()->setAutoFillBackground(false);
-  conteudo->setAutoFillBackground(false);
-  return r;
-}
+// The rows as tall as they want: they scroll only when the panel is too short for them.
+QScrollArea* rolar(QWidget* conteudo) { return new RolagemVorane(conteudo); }
 
 QWidget* cabecalho(const QString& titulo, Gx glifo, QRgb cor = tema::cores::acento) {
   return new CabecalhoPainel(titulo, icones::iconeDe(glifo, QColor::fromRgba(cor), 22));

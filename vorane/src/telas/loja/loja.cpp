@@ -1,6 +1,7 @@
 #include "src/telas/loja/loja.hpp"
 
 #include "src/api.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,11 +42,13 @@ bool verdadeiro(const Json& mapa, const char* chave) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
+// The maps of a list of the shop document, of its first 500 entries (more than any catalogue holds;
+// the rest are dropped and logged).
 std::vector<Json> mapasDe(const Json& mapa, const char* chave) {
   std::vector<Json> r;
   const Json* v = membro(mapa, chave);
   if (!v || !v->is_array()) return r;
-  for (const Json& e : *v)
+  for (const Json& e : leitura::limitar(*v, 500, chave))
     if (e.is_object()) r.push_back(e);
   return r;
 }
@@ -73,6 +77,12 @@ std::optional<qint64> inteiro(const Json& valor) {
     return static_cast<qint64>(std::trunc(d));
   }
   return std::nullopt;
+}
+
+std::optional<qint64> quantia(const Json& valor) {
+  const std::optional<qint64> n = inteiro(valor);
+  if (!n || *n < 0 || *n > std::numeric_limits<int>::max()) return std::nullopt;
+  return n;
 }
 
 std::optional<qint64> idPedido(const Json& valor) {
@@ -350,7 +360,8 @@ void TelaLoja::_preencher() {
       .preco = [](const Json& p) -> std::optional<QString> {
         const Json* v = membro(p, "preco_ref_brl");
         if (!v) return std::nullopt;
-        const std::optional<qint64> c = loja::inteiro(*v);
+        // A price that is no amount (negative, past the integers) is no price: nothing to buy.
+        const std::optional<qint64> c = loja::quantia(*v);
         if (!c) return std::nullopt;
         return loja::reais(*c);
       },
@@ -360,7 +371,8 @@ void TelaLoja::_preencher() {
       .comprar = [eu = QPointer<TelaLoja>(this), metodos](Json produto) -> QCoro::Task<> {
         if (eu) co_await eu->_comprar(std::move(produto), metodos);
       },
-      .lingua = lingua};
+      .lingua = lingua,
+      .relogio = &jogo.relogio()};
   QWidget* corpoAba = nullptr;
   switch (atual) {
     case 0:

@@ -20,6 +20,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class Relogio;
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -53,6 +55,9 @@ std::optional<qint64> segundosAte(const Json& valor, qint64 agoraMs);
 
 // A number from outside as an integer: finite, whole after truncation and within ±2^53.
 std::optional<qint64> inteiro(const Json& valor);
+// An amount of money, a price or a count of the shop: `inteiro` from 0 to 2^31-1; a negative
+// value or one beyond is absent.
+std::optional<qint64> quantia(const Json& valor);
 // An order id: a whole number from 0 to 2^53 − 1; anything else is refused.
 std::optional<qint64> idPedido(const Json& valor);
 
@@ -121,6 +126,8 @@ public:
     bool liberadas = true;
     CompraProduto comprar;
     QString lingua = QStringLiteral("pt");  // of the texts
+    // The clock of the "Ends in" countdown (the app state's); null: the system clock.
+    const Relogio* relogio = nullptr;
   };
   _CartaoProduto(Json produto, int posicao, int numero, int larguraDisponivel, Campos campos, QWidget* pai = nullptr);
   const Json produto;

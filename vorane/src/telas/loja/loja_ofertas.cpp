@@ -3,6 +3,7 @@
 #include "src/telas/loja/loja.hpp"
 
 #include "src/api.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -51,13 +52,13 @@ bool verdadeiroOferta(const Json& mapa, const char* chave) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
-// A price or amount of an offer as a 32-bit integer (truncated); 0 when absent or not a number,
-// none when it is a number outside the integers.
+// A price, amount or percentage of an offer (truncated, never negative); 0 when absent or not a
+// number, none when it is a number below 0 or past 2^31-1.
 std::optional<int> valorInteiro(const Json& mapa, const char* chave) {
   const Json* v = membroOferta(mapa, chave);
   if (!v || !v->is_number()) return 0;
-  const std::optional<qint64> n = loja::inteiro(*v);
-  if (!n || *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min()) return std::nullopt;
+  const std::optional<qint64> n = loja::quantia(*v);
+  if (!n) return std::nullopt;
   return static_cast<int>(*n);
 }
 
@@ -198,7 +199,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
         ++figuras;
       }
     } else if (tipo == QLatin1String("lumens")) {
-      if (const Json* q = membroOferta(c, "qtd"); q && q->is_number()) somaLumens += loja::inteiro(*q).value_or(0);
+      if (const Json* q = membroOferta(c, "qtd"); q && q->is_number()) somaLumens += loja::quantia(*q).value_or(0);
     }
   }
   if (somaLumens > 0) {
@@ -241,7 +242,6 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(meio);
   meio->setAutoFillBackground(false);
-  tema::estilizarBarra(area->verticalScrollBar());
   area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   area->setMinimumHeight(0);
   l->addWidget(area, 1);
@@ -338,8 +338,9 @@ std::vector<QWidget*> _AbaOfertas::cartoes() const {
 QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarregar) {
   const Textos tx(jogo.lingua);
   std::vector<Json> ofertas;
+  // At most 200 offers (more than any week holds; the rest are dropped and logged).
   if (const Json* o = membroOferta(dados, "ofertas"); o && o->is_array())
-    for (const Json& e : *o)
+    for (const Json& e : leitura::limitar(*o, 200, "loja.ofertas"))
       if (e.is_object()) ofertas.push_back(e);
 
   auto* corpo = new QWidget;
@@ -394,7 +395,6 @@ QWidget* _AbaOfertas::_construir(const Json& dados, std::function<void()> recarr
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(linha);
   linha->setAutoFillBackground(false);
-  tema::estilizarBarra(area->horizontalScrollBar());
   area->setMaximumHeight(alturaMaximaLinha + 16 - (comVirada ? alturaVirada : 0));
   area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->addWidget(area, 1);

@@ -165,7 +165,7 @@ QCoro::Task<> TelaLoja::_comprar(Json produto, std::vector<QString> metodos) {
     const Json* titulo = membroPedido(produto, "titulo");
     const Json* precoJ = membroPedido(produto, "preco_ref_brl");
     const QString linhaProduto = (titulo ? loja::textoTri(*titulo, j.lingua) : QString()) + QStringLiteral(" · ") +
-                                 loja::reais(precoJ ? loja::inteiro(*precoJ).value_or(0) : 0);
+                                 loja::reais(precoJ ? loja::quantia(*precoJ).value_or(0) : 0);
     const std::function<QWidget*(std::function<void(QString)>)> construtor =
         [tx, pix, paypal, linhaProduto](std::function<void(QString)> fechar) -> QWidget* {
           auto* w = new QWidget;
@@ -249,7 +249,7 @@ QWidget* TelaLoja::conteudoPix(const Json& resposta) {
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(10);
   const Json* valorJ = membroPedido(resposta, "valorCentavos");
-  const qint64 valor = valorJ ? loja::inteiro(*valorJ).value_or(0) : 0;
+  const qint64 valor = valorJ ? loja::quantia(*valorJ).value_or(0) : 0;
   auto* quanto = new TextoVorane(loja::reais(valor), tema::tituloEstilo(24, {.cor = QColor::fromRgba(ouro)}));
   quanto->setObjectName(QStringLiteral("pix-valor"));
   coluna->addWidget(quanto);

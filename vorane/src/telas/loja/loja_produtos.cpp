@@ -8,6 +8,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "src/servicos/relogio.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -136,7 +137,6 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) tema::estilizarBarra(barra);
   return area;
 }
 
@@ -300,7 +300,7 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
       linha(tx.t(QStringLiteral("loja_uma_por_dia")), tema::cor(ouro), "produto-por-dia");
     if (const Json* fim = membroProduto(produto, "fim")) {
       // An end time that is not a date-time leaves the line out.
-      if (const std::optional<qint64> s = loja::segundosAte(*fim, QDateTime::currentMSecsSinceEpoch()))
+      if (const std::optional<qint64> s = loja::segundosAte(*fim, (campos.relogio ? *campos.relogio : Relogio::sistema()).agoraMs()))
         linha(tx.t(QStringLiteral("of_termina"), {{QStringLiteral("t"), loja::tempoRestante(tx, *s)}}), tema::cor(tema::cores::textoApagado),
               "produto-fim");
     }
@@ -334,11 +334,14 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
     l->addWidget(area, 1);
   }
   if (!prisma) {
-    if (const Json* lim = membroProduto(produto, "limite_por_conta"); lim && !lim->is_null()) {
-      const std::optional<qint64> n = loja::inteiro(*lim);
-      const QString t = n == 1 && lim->is_number() && lim->get<double>() == 1.0
+    // A limit is a count of purchases: one that is no such count (0, negative, 2^53, a text) is
+    // not shown.
+    const Json* lim = membroProduto(produto, "limite_por_conta");
+    const std::optional<qint64> n = lim ? loja::quantia(*lim) : std::nullopt;
+    if (n && *n >= 1) {
+      const QString t = *n == 1 && lim->get<double>() == 1.0
                             ? tx.t(QStringLiteral("uma_por_conta"))
-                            : tx.t(QStringLiteral("loja_limite"), {{QStringLiteral("n"), textoServidor(*lim)}});
+                            : tx.t(QStringLiteral("loja_limite"), {{QStringLiteral("n"), QString::number(*n)}});
       auto* w = linhaAjustada(t, tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::textoApagado)}), interna);
       w->setObjectName(QStringLiteral("produto-limite"));
       l->addWidget(w);

@@ -55,7 +55,6 @@ QScrollArea* rolagemVitrine(Qt::Orientation sentido, QWidget* conteudo) {
   r->viewport()->setAutoFillBackground(false);
   r->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);
-  for (QScrollBar* barra : {r->horizontalScrollBar(), r->verticalScrollBar()}) tema::estilizarBarra(barra);
   return r;
 }
 

@@ -49,7 +49,6 @@ QScrollArea* rolagemPerfil(QWidget* conteudo) {
   area->viewport()->setAutoFillBackground(false);
   area->setWidget(conteudo);
   conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  tema::estilizarBarra(area->verticalScrollBar());
   return area;
 }
 

@@ -17,12 +17,12 @@
 #include "ui/kit/controles.hpp"
 
 #include <QPointer>
-#include <QUrlQuery>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -48,15 +48,21 @@ std::optional<QString> _rotaResumo(const std::optional<QString>& jogador);
 
 // A query of the items in order, each value reaching the server exactly as given ("%", "+", "&"
 // included) once `Api::rota` encodes it.
-QUrlQuery consulta(const std::vector<std::pair<QString, QString>>& itens);
+std::vector<std::pair<QString, QString>> consulta(const std::vector<std::pair<QString, QString>>& itens);
 
 // Lenient reads of server documents.
 // The object under `chave` ({} when absent or not an object).
 Json objeto(const Json& mapa, const char* chave);
-// The objects of the list under `chave`, in order (other elements skipped).
-std::vector<Json> objetos(const Json& mapa, const char* chave);
+// The objects of the list under `chave`, in order (other elements skipped), of its first
+// `maximo` entries (the rest are dropped and logged).
+std::vector<Json> objetos(const Json& mapa, const char* chave, std::size_t maximo = 200);
 // A finite number under `chave`, else `padrao`.
 double numero(const Json& mapa, const char* chave, double padrao = 0);
+// A count, rate or average under `chave`: a finite number from 0 to `maximo`, else `padrao`.
+double naoNegativo(const Json& mapa, const char* chave, double padrao = 0, double maximo = 2147483647.0);
+// A count, rate or average shown as sent: a number from 0 to `maximo` as `comoTexto` prints it, a
+// text as it is; `padrao` for anything else (a negative count, 2^53, a list).
+QString contagemTexto(const Json& mapa, const char* chave, double maximo = 2147483647.0, const QString& padrao = QStringLiteral("0"));
 // A number taken as an integer: finite and within the int range (fraction dropped), else `padrao`.
 int inteiro(const Json& mapa, const char* chave, int padrao = 0);
 // A value shown "as sent": a text as it is, a number as it prints (whole numbers without a
@@ -64,7 +70,8 @@ int inteiro(const Json& mapa, const char* chave, int padrao = 0);
 QString comoTexto(const Json& mapa, const char* chave, const QString& padrao = QStringLiteral("0"));
 // Whether the member is exactly true.
 bool verdadeiro(const Json& mapa, const char* chave);
-// vitorias × 100 ÷ partidas rounded, 0 when partidas is not above 0.
+// vitorias × 100 ÷ partidas rounded; 0 when partidas is not above 0 or vitorias is not within
+// 0 .. partidas.
 int taxaVitoria(double vitorias, double partidas);
 // A hero's name in `lingua` when the id is in the hero table, else the id itself.
 QString nomeHeroi(const QString& id, const QString& lingua);

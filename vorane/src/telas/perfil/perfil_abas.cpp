@@ -154,13 +154,13 @@ QWidget* MaisJogados::corpo(const Json& resumo, const QString& lingua) {
     nome->definirMaxLinhas(1);
     nome->setObjectName(QStringLiteral("perfil-tile-nome"));
     lt->addWidget(nome);
-    auto* partidas = new TextoVorane(tx.t(QStringLiteral("est_partidas")) + u' ' + comoTexto(h, "partidas") + QStringLiteral(" · ") +
+    auto* partidas = new TextoVorane(tx.t(QStringLiteral("est_partidas")) + u' ' + contagemTexto(h, "partidas") + QStringLiteral(" · ") +
                                          QString::number(taxaVitoria(numero(h, "vitorias"), numero(h, "partidas"))) + u'%',
                                      tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}));
     partidas->setObjectName(QStringLiteral("perfil-tile-partidas"));
     lt->addWidget(partidas);
-    auto* kda = new TextoVorane(tx.t(QStringLiteral("est_kda")) + u' ' + comoTexto(h, "kda") + QStringLiteral(" · ") +
-                                    tx.t(QStringLiteral("maestria_nv_x"), {{QStringLiteral("n"), comoTexto(h, "maestria")}}),
+    auto* kda = new TextoVorane(tx.t(QStringLiteral("est_kda")) + u' ' + contagemTexto(h, "kda") + QStringLiteral(" · ") +
+                                    tx.t(QStringLiteral("maestria_nv_x"), {{QStringLiteral("n"), contagemTexto(h, "maestria")}}),
                                 tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(ouro), .peso = 700}));
     lt->addWidget(kda);
     // Stacked: the portrait fills the tile, the band covers its bottom 74.
@@ -198,20 +198,20 @@ Estatisticas::Estatisticas(Jogo& jogo, std::optional<QString> jogador, std::opti
 std::vector<TileEstatistica> Estatisticas::tiles(const Json& resumo, const QString& lingua) {
   const Textos tx(lingua);
   const Json e = objeto(resumo, "estatisticas");
-  const auto n = [&](const char* chave) { return tx.n(numero(e, chave)); };
-  return {{QStringLiteral("est_partidas"), comoTexto(e, "partidas")},
-          {QStringLiteral("est_vitorias"), comoTexto(e, "vitorias")},
-          {QStringLiteral("est_taxa"), comoTexto(e, "taxa_vitoria") + u'%'},
-          {QStringLiteral("est_mvps"), comoTexto(e, "mvps")},
-          {QStringLiteral("est_kda"), comoTexto(e, "kda")},
+  const auto n = [&](const char* chave) { return tx.n(naoNegativo(e, chave)); };
+  return {{QStringLiteral("est_partidas"), contagemTexto(e, "partidas")},
+          {QStringLiteral("est_vitorias"), contagemTexto(e, "vitorias")},
+          {QStringLiteral("est_taxa"), contagemTexto(e, "taxa_vitoria", 100) + u'%'},
+          {QStringLiteral("est_mvps"), contagemTexto(e, "mvps")},
+          {QStringLiteral("est_kda"), contagemTexto(e, "kda")},
           {QStringLiteral("est_abates"), n("abates")},
           {QStringLiteral("est_mortes"), n("mortes")},
           {QStringLiteral("est_assist"), n("assistencias")},
           {QStringLiteral("est_dano_medio"), n("dano_medio")},
           {QStringLiteral("est_ouro_medio"), n("ouro_medio")},
-          {QStringLiteral("est_tropas_medio"), comoTexto(e, "tropas_medio")},
-          {QStringLiteral("est_partidas_ia"), comoTexto(e, "partidas_ia")},
-          {QStringLiteral("est_honras"), comoTexto(objeto(resumo, "honras"), "total")}};
+          {QStringLiteral("est_tropas_medio"), contagemTexto(e, "tropas_medio")},
+          {QStringLiteral("est_partidas_ia"), contagemTexto(e, "partidas_ia")},
+          {QStringLiteral("est_honras"), contagemTexto(objeto(resumo, "honras"), "total")}};
 }
 
 QWidget* Estatisticas::corpo(const Json& resumo, const QString& lingua) {
@@ -252,7 +252,7 @@ double Conquista::fracao() const {
 std::vector<Conquista> Conquistas::ler(const Json& documento) {
   std::vector<Conquista> r;
   for (const Json& c : objetos(documento, "lista"))
-    r.push_back({.titulo = comoTexto(c, "titulo", QString()), .feito = numero(c, "feito", 0), .meta = numero(c, "meta", 1)});
+    r.push_back({.titulo = comoTexto(c, "titulo", QString()), .feito = naoNegativo(c, "feito", 0), .meta = naoNegativo(c, "meta", 1)});
   return r;
 }
 

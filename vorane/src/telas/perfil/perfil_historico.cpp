@@ -165,11 +165,11 @@ LinhaHistorico::LinhaHistorico(Jogo& jogo, Json partida_, const QString& lingua,
   _resultado = palavra.toUpper() + (_mvp ? QStringLiteral(" MVP") : QString());
   _modo = de(arenas::modoPorId(comoTexto(partida, "modo", QString()).toStdString()).nome.em(lingua.toStdString()));
   // K, D and A as the server sends them ("?" when one is missing).
-  _kda = comoTexto(partida, "k", QStringLiteral("?")) + u'/' + comoTexto(partida, "d", QStringLiteral("?")) + u'/' +
-         comoTexto(partida, "a", QStringLiteral("?"));
-  _ouro = tx.n(numero(partida, "ouro", 0));
+  _kda = contagemTexto(partida, "k", 2147483647.0, QStringLiteral("?")) + u'/' +
+         contagemTexto(partida, "d", 2147483647.0, QStringLiteral("?")) + u'/' + contagemTexto(partida, "a", 2147483647.0, QStringLiteral("?"));
+  _ouro = tx.n(naoNegativo(partida, "ouro", 0));
   _data = dataCurta(partida.is_object() && partida.contains("em") ? partida["em"] : Json());
-  _duracao = Textos::duracao(numero(partida, "duracao_s", 0));
+  _duracao = Textos::duracao(naoNegativo(partida, "duracao_s", 0, 86400));
   _honras = std::max(0, inteiro(partida, "honras", 0));
   _rotulo = palavra + (_mvp ? QStringLiteral(", MVP") : QString()) + QStringLiteral(", ") + nome + QStringLiteral(", ") + _kda +
             QStringLiteral(", ") + _data;
@@ -362,7 +362,8 @@ QCoro::Task<> Historico::_carregar(bool continuar) {
         for (auto* l : linhas()) delete l;
       }
     }
-    for (const Json& p : objetos(resposta, "partidas")) _partidas.push_back(p);
+    // One page holds at most `limite` matches; more is a lie, dropped and logged.
+    for (const Json& p : objetos(resposta, "partidas", limite)) _partidas.push_back(p);
     _mais = verdadeiro(resposta, "mais");
     _carregando = false;
     _mostrar();

@@ -6,6 +6,7 @@
 #include "src/api.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby_liga.hpp"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -126,13 +126,7 @@ std::optional<QString> _rotaResumo(const std::optional<QString>& jogador) {
   return Api::rota({QStringLiteral("perfil"), QStringLiteral("resumo")}, consulta({{QStringLiteral("id"), *jogador}}));
 }
 
-QUrlQuery consulta(const std::vector<std::pair<QString, QString>>& itens) {
-  // `Api::rota` decodes the items once and encodes them again: a value that went in as typed
-  // would lose a "%XX" of its own on the way, so each goes in already encoded.
-  QUrlQuery q;
-  for (const auto& [chave, valor] : itens) q.addQueryItem(chave, QString::fromLatin1(QUrl::toPercentEncoding(valor)));
-  return q;
-}
+Api::Consulta consulta(const std::vector<std::pair<QString, QString>>& itens) { return itens; }
 
 Json objeto(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return Json::object();
@@ -140,12 +134,12 @@ Json objeto(const Json& mapa, const char* chave) {
   return it != mapa.end() && it->is_object() ? *it : Json::object();
 }
 
-std::vector<Json> objetos(const Json& mapa, const char* chave) {
+std::vector<Json> objetos(const Json& mapa, const char* chave, std::size_t maximo) {
   std::vector<Json> r;
   if (!mapa.is_object()) return r;
   const auto it = mapa.find(chave);
   if (it == mapa.end() || !it->is_array()) return r;
-  for (const Json& j : *it)
+  for (const Json& j : leitura::limitar(*it, maximo, chave))
     if (j.is_object()) r.push_back(j);
   return r;
 }
@@ -156,6 +150,21 @@ double numero(const Json& mapa, const char* chave, double padrao) {
   if (it == mapa.end() || !it->is_number()) return padrao;
   const double v = it->get<double>();
   return std::isfinite(v) ? v : padrao;
+}
+
+double naoNegativo(const Json& mapa, const char* chave, double padrao, double maximo) {
+  const double v = numero(mapa, chave, std::numeric_limits<double>::quiet_NaN());
+  return v >= 0 && v <= maximo ? v : padrao;
+}
+
+QString contagemTexto(const Json& mapa, const char* chave, double maximo, const QString& padrao) {
+  if (!mapa.is_object()) return padrao;
+  const auto it = mapa.find(chave);
+  if (it == mapa.end()) return padrao;
+  if (it->is_string()) return comoTexto(mapa, chave, padrao);
+  if (!it->is_number()) return padrao;
+  const double v = it->get<double>();
+  return v >= 0 && v <= maximo ? comoTexto(mapa, chave, padrao) : padrao;
 }
 
 int inteiro(const Json& mapa, const char* chave, int padrao) {
@@ -194,7 +203,7 @@ bool verdadeiro(const Json& mapa, const char* chave) {
 }
 
 int taxaVitoria(double vitorias, double partidas) {
-  if (!(partidas > 0) || !std::isfinite(vitorias) || !std::isfinite(partidas)) return 0;
+  if (!(partidas > 0) || !std::isfinite(vitorias) || !std::isfinite(partidas) || vitorias < 0 || vitorias > partidas) return 0;
   const double r = std::round(vitorias * 100.0 / partidas);
   if (!std::isfinite(r) || r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min()) return 0;
   return static_cast<int>(r);
@@ -351,9 +360,9 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   esquerda->addWidget(chips);
   esquerda->addStretch(1);
   lr->addLayout(esquerda, 1);
-  lr->addWidget(new Numero(tx.t(QStringLiteral("est_taxa")), comoTexto(est, "taxa_vitoria") + u'%'));
-  lr->addWidget(new Numero(tx.t(QStringLiteral("est_kda")), comoTexto(est, "kda")));
-  lr->addWidget(new Numero(tx.t(QStringLiteral("est_mvps")), comoTexto(est, "mvps")));
+  lr->addWidget(new Numero(tx.t(QStringLiteral("est_taxa")), contagemTexto(est, "taxa_vitoria", 100) + u'%'));
+  lr->addWidget(new Numero(tx.t(QStringLiteral("est_kda")), contagemTexto(est, "kda")));
+  lr->addWidget(new Numero(tx.t(QStringLiteral("est_mvps")), contagemTexto(est, "mvps")));
   auto* painelRecentes = new PainelVorane(recentes, {.recuo = {12, 10, 12, 10}});
   painelRecentes->setObjectName(QStringLiteral("perfil-recentes"));
   l->addWidget(painelRecentes);
@@ -383,9 +392,9 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
     nome->setObjectName(QStringLiteral("perfil-mais-jogado-nome"));
     nome->definirMaxLinhas(1);
     textos->addWidget(nome);
-    const QString linha = comoTexto(h, "partidas") + QStringLiteral(" · ") +
+    const QString linha = contagemTexto(h, "partidas") + QStringLiteral(" · ") +
                           QString::number(taxaVitoria(numero(h, "vitorias"), numero(h, "partidas"))) + QStringLiteral("% · ") +
-                          comoTexto(h, "kda");
+                          contagemTexto(h, "kda");
     textos->addWidget(new TextoVorane(linha, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)})));
     auto* w = new QWidget;
     auto* lw = new QHBoxLayout(w);
@@ -414,7 +423,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
                          Honra{"gentil", Gx::coracao, 0xFFFF4FA3}}) {
     const QColor cor = QColor::fromRgba(h.cor);
     auto* rotulo = new TextoVorane(tx.t(QStringLiteral("honra_") + QLatin1String(h.tipo)), tema::corpoEstilo(13));
-    auto* conta = new TextoVorane(comoTexto(porTipo, h.tipo), tema::corpoEstilo(14, {.cor = cor, .peso = 800}));
+    auto* conta = new TextoVorane(contagemTexto(porTipo, h.tipo), tema::corpoEstilo(14, {.cor = cor, .peso = 800}));
     conta->setObjectName(QStringLiteral("perfil-honra-") + QLatin1String(h.tipo));
     auto* w = linhaH({icones::iconeDe(h.glifo, cor, 20), rotulo}, 8);
     static_cast<QHBoxLayout*>(w->layout())->addStretch(1);

@@ -1,4 +1,5 @@
 #include "src/telas/ranking/tela_ranking.hpp"
+#include "src/estado/leitura_servidor.hpp"
 
 #include "dados/herois.hpp"
 #include "src/api.hpp"
@@ -23,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,7 +122,8 @@ double larguraSeletor(double disponivel, bool comHeroi) {
 LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx, QWidget* pai)
     : ControleVorane(pai), _dados(std::move(dados)) {
   const Json& l = _dados.linha;
-  _posicao = amigos::inteiroDe(l, "pos");
+  // A place counts from 1: 0, a fraction or a negative one is no place ("—").
+  if (const auto pos = leitura::inteiro(l, "pos", 1, leitura::kMaxInt)) _posicao = static_cast<int>(*pos);
   const QString id = textoServidor(l, "id");
   setObjectName(QStringLiteral("ranking_jogador_") + (_dados.propria ? QStringLiteral("eu") : id));
   const auto nomeIt = l.is_object() ? l.find("nome") : l.end();
@@ -222,11 +223,11 @@ ListaRanking::ListaRanking(std::size_t total, Fabrica fabrica, QWidget* pai)
   _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   _rolagem->viewport()->setAutoFillBackground(false);
   _folha = new QWidget;
-  _folha->setAutoFillBackground(false);
   const int altura = static_cast<int>(_total) * (alturaLinha + espacoLinha);
   _folha->setMinimumHeight(altura);
   _folha->setMaximumHeight(altura);
   _rolagem->setWidget(_folha);
+  _folha->setAutoFillBackground(false);  // after setWidget, which turns it on
   l->addWidget(_rolagem);
   connect(_rolagem->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _materializar(); });
 }
@@ -297,6 +298,7 @@ TelaRanking::TelaRanking(Jogo& jogo_) : jogo(jogo_) {
   rolagemBarra->viewport()->setAutoFillBackground(false);
   rolagemBarra->setFixedHeight(44);
   rolagemBarra->setWidget(barra);
+  barra->setAutoFillBackground(false);  // after setWidget, which turns it on
   c->addWidget(rolagemBarra);
   auto* area = new QWidget;
   area->setObjectName(QStringLiteral("ranking-area"));
@@ -326,11 +328,8 @@ QString TelaRanking::_heroi() {
 }
 
 QString TelaRanking::_consulta() {
-  QUrlQuery q;
-  q.addQueryItem(QStringLiteral("tipo"), _tipo);
-  q.addQueryItem(QStringLiteral("escopo"), _escopo);
-  q.addQueryItem(QStringLiteral("periodo"), _periodo);
-  if (_tipo == QLatin1String("heroi")) q.addQueryItem(QStringLiteral("heroi"), _heroi());
+  Api::Consulta q{{QStringLiteral("tipo"), _tipo}, {QStringLiteral("escopo"), _escopo}, {QStringLiteral("periodo"), _periodo}};
+  if (_tipo == QLatin1String("heroi")) q.emplace_back(QStringLiteral("heroi"), _heroi());
   return Api::rota({QStringLiteral("ranking")}, q);
 }
 
@@ -511,7 +510,7 @@ QWidget* TelaRanking::_construir(const Json& documento) {
   std::vector<Json> linhas;
   if (documento.is_object())
     if (const auto it = documento.find("lista"); it != documento.end() && it->is_array())
-      for (const Json& l : *it)
+      for (const Json& l : leitura::limitar(*it, ranking::kMaxLinhas, "ranking.lista"))
         if (l.is_object()) linhas.push_back(l);
   const QString tipo = _tipo;
   if (!linhas.empty()) {

@@ -33,6 +33,9 @@ class Textos;
 
 namespace ranking {
 
+// The ranking shows a page of the leaderboard: more rows than any page holds are dropped.
+inline constexpr std::size_t kMaxLinhas = 1000;
+
 inline constexpr int alturaLinha = 44;
 inline constexpr int espacoLinha = 4;
 
