@@ -535,20 +535,6 @@ std::array<int, 6>& dispensas() {
   return d;
 }
 
-// The rules that fail a test by default; the others only report.
-bool falhaPorPadrao(Regra regra) {
-  switch (regra) {
-    case Regra::controle:
-    case Regra::fundo:
-    case Regra::corte:
-    case Regra::sobreposicao:
-      return true;
-    case Regra::chave:  // reports only: ids from test data that are also keys (see the report)
-      return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 QString nomeRegra(Regra regra) {
@@ -623,7 +609,7 @@ void conferirEstado(QWidget& raiz, const QString& nome) {
     const QString linha = QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
                               .arg(nomeRegra(a.regra), dispensado ? QStringLiteral("dispensada") : QStringLiteral("-"), teste, a.elemento, a.detalhe);
     if (gravar) f.write(linha.toUtf8());
-    const bool falhar = !dispensado && modo != "relatar" && (modo == "exigir" || falhaPorPadrao(a.regra));
+    const bool falhar = !dispensado && modo != "relatar";
     if (falhar)
       ADD_FAILURE() << "look check, rule " << nomeRegra(a.regra).toStdString() << ", picture " << nome.toStdString() << ": "
                     << a.elemento.toStdString() << ": " << a.detalhe.toStdString();

@@ -17,7 +17,7 @@
 //   apoio::salvarTela(tela, "noticias", "letreiro");
 //
 // VORANE_CONFERIR=relatar only reports (build/<preset>/telas/_conferencia/<picture>.txt and
-// the test's output); =exigir fails on every rule, even those still reporting by default.
+// the test's output) without failing; =nao skips the check.
 #pragma once
 
 #include <QString>

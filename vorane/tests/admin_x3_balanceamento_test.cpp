@@ -66,7 +66,7 @@ Json parametros() {
        {"padrao", 1.0}, {"min", 0}, {"max", 3}, {"passo", 0.05}, {"descricao", "Vale para todas as filas."}},
       {{"chave", "bau_lumens"}, {"rotulo", "Lumens do baú"}, {"grupo", "moeda_free"}, {"atual", 40}, {"padrao", 40}, {"min", 0}, {"max", 200},
        {"passo", 1}, {"tipo", "int"}},
-      {{"chave", "fila_espera"}, {"atual", 30}, {"padrao", 30}, {"min", 10}, {"max", 90}, {"tipo", "int"}},
+      {{"chave", "janela_espera"}, {"atual", 30}, {"padrao", 30}, {"min", 10}, {"max", 90}, {"tipo", "int"}},
   });
 }
 
@@ -187,7 +187,7 @@ TEST_F(Balanceamento, ContratoExigePreviaComRevisaoInteira) {
 TEST_F(Balanceamento, SoLeituraPreveSemSalvar) {
   documento(true, false);
   abrir("balanceamento", "balanceamento");
-  auto* ed = editar("fila_espera");
+  auto* ed = editar("janela_espera");
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->deslizante()->params().divisoes, std::nullopt);
   EXPECT_FALSE(ed->deslizante()->ativo());
@@ -197,7 +197,7 @@ TEST_F(Balanceamento, SoLeituraPreveSemSalvar) {
   amb.servidor.responder("POST", "/admin/balanceamento/previa", Resposta::json(200, {{"confirmacao", true}, {"revisao", 41}}));
   executar(ed->previsualizar());
   EXPECT_EQ(ed->botaoConfirmar(), nullptr);
-  EXPECT_EQ(corpos("POST", "/admin/balanceamento/previa")[0].dump(), R"({"chave":"fila_espera","valor":30,"contrato":1})");
+  EXPECT_EQ(corpos("POST", "/admin/balanceamento/previa")[0].dump(), R"({"chave":"janela_espera","valor":30,"contrato":1})");
   EXPECT_TRUE(tab()->findChildren<BotaoVorane*>(QStringLiteral("admin-bal-historico")).isEmpty());
 }
 

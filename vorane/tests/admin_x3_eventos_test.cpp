@@ -217,7 +217,7 @@ TEST_F(LojaEventos, SalvaNoSkuOriginalCodificado) {
                          Resposta::json(200, {{"eventos",
                                                {{{"sku", "natal 2026/a"}, {"nome", {{"pt", "Pacote de Natal"}, {"en", "Holiday pack"}}},
                                                  {"limite", 1}, {"extra", "fica de fora"}},
-                                                {{"sku", "sem_nome"}},
+                                                {{"sku", "inverno_b"}},
                                                 4}}}));
   abrir("loja", "loja_eventos");
   ASSERT_TRUE(esperarAte([&] { return tab() && tab()->carregador()->dados(); }));

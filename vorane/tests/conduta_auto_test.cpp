@@ -37,7 +37,7 @@ Json documentoCondutaAuto(bool podeJogar = false) {
              {"pena", "suspensao"},
              {"motivo", {{"pt", "Trapaça"}, {"en", "Cheating <b>x</b>"}, {"ja", "不正"}}},
              {"ate", "2026-03-01T12:00:00.123Z"},
-             {"estado", "em_revisao"}}}}};
+             {"estado", "aguarda_revisao"}}}}};
 }
 
 class Conduta : public ::testing::Test {
@@ -110,7 +110,7 @@ TEST_F(Conduta, ModoPaginaSemBotoesMotivoEmPortuguesEmTodaLingua) {
     const QString segundo = *lingua == 'p' ? "Trapaça" : (*lingua == 'e' ? "Cheating <b>x</b>" : "不正");
     EXPECT_EQ(textos(tela, "caso-motivo"), (QStringList{"Ofensas no chat", segundo}));
     EXPECT_EQ(textos(tela, "caso-ate").value(0), "") << "an unparsable end is an empty line";
-    EXPECT_EQ(textos(tela, "caso-estado"), (QStringList{"aberto", "em_revisao"}));
+    EXPECT_EQ(textos(tela, "caso-estado"), (QStringList{"aberto", "aguarda_revisao"}));
     EXPECT_EQ(tela->findChildren<BotaoVorane*>("caso-recorrer").size(), 1);
     EXPECT_EQ(tela->findChild<QWidget*>("conduta-atualizar"), nullptr);
     EXPECT_EQ(tela->findChild<QWidget*>("conduta-sair"), nullptr);

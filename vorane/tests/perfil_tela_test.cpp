@@ -50,7 +50,7 @@ Json resumo() {
           {"conduta", {{"faixa", "atencao"}}},
           {"estatisticas", {{"taxa_vitoria", 54.5}, {"kda", 3.25}, {"mvps", 7}, {"recentes", {"x", true, false}}, {"partidas", 120}}},
           {"mais_jogados", Json::array({{{"heroi", "aegis"}, {"partidas", 10}, {"vitorias", 6}, {"kda", 2.5}},
-                                        {{"heroi", "heroi_novo"}, {"partidas", 0}, {"vitorias", 0}, {"kda", "1.0"}},
+                                        {{"heroi", "novato"}, {"partidas", 0}, {"vitorias", 0}, {"kda", "1.0"}},
                                         7,
                                         {{"heroi", "vex"}, {"partidas", 3}, {"vitorias", 1}},
                                         {{"heroi", "aegis"}},
@@ -292,7 +292,7 @@ TEST_F(Perfil, VisaoGeralDoResumo) {
   QStringList nomes;
   for (auto* n : v->findChildren<TextoVorane*>("perfil-mais-jogado-nome")) nomes << n->texto();
   ASSERT_EQ(nomes.size(), 3);
-  EXPECT_EQ(nomes[1], "heroi_novo");
+  EXPECT_EQ(nomes[1], "novato");
   EXPECT_TRUE(textos(v).contains("0 · 0% · 1.0"));
   EXPECT_TRUE(textos(v).contains("10 · 60% · 2.5"));
   EXPECT_EQ(texto(v, "perfil-honra-craque"), "4");
@@ -362,7 +362,7 @@ TEST_F(Perfil, EstatisticasMaisJogadosEConquistas) {
   EXPECT_EQ(partidas[1], "Matches 0 · 0%");
   QStringList nomes;
   for (auto* p : t->corpoAba()->findChildren<TextoVorane*>("perfil-tile-nome")) nomes << p->texto();
-  EXPECT_EQ(nomes[1], "heroi_novo");
+  EXPECT_EQ(nomes[1], "novato");
   EXPECT_EQ(nomes[0], nomes[0].toUpper());
   apoio::salvarTela(nav, "perfil", "mais_jogados", "en");
 

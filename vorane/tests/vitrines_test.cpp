@@ -60,7 +60,7 @@ const std::vector<Json> heroisVitrine{
     {{"id", "aegis"}, {"possui", true}, {"preco", {{"lumens", 6300}, {"prismas", 450}}}},
     {{"id", "vex"}, {"preco", {{"lumens", 4800}, {"prismas", 1200}}}},
     {{"id", "mirel"}},
-    {{"id", "heroi_novo"}, {"preco", {{"lumens", 100}}}},
+    {{"id", "novato"}, {"preco", {{"lumens", 100}}}},
 };
 const std::vector<Json> skins{
     {{"id", "vex_aurora"}, {"heroi", "vex"}, {"raridade", "epica"}, {"preco_prismas", 1200}, {"precisa_heroi", true}},
@@ -78,7 +78,7 @@ TEST(VitrineHerois, BlocosNaOrdemDoServidorComPrecosEPossui) {
     ASSERT_EQ(v->blocos().size(), 4u);
     std::vector<QString> ordem;
     for (auto* b : v->blocos()) ordem.push_back(b->id);
-    EXPECT_EQ(ordem, (std::vector<QString>{"aegis", "vex", "mirel", "heroi_novo"}));
+    EXPECT_EQ(ordem, (std::vector<QString>{"aegis", "vex", "mirel", "novato"}));
     const Textos tx(lingua);
     auto* dono = v->blocos()[0];
     EXPECT_EQ(textoVitrines(dono, "estado"), tx.t("possui"));
@@ -88,8 +88,8 @@ TEST(VitrineHerois, BlocosNaOrdemDoServidorComPrecosEPossui) {
     // Without "preco", both read 0; an unknown hero shows its id.
     EXPECT_EQ(textoVitrines(v->blocos()[2], "lumens"), " 0  ");
     EXPECT_EQ(textoVitrines(v->blocos()[2], "prismas"), " 0");
-    EXPECT_EQ(textoVitrines(v->blocos()[3], "nome"), "heroi_novo");
-    EXPECT_EQ(v->blocos()[3]->nomeAcessivel(), "heroi_novo");
+    EXPECT_EQ(textoVitrines(v->blocos()[3], "nome"), "novato");
+    EXPECT_EQ(v->blocos()[3]->nomeAcessivel(), "novato");
     for (auto* b : v->blocos()) {
       EXPECT_EQ(b->height(), 76);
       EXPECT_LE(b->width(), 260);
@@ -110,7 +110,7 @@ TEST(VitrineHerois, ToqueAbreAFichaMesmoDeHeroiDesconhecido) {
   auto* v = l.mostrar(new _VitrineHerois(l.amb.jogo, heroisVitrine));
   apoio::tocar(v->blocos()[3]);
   ASSERT_TRUE(apoio::esperarAte([&] { return l.nav.topo() && noTopoVitrines<TelaHeroi>(l.nav); }, 2s));
-  EXPECT_EQ(noTopoVitrines<TelaHeroi>(l.nav)->heroi, "heroi_novo");
+  EXPECT_EQ(noTopoVitrines<TelaHeroi>(l.nav)->heroi, "novato");
 }
 
 TEST(VitrineHerois, ListasVaziasMostramOEstadoVazio) {
