@@ -49,8 +49,8 @@ std::vector<Achado> conferir(QWidget& raiz);
 // per font), without those hidden by a parent or under a plate painted later.
 QStringList textosMostrados(QWidget& raiz);
 
-// For a test that asserts the check itself: success when `raiz` breaks no rule at all (those
-// still only reporting included), else the findings.
+// For a test that asserts the check itself: success when `raiz` breaks no rule at all (waivers
+// included), else the findings.
 ::testing::AssertionResult semDefeitos(QWidget& raiz);
 
 // Runs the check on `raiz` (the picture `nome`): reports every finding and fails the current

@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QWebSocket>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -220,6 +221,34 @@ TEST(ConferenciaVisual, BarraDeRolagemDoApp) {
   const std::vector<apoio::Achado> achados = apoio::conferir(w);
   for (const apoio::Achado& a : achados) ADD_FAILURE() << a.elemento.toStdString() << ": " << a.detalhe.toStdString();
   EXPECT_LE(area->verticalScrollBar()->width(), 8);
+}
+
+TEST(ConferenciaVisual, ChaveDeTexto) {
+  // A key, or a league id the table lacks glued to its key's start, shows; an id that only looks
+  // like one, and a plain word that is also a key, do not.
+  const std::vector<std::pair<QString, bool>> casos{
+      {QStringLiteral("jl_cartao_titulo"), true},
+      {QStringLiteral("liga_12345 I"), true},
+      {QStringLiteral("Estado: liga_ouro II"), true},
+      {QStringLiteral("janela_espera"), false},
+      {QStringLiteral("Enviar"), false},
+      {QStringLiteral("novato"), false},
+  };
+  for (const auto& [texto, chave] : casos) {
+    SCOPED_TRACE(texto.toStdString());
+    Pagina p;
+    p.por<QLabel>({10, 10, 280, 24}, texto);
+    EXPECT_EQ(regrasDe(p.w).contains(apoio::Regra::chave), chave);
+  }
+}
+
+TEST(ConferenciaVisual, EstadoComChaveFalhaOTeste) {
+  if (!qEnvironmentVariableIsEmpty("VORANE_CONFERIR")) GTEST_SKIP() << "the look check runs in another mode";
+  Pagina p;
+  p.por<QLabel>({10, 10, 200, 24}, QStringLiteral("liga_12345 I"));
+  EXPECT_NONFATAL_FAILURE(apoio::conferirEstado(p.w, QStringLiteral("conferencia_chave")), "rule chave");
+  apoio::Dispensa d(apoio::Regra::chave, "the test shows a key");
+  apoio::conferirEstado(p.w, QStringLiteral("conferencia_chave"));
 }
 
 TEST(ConferenciaVisual, DispensaValeEnquantoVive) {
