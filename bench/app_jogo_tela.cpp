@@ -9,6 +9,7 @@
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "src/partida/jogo_tela.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 #include "src/partida/metricas_partida.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "tests/apoio/ticker_manual.hpp"
@@ -94,8 +95,9 @@ void quadroCompleto(benchmark::State& state) {
   }
   JogoTela::fabricaTicker = nullptr;
   Preferencias::definirDoProcesso(nullptr);
-  // The paints start art jobs on the global pool; they end before the program does.
+  // The paints start art jobs on the global pool and the scenery's; they end before the program does.
   QThreadPool::globalInstance()->waitForDone();
+  CenaArena::esperarRasterizacoes();
 }
 
 void vsyncMetricas(benchmark::State& state) {

@@ -568,5 +568,6 @@ int main(int argc, char** argv) {
   JogoTela::fabricaTicker = nullptr;
   Preferencias::definirDoProcesso(nullptr);
   QThreadPool::globalInstance()->waitForDone();
+  CenaArena::esperarRasterizacoes();
   return 0;
 }

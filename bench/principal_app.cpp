@@ -2,6 +2,8 @@
 // pool (art rasterised off the main thread); a program that returned from main while one of
 // them ran would destroy the static tables that job still reads. Waiting for the pool before
 // returning lets every job finish first.
+#include "src/partida/mundo_pintor_cena.hpp"
+
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -12,5 +14,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   QThreadPool::globalInstance()->waitForDone();
+  CenaArena::esperarRasterizacoes();
   return 0;
 }

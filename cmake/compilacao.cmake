@@ -11,6 +11,30 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Linker: mold where the toolchain takes it, else lld, else the toolchain's own. The large test
+# and benchmark programs link several times faster than with the GNU linker. VORANE_LIGADOR names
+# one ("bfd" keeps the GNU linker); empty picks the first found.
+set(VORANE_LIGADOR "" CACHE STRING "Linker for -fuse-ld (mold, lld, bfd; empty: the fastest found)")
+include(CheckLinkerFlag)
+if(VORANE_LIGADOR)
+  set(candidatos ${VORANE_LIGADOR})
+else()
+  set(candidatos mold lld)
+endif()
+foreach(ligador IN LISTS candidatos)
+  check_linker_flag(CXX "-fuse-ld=${ligador}" VORANE_LIGA_COM_${ligador})
+  if(VORANE_LIGA_COM_${ligador})
+    add_link_options(-fuse-ld=${ligador})
+    break()
+  elseif(VORANE_LIGADOR)
+    message(FATAL_ERROR "VORANE_LIGADOR=${VORANE_LIGADOR}: the compiler does not take -fuse-ld=${ligador}")
+  endif()
+endforeach()
+
+# The sanitizer tree (preset asan) is a Debug build with line tables only (-g1): file and line in
+# every sanitizer report, at about a third of the compile time of full debug information; at -O0
+# it also compiles about a fifth faster than at -O1. Its engine library alone is compiled at -O1
+# (vorane_sim/CMakeLists.txt), since the engine tests play whole matches.
 if(VORANE_SANITIZAR)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -76,6 +100,41 @@ function(vorane_codigo_de_teste alvo)
   endif()
 endfunction()
 
+# The app's test sources that this tree builds (docs/architecture.md, "Which suites run where").
+# Screen tests run in the optimised tree alone, beside the pictures people look at: a source that
+# uses the screen-test helpers (apoio/telas.hpp, apoio/kit.hpp, directly or through a header of its
+# own folder) or writes a picture under telas/ or cenarios/. Every other app test (state, parsers,
+# services, the API, stores) runs in the sanitizer tree alone. FONTES: every source of the folder.
+function(vorane_testes_app_da_arvore saida)
+  cmake_parse_arguments(A "" "PASTA" "FONTES" ${ARGN})
+  set(marcas "apoio/telas\\.hpp|apoio/kit\\.hpp")
+  file(GLOB cabecalhos ${A_PASTA}/*.hpp)
+  foreach(cabecalho IN LISTS cabecalhos)
+    file(STRINGS ${cabecalho} achou REGEX "#include \"(${marcas})\"")
+    if(achou)
+      get_filename_component(nome ${cabecalho} NAME)
+      string(REPLACE "." "\\." nome "${nome}")
+      string(APPEND marcas "|${nome}")
+    endif()
+  endforeach()
+  set(fontes "")
+  foreach(fonte IN LISTS A_FONTES)
+    # Support sources of the folder (no test of their own) serve tests of both trees.
+    file(STRINGS ${fonte} testes REGEX "^[ ]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    if(NOT testes)
+      list(APPEND fontes ${fonte})
+      continue()
+    endif()
+    file(STRINGS ${fonte} tela REGEX "#include \"(${marcas})\"|QStringLiteral\\(\"(/\\.\\./)?(telas|cenarios)\"\\)")
+    if(tela AND NOT VORANE_SANITIZAR)
+      list(APPEND fontes ${fonte})
+    elseif(NOT tela AND VORANE_SANITIZAR)
+      list(APPEND fontes ${fonte})
+    endif()
+  endforeach()
+  set(${saida} ${fontes} PARENT_SCOPE)
+endfunction()
+
 # One test executable for a folder of GoogleTest sources.
 function(vorane_testes nome)
   cmake_parse_arguments(T "" "" "FONTES;LIGA" ${ARGN})
@@ -87,7 +146,9 @@ endfunction()
 
 # Fuzz build: every target carries coverage and sanitizers; the fuzz programs link libFuzzer.
 if(VORANE_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # A fuzz target stops at the first undefined-behaviour report, as at the first memory error.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

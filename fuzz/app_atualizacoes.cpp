@@ -25,9 +25,7 @@ void novidades(const Json& doc) {
   const auto aviso = Novidades::_paraAviso(entradas, QStringLiteral("1.0.0"), QStringLiteral("9.9.9"));
   fuzz_app::exigir(aviso.size() <= static_cast<std::size_t>(Novidades::maximoAviso), "aviso com mais entradas que o máximo");
   for (std::size_t i = 0; i < entradas.size() && i < kCartoesPintados; ++i) {
-    Json e = entradas[i];
-    // The picture would be fetched from the address the input gives.
-    e.erase("imagem");
+    const Json e = fuzz_app::semFotos(entradas[i]);
     (void)novidades_tela::legenda(e);
     (void)Novidades::textos(e, QStringLiteral("en"));
     fuzz_app::pintar(new CartaoNovidade(e, i % 2 ? QStringLiteral("en") : QStringLiteral("pt"), i % 2 == 0), {420, 560});

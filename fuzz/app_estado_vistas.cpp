@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
   auto& amb = fuzz_app::ambiente();
   const Json doc = fuzz_app::json(dados, tamanho);
   if (doc.is_discarded()) return 0;
+  const std::optional<Json> antes = amb.jogo.estado;
   vistas(amb.jogo, doc);
   telas(doc, Textos(tamanho % 2 ? QStringLiteral("en") : QStringLiteral("pt")));
-  amb.jogo.estado.reset();
+  amb.jogo.estado = antes;
   return 0;
 }

@@ -7,6 +7,9 @@
 // thread pool) and the events it left queued are delivered (their results, deferred deletions
 // and the queued resumptions of tasks whose routes or replies ended), so no task of a finished
 // test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
+#include "apoio/tarefas.hpp"
+#include "src/arte/arte.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>
@@ -21,6 +24,7 @@ class Esvaziar final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     for (int i = 0; i < 4; ++i) {
       QThreadPool::globalInstance()->waitForDone();
+      CenaArena::esperarRasterizacoes();
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents();
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("vorane-testes"));
   tema::registrarFontes();
   tema::instalarTema();
+  // The packaged art (the generated icons among it) is known from the start, as in the program.
+  apoio::executar(Arte::carregar(tema::raizAssets()));
   ::testing::UnitTest::GetInstance()->listeners().Append(new Esvaziar);
   return RUN_ALL_TESTS();
 }

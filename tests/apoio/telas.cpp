@@ -2,7 +2,10 @@
 
 #include "apoio/conferencia_visual.hpp"
 
+#include "src/arte/arte_elementos.hpp"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QWidget>
 
@@ -15,7 +18,21 @@ QString pastaTelas() {
   return pasta;
 }
 
+namespace {
+
+// A shown picture whose file is still being read: the player sees it a moment later.
+bool imagemCarregando(const QWidget& w) {
+  for (const ImagemArte* img : w.findChildren<ImagemArte*>())
+    if (img->carregando() && img->isVisibleTo(&w)) return true;
+  return false;
+}
+
+}  // namespace
+
 QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua) {
+  // Pictures being read are waited for (briefly), so the state is the one a player looks at.
+  const QDeadlineTimer prazo(2000);
+  while (imagemCarregando(w) && !prazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   // The layouts asked for by the last changes run first, as they do before the app paints.
   for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QImage imagem = w.grab().toImage();

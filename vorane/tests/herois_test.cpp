@@ -429,14 +429,15 @@ TEST_F(HeroisTeste, PainelCompactoSemSecaoAbertaPerdeODetalhe) {
   EXPECT_EQ(t->painel()->findChild<QWidget*>("vazio"), nullptr);
   t->_alternarSecao("ult");
   EXPECT_NE(t->painel()->detalhe(), nullptr);
-  // Missing skill art: the placeholder letter of the label.
+  // The skill's packaged icon (generated at build time), not the placeholder letter.
   const auto botoes = t->painel()->botoesSecao();
   ASSERT_EQ(botoes.size(), 5u);
   EXPECT_TRUE(botoes[0]->params().rotulo.startsWith(pt.t("passiva") + ": "));
   EXPECT_TRUE(botoes[4]->params().rotulo.startsWith(pt.t("suprema") + ": "));
   auto* icone = botoes[0]->findChild<IconeQuadrado*>();
   ASSERT_NE(icone, nullptr);
-  EXPECT_TRUE(apoio::esperarAte([&] { return icone->imagem()->mostraReserva(); })) << "no skill art: the placeholder";
+  EXPECT_TRUE(apoio::esperarAte([&] { return !icone->imagem()->carregando() && !icone->imagem()->mostraReserva(); }))
+      << "the packaged skill icon";
   apoio::salvarTela(nav, "heroi", "compacto", "pt");
 }
 

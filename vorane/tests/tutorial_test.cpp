@@ -5,6 +5,7 @@
 #include "src/telas/treino_lobby.hpp"
 #include "src/telas/tutorial/tela_tutorial.hpp"
 
+#include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
@@ -22,6 +23,7 @@
 #include "apoio/telas.hpp"
 #include "apoio/tempo_animacoes.hpp"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,9 @@ TEST_F(Tutorial, UltimaPaginaConvidadoFechaELogadoTreina) {
 }
 
 TEST_F(Tutorial, IlustracoesSemArteMostramAsReservas) {
+  // No packaged art at all, as on an install whose art never arrived.
+  Arte::_esquecer();
+  const auto repor = qScopeGuard([] { apoio::executar(Arte::carregar(tema::raizAssets())); });
   TelaTutorial* t = abrir();
   for (int i = 0; i < tutorial::totalPaginas; ++i) {
     SCOPED_TRACE(tutorial::paginas[static_cast<std::size_t>(i)]);

@@ -240,7 +240,17 @@ void BotaoProvedor::paintEvent(QPaintEvent*) {
   p.fillPath(forma, pressionado() ? fundo.darker(106) : fundo);
   p.setPen(QPen(borda, 1));
   p.drawPath(forma);
-  const tema::EstiloTexto estilo = t.estilo(13.5, texto, 700);
+  // A label wider than the button is set smaller, down to 11, before any ellipsis.
+  double tamanho = 13.5;
+  tema::EstiloTexto estilo = t.estilo(tamanho, texto, 700);
+  const auto cabe = [&](const tema::EstiloTexto& e) {
+    const double w = tema::larguraTexto(e, _params.rotulo);
+    return w <= width() - 2 * recuoProvedor(width(), w) - ladoMarca - 10;
+  };
+  while (tamanho > 11 && !cabe(estilo)) {
+    tamanho -= 0.5;
+    estilo = t.estilo(tamanho, texto, 700);
+  }
   const double larguraTexto =
       std::max(0.0, std::min(width() - 2 * recuoProvedor(width(), tema::larguraTexto(estilo, _params.rotulo)) - ladoMarca - 10,
                              tema::larguraTexto(estilo, _params.rotulo)));

@@ -343,7 +343,9 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, std::function
   auto* rolCaixa = new QScrollArea;
   rolCaixa->setWidgetResizable(true);
   rolCaixa->setFrameShape(QFrame::NoFrame);
-  rolCaixa->setFixedHeight(104);
+  // At least 104 high, and the panel's free height below it too: the mute list holds two
+  // switches and a row per player, which a 104-high box showed only a part of.
+  rolCaixa->setMinimumHeight(104);
   rolCaixa->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   _caixaInferior = new QWidget;
   _caixaInferior->setObjectName(QStringLiteral("chat_caixa"));
@@ -351,8 +353,7 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, std::function
   _caixaInferior->layout()->setContentsMargins(0, 0, 0, 0);
   _caixaInferior->layout()->setSpacing(4);
   rolCaixa->setWidget(_caixaInferior);
-  col->addWidget(rolCaixa);
-  col->addStretch(1);
+  col->addWidget(rolCaixa, 1);
 
   QPointer<PainelChatPartida> eu(this);
   _ouvinte = connect(&_estado, &EstadoCliente::mudou, this, [eu] {

@@ -321,6 +321,8 @@ public:
     linha->setSpacing(6);
     _icone = new IconeVorane({.glifo = glifo, .tamanho = 16});
     _icone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // 150 − 12 − 16 − 6 − 4: the room for the label; a longer one is set a point smaller first.
+    if (tema::larguraTexto(estilo(false), rotulo) > 112) _tamanho = 11.5;
     _texto = new TextoVorane(rotulo, estilo(false));
     _texto->setAttribute(Qt::WA_TransparentForMouseEvents);
     _texto->definirMaxLinhas(1);
@@ -362,9 +364,10 @@ protected:
   }
 
 private:
-  static tema::EstiloTexto estilo(bool selecionada) {
-    return tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : cores::textoApagado), .peso = 800});
+  tema::EstiloTexto estilo(bool selecionada) const {
+    return tema::corpoEstilo(_tamanho, {.cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : cores::textoApagado), .peso = 800});
   }
+  double _tamanho = 12.5;
   std::function<void()> _aoTocar;
   IconeVorane* _icone;
   TextoVorane* _texto;

@@ -85,6 +85,9 @@ public:
   // The scenery for the arena, its walk grid and a theme id (may be empty: the arena's native
   // theme). Records on a miss.
   static std::shared_ptr<CenaArena> de(const ArenaDef& arena, const Mapa& mapa, const QString& temaId);
+  // Waits for the scenery's background rasterisations (they run on workers of their own, not on
+  // Qt's global pool): a program or test that ends must let them finish first.
+  static void esperarRasterizacoes();
   // Records a new scenery (only the scenery cache calls it).
   static std::shared_ptr<CenaArena> _gravar(const ArenaDef& arena, const Mapa& mapa,
                                             std::shared_ptr<const TemaMapa> tema);

@@ -49,6 +49,12 @@ QThreadPool& poolCena() {
   return *pool;
 }
 
+}  // namespace
+
+void CenaArena::esperarRasterizacoes() { poolCena().waitForDone(); }
+
+namespace {
+
 template <typename T>
 void semEsperar(QCoro::Task<T> tarefa) {
   [[maybe_unused]] auto solta = [](QCoro::Task<T> t) -> QCoro::Task<> {

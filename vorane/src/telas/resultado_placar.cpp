@@ -401,12 +401,13 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   auto* linhaOuro = new QHBoxLayout;
   linhaOuro->setSpacing(2);
   linhaOuro->addStretch(1);
-  linhaOuro->addWidget(icones::iconeDe(Gx::circulo, qc(k_ouro), 8));
+  // The glyph on the number's line: both centred on the row.
+  linhaOuro->addWidget(icones::iconeDe(Gx::circulo, qc(k_ouro), 8), 0, Qt::AlignVCenter);
   const QString ouroN = tx.n(resultado::real(_linha, "ouro", 0, 0, INT_MAX));
   _ouro = new TextoVorane(ouroN, tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(k_ouro), .peso = 700}));
   _ouro->definirMaxLinhas(1);
   _ouro->setAccessibleName(tx.t(QStringLiteral("fm_ouro_x"), {{QStringLiteral("n"), ouroN}}));
-  linhaOuro->addWidget(_ouro);
+  linhaOuro->addWidget(_ouro, 0, Qt::AlignVCenter);
   lo->addLayout(linhaOuro);
   if (const double dano = resultado::real(_linha, "dano_herois", -1, 0, INT_MAX); dano >= 0) {
     const QString danoN = tx.n(dano);

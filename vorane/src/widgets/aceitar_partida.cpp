@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QGridLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,6 +243,20 @@ PainelAceitarPartida::PainelAceitarPartida(Fila& fila, QWidget* pai) : QWidget(p
   connect(&_fila, &Fila::mudou, this, &PainelAceitarPartida::_filaMudou);
   connect(&_timer, &QTimer::timeout, this, &PainelAceitarPartida::atualizar);
   _timer.start(200);
+  atualizar();
+}
+
+void PainelAceitarPartida::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::LocaleChange || !_titulo) return;
+  const Textos tx = Textos::de(this);
+  _titulo->definirTexto(tx.t(QStringLiteral("partida_encontrada")).toUpper());
+  _modo->definirTexto(circulo_modo::nomeNoCirculo(tx, _fila.modo));
+  for (const auto& [botao, chave] : {std::pair{_recusar, "recusar_partida_btn"}, std::pair{_aceitar, "aceitar_partida_btn"}}) {
+    ParamsBotao p = botao->params();
+    p.rotulo = tx.t(QLatin1String(chave));
+    botao->definir(std::move(p));
+  }
   atualizar();
 }
 

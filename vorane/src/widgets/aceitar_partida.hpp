@@ -75,6 +75,10 @@ public:
   int quadrados() const;
   int quadradosCheios() const;
 
+protected:
+  // Texts in the language of the place the dialog is shown in (known once it is placed).
+  void changeEvent(QEvent* e) override;
+
 private:
   void _filaMudou();
 
@@ -84,7 +88,7 @@ private:
   AnelContagem* _anel;
   TextoVorane* _segundos;
   IconeVorane* _check;
-  TextoVorane* _titulo;
+  TextoVorane* _titulo = nullptr;
   TextoVorane* _modo;
   QWidget* _linhaQuadrados;
   TextoVorane* _aguardando;
