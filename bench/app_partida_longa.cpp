@@ -456,7 +456,7 @@ int main(int argc, char** argv) {
   // ---- Soak ----
   Tempos tempos;
   QElapsedTimer parede;
-  std::vector<double> porMinuto;
+  std::vector<double> porMinuto, heapPorMinuto;
   const double cpu0 = cpuS(CLOCK_PROCESS_CPUTIME_ID), cpuThread0 = cpuS(CLOCK_THREAD_CPUTIME_ID);
   const int pinturas0 = contador.pinturas;
   std::chrono::microseconds t{0};
@@ -489,6 +489,7 @@ int main(int argc, char** argv) {
     if ((passo + 1) % 900 == 0) {
       porMinuto.push_back(residenteMb());
       const auto [emUso, livre] = heapMb();
+      heapPorMinuto.push_back(emUso);
       std::printf("match minute %2zu: resident %.1f MB, heap in use %.1f MB, held free %.1f MB (%lld frames, %.0f s of wall time)\n",
                   porMinuto.size(), porMinuto.back(), emUso, livre, static_cast<long long>(quadros), parede.elapsed() / 1000.0);
       imprimirCaches();
@@ -504,6 +505,13 @@ int main(int argc, char** argv) {
   if (porMinuto.size() >= 3) {
     const double crescimento = (porMinuto.back() - porMinuto[1]) / static_cast<double>(porMinuto.size() - 2);
     std::printf("growth after minute 2: %.2f MB per match minute (budget 1)\n", crescimento);
+    // The heap in use, without the free pages the allocator holds (which make the resident
+    // size jump by tens of MB from one minute to the next).
+    std::printf("heap growth after minute 2: %.2f MB per match minute\n",
+                (heapPorMinuto.back() - heapPorMinuto[1]) / static_cast<double>(heapPorMinuto.size() - 2));
+    if (heapPorMinuto.size() >= 6)
+      std::printf("heap growth over the last three minutes: %.2f MB per match minute\n",
+                  (heapPorMinuto.back() - heapPorMinuto[heapPorMinuto.size() - 4]) / 3.0);
   }
   double pico = 0;
   for (double r : porMinuto) pico = std::max(pico, r);
