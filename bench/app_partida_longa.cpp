@@ -4,7 +4,8 @@
 // (secondary clicks around the hero), casts (Q, W, E, R at the pointer), buys (the quick-buy
 // buttons and the shop panel), opens the scoreboard and chats.
 //
-// Soak: the match runs at the engine's full speed: one engine step every fourth display frame
+// Soak: the match runs at the engine's full speed (both cores kept standing, so it lasts the
+// minutes asked): one engine step every fourth display frame
 // of 1/60 s, frames as fast as the machine paints them. Every match minute it prints the
 // resident memory (with any of it the system swapped out) and the allocator's heap; at the end
 // the growth per minute after the first two minutes, the CPU time per painted frame (the whole
@@ -194,6 +195,44 @@ private:
   bool _dentro = false;
 };
 
+// With VORANE_SOAK_PERFIL, what each world paint came from: the outermost event being handled
+// when it happened (its receiver's class and name and the event type) and the painted area.
+class OrigemPinturas final : public QObject {
+public:
+  QObject* mundo = nullptr;
+  std::map<QString, int> porOrigem;
+  std::map<int, int> porEvento;  // world paints in one outermost event -> how many such events
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == mundo && e->type() == QEvent::Paint && !_pilha.empty()) {
+      ++_nesta;
+      const QRect r = static_cast<QPaintEvent*>(e)->region().boundingRect();
+      ++porOrigem[QStringLiteral("%1 %2 (event %3), area %4x%5+%6+%7")
+                      .arg(_pilha.front().first, _pilha.front().second)
+                      .arg(static_cast<int>(_tipo))
+                      .arg(r.width())
+                      .arg(r.height())
+                      .arg(r.x())
+                      .arg(r.y())];
+      return false;
+    }
+    if (!_pilha.empty()) return false;
+    _pilha.emplace_back(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+    _tipo = e->type();
+    _nesta = 0;
+    const bool r = QCoreApplication::sendEvent(o, e);
+    if (_nesta > 0) ++porEvento[_nesta];
+    _pilha.clear();
+    return r || true;
+  }
+
+private:
+  std::vector<std::pair<QString, QString>> _pilha;
+  QEvent::Type _tipo = QEvent::None;
+  int _nesta = 0;
+};
+
 // Runs the event loop for `d` (sleeping while nothing is due, as the program does).
 void girar(std::chrono::milliseconds d) {
   QEventLoop laco;
@@ -327,6 +366,15 @@ int main(int argc, char** argv) {
   QWindow* janela = nav->windowHandle();
   tela.setFocus();
   std::printf("match screen shown: resident %.1f MB\n", residenteMb());
+  if (qEnvironmentVariableIsSet("VORANE_SOAK_PERFIL"))
+    for (QWidget* w : nav->findChildren<QWidget*>())
+      if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("LivingScene")) {
+        QString cadeia;
+        for (QWidget* p = w; p; p = p->parentWidget())
+          cadeia += QStringLiteral(" < %1 %2%3").arg(QString::fromLatin1(p->metaObject()->className()), p->objectName(),
+                                                    p->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+        std::printf("  living scenery:%s\n", qPrintable(cadeia));
+      }
   imprimirCaches();
 
   std::mt19937 sorteio(12345);
@@ -397,10 +445,18 @@ int main(int argc, char** argv) {
     if (q % 3600 == 3000) tecla(&tela, Qt::Key_B);  // a recall every minute
   };
 
+  // The bots' push takes a core in about seven minutes; the soak keeps both cores standing
+  // (full health before every step) so the match plays on for the minutes asked, with towers,
+  // fights and everything else as they come.
+  const auto manterNucleos = [&] {
+    for (Unidade* u : fonte.partida().unidades)
+      if (u && u->tipo == 5 && u->vida > 0) u->vida = u->vidaMax;
+  };
+
   // ---- Soak ----
   Tempos tempos;
   QElapsedTimer parede;
-  std::vector<double> porMinuto;
+  std::vector<double> porMinuto, heapPorMinuto;
   const double cpu0 = cpuS(CLOCK_PROCESS_CPUTIME_ID), cpuThread0 = cpuS(CLOCK_THREAD_CPUTIME_ID);
   const int pinturas0 = contador.pinturas;
   std::chrono::microseconds t{0};
@@ -412,7 +468,10 @@ int main(int argc, char** argv) {
       QElapsedTimer m;
       m.start();
       const int antes = contador.pinturas;
-      if (sub == 0) fonte.passar();
+      if (sub == 0) {
+        manterNucleos();
+        fonte.passar();
+      }
       QCoreApplication::processEvents();
       const qint64 aposMotor = m.nsecsElapsed();
       roteiro(quadros);
@@ -430,6 +489,7 @@ int main(int argc, char** argv) {
     if ((passo + 1) % 900 == 0) {
       porMinuto.push_back(residenteMb());
       const auto [emUso, livre] = heapMb();
+      heapPorMinuto.push_back(emUso);
       std::printf("match minute %2zu: resident %.1f MB, heap in use %.1f MB, held free %.1f MB (%lld frames, %.0f s of wall time)\n",
                   porMinuto.size(), porMinuto.back(), emUso, livre, static_cast<long long>(quadros), parede.elapsed() / 1000.0);
       imprimirCaches();
@@ -445,6 +505,13 @@ int main(int argc, char** argv) {
   if (porMinuto.size() >= 3) {
     const double crescimento = (porMinuto.back() - porMinuto[1]) / static_cast<double>(porMinuto.size() - 2);
     std::printf("growth after minute 2: %.2f MB per match minute (budget 1)\n", crescimento);
+    // The heap in use, without the free pages the allocator holds (which make the resident
+    // size jump by tens of MB from one minute to the next).
+    std::printf("heap growth after minute 2: %.2f MB per match minute\n",
+                (heapPorMinuto.back() - heapPorMinuto[1]) / static_cast<double>(heapPorMinuto.size() - 2));
+    if (heapPorMinuto.size() >= 6)
+      std::printf("heap growth over the last three minutes: %.2f MB per match minute\n",
+                  (heapPorMinuto.back() - heapPorMinuto[heapPorMinuto.size() - 4]) / 3.0);
   }
   double pico = 0;
   for (double r : porMinuto) pico = std::max(pico, r);
@@ -474,6 +541,9 @@ int main(int argc, char** argv) {
     const int p0 = contador.pinturas, t0 = ticker->tiquesReais, j0 = contador.naJanela;
     const double fio0 = cpuS(CLOCK_THREAD_CPUTIME_ID);
     perfil.porClasse.clear();
+    OrigemPinturas origem;
+    origem.mundo = mundo;
+    if (comPerfil) app.installEventFilter(&origem);
     const double c0 = cpuS(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer r;
     r.start();
@@ -484,6 +554,9 @@ int main(int argc, char** argv) {
     std::printf("real time: %d ticks of the display ticker, %d paints within the window's update requests, main thread CPU %.0f %%\n",
                 ticker->tiquesReais - t0, contador.naJanela - j0, (cpuS(CLOCK_THREAD_CPUTIME_ID) - fio0) / (r.elapsed() / 1000.0) * 100);
     janela->removeEventFilter(&marca);
+    app.removeEventFilter(&origem);
+    for (const auto& [o, n] : origem.porOrigem) std::printf("  world paint from %s: %d\n", qPrintable(o), n);
+    for (const auto& [k, n] : origem.porEvento) std::printf("  %d world paint(s) in one event: %d events\n", k, n);
     if (comPerfil)
       for (const auto& [classe, v] : perfil.porClasse) std::printf("  paint %-40s %.3f s in all (%d paints)\n", qPrintable(classe), v.first, v.second);
     std::printf("real time: %.1f s, %d world paints (%.1f a second), CPU %.0f %% of one core (%.2f ms per painted frame)\n", s, n,

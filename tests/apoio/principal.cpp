@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("vorane-testes"));
   tema::registrarFontes();
   tema::instalarTema();
-  // The packaged art (the generated icons among it) is known from the start, as in the program.
-  apoio::executar(Arte::carregar(tema::raizAssets()));
+  // The packaged pictures (the generated icons among them) are known from the start, as in the
+  // program; the packaged sounds are not, so the sound service stays as quiet as a test expects.
+  apoio::executar(Arte::carregar(tema::raizAssets(), QStringLiteral("assets/art")));
   ::testing::UnitTest::GetInstance()->listeners().Append(new Esvaziar);
   return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "jogo_tela_teste.hpp"
 
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/hud_camada.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
 
 #include "apoio/plugins_falsos.hpp"
@@ -588,6 +589,68 @@ TEST(TickerVsync, NaoPassaDaTaxaDaTela) {
   // On a fixed grid: the k-th tick never comes before k periods less the quarter-period slack.
   for (std::size_t k = 1; k < quadros.size(); ++k)
     EXPECT_GE(quadros[k].count(), static_cast<std::int64_t>(k) * periodo.count() - periodo.count() / 4) << k;
+}
+
+// A widget that counts its paints.
+class ContaPintura final : public QWidget {
+public:
+  int pinturas = 0;
+
+protected:
+  void paintEvent(QPaintEvent*) override { ++pinturas; }
+};
+
+// The ticker's own update requests repaint nothing: an idle frame paints no widget, and only
+// what a tick marks is painted.
+TEST(TickerVsync, QuadroSemMudancaNaoPinta) {
+  ContaPintura janela;
+  janela.resize(200, 100);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  apoio::girar(30ms);
+  int quadros = 0;
+  bool marcar = false;
+  auto ticker = TickerQuadros::vsync(&janela, [&](std::chrono::microseconds) {
+    ++quadros;
+    if (marcar) janela.update();
+  });
+  janela.pinturas = 0;
+  ticker->iniciar();
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros >= 8; }));
+  apoio::girar(20ms);
+  EXPECT_EQ(janela.pinturas, 0) << quadros << " idle frames";
+  marcar = true;
+  const int antes = quadros;
+  ASSERT_TRUE(apoio::esperarAte([&] { return quadros >= antes + 8; }));
+  ticker->parar();
+  apoio::girar(20ms);
+  EXPECT_GE(janela.pinturas, 6);
+  EXPECT_LE(janela.pinturas, quadros - antes + 1);
+}
+
+// The see-through heads-up layer over an opaque world: a frame that changes both paints the
+// world once, not once beneath the layer and once for itself.
+TEST(CamadaHudSobreMundo, UmaPinturaDoMundoPorQuadro) {
+  ContaPintura mundo;
+  mundo.setAttribute(Qt::WA_OpaquePaintEvent);
+  mundo.resize(320, 200);
+  auto* camada = new CamadaHud(&mundo);
+  camada->setGeometry(mundo.rect());
+  mundo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mundo));
+  apoio::girar(30ms);
+  for (int i = 0; i < 5; ++i) {
+    mundo.pinturas = 0;
+    mundo.update();
+    camada->definir({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mundo.pinturas, 1) << i;
+  }
+  // The layer alone still paints (and the world beneath it).
+  mundo.pinturas = 0;
+  camada->definir({});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(mundo.pinturas, 1);
 }
 
 }  // namespace

@@ -591,6 +591,41 @@ TEST_F(Chat, HistoricoVazioESessentaMensagensMostramAsUltimas40) {
   EXPECT_FALSE(filho<QLabel>(QStringLiteral("chat_vazio")));
 }
 
+TEST_F(Chat, SnapshotSemMudancaNaoRefazOHistorico) {
+  abrirChat();
+  msg(1, "um");
+  msg(5, "dois", "todos");
+  const auto linhas = [&] {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<QPointer<QWidget>> r;
+    for (QWidget* w : painel->findChildren<QWidget*>(QStringLiteral("chat_linha"))) r.emplace_back(w);
+    return r;
+  };
+  const std::vector<QPointer<QWidget>> antes = linhas();
+  ASSERT_EQ(antes.size(), 2u);
+  // Snapshots that change nothing the panel shows keep its widgets (and the field's text).
+  painel->editor()->setText(QStringLiteral("meio"));
+  for (int i = 0; i < 5; ++i) emit estado->mudou();
+  const std::vector<QPointer<QWidget>> depois = linhas();
+  ASSERT_EQ(depois.size(), 2u);
+  for (std::size_t i = 0; i < antes.size(); ++i) EXPECT_EQ(antes[i], depois[i]) << i;
+  EXPECT_EQ(painel->editor()->text(), QStringLiteral("meio"));
+  // A new message, a mute or a channel change does rebuild.
+  msg(1, "tres");
+  EXPECT_EQ(linhas().size(), 3u);
+  estado->silenciados.insert(1);
+  emit estado->mudou();
+  EXPECT_EQ(linhas().size(), 1u);
+  painel->escolherCanal(QStringLiteral("todos"));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::size_t chips = 0;
+  for (QWidget* w : painel->findChildren<QWidget*>())
+    if (w->objectName().startsWith(QLatin1String("chat_frase_"))) ++chips;
+  EXPECT_EQ(chips, painel->frasesOferecidas().size());
+}
+
 TEST_F(Chat, NaTelaOCampoFicaComAsTeclasEFecharDevolveOFoco) {
   novoEstado(ConfigControles(), roster());
   estado->chatLivre = true;

@@ -148,7 +148,7 @@ TEST_F(Tutorial, UltimaPaginaConvidadoFechaELogadoTreina) {
 TEST_F(Tutorial, IlustracoesSemArteMostramAsReservas) {
   // No packaged art at all, as on an install whose art never arrived.
   Arte::_esquecer();
-  const auto repor = qScopeGuard([] { apoio::executar(Arte::carregar(tema::raizAssets())); });
+  const auto repor = qScopeGuard([] { apoio::executar(Arte::carregar(tema::raizAssets(), QStringLiteral("assets/art"))); });
   TelaTutorial* t = abrir();
   for (int i = 0; i < tutorial::totalPaginas; ++i) {
     SCOPED_TRACE(tutorial::paginas[static_cast<std::size_t>(i)]);

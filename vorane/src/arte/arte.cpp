@@ -37,11 +37,11 @@ bool Arte::idValido(const QString& id) {
   return forma.match(id).hasMatch();
 }
 
-QCoro::Task<> Arte::carregar(QString raiz) {
+QCoro::Task<> Arte::carregar(QString raiz, QString pasta) {
   if (_carregado) co_return;
   QSet<QString> lidos;
   const QDir dir(raiz.isEmpty() ? tema::raizAssets() : raiz);
-  for (QDirIterator it(dir.filePath(QStringLiteral("assets")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+  for (QDirIterator it(dir.filePath(pasta), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
     lidos.insert(dir.relativeFilePath(it.next()));
   _assets = std::move(lidos);
   _carregado = true;

@@ -21,8 +21,9 @@ public:
   Arte() = delete;
 
   // Reads the packaged asset list (every file under "assets/" of the packaged root; empty: the
-  // app's, `tema::raizAssets`) once per run.
-  static QCoro::Task<> carregar(QString raiz = {});
+  // app's, `tema::raizAssets`) once per run. `pasta` narrows it to one folder of the root (the
+  // tests know the packaged pictures without the sounds, so no test plays music by chance).
+  static QCoro::Task<> carregar(QString raiz = {}, QString pasta = QStringLiteral("assets"));
   // For tests: forgets the packaged list.
   static void _esquecer();
 

@@ -9,6 +9,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -396,7 +397,30 @@ void PainelChatPartida::enviarTexto() {
   if (_campo) _campo->editor()->clear();
 }
 
+QByteArray PainelChatPartida::_assinatura() const {
+  // Everything the panel shows, so an unchanged state rebuilds nothing.
+  QByteArray a;
+  QDataStream d(&a, QIODevice::WriteOnly);
+  d << _canal << _abaInferior << _tp.lingua() << _estado.slot << _estado.time << _estado.chatLivre << _estado.silenciarTodos
+    << _estado.traduzirChat << _caixaInferior->width() << _painel->width();
+  for (int s : _estado.silenciados) d << s;
+  d << QByteArray("|");
+  for (const MensagemChat& m : historico()) {
+    d << m.id << m.nome << m.canal << m.slot << m.time << m.hora << m.mostrarOriginal << m.txt.value_or(QString())
+      << m.frase.value_or(QString()) << m.idioma.value_or(QString()) << m.txt.has_value() << m.frase.has_value();
+    if (m.traducoes)
+      for (const auto& [k, v] : *m.traducoes) d << k << v;
+    d << QByteArray("/");
+  }
+  if (_abaInferior == 1 && _estado.roster.is_array()) d << QByteArray::fromStdString(_estado.roster.dump());
+  return a;
+}
+
 void PainelChatPartida::atualizar() {
+  QByteArray assinatura = _assinatura();
+  if (_montado && assinatura == _ultimaAssinatura) return;
+  _montado = true;
+  _ultimaAssinatura = std::move(assinatura);
   _cabecalho();
   // History, newest at the bottom.
   auto* h = static_cast<QVBoxLayout*>(_historico->layout());

@@ -17,6 +17,7 @@
 #include "src/partida/hud_camada.hpp"
 #include "src/partida/textos_partida.hpp"
 
+#include <QByteArray>
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -111,7 +112,8 @@ public:
   // Sends the field's text (trimmed, cut to 120 units) on the channel and clears the field;
   // blank text sends nothing and stays.
   void enviarTexto();
-  // Re-reads the client state.
+  // Re-reads the client state; rebuilds the history and the lists only when what they show
+  // changed.
   void atualizar();
 
 protected:
@@ -124,6 +126,7 @@ private:
   void _entrada();
   void _caixa();
   void _posicionar();
+  QByteArray _assinatura() const;
 
   EstadoCliente& _estado;
   TP _tp;
@@ -145,6 +148,8 @@ private:
   bool _chatLivre = false;
   bool _entradaMontada = false;
   QMetaObject::Connection _ouvinte;
+  QByteArray _ultimaAssinatura;
+  bool _montado = false;
 };
 
 // `texto` cut to at most `n` UTF-16 units, never inside a surrogate pair.

@@ -172,7 +172,13 @@ void CamadaHud::definir(std::vector<ElementoHud> elementos) {
     QAccessible::updateAccessibility(&ev);
   }
   _cacheValido = false;
-  update();
+  // Over an opaque world the world's own area is marked instead: the layer is see-through, so
+  // marking only itself paints the world beneath it a second time in the same frame (once
+  // under the layer, once for the world's own update); marked on the world, one pass paints
+  // both.
+  QWidget* pai = parentWidget();
+  if (pai && pai->testAttribute(Qt::WA_OpaquePaintEvent)) pai->update(geometry());
+  else update();
   for (const QString& chave : chavesAvisadasHud()) {
     const ElementoHud* e = elemento(chave);
     const QString nome = e ? e->nome : QString();

@@ -431,7 +431,12 @@ void MolduraAbate::_quadro() {
   if (i != _pintada || i > 0) {
     const bool mudou = i != _pintada;
     _pintada = i;
-    if (mudou) update();
+    // Marked on an opaque world below, so the world is not painted twice in one frame.
+    if (mudou) {
+      QWidget* pai = parentWidget();
+      if (pai && pai->testAttribute(Qt::WA_OpaquePaintEvent)) pai->update(geometry());
+      else update();
+    }
   }
 }
 

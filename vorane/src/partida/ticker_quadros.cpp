@@ -48,8 +48,11 @@ protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override {
     if (objeto == _janela && evento->type() == QEvent::UpdateRequest && _ativo && _pedido) {
       _pedido = false;
-      // After the window's own handling of the request (its repaint), never inside it.
       QTimer::singleShot(0, this, [this] { _quadro(); });
+      // The request was the ticker's own pacing: the window's handling of it would repaint the
+      // whole window, changed or not (one full extra paint per early request). The tick marks
+      // what changed itself, and the widgets paint that on their own update.
+      return true;
     }
     return false;
   }
