@@ -124,6 +124,8 @@ public:
   QCoro::Task<> _gravarTile(QString chave, QRectF rect, int qualidade, int geracao);
   // The tile-set switch for this scenery at a level.
   void _trocarTiles(int qualidade);
+  // Every ground, bush and resampled tile dropped, with the jobs in flight (a new generation).
+  static void _esvaziarTiles();
   QString _chaveCena() const { return _chaveK; }
 
   // ---- process-wide caches ----

@@ -94,9 +94,8 @@ void CenaArena::_redefinir() {
   _tilesNaEscala.clear();
 }
 
-void CenaArena::liberarImagens() {
-  // As a switch of the tile set: jobs still in flight belong to an older generation and are dropped.
-  _chaveTiles.reset();
+void CenaArena::_esvaziarTiles() {
+  // Jobs still in flight belong to an older generation and are dropped.
   ++_geracaoTiles;
   _tiles.clear();
   _tilesArbustos.clear();
@@ -104,6 +103,11 @@ void CenaArena::liberarImagens() {
   _pendentes.clear();
   _falhou.clear();
   _bytesTiles = 0;
+}
+
+void CenaArena::liberarImagens() {
+  _chaveTiles.reset();
+  _esvaziarTiles();
   _sprites = SpritesCena();
   _chaveSprites.reset();
 }
@@ -126,13 +130,7 @@ void CenaArena::_trocarTiles(int qualidade) {
   const QString T = _chaveK + u':' + QString::number(qualidade);
   if (_chaveTiles == T) return;
   _chaveTiles = T;
-  ++_geracaoTiles;
-  _tiles.clear();
-  _tilesArbustos.clear();
-  _tilesNaEscala.clear();
-  _pendentes.clear();
-  _falhou.clear();
-  _bytesTiles = 0;
+  _esvaziarTiles();
 }
 
 QCoro::Task<std::optional<QImage>> CenaArena::_rasterizar(std::shared_ptr<const pintura::Desenho> desenho, QRectF rect,
