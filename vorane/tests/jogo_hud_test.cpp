@@ -6,6 +6,7 @@
 #include "src/partida/fim_partida_tela.hpp"
 #include "src/partida/hud_jogo.hpp"
 #include "src/partida/hud_leituras.hpp"
+#include "src/partida/mundo_pintor.hpp"
 #include "src/partida/remake_partida.hpp"
 #include "src/partida/status_heroi.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -14,6 +15,7 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/pintura/desenho.hpp"
 
 #include <QTimer>
 
@@ -253,6 +255,72 @@ TEST_F(Hud, FeedComecaEm52Ou96ETorreDaOEscudo) {
   EXPECT_FALSE(el("feed_0")->toque);
   snapshot({{"obj", Json::array({Json::array({"sentinela", 100, 100, 0, 5000})})}});
   EXPECT_EQ(el("feed_0")->ret.top(), 96);
+  // A chip with the next type and the elder rows is taller than 40: the feed starts 6 below it.
+  snapshot({{"r205", true},
+            {"obj", {{"sentinela", 100, 100, 1, 0}}},
+            {"sentinela205", {{"atuais", {1}}, {"proxima", 3}, {"ancia_ms", 12001}}}});
+  ASSERT_GT(el("hud_objetivo")->ret.bottom() + 6, 96);
+  EXPECT_DOUBLE_EQ(el("feed_0")->ret.top(), el("hud_objetivo")->ret.bottom() + 6);
+}
+
+// The start of a training match: the own hero on its platform, the own core up and to the side.
+// At each window size and language, and with the camera a little off the platform, the core's
+// health plate (bar and number) is drawn clear of the objective chip and of the other top-bar
+// boxes; at 1280 x 720 the plate where the bar alone would put it lies under the chip.
+TEST_F(Hud, PlacaDoNucleoNuncaFicaSobAsCaixasDoTopo) {
+  animacoes::definirDesligadas(true);
+  const ArenaDef arena = arenas::arenaDaPartida("vale", true, true, true, 20261215);
+  const V2 casa = arena.plataformas[0], nucleo = arena.nucleos[0];
+  const V2 heroi{casa.x + 60, casa.y};
+  const Json eu = {{"r205", true},
+                   {"obj", {{"sentinela", 3000, 1500, 0, 109000}}},
+                   {"sentinela205", {{"atuais", {2}}, {"proxima", 2}}}};
+  bool cobertaAntes = false;
+  for (const QSize tamanho : {QSize(1280, 720), QSize(960, 540), QSize(1920, 1080)})
+    for (const char* lingua : {"pt", "en", "ja"}) {
+      tela.reset();
+      estado.reset();
+      estado = std::make_unique<EstadoCliente>(arena, ConfigControles{}, 0, 0, kRoster, TP(lingua), relogioPing);
+      abrir(false, false);
+      tela->resize(tamanho);
+      const Json unidades = {unidade(1, heroi.x, heroi.y, 0, 0),
+                             Json::array({2, 5, 0, nucleo.x, nucleo.y, 1900, 1900, 1, 0})};
+      estado->receber(retrato(1000, unidades, eu));
+      auto* mundo = qobject_cast<MundoPintor*>(A::mundo(*tela).data());
+      ASSERT_TRUE(mundo);
+      const std::string nome = std::to_string(tamanho.width()) + "x" + std::to_string(tamanho.height()) + " " + lingua;
+      for (const QPointF olhar : {QPointF(0, 0), QPointF(-120, 0), QPointF(0, 90), QPointF(150, -60)}) {
+        A::camX(*tela) = heroi.x + olhar.x();
+        A::camY(*tela) = heroi.y + olhar.y();
+        hud().atualizar();
+        ASSERT_TRUE(el("hud_objetivo")) << nome;
+        pintura::CanvasGravador g;
+        mundo->paint(g, QSizeF(tamanho));
+        const UnidadeR* u = nullptr;
+        for (const UnidadeR& x : estado->unidadesAgora())
+          if (x.id == 2) u = &x;
+        ASSERT_TRUE(u);
+        const auto naTela = [&](QRectF r) {
+          return QRectF((r.left() - mundo->camX) * mundo->zoom + tamanho.width() / 2.0,
+                        (r.top() - mundo->camY) * mundo->zoom + tamanho.height() / 2.0, r.width() * mundo->zoom,
+                        r.height() * mundo->zoom);
+        };
+        const QRectF placa = naTela(*mundo->_placaNoQuadro(*u));
+        const std::string onde = nome + " looking " + std::to_string(olhar.x()) + "," + std::to_string(olhar.y());
+        EXPECT_FALSE(placa.intersects(el("hud_objetivo")->ret)) << onde;
+        for (const QRectF& caixa : hud().areasSobreOMundo()) EXPECT_FALSE(placa.intersects(caixa)) << onde;
+        if (olhar.isNull() && tamanho == QSize(1280, 720))
+          cobertaAntes |= naTela(*mundo->_placa(*u)).intersects(el("hud_objetivo")->ret);
+      }
+      A::camX(*tela) = heroi.x;
+      A::camY(*tela) = heroi.y;
+      hud().atualizar();
+      if (tamanho == QSize(1280, 720) || std::string(lingua) == "pt")
+        apoio::salvarTela(*tela, QStringLiteral("jogo_inicio_nucleo"),
+                          QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height()), QLatin1String(lingua));
+    }
+  EXPECT_TRUE(cobertaAntes) << "the fixture no longer puts the core's plate under the chip";
+  animacoes::definirDesligadas(std::nullopt);
 }
 
 // ---- Gold, quick items, allies and tactics ----

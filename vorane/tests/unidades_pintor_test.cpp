@@ -546,19 +546,83 @@ TEST_F(UnidadesTest, NumeroSegueAUnidadeSobeEFogeDasFaixas) {
   auto d = g.terminar();
   ASSERT_EQ(d->porTipo(TipoComando::imagem).size(), 1u);
   const auto centro = [](const Desenho& d) { return d.porTipo(TipoComando::transformar)[0]->matriz->map(QPointF()); };
-  const double A = MundoPintor::_alturaDe(alvo);
-  EXPECT_NEAR(centro(*d).y(), 500 - 1.1 * A - 14, 1e-6);  // no rise with "tr" off
+  const TextoRasterizado& r = NumerosCombate::instancia().cache.obter(
+      {QStringLiteral("+300 ouro"), 24.0, 0xFFFFC65Cu, 0xFF3A2400u}, []() -> TextoRasterizado { throw std::logic_error("ausente"); });
+  const double h = r.altura + 0.4 * 24;
+  // No rise with "tr" off: its bottom 3 dp over the bar's badge and label.
+  EXPECT_NEAR(centro(*d).y(), _pintor->_placa(alvo)->top() - 3 - h / 2, 1e-6);
   EXPECT_NEAR(centro(*d).x(), 500, 1e-6);
   // Banners overlapping: 8 dp below them.
   _pintor->areaFaixasMundo = QRectF(300, 300, 400, 100);
   _pintor->_numero(g, e, porId, 0.6);
   d = g.terminar();
-  const TextoRasterizado& r = NumerosCombate::instancia().cache.obter(
-      {QStringLiteral("+300 ouro"), 24.0, 0xFFFFC65Cu, 0xFF3A2400u}, []() -> TextoRasterizado { throw std::logic_error("ausente"); });
-  EXPECT_NEAR(centro(*d).y(), 408 + (r.altura + 0.4 * 24) / 2, 1e-6);
+  EXPECT_NEAR(centro(*d).y(), 408 + h / 2, 1e-6);
   // The target gone: nothing.
   _pintor->_numero(g, e, UnidadesPorId{}, 0.6);
   EXPECT_EQ(g.terminar()->desenhos(), 0);
+}
+
+// Every kind of number, on a hero whose label was pushed up by the one in front, on the front
+// hero, on a tower and on a hurt creep, at 0.8 zoom: from its birth (largest pop) to its end the
+// number never touches its unit's bar, badge, label or health number.
+TEST_F(UnidadesTest, NumeroNasceAcimaDaBarraEDoNomeENuncaOsCobre) {
+  _pintor->zoom = 0.8;
+  const double dp = _pintor->_dp();
+  _pintor->retanguloVisao = QRectF(0, 0, 1600, 900);
+  UnidadeR frente = heroi(0);
+  UnidadeR atras = heroi(0);
+  atras.id = 8, atras.time = 1, atras.x = 520, atras.y = 480, atras.extras[3] = 1;
+  UnidadeR torre;
+  torre.id = 9, torre.tipo = 4, torre.time = 1, torre.x = 900, torre.y = 600, torre.vida = 1200, torre.vidaMax = 1500;
+  UnidadeR creep;
+  creep.id = 10, creep.tipo = 1, creep.time = 1, creep.x = 300, creep.y = 600, creep.vida = 200, creep.vidaMax = 300;
+  _estado->meuId = 7;
+  const std::vector<const UnidadeR*> ordem{&atras, &frente, &creep, &torre};
+  const std::map<int, double> desloc = _pintor->_rotulos(ordem);
+  ASSERT_TRUE(desloc.count(8)) << "the back hero's label moves up";
+  EXPECT_LT(desloc.at(8), 0);
+  const UnidadesPorId porId{{7, &frente}, {8, &atras}, {9, &torre}, {10, &creep}};
+  struct Caso {
+    const char* tipo;
+    int alvo, origem, variante, relacao, valor;
+  };
+  for (const Caso k : {Caso{"d", 8, 7, 3, 0, 230}, Caso{"d", 8, 7, 0, 0, 95}, Caso{"d", 7, 8, 1, 1, 120}, Caso{"+", 7, 0, 0, 0, 60},
+                       Caso{"g", 7, 0, 0, 0, 25}, Caso{"abate_meu", 7, 0, 0, 0, 300}, Caso{"d", 9, 7, 2, 0, 180},
+                       Caso{"d", 10, 8, 0, 2, 45}}) {
+    EfeitoVisual e;
+    e.tipo = QString::fromLatin1(k.tipo), e.alvo = k.alvo, e.origem = k.origem, e.variante = k.variante, e.relacao = k.relacao,
+    e.valor = k.valor, e.inicio = 10, e.duracao = e.tipo == u"abate_meu" ? 1.2 : 0.9;
+    const UnidadeR& u = *porId.at(k.alvo);
+    const QRectF placa = *_pintor->_placaNoQuadro(u);
+    const std::string nome = std::string(k.tipo) + " on " + std::to_string(k.alvo);
+    for (double f = 0; f < 0.99; f += 0.04) {
+      CanvasGravador g;
+      const std::optional<QRectF> ret = _pintor->_numero(g, e, porId, e.inicio + f * e.duracao);
+      ASSERT_TRUE(ret) << nome;
+      EXPECT_FALSE(ret->intersects(placa)) << nome << " at " << f;
+      if (f == 0) {
+        EXPECT_NEAR(ret->bottom(), placa.top() - 3 * dp, 1e-6) << nome << ": born just above";
+      }
+    }
+  }
+}
+
+TEST(PlacasTest, DescerAbaixoDasAreas) {
+  const QRectF placa(100, 100, 80, 20);
+  struct Caso {
+    const char* nome;
+    std::vector<QRectF> areas;
+    double limite, esperado;
+  };
+  const Caso casos[] = {
+      {"no areas", {}, 1000, 0},
+      {"an area beside it", {QRectF(200, 90, 50, 50)}, 1000, 0},
+      {"an area ending at its top", {QRectF(90, 60, 100, 40)}, 1000, 0},
+      {"an area over it", {QRectF(90, 90, 100, 40)}, 1000, 34},
+      {"a second area met once moved", {QRectF(150, 112, 100, 40), QRectF(90, 80, 100, 30)}, 1000, 56},
+      {"clearing it would pass its foot", {QRectF(90, 90, 100, 40)}, 120, 0},
+  };
+  for (const Caso& c : casos) EXPECT_DOUBLE_EQ(mundo_pintor::descerAbaixoDe(placa, c.areas, 4, c.limite), c.esperado) << c.nome;
 }
 
 // ---- Minimap ----

@@ -495,15 +495,32 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     l.push_back(std::move(menu));
   }
 
-  // Objective tracker and kill feed.
+  // Objective tracker and kill feed; the feed starts 6 below a chip taller than its 40.
   const bool comObjetivo = hud::objetivoSeguido(e).has_value();
-  if (comObjetivo) parte([&] { _objetivo(l, dir - 8, topo + 50, tp); });
   double y = topo + (comObjetivo ? 96 : 52);
+  if (comObjetivo)
+    parte([&] {
+      _objetivo(l, dir - 8, topo + 50, tp);
+      if (!l.empty() && l.back().chave == u"hud_objetivo") y = std::max(y, l.back().ret.bottom() + 6);
+    });
   int i = 0;
   for (const ItemFeed& f : e.feed) {
     _linhaFeed(l, f, i++, dir - 8, y);
     y += 34 + 4;
   }
+}
+
+std::vector<QRectF> HudJogo::areasSobreOMundo() const {
+  std::vector<QRectF> r;
+  if (!_camada) return r;
+  static const QStringList chaves = {QStringLiteral("minimapa"),         QStringLiteral("hud_placar"),
+                                     QStringLiteral("hud_stats"),        QStringLiteral("hud_fps"),
+                                     QStringLiteral("hud_ping"),         QStringLiteral("ferramentas_treino"),
+                                     QStringLiteral("hud_placar_botao"), QStringLiteral("hud_menu"),
+                                     QStringLiteral("hud_objetivo")};
+  for (const ElementoHud& el : _camada->elementos())
+    if (chaves.contains(el.chave)) r.push_back(el.ret);
+  return r;
 }
 
 void HudJogo::_linhaFeed(std::vector<ElementoHud>& l, const ItemFeed& f, int i, double direita, double y) {

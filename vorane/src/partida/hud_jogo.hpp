@@ -72,6 +72,10 @@ public:
 
   // The top bar's minimap width W = min(0.36 h, 196) × "emm" for a layout height.
   double larguraMinimapa(double altura) const;
+  // The rectangles of the top bar's boxes shown now (minimap, score, statistics row and its
+  // buttons, objective chip), in the world's coordinates: the world keeps the structures'
+  // health plates clear of them.
+  std::vector<QRectF> areasSobreOMundo() const;
 
 protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -21,6 +21,7 @@ void JogoTela::_montarMundo() {
         m.zoom = _escala * _escalaUltAgora();
         m.qualidade = _qualidade;
         m.areaFaixas = FaixasAbate::areaOcupada(estado, QSizeF(width(), height()), QMarginsF());
+        m.areasHud = _hud ? _hud->areasSobreOMundo() : std::vector<QRectF>{};
         m.semAnimacao = _qualidade <= 0 || animacoes::desligadas();
         m.alvo = _alvoValido(_alvoSelecionado);
         m.ambienteReduzido = _qualidadeAuto && _orcamento.desligado;

@@ -83,6 +83,10 @@ ParticulaClima particulaClima(int i, int j, double b, bool poeira, double v, dou
 double moduloPositivo(double v, double b);
 // The opacity of a combat number at progress u: 1 until 0.62, then six steps down to 0.
 double opacidadeNumero(double u);
+// How far `placa` moves down so that it overlaps none of `areas`: each area it meets puts its
+// top `folga` below that area's bottom. 0 when it meets none, or when clearing them would take
+// its top below `limite` (it then stays where it is).
+double descerAbaixoDe(const QRectF& placa, const std::vector<QRectF>& areas, double folga, double limite);
 }  // namespace mundo_pintor
 
 // A vision circle of the fog of war, world units.
@@ -112,6 +116,9 @@ public:
   double camX = 0, camY = 0;
   double zoom = 1;
   std::optional<QRectF> areaFaixas;  // screen area of the kill banners
+  // Screen rectangles of the HUD boxes over the world (the top bar): the structures' health
+  // plates keep clear of them.
+  std::vector<QRectF> areasHud;
   std::optional<MiraAtiva> mira;
   std::optional<int> alvo;
   int qualidade = 1;                 // rendering level 0..3
@@ -229,11 +236,20 @@ public:
   int _nivelEfeitos() const;
 
   void _unidade(pintura::Canvas& c, const UnidadeR& u, bool meu, double t);
-  // Hero labels: the vertical shift of each labelled hero (unit id -> shift) for the units of
-  // the depth order, placed apart.
+  // Hero labels and structure plates: the vertical shift of each labelled hero (its label
+  // placed apart from the others) and of each structure whose plate a HUD box would cover
+  // (moved below the box), unit id -> shift, for the units of the depth order.
   std::map<int, double> _rotulos(const std::vector<const UnidadeR*>& ordem);
+  // What a unit's bar carries, in world units where the bar puts it: the bar and its frame; for
+  // a hero the level badge and the name label made this frame; for a structure the health
+  // number and the protected mark. None when no bar is drawn (dead, relic, troop at full health
+  // with the troop bars off).
+  std::optional<QRectF> _placa(const UnidadeR& u);
+  // That plate where this frame draws it (with the shift `_rotulos` gave the unit).
+  std::optional<QRectF> _placaNoQuadro(const UnidadeR& u);
   void _barra(pintura::Canvas& c, const UnidadeR& u, bool meu);
-  void _numero(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
+  // One combat number; the rectangle it was drawn in, none when nothing was drawn.
+  std::optional<QRectF> _numero(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t);
 
   // ---- Units (mundo_pintor_unidades.cpp) ----
   // The procedural body drawn when no art image of the unit is loaded; A = figure height.
@@ -263,8 +279,9 @@ public:
   using ChaveTexto = std::tuple<QString, double, QRgb, std::optional<double>, std::optional<double>>;
   static CachePartida<ChaveTexto, TextoRasterizado>& _textos();
   static CachePartida<std::pair<int, bool>, QImage>& _marcasVida();
-  // The labels `_rotulos` made this frame, by unit id (drawn by `_barra`).
+  // The labels `_rotulos` made this frame, by unit id (drawn by `_barra`), and its shifts.
   std::map<int, TextoRasterizado> _rotulosQuadro;
+  std::map<int, double> _deslocamentosQuadro;
   // A path the effect drawings build their arcs and shapes in, cleared and reused.
   QPainterPath _trilha;
 

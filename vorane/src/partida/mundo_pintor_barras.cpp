@@ -1,6 +1,6 @@
 // Hero name labels and health bars: the label text and its placement, the bar classes and
 // colours, the damage ghost, the shield segment, the tick-mark images, the level badge with the
-// own hero's experience ring, and the structures' health number.
+// own hero's experience ring, and the structures' health number, kept clear of the HUD's boxes.
 #include "src/partida/mundo_pintor.hpp"
 
 #include "src/partida/mundo_pintor_efeitos.hpp"
@@ -129,6 +129,31 @@ std::optional<TextoRasterizado> MundoPintor::_nomeHeroi(const UnidadeR& u) {
   return _texto(texto, QColor(255, 255, 255, 242), 10.5, 96.0, qualidade > 0);
 }
 
+namespace mundo_pintor {
+
+double descerAbaixoDe(const QRectF& placa, const std::vector<QRectF>& areas, double folga, double limite) {
+  // Only areas beside the plate's columns can meet it, and moving down keeps those columns; each
+  // pass moves it below every area it still meets, so a pass with no move ends the walk.
+  std::vector<QRectF> l;
+  for (const QRectF& a : areas)
+    if (a.isValid() && a.left() < placa.right() && placa.left() < a.right()) l.push_back(a);
+  std::sort(l.begin(), l.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+  QRectF r = placa;
+  for (std::size_t passo = 0; passo <= l.size(); ++passo) {
+    bool moveu = false;
+    for (const QRectF& a : l)
+      if (r.top() < a.bottom() && a.top() < r.bottom()) {
+        r.moveTop(a.bottom() + folga);
+        moveu = true;
+      }
+    if (!moveu) break;
+  }
+  if (!(r.top() <= limite)) return 0;
+  return r.top() - placa.top();
+}
+
+}  // namespace mundo_pintor
+
 std::map<int, double> MundoPintor::_rotulos(const std::vector<const UnidadeR*>& ordem) {
   _rotulosQuadro.clear();
   const double dp = _dp();
@@ -137,20 +162,63 @@ std::map<int, double> MundoPintor::_rotulos(const std::vector<const UnidadeR*>& 
   for (auto it = ordem.rbegin(); it != ordem.rend(); ++it) {
     const UnidadeR& u = **it;
     if (u.tipo != 0 || u.vida <= 0) continue;
-    const std::optional<TextoRasterizado> rotulo = _nomeHeroi(u);
-    const double lw = rotulo ? rotulo->largura : 0, lh = rotulo ? rotulo->altura : 0;
-    const QRectF b = _retanguloBarra(u);
-    const double esq = std::min(b.left() - 18 * dp, b.center().x() - lw * dp / 2);
-    const double dir = std::max(b.right() + 2 * dp, b.center().x() + lw * dp / 2);
-    const double topo = b.top() - lh * dp - 5 * dp;
-    const QRectF R(QPointF(esq, topo), QPointF(dir, b.bottom() + 7 * dp));
-    if (rotulo) _rotulosQuadro.emplace(u.id, *rotulo);
-    if (!R.intersects(retanguloVisao)) continue;
-    itens.emplace_back(u.id, R);
-    topoAntes[u.id] = R.top();
+    if (std::optional<TextoRasterizado> rotulo = _nomeHeroi(u)) _rotulosQuadro.emplace(u.id, std::move(*rotulo));
+    const std::optional<QRectF> R = _placa(u);
+    if (!R || !R->intersects(retanguloVisao)) continue;
+    itens.emplace_back(u.id, *R);
+    topoAntes[u.id] = R->top();
   }
   std::map<int, double> r;
   for (const auto& [id, R] : mundo_pintor::separarRotulosHerois(itens, 3 * dp)) r[id] = R.top() - topoAntes[id];
+  // A structure's health plate under a HUD box of the top bar moves below it (while that keeps
+  // it above the structure's foot).
+  if (!areasHud.empty()) {
+    std::vector<QRectF> areas;
+    areas.reserve(areasHud.size());
+    for (const QRectF& a : areasHud)
+      areas.emplace_back(retanguloVisao.left() + a.left() * dp, retanguloVisao.top() + a.top() * dp, a.width() * dp,
+                         a.height() * dp);
+    for (const UnidadeR* u : ordem) {
+      if (!classeDe(u->tipo).estrutura) continue;
+      const std::optional<QRectF> placa = _placa(*u);
+      if (!placa || !placa->intersects(retanguloVisao)) continue;
+      if (const double d = mundo_pintor::descerAbaixoDe(*placa, areas, 4 * dp, u->y); d > 0) r[u->id] = d;
+    }
+  }
+  _deslocamentosQuadro = r;
+  return r;
+}
+
+std::optional<QRectF> MundoPintor::_placa(const UnidadeR& u) {
+  if (u.vida <= 0 || u.tipo == 10) return std::nullopt;
+  const ClasseBarra k = classeDe(u.tipo);
+  if (!k.heroi && !k.estrutura && !k.monstro && u.vida >= u.vidaMax && !estado.controles.bt) return std::nullopt;
+  const double dp = _dp();
+  const QRectF b = _retanguloBarra(u);
+  if (k.heroi) {
+    // The badge left of the bar, the label centred over it.
+    const auto it = _rotulosQuadro.find(u.id);
+    const double lw = it == _rotulosQuadro.end() ? 0 : it->second.largura;
+    const double lh = it == _rotulosQuadro.end() ? 0 : it->second.altura;
+    const double esq = std::min(b.left() - 18 * dp, b.center().x() - lw * dp / 2);
+    const double dir = std::max(b.right() + 2 * dp, b.center().x() + lw * dp / 2);
+    return QRectF(QPointF(esq, b.top() - lh * dp - 5 * dp), QPointF(dir, b.bottom() + 7 * dp));
+  }
+  QRectF r = b.adjusted(-1.3 * dp, -1.3 * dp, 1.3 * dp, 1.3 * dp);
+  if (k.estrutura) {
+    const TextoRasterizado n = _texto(QString::number(u.vida), QColor(255, 255, 255, 235), 9.5);
+    r |= QRectF(b.center().x() - n.largura * dp / 2, b.top() - dp - n.altura * dp, n.largura * dp, n.altura * dp);
+    if (u.bit(0x80)) {
+      const TextoRasterizado d = _texto(QStringLiteral("◆"), QColor(255, 255, 255, 178), 9);
+      r |= QRectF(b.right() + 2 * dp, b.top() - 3 * dp, d.largura * dp, d.altura * dp);
+    }
+  }
+  return r;
+}
+
+std::optional<QRectF> MundoPintor::_placaNoQuadro(const UnidadeR& u) {
+  std::optional<QRectF> r = _placa(u);
+  if (const auto d = _deslocamentosQuadro.find(u.id); r && d != _deslocamentosQuadro.end()) r->translate(0, d->second);
   return r;
 }
 

@@ -1,6 +1,6 @@
 // Combat numbers: damage by type, criticals, heals, gold and the own takedown reward, popping out
-// of their unit, rising with a side jitter, fading in six steps and keeping clear of the kill
-// banners when they concern the own hero.
+// of their unit above its bar and name, rising with a side jitter, fading in six steps and
+// keeping clear of the kill banners when they concern the own hero.
 #include "src/partida/mundo_pintor.hpp"
 
 #include "src/partida/numeros_combate.hpp"
@@ -18,7 +18,7 @@ NumerosCombate& NumerosCombate::instancia() {
 
 QRectF NumerosCombate::pintar(Canvas& c, QPointF ancora, const QColor& contorno, const QColor& preenchimento,
                               const std::optional<QRectF>& evitar, double escala, double tamanho, double dp,
-                              const QString& texto) {
+                              const QString& texto, std::optional<double> fundoMax) {
   const Chave chave{texto, tamanho, preenchimento.rgba(), contorno.rgba()};
   const TextoRasterizado& r = cache.obter(chave, [&] {
     const QFont f = fonteTextoPartida(tamanho, 900, -0.2);
@@ -29,6 +29,7 @@ QRectF NumerosCombate::pintar(Canvas& c, QPointF ancora, const QColor& contorno,
   });
   const double w = (r.largura + 0.4 * tamanho) * escala * dp, h = (r.altura + 0.4 * tamanho) * escala * dp;
   QRectF ret(ancora.x() - w / 2, ancora.y() - h / 2, w, h);
+  if (fundoMax && ret.bottom() > *fundoMax) ret.moveBottom(*fundoMax);
   if (evitar && ret.intersects(*evitar)) ret.moveTop(evitar->bottom() + 8 * dp);
   c.salvar();
   c.transladar(ret.center().x(), ret.center().y());
@@ -73,9 +74,9 @@ double opacidadeNumero(double u) {
 
 }  // namespace mundo_pintor
 
-void MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t) {
+std::optional<QRectF> MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t) {
   const auto it = porId.find(e.alvo);
-  if (it == porId.end() || !it->second) return;
+  if (it == porId.end() || !it->second) return std::nullopt;
   const UnidadeR& u = *it->second;
   const double dp = _dp();
   const double u01 = e.duracao > 0 ? std::clamp((t - e.inicio) / e.duracao, 0.0, 1.0) : 1.0;
@@ -89,12 +90,16 @@ void MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, const UnidadesPorId&
     lado = (resto - 30) / 30 * (16 * u01 + 12) * dp;
   }
   const double alfa = mundo_pintor::opacidadeNumero(u01);
-  if (alfa <= 0) return;
+  if (alfa <= 0) return std::nullopt;
   QColor cheio = QColor::fromRgba(s.preenchimento), traco = QColor::fromRgba(s.contorno);
   cheio.setAlphaF(cheio.alphaF() * alfa);
   traco.setAlphaF(traco.alphaF() * alfa);
   const QPointF ancora(u.x + lado, u.y - 1.1 * _alturaDe(u) - 14 * dp - subida);
+  // The number is born above its unit's bar and name (3 dp over them) and rises from there; a
+  // number centred on the anchor would start on them.
+  std::optional<double> fundoMax;
+  if (const std::optional<QRectF> placa = _placaNoQuadro(u)) fundoMax = placa->top() - 3 * dp - subida;
   const bool meu = estado.meuId && (e.alvo == *estado.meuId || e.origem == *estado.meuId);
   const std::optional<QRectF> evitar = meu ? areaFaixasMundo : std::nullopt;
-  NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto);
+  return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax);
 }

@@ -14,10 +14,13 @@ public:
   // The process-wide instance.
   static NumerosCombate& instancia();
 
-  // Draws `texto` centred on `ancora` at `escala` (times dp); when its rectangle overlaps
-  // `evitar` it moves down to 8 dp below it. Returns the rectangle it was drawn in.
+  // Draws `texto` centred on `ancora` at `escala` (times dp), raised so that its bottom lies no
+  // lower than `fundoMax` when that is given (the top of its unit's bar and name); when its
+  // rectangle then overlaps `evitar` it moves down to 8 dp below it. Returns the rectangle it
+  // was drawn in.
   QRectF pintar(pintura::Canvas& c, QPointF ancora, const QColor& contorno, const QColor& preenchimento,
-                const std::optional<QRectF>& evitar, double escala, double tamanho, double dp, const QString& texto);
+                const std::optional<QRectF>& evitar, double escala, double tamanho, double dp, const QString& texto,
+                std::optional<double> fundoMax = std::nullopt);
 
   CachePartida<Chave, TextoRasterizado> cache{[](const TextoRasterizado&) {}, 600};
 };
