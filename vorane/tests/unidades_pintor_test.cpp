@@ -563,8 +563,9 @@ TEST_F(UnidadesTest, NumeroSegueAUnidadeSobeEFogeDasFaixas) {
 }
 
 // Every kind of number, on a hero whose label was pushed up by the one in front, on the front
-// hero, on a tower and on a hurt creep, at 0.8 zoom: from its birth (largest pop) to its end the
-// number never touches its unit's bar, badge, label or health number.
+// hero, on a tower and on a hurt creep, at 0.8 zoom: it is born just above its unit's bar, badge,
+// label or health number (a number of the front hero above the back hero's too, which would
+// otherwise be in its way) and from then to its end it touches none of them.
 TEST_F(UnidadesTest, NumeroNasceAcimaDaBarraEDoNomeENuncaOsCobre) {
   _pintor->zoom = 0.8;
   const double dp = _pintor->_dp();
@@ -582,26 +583,26 @@ TEST_F(UnidadesTest, NumeroNasceAcimaDaBarraEDoNomeENuncaOsCobre) {
   ASSERT_TRUE(desloc.count(8)) << "the back hero's label moves up";
   EXPECT_LT(desloc.at(8), 0);
   const UnidadesPorId porId{{7, &frente}, {8, &atras}, {9, &torre}, {10, &creep}};
+  std::map<int, QRectF> placas;
+  for (const auto& [id, u] : porId) placas[id] = *_pintor->_placaNoQuadro(*u);
   struct Caso {
     const char* tipo;
-    int alvo, origem, variante, relacao, valor;
+    int alvo, origem, variante, relacao, valor, acimaDe;
   };
-  for (const Caso k : {Caso{"d", 8, 7, 3, 0, 230}, Caso{"d", 8, 7, 0, 0, 95}, Caso{"d", 7, 8, 1, 1, 120}, Caso{"+", 7, 0, 0, 0, 60},
-                       Caso{"g", 7, 0, 0, 0, 25}, Caso{"abate_meu", 7, 0, 0, 0, 300}, Caso{"d", 9, 7, 2, 0, 180},
-                       Caso{"d", 10, 8, 0, 2, 45}}) {
+  for (const Caso k : {Caso{"d", 8, 7, 3, 0, 230, 8}, Caso{"d", 8, 7, 0, 0, 95, 8}, Caso{"d", 7, 8, 1, 1, 120, 8},
+                       Caso{"+", 7, 0, 0, 0, 60, 8}, Caso{"g", 7, 0, 0, 0, 25, 8}, Caso{"abate_meu", 7, 0, 0, 0, 300, 8},
+                       Caso{"d", 9, 7, 2, 0, 180, 9}, Caso{"d", 10, 8, 0, 2, 45, 10}}) {
     EfeitoVisual e;
     e.tipo = QString::fromLatin1(k.tipo), e.alvo = k.alvo, e.origem = k.origem, e.variante = k.variante, e.relacao = k.relacao,
     e.valor = k.valor, e.inicio = 10, e.duracao = e.tipo == u"abate_meu" ? 1.2 : 0.9;
-    const UnidadeR& u = *porId.at(k.alvo);
-    const QRectF placa = *_pintor->_placaNoQuadro(u);
     const std::string nome = std::string(k.tipo) + " on " + std::to_string(k.alvo);
     for (double f = 0; f < 0.99; f += 0.04) {
       CanvasGravador g;
       const std::optional<QRectF> ret = _pintor->_numero(g, e, porId, e.inicio + f * e.duracao);
       ASSERT_TRUE(ret) << nome;
-      EXPECT_FALSE(ret->intersects(placa)) << nome << " at " << f;
+      for (const auto& [id, placa] : placas) EXPECT_FALSE(ret->intersects(placa)) << nome << " over " << id << " at " << f;
       if (f == 0) {
-        EXPECT_NEAR(ret->bottom(), placa.top() - 3 * dp, 1e-6) << nome << ": born just above";
+        EXPECT_NEAR(ret->bottom(), placas.at(k.acimaDe).top() - 3 * dp, 1e-6) << nome << ": born just above";
       }
     }
   }
@@ -623,6 +624,10 @@ TEST(PlacasTest, DescerAbaixoDasAreas) {
       {"clearing it would pass its foot", {QRectF(90, 90, 100, 40)}, 120, 0},
   };
   for (const Caso& c : casos) EXPECT_DOUBLE_EQ(mundo_pintor::descerAbaixoDe(placa, c.areas, 4, c.limite), c.esperado) << c.nome;
+  // Upwards, for the numbers: over the plate it meets, then over the one that move brings it to.
+  EXPECT_DOUBLE_EQ(mundo_pintor::subirAcimaDe(placa, {QRectF(200, 100, 50, 50)}, 3), 0);
+  EXPECT_DOUBLE_EQ(mundo_pintor::subirAcimaDe(placa, {QRectF(90, 110, 100, 40)}, 3), -13);
+  EXPECT_DOUBLE_EQ(mundo_pintor::subirAcimaDe(placa, {QRectF(150, 80, 100, 10), QRectF(90, 110, 100, 40)}, 3), -43);
 }
 
 // ---- Minimap ----

@@ -87,6 +87,9 @@ double opacidadeNumero(double u);
 // top `folga` below that area's bottom. 0 when it meets none, or when clearing them would take
 // its top below `limite` (it then stays where it is).
 double descerAbaixoDe(const QRectF& placa, const std::vector<QRectF>& areas, double folga, double limite);
+// How far `r` moves up (a negative amount) so that it overlaps none of `areas`: each area it
+// meets puts its bottom `folga` above that area's top.
+double subirAcimaDe(const QRectF& r, const std::vector<QRectF>& areas, double folga);
 }  // namespace mundo_pintor
 
 // A vision circle of the fog of war, world units.
@@ -282,6 +285,9 @@ public:
   // The labels `_rotulos` made this frame, by unit id (drawn by `_barra`), and its shifts.
   std::map<int, TextoRasterizado> _rotulosQuadro;
   std::map<int, double> _deslocamentosQuadro;
+  // The heroes' plates (bar, badge and label) where this frame draws them: numbers rise clear of
+  // them.
+  std::vector<QRectF> _placasHeroisQuadro;
   // A path the effect drawings build their arcs and shapes in, cleared and reused.
   QPainterPath _trilha;
 

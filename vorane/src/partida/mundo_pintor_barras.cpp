@@ -152,6 +152,24 @@ double descerAbaixoDe(const QRectF& placa, const std::vector<QRectF>& areas, dou
   return r.top() - placa.top();
 }
 
+double subirAcimaDe(const QRectF& r, const std::vector<QRectF>& areas, double folga) {
+  std::vector<QRectF> l;
+  for (const QRectF& a : areas)
+    if (a.isValid() && a.left() < r.right() && r.left() < a.right()) l.push_back(a);
+  std::sort(l.begin(), l.end(), [](const QRectF& a, const QRectF& b) { return a.bottom() > b.bottom(); });
+  QRectF q = r;
+  for (std::size_t passo = 0; passo <= l.size(); ++passo) {
+    bool moveu = false;
+    for (const QRectF& a : l)
+      if (q.top() < a.bottom() && a.top() < q.bottom()) {
+        q.moveBottom(a.top() - folga);
+        moveu = true;
+      }
+    if (!moveu) break;
+  }
+  return q.top() - r.top();
+}
+
 }  // namespace mundo_pintor
 
 std::map<int, double> MundoPintor::_rotulos(const std::vector<const UnidadeR*>& ordem) {
@@ -169,7 +187,11 @@ std::map<int, double> MundoPintor::_rotulos(const std::vector<const UnidadeR*>& 
     topoAntes[u.id] = R->top();
   }
   std::map<int, double> r;
-  for (const auto& [id, R] : mundo_pintor::separarRotulosHerois(itens, 3 * dp)) r[id] = R.top() - topoAntes[id];
+  _placasHeroisQuadro.clear();
+  for (const auto& [id, R] : mundo_pintor::separarRotulosHerois(itens, 3 * dp)) {
+    r[id] = R.top() - topoAntes[id];
+    _placasHeroisQuadro.push_back(R);
+  }
   // A structure's health plate under a HUD box of the top bar moves below it (while that keeps
   // it above the structure's foot).
   if (!areasHud.empty()) {

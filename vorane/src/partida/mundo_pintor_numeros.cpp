@@ -18,7 +18,7 @@ NumerosCombate& NumerosCombate::instancia() {
 
 QRectF NumerosCombate::pintar(Canvas& c, QPointF ancora, const QColor& contorno, const QColor& preenchimento,
                               const std::optional<QRectF>& evitar, double escala, double tamanho, double dp,
-                              const QString& texto, std::optional<double> fundoMax) {
+                              const QString& texto, std::optional<double> fundoMax, const std::vector<QRectF>& placas) {
   const Chave chave{texto, tamanho, preenchimento.rgba(), contorno.rgba()};
   const TextoRasterizado& r = cache.obter(chave, [&] {
     const QFont f = fonteTextoPartida(tamanho, 900, -0.2);
@@ -30,6 +30,7 @@ QRectF NumerosCombate::pintar(Canvas& c, QPointF ancora, const QColor& contorno,
   const double w = (r.largura + 0.4 * tamanho) * escala * dp, h = (r.altura + 0.4 * tamanho) * escala * dp;
   QRectF ret(ancora.x() - w / 2, ancora.y() - h / 2, w, h);
   if (fundoMax && ret.bottom() > *fundoMax) ret.moveBottom(*fundoMax);
+  if (!placas.empty()) ret.translate(0, mundo_pintor::subirAcimaDe(ret, placas, 3 * dp));
   if (evitar && ret.intersects(*evitar)) ret.moveTop(evitar->bottom() + 8 * dp);
   c.salvar();
   c.transladar(ret.center().x(), ret.center().y());
@@ -95,11 +96,13 @@ std::optional<QRectF> MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, con
   cheio.setAlphaF(cheio.alphaF() * alfa);
   traco.setAlphaF(traco.alphaF() * alfa);
   const QPointF ancora(u.x + lado, u.y - 1.1 * _alturaDe(u) - 14 * dp - subida);
-  // The number is born above its unit's bar and name (3 dp over them) and rises from there; a
-  // number centred on the anchor would start on them.
+  // The number is born above its unit's bar and name (3 dp over them) and rises from there,
+  // stepping over the other heroes' bars and names it meets; a number centred on the anchor
+  // would start on them.
   std::optional<double> fundoMax;
   if (const std::optional<QRectF> placa = _placaNoQuadro(u)) fundoMax = placa->top() - 3 * dp - subida;
   const bool meu = estado.meuId && (e.alvo == *estado.meuId || e.origem == *estado.meuId);
   const std::optional<QRectF> evitar = meu ? areaFaixasMundo : std::nullopt;
-  return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax);
+  return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax,
+                                            _placasHeroisQuadro);
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class NumerosCombate {
 public:
@@ -15,12 +16,13 @@ public:
   static NumerosCombate& instancia();
 
   // Draws `texto` centred on `ancora` at `escala` (times dp), raised so that its bottom lies no
-  // lower than `fundoMax` when that is given (the top of its unit's bar and name); when its
+  // lower than `fundoMax` when that is given (the top of its unit's bar and name) and then above
+  // every rectangle of `placas` it meets (3 dp over them: the heroes' bars and names); when its
   // rectangle then overlaps `evitar` it moves down to 8 dp below it. Returns the rectangle it
   // was drawn in.
   QRectF pintar(pintura::Canvas& c, QPointF ancora, const QColor& contorno, const QColor& preenchimento,
                 const std::optional<QRectF>& evitar, double escala, double tamanho, double dp, const QString& texto,
-                std::optional<double> fundoMax = std::nullopt);
+                std::optional<double> fundoMax = std::nullopt, const std::vector<QRectF>& placas = {});
 
   CachePartida<Chave, TextoRasterizado> cache{[](const TextoRasterizado&) {}, 600};
 };
