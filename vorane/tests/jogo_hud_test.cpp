@@ -264,7 +264,7 @@ TEST_F(Hud, FeedComecaEm52Ou96ETorreDaOEscudo) {
 }
 
 // The start of a training match: the own hero on its platform, the own core up and to the side.
-// At each window size and language, and with the camera a little off the platform, the core's
+// At each window size (a narrow 4:3 one too) and language, and with the camera a little off the platform, the core's
 // health plate (bar and number) is drawn clear of the objective chip and of the other top-bar
 // boxes; at 1280 x 720 the plate where the bar alone would put it lies under the chip.
 TEST_F(Hud, PlacaDoNucleoNuncaFicaSobAsCaixasDoTopo) {
@@ -276,7 +276,7 @@ TEST_F(Hud, PlacaDoNucleoNuncaFicaSobAsCaixasDoTopo) {
                    {"obj", {{"sentinela", 3000, 1500, 0, 109000}}},
                    {"sentinela205", {{"atuais", {2}}, {"proxima", 2}}}};
   bool cobertaAntes = false;
-  for (const QSize tamanho : {QSize(1280, 720), QSize(960, 540), QSize(1920, 1080)})
+  for (const QSize tamanho : {QSize(1280, 720), QSize(960, 540), QSize(800, 600), QSize(1920, 1080)})
     for (const char* lingua : {"pt", "en", "ja"}) {
       tela.reset();
       estado.reset();
