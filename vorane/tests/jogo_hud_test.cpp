@@ -438,6 +438,7 @@ TEST_F(Hud, ObjetivoSeguidoTemposEProxima) {
   EXPECT_EQ(l.nome, QStringLiteral("Maré Prismática"));
   EXPECT_FALSE(l.proxima);
   EXPECT_FALSE(l.anciaS);
+  EXPECT_EQ(el("hud_objetivo")->ret.height(), 40) << "no room kept for an empty elder row";
   snapshot({{"r205", true},
             {"obj", {{"sentinela", 1, 2, 1, 0}}},
             {"sentinela205", {{"atuais", {1}}, {"proxima", 3}, {"ancia_ms", 12001}}}});
@@ -445,6 +446,7 @@ TEST_F(Hud, ObjetivoSeguidoTemposEProxima) {
   ASSERT_TRUE(l.proxima);
   EXPECT_TRUE(l.proxima->contains(QStringLiteral("Rocha Astral")));
   EXPECT_EQ(l.anciaS, 13);
+  EXPECT_EQ(el("hud_objetivo")->ret.height(), 8 + 16 + 14 + 14 + 6);
   // A tap looks at the objective for 2 s.
   clicar(el("hud_objetivo")->ret.center());
   EXPECT_TRUE(A::olhandoMapa(*tela));

@@ -764,7 +764,10 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   if (t.proxima) wTexto = std::max(wTexto, hud::larguraTexto(*t.proxima, 10, 600));
   const QString ancia = t.anciaS ? QStringLiteral("%1s").arg(*t.anciaS) : QString();
   const double w = std::min(260.0, 10 + 18 + 6 + wTexto + 12);
-  const double h = std::max(40.0, 8.0 + 16 + (t.proxima ? 14 : 0) + (t.r205 ? 14 : 0) + 6);
+  // The text column: the status line, the next type, the elder row while its timer runs (an
+  // empty row takes no height); the icon and the column are centred on the chip's height.
+  const double coluna = 16.0 + (t.proxima ? 14 : 0) + (t.anciaS ? 14 : 0);
+  const double h = std::max(40.0, 8 + coluna + 6);
   ElementoHud el;
   el.chave = QStringLiteral("hud_objetivo");
   el.ret = QRectF(direita - w, y, w, h);
@@ -775,7 +778,7 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
     if (sentinelaR205) IconeSentinela::pintar(p, icone, tipo);
     else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
     const double x = icone.right() + 6, wt = r.right() - 8 - x;
-    double ty = r.top() + 6;
+    double ty = r.top() + (r.height() - coluna) / 2;
     hud::pintarTexto(p, QRectF(x, ty, wt, 16), t.status, 12, 800, tema::cor(tema::cores::textoClaro));
     ty += 16;
     if (t.proxima) {
