@@ -1,6 +1,8 @@
 #include "src/api.hpp"
 #include "src/l10n/textos.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/controles.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include "apoio/ambiente_api.hpp"
@@ -8,6 +10,9 @@
 #include "apoio/tarefas.hpp"
 
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -129,4 +134,60 @@ TEST(KitComponentes, MostrarErroPoeOTextoDoCodigoNoAvisoOuOGenerico) {
   EXPECT_EQ(componentes::toastAtual()->accessibleName(), tx.erro("generico")) << "the new banner replaces the old one";
   EXPECT_EQ(p.nav.findChildren<QWidget*>("toast").size(), 1);
   EXPECT_EQ(som.eventos().size(), 2) << "the error sound each time";
+}
+
+// A tab strip narrower than its tabs keeps every label whole and scrolls sideways: the bar takes
+// its own height under the tabs, the selected tab starts in view, the wheel turns the strip and
+// each end can be reached. Wide enough, it does not scroll.
+TEST(KitComponentes, AbasEstreitasRolamComOsRotulosInteiros) {
+  const char* chaves[] = {"perfil_visao", "perfil_historico", "perfil_mais_jogados", "perfil_estatisticas", "perfil_conquistas"};
+  for (const char* lingua : {"pt", "en", "ja"}) {
+    const Textos tx{QString::fromLatin1(lingua)};
+    std::vector<QString> rotulos;
+    for (const char* c : chaves) rotulos.push_back(tx.t(QString::fromLatin1(c)));
+    for (const int largura : {160, 420, 1400}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(lingua).arg(largura).toStdString());
+      QWidget janela;
+      auto* l = new QVBoxLayout(&janela);
+      l->setContentsMargins(0, 0, 0, 0);
+      auto* abas = new Abas({.rotulos = rotulos, .atual = 4, .aoEscolher = [](int) {}});
+      l->addWidget(abas);
+      l->addStretch(1);
+      janela.resize(largura, 200);
+      janela.show();
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      QScrollArea* area = abas->area();
+      QScrollBar* barra = area->horizontalScrollBar();
+      const bool rola = abas->larguraNatural() > largura;
+      EXPECT_EQ(barra->isVisible(), rola);
+      for (ToqueVorane* aba : abas->abas()) {
+        auto* rotulo = aba->findChild<TextoVorane*>();
+        ASSERT_NE(rotulo, nullptr);
+        const auto linhas = tema::diagramar(rotulo->estilo(), rotulo->texto(), rotulo->width(), 1);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(linhas[0], rotulo->texto()) << "cut";
+        EXPECT_LE(aba->height(), area->viewport()->height()) << "the bar covers the tabs";
+      }
+      const auto inteira = [&](int i) {
+        const QWidget* aba = abas->abas()[static_cast<std::size_t>(i)];
+        const QRect r(aba->mapTo(area->viewport(), QPoint(0, 0)), aba->size());
+        return area->viewport()->rect().contains(r);
+      };
+      EXPECT_TRUE(inteira(4)) << "the selected tab starts in view";
+      if (!rola) {
+        EXPECT_EQ(barra->maximum(), 0);
+        continue;
+      }
+      QWheelEvent paraCima(QPointF(10, 10), area->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+      const int antes = barra->value();
+      QCoreApplication::sendEvent(area->viewport(), &paraCima);
+      EXPECT_LT(barra->value(), antes) << "the wheel turns the strip";
+      barra->setValue(barra->minimum());
+      EXPECT_TRUE(inteira(0));
+      barra->setValue(barra->maximum());
+      EXPECT_TRUE(inteira(4));
+    }
+  }
 }

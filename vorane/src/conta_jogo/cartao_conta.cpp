@@ -236,21 +236,25 @@ int Cabecalho::dispor(int largura, bool aplicar) const {
   const QSize avatar = _avatar ? tamanhoDe(_avatar) : QSize(0, 0);
   const int xa = _avatar ? avatar.width() + espacoAvatar : 0;
   const int lado = std::max(1, largura - xa);
-  const int alturaNome = alturaEm(_nome, lado);
+  // Without a name (its owner shows it) the chips sit beside the avatar, centred on it.
+  const int alturaNome = _nome ? alturaEm(_nome, lado) : 0;
+  const int vao = _nome ? 4 : 0;
   if (!chipsAbaixo(largura)) {
     const int alturaChips = _chips->heightForWidth(lado);
+    const int texto = alturaNome + vao + alturaChips;
+    const int topo = _nome ? 0 : std::max(0, (avatar.height() - texto) / 2);
     if (aplicar) {
       if (_avatar) _avatar->setGeometry(0, 0, avatar.width(), avatar.height());
-      _nome->setGeometry(xa, 0, lado, alturaNome);
-      _chips->setGeometry(xa, alturaNome + 4, lado, alturaChips);
+      if (_nome) _nome->setGeometry(xa, topo, lado, alturaNome);
+      _chips->setGeometry(xa, topo + alturaNome + vao, lado, alturaChips);
     }
-    return std::max(avatar.height(), alturaNome + 4 + alturaChips);
+    return std::max(avatar.height(), texto);
   }
   const int topo = std::max(avatar.height(), alturaNome);
   const int alturaChips = _chips->heightForWidth(largura);
   if (aplicar) {
     _avatar->setGeometry(0, (topo - avatar.height()) / 2, avatar.width(), avatar.height());
-    _nome->setGeometry(xa, (topo - alturaNome) / 2, lado, alturaNome);
+    if (_nome) _nome->setGeometry(xa, (topo - alturaNome) / 2, lado, alturaNome);
     _chips->setGeometry(0, topo + 8, largura, alturaChips);
   }
   return topo + 8 + alturaChips;
@@ -260,7 +264,7 @@ int Cabecalho::heightForWidth(int largura) const { return dispor(largura, false)
 
 QSize Cabecalho::sizeHint() const {
   const int xa = _avatar ? tamanhoDe(_avatar).width() + espacoAvatar : 0;
-  const int w = xa + std::max(larguraNatural(_nome), _chips->sizeHint().width());
+  const int w = xa + std::max(_nome ? larguraNatural(_nome) : 0, _chips->sizeHint().width());
   return {w, heightForWidth(w)};
 }
 
@@ -364,8 +368,12 @@ void CartaoConta::construir() {
   c->setSpacing(12);
 
   // Header.
-  auto* nome = new TextoVorane(estado.resumo.nome, t.estilo(16, t.texto, 800));
-  nome->definirMaxLinhas(1);
+  TextoVorane* nome = nullptr;
+  if (_params.identidade) {
+    nome = new TextoVorane(estado.resumo.nome, t.estilo(16, t.texto, 800));
+    nome->setObjectName(QStringLiteral("conta-nome"));
+    nome->definirMaxLinhas(1);
+  }
   auto* chips = new cartao_conta::Fileira(cartao_conta::Fileira::Arranjo::esquerda, 8, 4);
   if (estado.convidado) {
     chips->adicionar(new ChipConta(tx(QStringLiteral("convidado")), std::nullopt, t.aviso));
@@ -374,7 +382,7 @@ void CartaoConta::construir() {
     if (!estado.resumo.provedores.empty()) primeiro = estado.resumo.provedores.front();
     chips->adicionar(new ChipConta(tx(QStringLiteral("conta_vinculada")), primeiro, t.destaque));
   }
-  if (estado.resumo.nivel) {
+  if (estado.resumo.nivel && _params.identidade) {
     auto* nivel = new TextoVorane(tx(QStringLiteral("nivel"), {{QStringLiteral("nivel"), QString::number(*estado.resumo.nivel)}}),
                                   t.estilo(12, t.suave, 600));
     nivel->setObjectName(QStringLiteral("conta-nivel"));

@@ -35,6 +35,7 @@ struct ParamsCartaoConta {
   std::function<void()> voltar;
   std::optional<QString> ocupado;            // the operation under way (the method id while linking)
   QWidget* avatar = nullptr;                 // taken over
+  bool identidade = true;                    // false: the owner shows the name and level itself
 };
 
 class CartaoConta : public PainelVorane {

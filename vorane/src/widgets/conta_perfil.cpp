@@ -96,6 +96,9 @@ void ContaPerfil::_montar() {
       }),
       .ocupado = _emCurso,
       .avatar = avatar,
+      // The profile's header shows the name (with its rename button) and the level under the
+      // photo control: the card shows who is playing by the avatar and the account chip.
+      .identidade = false,
   };
   if (!_cartao) {
     _cartao = new CartaoConta(std::move(p));

@@ -120,17 +120,18 @@ protected:
       p.drawRoundedRect(r, 4, 4);
       tema::desenharTexto(p, r, estilo, QStringLiteral("MVP"), Qt::AlignCenter, 1);
     }
-    // Result label in its panel, hero name, mode line.
+    // Result label in its panel, hero name, mode line. The panel sits across the edge of two
+    // bands: its fill is opaque, so it reads as one even plate.
     const QColor corR = postal_partida::_corResultado(d);
-    const QRectF painel(16, 250, 328, 40);
+    const QRectF painel = PostalPartida::caixaResultado();
     p.setPen(QPen(corR, 1.5));
-    p.setBrush(tema::comOpacidade(bg, 0.75));
+    p.setBrush(bg);
     p.drawRoundedRect(painel, 6, 6);
     desenharLinha(p, painel.adjusted(10, 0, -10, 0), tema::tituloEstilo(28, {.cor = corR, .espaco = 4}),
                   postal_partida::_rotuloResultado(tx, d).toUpper(), Qt::AlignLeft);
-    desenharLinha(p, QRectF(16, 294, 328, 22), tema::tituloEstilo(17), nomeHeroi(tx, d.heroi).toUpper(), Qt::AlignLeft);
+    desenharLinha(p, PostalPartida::caixaHeroi(), tema::tituloEstilo(17), nomeHeroi(tx, d.heroi).toUpper(), Qt::AlignLeft);
     if (!_c.linhaModo().isEmpty())
-      desenharLinha(p, QRectF(16, 316, 328, 18), tema::corpoEstilo(12, {.cor = qc(k_apagado)}), _c.linhaModo(), Qt::AlignLeft);
+      desenharLinha(p, PostalPartida::caixaModo(), tema::corpoEstilo(12, {.cor = qc(k_apagado)}), _c.linhaModo(), Qt::AlignLeft);
     // Bottom bar and the line above it.
     const QRectF base(0, 480 - 78, 360, 78);
     p.fillRect(base, qc(k_barra));
@@ -329,11 +330,11 @@ PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai, std::optional<QLo
     chamada->setObjectName(QStringLiteral("postal-chamada"));
     chamada->definirAlinhamento(Qt::AlignCenter);
     chamada->definirMaxLinhas(2);
-    chamada->setGeometry(16, 340, largura - 32, 54);
+    chamada->setGeometry(caixaNumeros().toRect());
     _chamada = chamada;
   } else {
     _linhaNumeros = new QWidget(interno);
-    _linhaNumeros->setGeometry(16, 340, largura - 32, 54);
+    _linhaNumeros->setGeometry(caixaNumeros().toRect());
     auto* ln = new QHBoxLayout(_linhaNumeros);
     ln->setContentsMargins(0, 0, 0, 0);
     ln->setSpacing(8);

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QString>
+#include <QRectF>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -95,6 +96,12 @@ public:
   QWidget* seloMvp() const { return _mvp; }
   QWidget* chamada() const { return _chamada; }
   QSize sizeHint() const override { return {largura, altura}; }
+  // Where the result block is drawn: the result's panel, the hero's name and the mode line, all
+  // over the foot of the portrait (which ends at 330) and clear of the number row at 340.
+  static QRectF caixaResultado() { return {16, 250, 328, 36}; }
+  static QRectF caixaHeroi() { return {16, 289, 328, 20}; }
+  static QRectF caixaModo() { return {16, 310, 328, 16}; }
+  static QRectF caixaNumeros() { return {16, 340, 328, 54}; }
 
 protected:
   void paintEvent(QPaintEvent*) override;

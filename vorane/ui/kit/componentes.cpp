@@ -10,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -689,8 +691,8 @@ public:
 }  // namespace
 
 Abas::Abas(ParamsAbas params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
-  auto* fileira = new QWidget;
-  auto* l = new QHBoxLayout(fileira);
+  _fileira = new QWidget;
+  auto* l = new QHBoxLayout(_fileira);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(6);
   for (int i = 0; i < static_cast<int>(_params.rotulos.size()); ++i) {
@@ -700,16 +702,62 @@ Abas::Abas(ParamsAbas params, QWidget* pai) : QWidget(pai), _params(std::move(pa
     auto* aba = new Aba(_params.rotulos[static_cast<std::size_t>(i)], i == _params.atual, selo, [aoEscolher, i] {
       if (aoEscolher) aoEscolher(i);
     });
+    // A tab is never narrower than its label: a short strip scrolls instead of cutting labels.
+    // (The tap target's own minimum, 44 square, would otherwise let the row squeeze it.)
+    aba->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    aba->setMinimumWidth(std::max(aba->minimumWidth(), aba->sizeHint().width()));
+    aba->installEventFilter(this);
     _abas.push_back(aba);
     l->addWidget(aba);
   }
   l->addStretch(1);
-  auto* area = rolagem(fileira, Qt::Horizontal);
-  area->setMinimumHeight(fileira->sizeHint().height());
+  _area = rolagem(_fileira, Qt::Horizontal);
+  _area->setMinimumHeight(_fileira->sizeHint().height());
+  _area->viewport()->installEventFilter(this);
+  _area->horizontalScrollBar()->installEventFilter(this);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(area);
+  lay->setSpacing(0);
+  lay->addWidget(_area);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int Abas::larguraNatural() const {
+  int w = 0;
+  for (const ToqueVorane* aba : _abas) w += aba->sizeHint().width();
+  if (!_abas.empty()) w += 6 * (static_cast<int>(_abas.size()) - 1);
+  return w;
+}
+
+void Abas::mostrarSelecionada() {
+  if (_params.atual < 0 || _params.atual >= static_cast<int>(_abas.size())) return;
+  QWidget* aba = _abas[static_cast<std::size_t>(_params.atual)];
+  const QRect r(aba->mapTo(_fileira, QPoint(0, 0)), aba->size());
+  const int x = _area->horizontalScrollBar()->value();
+  if (r.left() < x || r.right() >= x + _area->viewport()->width()) _area->ensureWidgetVisible(aba, 24, 0);
+}
+
+bool Abas::eventFilter(QObject* o, QEvent* e) {
+  QScrollBar* barra = _area ? _area->horizontalScrollBar() : nullptr;
+  if (!barra) return QWidget::eventFilter(o, e);
+  if (o == barra && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
+    // The bar takes its height under the tabs only while the strip scrolls.
+    const int h = _fileira->sizeHint().height() + (e->type() == QEvent::Show ? barra->sizeHint().height() : 0);
+    _area->setMinimumHeight(h);
+  } else if (o == _area->viewport() && e->type() == QEvent::Resize) {
+    mostrarSelecionada();
+  } else if (o == _area->viewport() && e->type() == QEvent::Wheel) {
+    // The ordinary wheel turns the strip sideways; a strip that fits lets the page have it.
+    auto* roda = static_cast<QWheelEvent*>(e);
+    const QPoint d = roda->angleDelta();
+    if (barra->maximum() > 0 && d.y() != 0 && d.x() == 0) {
+      barra->setValue(barra->value() - d.y() * 3 * barra->singleStep() / 120);
+      return true;
+    }
+  } else if (e->type() == QEvent::FocusIn) {
+    if (auto* aba = qobject_cast<QWidget*>(o); aba && aba->parentWidget() == _fileira) _area->ensureWidgetVisible(aba, 24, 0);
+  }
+  return QWidget::eventFilter(o, e);
 }
 
 BotaoIcone::BotaoIcone(ParamsBotaoIcone params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {

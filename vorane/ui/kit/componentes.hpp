@@ -33,6 +33,7 @@
 
 class QLocale;
 class QVBoxLayout;
+class QScrollArea;
 class Textos;
 
 // The five colour styles of the button.
@@ -366,17 +367,30 @@ struct ParamsAbas {
   std::map<int, int> selos;  // tab index -> counter (shown above 0)
 };
 
-// A horizontal strip of tabs in a scroll area.
+// A horizontal strip of tabs in a scroll area. Every tab keeps its label whole: a strip given
+// less than its tabs' width scrolls sideways (the thin bar under it, the wheel, the keys), and
+// the selected tab is brought into view.
 class Abas : public QWidget {
   Q_OBJECT
 public:
   explicit Abas(ParamsAbas params, QWidget* pai = nullptr);
   // The tab buttons, in order.
   const std::vector<ToqueVorane*>& abas() const { return _abas; }
+  // The scroll area that holds the row of tabs.
+  QScrollArea* area() const { return _area; }
+  // The width that shows every tab whole.
+  int larguraNatural() const;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  void mostrarSelecionada();
+
   ParamsAbas _params;
   std::vector<ToqueVorane*> _abas;
+  QScrollArea* _area = nullptr;
+  QWidget* _fileira = nullptr;
 };
 
 struct ParamsBotaoIcone {

@@ -95,6 +95,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override;
+  bool event(QEvent* e) override;
 
 private:
   Abas* _abas;

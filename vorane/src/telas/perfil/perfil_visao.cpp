@@ -226,12 +226,14 @@ AbasPerfil::AbasPerfil(int atual, std::function<void(int)> aoEscolher, bool conq
                                tx.t(QStringLiteral("perfil_mais_jogados")), tx.t(QStringLiteral("perfil_estatisticas"))};
   if (conquistas) rotulos.push_back(tx.t(QStringLiteral("perfil_conquistas")));
   _abas = new Abas({.rotulos = std::move(rotulos), .atual = atual, .aoEscolher = std::move(aoEscolher)}, this);
-  // The kit strip asks only for a scroll area's width: the tabs' own widths (and the kit row's
-  // 6 px spacing) give the width that shows every label whole.
-  for (const ToqueVorane* aba : _abas->abas()) _larguraNatural += aba->sizeHint().width();
-  if (!_abas->abas().empty()) _larguraNatural += 6 * (static_cast<int>(_abas->abas().size()) - 1);
-  _larguraNatural += 2;
+  _larguraNatural = _abas->larguraNatural() + 2;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+bool AbasPerfil::event(QEvent* e) {
+  // The strip grows by its scroll bar while it scrolls: the column lays out again.
+  if (e->type() == QEvent::LayoutRequest) updateGeometry();
+  return QWidget::event(e);
 }
 
 QSize AbasPerfil::sizeHint() const { return {_larguraNatural, _abas->sizeHint().height()}; }
