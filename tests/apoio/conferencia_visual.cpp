@@ -39,6 +39,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace apoio {
 
@@ -393,19 +395,26 @@ bool elididoDemais(const QWidget* w, const QString& texto) {
   return true;
 }
 
-// A word shaped like a text key ("liga_ouro") that is one, or that starts as keys of the tables do
-// ("liga_" + an id the table lacks).
+// The key families the client builds keys from at run time, a family's start glued to an id
+// from the server or the data ("liga_" + a league id): a word of one of them is a key the tables
+// lack, shown raw. Other snake_case words (a server id shown as sent) are not keys.
+constexpr std::string_view familiasDeChave[] = {
+    "adm_",      "agenda_",      "cd_",     "chat_",   "clube_",   "codigo_tipo_", "conduta_", "escolha200_",
+    "fi_rota_",  "filtro_",      "honra_",  "liga_",   "m_",       "moderacao_estado_", "modo_motivo_", "presenca_",
+    "push_",     "r_",           "rk_",     "rota_",   "sancao_",  "tut_",         "wk_arena_", "wk_escolha_",
+};
+
+// A word that is a key of the tables ("liga_ouro"), or a word of a family the client builds keys
+// from ("liga_" + an id the table lacks).
 bool pareceChave(const QString& palavra) {
   static const QRegularExpression forma(QStringLiteral("^[a-z][a-z0-9]*(_[a-z0-9]+)+$"));
-  static const QSet<QString> prefixos = [] {
-    QSet<QString> r;
-    for (const auto& e : Textos::tabela().entradas())
-      if (const qsizetype i = e.chave.indexOf(QLatin1Char('_')); i > 0) r.insert(e.chave.left(i));
-    return r;
-  }();
   if (Textos::tem(palavra) && (palavra.contains(QLatin1Char('_')) || palavra.contains(QLatin1Char('.')))) return true;
   if (!forma.match(palavra).hasMatch()) return false;
-  return prefixos.contains(palavra.left(palavra.indexOf(QLatin1Char('_'))));
+  const QByteArray bytes = palavra.toLatin1();
+  const std::string_view p(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  for (std::string_view f : familiasDeChave)
+    if (p.size() > f.size() && p.starts_with(f)) return true;
+  return false;
 }
 
 // Whether an opaque fill painted after `t` covers the middle of its ink (`tinta`, in the root).
@@ -536,6 +545,8 @@ std::array<int, 6>& dispensas() {
 }
 
 }  // namespace
+
+std::span<const std::string_view> familiasChave() { return familiasDeChave; }
 
 QString nomeRegra(Regra regra) {
   switch (regra) {

@@ -8,7 +8,8 @@
 //   3 corte      no text cut: a painted run whose ink leaves its element's rectangle or is
 //                clipped by a parent (scrolling aside), or a text the toolkit elided itself;
 //   4 sobreposicao  no two visible texts overlapping;
-//   5 chave      no text key shown: a displayed word that is a key of the text tables.
+//   5 chave      no text key shown: a displayed word that is a key of the text tables, or a
+//                word of a key family the client builds keys from ("liga_" + an id).
 // Painted texts are found by rendering the widget once more into a device that records every
 // text run (its string, font, position and clip) and the widget that painted it.
 //
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -32,6 +35,9 @@ class QWidget;
 namespace apoio {
 
 enum class Regra { controle = 1, fundo = 2, corte = 3, sobreposicao = 4, chave = 5 };
+
+// The key families of rule 5: a family's start, to which the client glues an id.
+std::span<const std::string_view> familiasChave();
 
 struct Achado {
   Regra regra;

@@ -11,6 +11,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/telas/intro/intro_vorane.hpp"
+#include "src/telas/intro/logo_vorane.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
@@ -244,6 +245,33 @@ TEST_F(AberturaTeste, InicioAcabaAntesEOToqueNaIntroLibera) {
   apoio::tocar(tela->introVorane());
   EXPECT_FALSE(amb.jogo.introAtiva);
   EXPECT_FALSE(tela->intro());
+}
+
+// At the first start the app state's language is the built-in default until the start reads the
+// device's: the intro and the logo take the device's as soon as it is read, while the rest of
+// the start still waits for the server, so the title reads one way throughout.
+TEST_F(AberturaTeste, TituloNaLinguaDoAparelhoDesdeOInicioDaPartida) {
+  apoio::TempoAnimacoes tempo;
+  for (const auto& [local, lingua] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "en"},
+                                      std::pair{QLocale(QLocale::Japanese, QLocale::Japan), "ja"},
+                                      std::pair{QLocale(QLocale::Portuguese, QLocale::Brazil), "pt"}}) {
+    apoio::AmbienteJogo outro;
+    outro.jogo.i18n.localAparelho = [l = local] { return l; };
+    executar(outro.cofre.gravar(QStringLiteral("vq_token"), QStringLiteral("tk")));
+    outro.servidor.responder("GET", "/estado", Resposta::json(200, {{"perfil", {{"id", "j1"}}}}).segura("estado"));
+    auto aberta = std::make_unique<Abertura>(outro.jogo, true);
+    aberta->resize(1280, 720);
+    ASSERT_TRUE(outro.servidor.esperarSegurados(1, "estado")) << lingua;
+    ASSERT_NE(aberta->introVorane(), nullptr);
+    EXPECT_EQ(aberta->introVorane()->lingua(), QLatin1String(lingua));
+    EXPECT_EQ(aberta->introVorane()->accessibleName(), Textos(QString::fromLatin1(lingua)).t(QStringLiteral("pular_abertura")));
+    EXPECT_EQ(aberta->logo()->lingua(), QLatin1String(lingua));
+    EXPECT_EQ(aberta->textoPasso(), Textos(QString::fromLatin1(lingua)).t(QStringLiteral("conectando")));
+    outro.servidor.liberarTodos();
+    ASSERT_TRUE(esperarAte([&] { return aberta->passo() == QLatin1String("pronto"); }));
+    EXPECT_EQ(aberta->introVorane()->lingua(), QLatin1String(lingua));
+    aberta.reset();
+  }
 }
 
 // A store that fails in a way no step of the start expects.

@@ -4,6 +4,7 @@
 #include "apoio/servidor_falso.hpp"
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
+#include "src/l10n/textos.hpp"
 
 #include "ui/kit/rolagem.hpp"
 #include "ui/kit/tema.hpp"
@@ -20,6 +21,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -224,13 +226,21 @@ TEST(ConferenciaVisual, BarraDeRolagemDoApp) {
 }
 
 TEST(ConferenciaVisual, ChaveDeTexto) {
-  // A key, or a league id the table lacks glued to its key's start, shows; an id that only looks
-  // like one, and a plain word that is also a key, do not.
+  // A key of the tables, or a word of a family the client builds keys from ("liga_", "presenca_"
+  // + an id the table lacks), shows; a server id shown as sent, even one sharing its first part
+  // with keys of the tables ("heroi_novo" beside "heroi_..."), and a plain word that is also a
+  // key, do not.
   const std::vector<std::pair<QString, bool>> casos{
       {QStringLiteral("jl_cartao_titulo"), true},
       {QStringLiteral("liga_12345 I"), true},
       {QStringLiteral("Estado: liga_ouro II"), true},
+      {QStringLiteral("presenca_sumido"), true},
+      {QStringLiteral("Nível 3 · r_divino"), true},
+      {QStringLiteral("heroi_novo"), false},
+      {QStringLiteral("em_revisao"), false},
+      {QStringLiteral("pack_sem_nome"), false},
       {QStringLiteral("janela_espera"), false},
+      {QStringLiteral("liga_"), false},
       {QStringLiteral("Enviar"), false},
       {QStringLiteral("novato"), false},
   };
@@ -239,6 +249,11 @@ TEST(ConferenciaVisual, ChaveDeTexto) {
     Pagina p;
     p.por<QLabel>({10, 10, 280, 24}, texto);
     EXPECT_EQ(regrasDe(p.w).contains(apoio::Regra::chave), chave);
+  }
+  // Each family is one the tables hold keys of: a family renamed in the tables leaves the list.
+  for (std::string_view familia : apoio::familiasChave()) {
+    const QString f = QString::fromLatin1(familia.data(), static_cast<qsizetype>(familia.size()));
+    EXPECT_TRUE(std::ranges::any_of(Textos::tabela().entradas(), [&](const auto& e) { return e.chave.startsWith(f); })) << familia;
   }
 }
 

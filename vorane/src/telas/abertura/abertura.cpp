@@ -170,7 +170,8 @@ QCoro::Task<> aquecer(std::vector<QString> caminhos, const Relogio& relogio, std
 // ---- The screen ----
 
 Abertura::Abertura(Jogo& jogo_, bool raiz_)
-    : jogo(jogo_), raiz(raiz_), _intro(raiz_), _indiceCena(static_cast<int>(QDateTime::currentSecsSinceEpoch() % INT_MAX)) {
+    : jogo(jogo_), raiz(raiz_), _intro(raiz_), _indiceCena(static_cast<int>(QDateTime::currentSecsSinceEpoch() % INT_MAX)),
+      _lingua(jogo_.lingua) {
   setObjectName(QStringLiteral("abertura"));
   _construir();
   // 1. The tips.
@@ -189,6 +190,7 @@ Abertura::Abertura(Jogo& jogo_, bool raiz_)
       j->fimDaIntro();
     }, abertura::duracaoIntroMs, _indiceCena, jogo.lingua, this);
   }
+  connect(&jogo, &Jogo::mudou, this, [this] { _seguirLingua(); });
   // 3. After the first frame: the loading sequence.
   QTimer::singleShot(0, this, [this] { [[maybe_unused]] auto t = _carregar(); });
   _atualizar();
@@ -229,7 +231,11 @@ QCoro::Task<> Abertura::_carregar() {
   if (!vivo) co_return;
   _passoPara(QStringLiteral("conectando"), 0.55);
   try {
-    co_await j.iniciar();
+    // The start reads the language before anything else: the screen follows it at once, not
+    // only when the whole start has ended (that may wait for the server).
+    QCoro::Task<> inicio = j.iniciar();
+    _seguirLingua();
+    co_await std::move(inicio);
   } catch (const std::exception& e) {
     // The app state has ended its loading already; the screen moves on with it.
     qWarning("Abertura: the start of the app state failed: %s", e.what());
@@ -243,6 +249,13 @@ QCoro::Task<> Abertura::_carregar() {
 void Abertura::_passoPara(const QString& chave, double progresso) {
   _passo = chave;
   _progresso = progresso;
+  _atualizar();
+}
+
+void Abertura::_seguirLingua() {
+  if (jogo.lingua == _lingua) return;
+  _lingua = jogo.lingua;
+  if (_introVorane) _introVorane->definirLingua(_lingua);
   _atualizar();
 }
 
@@ -362,7 +375,7 @@ void Abertura::_posicionar() {
   _camadaFundo->setGeometry(r);
   if (_fundo) _fundo->setGeometry(_camadaFundo->rect());
   const double alturaLogo = std::clamp(0.34 * r.height(), 70.0, 180.0);
-  if (std::abs(_logo->altura() - alturaLogo) > 0.5) {
+  if (std::abs(_logo->altura() - alturaLogo) > 0.5 || _logo->lingua() != jogo.lingua) {
     auto* novo = new LogoVorane(alturaLogo, jogo.lingua);
     delete _layoutColuna->replaceWidget(_logo, novo);  // the layout gives up the old item
     delete _logo;

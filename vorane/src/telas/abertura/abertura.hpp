@@ -81,6 +81,7 @@ public:
   TextoVorane* rotuloVersao() const { return _versao; }
   BarraProgresso* barra() const { return _barra; }
   IntroVorane* introVorane() const { return _introVorane; }
+  LogoVorane* logo() const { return _logo; }
   // For pictures of each step: the step shown without the sequence.
   void _definirPasso(const QString& chave, double progresso) { _passoPara(chave, progresso); }
 
@@ -95,6 +96,9 @@ private:
   void _construir();
   void _atualizar();
   void _posicionar();
+  // The language of the app state, once the start has read it: the logo, the intro and the
+  // texts follow it, so the title reads one way from the first frame the player sees.
+  void _seguirLingua();
 
   // Data model.
   double _progresso = 0;
@@ -121,6 +125,7 @@ private:
   QWidget* _dica = nullptr;
   TextoVorane* _versao = nullptr;
   IntroVorane* _introVorane = nullptr;
+  QString _lingua;
 };
 
 // The no-connection panel of the offline lobby: the server glyph, "sem_rede_titulo", the hint

@@ -174,6 +174,13 @@ void IntroVorane::_comecar() {
 
 void IntroVorane::definirProgresso(double v) { _aoProgresso(v); }
 
+void IntroVorane::definirLingua(const QString& lingua) {
+  if (lingua == _lingua) return;
+  _lingua = lingua;
+  setAccessibleName(nomeAcessivel());
+  update();
+}
+
 void IntroVorane::_aoProgresso(double v) {
   v = clamp01(v);
   _v = v;

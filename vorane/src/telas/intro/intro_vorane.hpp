@@ -58,6 +58,10 @@ public:
   bool somTocado() const { return _somTocado; }
   bool rodando() const { return _t.state() == QAbstractAnimation::Running; }
   int cena() const { return _cena; }
+  const QString& lingua() const { return _lingua; }
+  // The language of the logo and the skip hint: the opening screen passes the app's language
+  // when the start has read it.
+  void definirLingua(const QString& lingua);
   // How many times the frame was painted (the painter repaints only when v changed).
   int pinturas() const { return _pinturas; }
 

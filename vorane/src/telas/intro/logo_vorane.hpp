@@ -24,6 +24,7 @@ public:
   explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
 
   double altura() const { return _altura; }
+  const QString& lingua() const { return _lingua; }
   // True while the painted title stands in for the art.
   bool pintado() const;
 
