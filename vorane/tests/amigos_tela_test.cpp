@@ -16,6 +16,7 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
 #include "apoio/impressao.hpp"
@@ -26,7 +27,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -420,6 +422,42 @@ TEST_F(Amigos, TrocaDeIdiomaRecarregaEMantemAbaECampo) {
   emit jogo.mudou();
   girar(30ms);
   EXPECT_EQ(leituras(), antes + 1);
+}
+
+// A list at its bound of 500 friends: the rows arrive a batch per turn of the event loop (the
+// screen answers at once), all of them in the server's order, and a rebuild after an action
+// keeps the list where it was scrolled to.
+TEST_F(Amigos, QuinhentosAmigosChegamAosPoucosEmOrdem) {
+  Json lista = Json::array();
+  for (int i = 0; i < 500; ++i) lista.push_back({{"id", "a" + std::to_string(i)}, {"nome", QString::asprintf("P%03d", i).toStdString()}});
+  amb.servidor.responder("GET", "/amigos", Resposta::json(200, {{"amigos", lista}}));
+  TelaAmigos* t = abrir();
+  auto* area = t->findChild<QScrollArea*>(QStringLiteral("amigos-lista"));
+  ASSERT_NE(area, nullptr);
+  MontagemEmLotes* m = montagemDe(area->widget());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->quantidade(), 500);
+  t->escolherAba(0);
+  ASSERT_TRUE(esperarAte([&] { return !t->reconstrucaoPendente(); }));
+  area = t->findChild<QScrollArea*>(QStringLiteral("amigos-lista"));
+  m = montagemDe(area->widget());
+  EXPECT_LT(m->feitos(), 500) << "a rebuild does not make every row in one turn";
+  ASSERT_TRUE(esperarAte([&] { return m->completa(); }));
+  girar(10ms);
+  QStringList esperados;
+  for (int i = 0; i < 500; ++i) esperados << QString::asprintf("P%03d", i);
+  EXPECT_EQ(nomes(), esperados);
+
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() - 10);
+  const int rolado = area->verticalScrollBar()->value();
+  ASSERT_GT(rolado, 10000);
+  t->escolherAba(0);
+  ASSERT_TRUE(esperarAte([&] {
+    auto* nova = t->findChild<QScrollArea*>(QStringLiteral("amigos-lista"));
+    return !t->reconstrucaoPendente() && nova && nova != area && montagemDe(nova->widget())->completa();
+  }));
+  girar(20ms);
+  EXPECT_EQ(t->findChild<QScrollArea*>(QStringLiteral("amigos-lista"))->verticalScrollBar()->value(), rolado);
 }
 
 TEST(AmigosLinha, NivelPresencaESubtitulo) {

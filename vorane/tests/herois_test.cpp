@@ -129,6 +129,28 @@ TEST(HeroisDados, MaestriaSoComDoisNumerosEIndiceComIdsDeTexto) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->nivel, 2);
   EXPECT_EQ(ok->pontos, 350.5);
+  // Numbers a lying server sends: never negative, never past the integer range, never converted
+  // from an infinity. The list shows no mastery line; the sheet reads each lying part as 0.
+  struct Mentira {
+    Json maestria;
+    int nivelFicha;
+    double pontosFicha;
+  };
+  const double grande = 9007199254740992.0;  // 2^53
+  for (const Mentira& c : std::vector<Mentira>{{{{"nivel", -5}, {"pontos", 10}}, 0, 10},
+                                               {{{"nivel", 3}, {"pontos", -1}}, 3, 0},
+                                               {{{"nivel", grande}, {"pontos", 10}}, 0, 10},
+                                               {{{"nivel", 3}, {"pontos", grande}}, 3, 0},
+                                               {{{"nivel", 1e300}, {"pontos", 1e300}}, 0, 0},
+                                               {{{"nivel", "7"}, {"pontos", true}}, 0, 0}}) {
+    EXPECT_FALSE(m({{"maestria", c.maestria}})) << c.maestria.dump();
+    const herois::Maestria f = herois::maestriaDaFicha(c.maestria);
+    EXPECT_EQ(f.nivel, c.nivelFicha) << c.maestria.dump();
+    EXPECT_EQ(f.pontos, c.pontosFicha) << c.maestria.dump();
+  }
+  const auto limite = m({{"maestria", {{"nivel", 2147483647}, {"pontos", 2147483647}}}});
+  ASSERT_TRUE(limite);
+  EXPECT_EQ(limite->nivel, 2147483647);
   const auto idx = herois::indexar({{"herois", {{{"id", 7}, {"possui", false}}, {{"id", "7"}, {"possui", true}}, "x"}}});
   ASSERT_EQ(idx.size(), 1u);
   EXPECT_TRUE(herois::verdadeiro(&idx.at("7"), "possui")) << "the later entry wins";

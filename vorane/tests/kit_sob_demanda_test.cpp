@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,4 +95,66 @@ TEST(KitSobDemanda, MargemAposPinturaFazSoOVisivelAntesDoPrimeiroQuadro) {
   QApplication::sendPostedEvents();
   EXPECT_GE(f.linha->feitos(), 23);
   for (std::size_t i = 0; i < f.feitos.size(); ++i) EXPECT_EQ(f.feitos[i], static_cast<int>(i));
+}
+
+// 5,000 rows of a column: the first batch exists as soon as the list is started, each later turn
+// of the event loop adds one more batch, and the rows end in order before the closing stretch.
+TEST(KitMontagemEmLotes, CincoMilLinhasUmLotePorVoltaEmOrdem) {
+  QWidget coluna;
+  auto* l = new QVBoxLayout(&coluna);
+  auto* cabecalho = new QWidget;
+  l->addWidget(cabecalho);
+  std::vector<int> feitos;
+  MontagemEmLotes* m = emLotes(l, 5000, [&](int i) {
+    feitos.push_back(i);
+    auto* w = new QWidget;
+    w->setProperty("i", i);
+    return w;
+  });
+  l->addStretch(1);
+  ASSERT_EQ(montagemDe(&coluna), m);
+  EXPECT_EQ(m->feitos(), MontagemEmLotes::kLote);
+  EXPECT_FALSE(m->completa());
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_GT(m->feitos(), MontagemEmLotes::kLote) << "a later turn adds a batch";
+  EXPECT_LT(m->feitos(), 5000) << "one turn does not make the whole list";
+  bool avisado = false;
+  m->aoCompletar([&] { avisado = true; });
+  while (!m->completa()) QCoreApplication::processEvents();
+  EXPECT_TRUE(avisado);
+  ASSERT_EQ(l->count(), 5002);
+  EXPECT_EQ(l->itemAt(0)->widget(), cabecalho);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(l->itemAt(i + 1)->widget()->property("i").toInt(), i);
+  EXPECT_NE(l->itemAt(5001)->spacerItem(), nullptr) << "the stretch stays last";
+  for (std::size_t i = 0; i < feitos.size(); ++i) ASSERT_EQ(feitos[i], static_cast<int>(i));
+}
+
+// Asked for early (a test, a picture, a jump to a row): the rest is made at once. A factory that
+// gives nothing adds nothing; an empty list is complete from the start; a list dropped while
+// building stops without touching it again.
+TEST(KitMontagemEmLotes, CompletarVazioNuloEAbandono) {
+  {
+    QWidget coluna;
+    auto* l = new QVBoxLayout(&coluna);
+    MontagemEmLotes* m = emLotes(l, 100, [](int i) -> QWidget* { return i % 2 ? new QWidget : nullptr; });
+    m->fazerAte(40);
+    EXPECT_EQ(m->feitos(), 41);
+    m->completar();
+    EXPECT_TRUE(m->completa());
+    EXPECT_EQ(l->count(), 50);
+    MontagemEmLotes* vazia = emLotes(l, 0, [](int) { return new QWidget; });
+    EXPECT_TRUE(vazia->completa());
+  }
+  int chamadas = 0;
+  {
+    auto coluna = std::make_unique<QWidget>();
+    auto* l = new QVBoxLayout(coluna.get());
+    emLotes(l, 1000, [&](int) {
+      ++chamadas;
+      return new QWidget;
+    });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chamadas, MontagemEmLotes::kLote);
 }

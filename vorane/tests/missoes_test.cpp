@@ -256,7 +256,7 @@ TEST_F(Missoes, ListasEnormesLimitadasEMontadasAosPoucos) {
   const std::vector<Json> metas = missoes::mapas({{"lista", enorme}}, "lista");
   ASSERT_EQ(metas.size(), missoes::kMaxEntradas);
   missoes::ListaMetas direta({{"Um", metas}, {"Dois", {meta("fim", "Last")}}}, {}, "vazio", {});
-  EXPECT_EQ(direta.metas().size(), missoes::ListaMetas::kMetasDeUmaVez);
+  EXPECT_EQ(direta.metas().size(), missoes::ListaMetas::kMetasDeUmaVez - 1) << "the first batch: the title and 15 rows";
   EXPECT_EQ(direta.titulos(), QStringList({"Um"}));
   ASSERT_TRUE(esperarAte([&] { return direta.completa(); }, 20s));
   EXPECT_EQ(direta.metas().size(), missoes::kMaxEntradas + 1);

@@ -19,6 +19,8 @@
 
 #include <QBuffer>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,6 +243,31 @@ TEST_F(NovidadesTela, TelaCarregaVaziaEUmaLinha) {
   girar(20ms);
   ASSERT_EQ(uma->cartoes().size(), 1u);
   EXPECT_EQ(uma->cartoes()[0]->x(), 12);
+  nav.fechar();
+  girar(10ms);
+
+  // 500 entries: only the cards near the visible part of the row are made; scrolling to the end
+  // makes the last one, in its place.
+  Novidades::_redefinir();
+  Novidades::instalar(preferencias, relogio);
+  std::vector<Json> muitas;
+  for (int i = 0; i < 500; ++i) muitas.push_back(entrada(QStringLiteral("1.%1.0").arg(500 - i).toLatin1().constData()));
+  documento(muitas);
+  auto* longa = new TelaNovidades;
+  [[maybe_unused]] auto r3 = nav.empurrar(std::make_unique<RotaPagina>(longa, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+  ASSERT_TRUE(esperarAte([&] { return longa->carregado(); }));
+  girar(20ms);
+  ASSERT_NE(longa->fileira(), nullptr);
+  EXPECT_EQ(longa->fileira()->quantidade(), 500);
+  EXPECT_GT(longa->cartoes().size(), 1u);
+  EXPECT_LT(longa->cartoes().size(), 20u);
+  auto* area = longa->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  girar(20ms);
+  const int ultimo = longa->fileira()->quantidade() - 1;
+  ASSERT_NE(longa->fileira()->item(ultimo), nullptr);
+  EXPECT_EQ(longa->fileira()->item(ultimo)->x(), 12 + ultimo * (novidades_tela::larguraCartaoTela + 12));
 }
 
 }  // namespace

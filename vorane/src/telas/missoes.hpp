@@ -33,8 +33,8 @@ class BotaoVorane;
 class CarregaApi;
 class TextoVorane;
 class Jogo;
+class MontagemEmLotes;
 class TelaVorane;
-
 
 namespace missoes {
 
@@ -113,7 +113,8 @@ struct Secao {
 using ColetarMeta = std::function<QCoro::Task<>(Json meta, QPointF origem)>;
 
 // The scrolling list of goal sections, or one empty state when every section is empty. The first
-// `kMetasDeUmaVez` rows are built at once, the rest the same number per turn of the event loop,
+// `kMetasDeUmaVez` rows (section titles included) are built at once, the rest the same number per
+// turn of the event loop,
 // so that a long list never holds the interface.
 class ListaMetas final : public QWidget {
   Q_OBJECT
@@ -127,17 +128,24 @@ public:
   QStringList titulos() const { return _titulos; }
   bool vazia() const { return _vazia; }
   // Every row is built.
-  bool completa() const { return _secao >= _secoes.size(); }
+  bool completa() const;
 
 private:
-  void _montarMais();
+  // One step of the building: a section's title, one of its goals, or the gap after it.
+  struct Passo {
+    static constexpr std::size_t titulo = static_cast<std::size_t>(-1);
+    static constexpr std::size_t espaco = static_cast<std::size_t>(-2);
+    std::size_t secao;
+    std::size_t meta;  // the goal's index, or `titulo` / `espaco`
+  };
+  void _montar(const Passo& passo);
 
   std::vector<Secao> _secoes;
   ColetarMeta _coletar;
   AcaoIr _ir;
   QWidget* _coluna = nullptr;
-  std::size_t _secao = 0;  // where building goes on: section, then goal within it
-  std::size_t _meta = 0;
+  std::vector<Passo> _passos;
+  MontagemEmLotes* _montagem = nullptr;
   std::vector<Meta*> _metas;
   QStringList _titulos;
   bool _vazia = false;

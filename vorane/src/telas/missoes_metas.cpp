@@ -7,11 +7,11 @@
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -220,7 +220,6 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   raiz->setContentsMargins(0, 0, 0, 0);
   _vazia = std::all_of(_secoes.begin(), _secoes.end(), [](const Secao& s) { return s.metas.empty(); });
   if (_vazia) {
-    _secao = _secoes.size();
     auto* estado = new EstadoVazio(vazio, Gx::missoes);
     estado->setObjectName(QStringLiteral("missoes-vazio"));
     raiz->addWidget(estado);
@@ -232,8 +231,15 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   auto* l = new QVBoxLayout(coluna);
   l->setContentsMargins(0, 0, 8, 0);
   l->setSpacing(8);
+  // Each section is its title (when it has one), its goals, then a gap of 10.
+  for (std::size_t i = 0; i < _secoes.size(); ++i) {
+    if (_secoes[i].titulo) _passos.push_back({i, Passo::titulo});
+    for (std::size_t k = 0; k < _secoes[i].metas.size(); ++k) _passos.push_back({i, k});
+    _passos.push_back({i, Passo::espaco});
+  }
+  _montagem = new MontagemEmLotes(static_cast<int>(_passos.size()), [this](int i) { _montar(_passos[static_cast<std::size_t>(i)]); }, l,
+                                  static_cast<int>(kMetasDeUmaVez));
   l->addStretch(1);
-  _montarMais();
   auto* area = new QScrollArea;
   area->setObjectName(QStringLiteral("missoes-rolagem"));
   area->setFrameShape(QFrame::NoFrame);
@@ -246,33 +252,27 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   raiz->addWidget(area);
 }
 
-void ListaMetas::_montarMais() {
+bool ListaMetas::completa() const { return !_montagem || _montagem->completa(); }
+
+void ListaMetas::_montar(const Passo& passo) {
   auto* l = static_cast<QVBoxLayout*>(_coluna->layout());
-  // Everything goes before the closing stretch.
-  const auto por = [l](QWidget* w) { l->insertWidget(l->count() - 1, w); };
-  std::size_t feitas = 0;
-  while (_secao < _secoes.size() && feitas < kMetasDeUmaVez) {
-    const Secao& s = _secoes[_secao];
-    if (_meta == 0 && s.titulo) {
-      por(new TituloSecao(*s.titulo));
-      _titulos << *s.titulo;
-    }
-    if (_meta < s.metas.size()) {
-      const Json& m = s.metas[_meta++];
-      AcaoColetar daLinha = [coletar = _coletar, m](QPointF origem) -> QCoro::Task<> {
-        if (coletar) co_await coletar(m, origem);
-      };
-      auto* linha = new Meta(m, std::move(daLinha), _ir, _coluna);
-      por(linha);
-      _metas.push_back(linha);
-      ++feitas;
-      continue;
-    }
-    l->insertSpacing(l->count() - 1, 10);
-    ++_secao;
-    _meta = 0;
+  // Rows go in order before the closing stretch, once there is one.
+  const int onde = _montagem ? l->count() - 1 : l->count();
+  const Secao& s = _secoes[passo.secao];
+  if (passo.meta == Passo::titulo) {
+    l->insertWidget(onde, new TituloSecao(*s.titulo));
+    _titulos << *s.titulo;
+  } else if (passo.meta == Passo::espaco) {
+    l->insertSpacing(onde, 10);
+  } else {
+    const Json& m = s.metas[passo.meta];
+    AcaoColetar daLinha = [coletar = _coletar, m](QPointF origem) -> QCoro::Task<> {
+      if (coletar) co_await coletar(m, origem);
+    };
+    auto* linha = new Meta(m, std::move(daLinha), _ir, _coluna);
+    l->insertWidget(onde, linha);
+    _metas.push_back(linha);
   }
-  if (!completa()) QTimer::singleShot(0, this, [this] { _montarMais(); });
 }
 
 }  // namespace missoes

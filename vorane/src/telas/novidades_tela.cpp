@@ -9,6 +9,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -282,16 +283,15 @@ QCoro::Task<> TelaNovidades::_carregar() {
   if (entradas.empty()) {
     l->addWidget(new EstadoVazio(tx.t(QStringLiteral("novidades_vazio")), Gx::novidades));
   } else {
-    auto* fileira = new QWidget;
-    auto* lf = new QHBoxLayout(fileira);
-    lf->setContentsMargins(12, 12, 12, 12);
-    lf->setSpacing(12);
-    for (const Json& e : entradas) {
-      auto* c = new CartaoNovidade(e, tx.idioma(), false);
-      c->setFixedWidth(novidades_tela::larguraCartaoTela);
-      lf->addWidget(c);
-    }
-    lf->addStretch(1);
+    // The cards are made as they come near the visible part of the row.
+    const std::size_t n = entradas.size();
+    auto* fileira = new FileiraSobDemanda(std::vector<int>(n, novidades_tela::larguraCartaoTela), QMargins(12, 12, 12, 12), 12,
+                                          [entradas = std::move(entradas), lingua = tx.idioma()](int i) -> QWidget* {
+                                            auto* c = new CartaoNovidade(entradas[static_cast<std::size_t>(i)], lingua, false);
+                                            c->setFixedWidth(novidades_tela::larguraCartaoTela);
+                                            return c;
+                                          });
+    _fileira = fileira;
     l->addWidget(novidades_tela::rolagem(fileira, Qt::Horizontal), 1);
   }
   _carregado = true;

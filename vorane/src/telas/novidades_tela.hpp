@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QImage>
 #include <QPointer>
@@ -96,12 +97,16 @@ class TelaNovidades final : public QWidget {
   Q_OBJECT
 public:
   explicit TelaNovidades(QWidget* pai = nullptr);
-  // The cards shown (empty while loading or without entries).
+  // The cards made so far (empty while loading or without entries): those near the visible part
+  // of the row; scrolling makes the next ones.
   std::vector<CartaoNovidade*> cartoes() const;
+  // The row of cards (none while loading or without entries).
+  FileiraSobDemanda* fileira() const { return _fileira; }
   bool carregado() const { return _carregado; }
 
 private:
   QCoro::Task<> _carregar();
   QWidget* _corpo;
+  QPointer<FileiraSobDemanda> _fileira;
   bool _carregado = false;
 };

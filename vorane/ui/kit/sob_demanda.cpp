@@ -1,8 +1,12 @@
 #include "ui/kit/sob_demanda.hpp"
 
+#include <QBoxLayout>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 SobDemanda::SobDemanda(int quantidade, Fabrica fabrica, QWidget* pai)
     : QWidget(pai), _fabrica(std::move(fabrica)), _itens(static_cast<std::size_t>(std::max(0, quantidade)), nullptr) {}
@@ -132,4 +136,53 @@ void FileiraSobDemanda::aoFazer(int de, int ate) {
     _altoMinimo = minimo;
     updateGeometry();
   }
+}
+
+// ---- MontagemEmLotes ----
+
+MontagemEmLotes::MontagemEmLotes(int quantidade, Fazer fazer, QObject* dono, int lote)
+    : QObject(dono), _quantidade(std::max(0, quantidade)), _fazer(std::move(fazer)), _tamanhoLote(std::max(1, lote)) {
+  _lote();
+}
+
+void MontagemEmLotes::fazerAte(int i) {
+  i = std::min(i, _quantidade - 1);
+  const bool fim = _feitos <= i && i == _quantidade - 1;
+  while (_feitos <= i) _fazer(_feitos++);
+  if (fim && _aoCompletar) _aoCompletar();
+}
+
+void MontagemEmLotes::completar() { fazerAte(_quantidade - 1); }
+
+void MontagemEmLotes::aoCompletar(std::function<void()> f) {
+  _aoCompletar = std::move(f);
+  if (completa() && _aoCompletar) _aoCompletar();
+}
+
+void MontagemEmLotes::_lote() {
+  _agendado = false;
+  if (completa()) return;
+  fazerAte(_feitos + _tamanhoLote - 1);
+  if (completa() || _agendado) return;
+  _agendado = true;
+  QTimer::singleShot(0, this, [this] { _lote(); });
+}
+
+MontagemEmLotes* emLotes(QBoxLayout* caixa, int quantidade, std::function<QWidget*(int i)> fazer, int lote) {
+  auto posicao = std::make_shared<int>(caixa->count());
+  const QPointer<QBoxLayout> destino(caixa);
+  auto* m = new MontagemEmLotes(
+      quantidade,
+      [destino, posicao, fazer = std::move(fazer)](int i) {
+        if (!destino) return;
+        if (QWidget* w = fazer(i)) destino->insertWidget((*posicao)++, w);
+      },
+      caixa, lote);
+  m->setObjectName(QStringLiteral("montagem-em-lotes"));
+  return m;
+}
+
+MontagemEmLotes* montagemDe(const QWidget* w) {
+  if (!w || !w->layout()) return nullptr;
+  return w->layout()->findChild<MontagemEmLotes*>(QStringLiteral("montagem-em-lotes"), Qt::FindDirectChildrenOnly);
 }

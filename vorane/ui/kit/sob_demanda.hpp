@@ -6,6 +6,9 @@
 // Items are made in order (0, 1, 2, ...) and never destroyed before the container, so the tab
 // order and the reading order of assistive technology follow the list, and an item keeps its
 // state once made.
+//
+// Rows whose heights are known only once made (goal rows, friend rows, console lists, news cards)
+// use `MontagemEmLotes` instead: a batch of rows per turn of the event loop.
 #pragma once
 
 #include <QWidget>
@@ -90,3 +93,48 @@ private:
   int _alto = 0;     // tallest size hint among the made items
   int _altoMinimo = 0;
 };
+
+// A long list of rows of any height (a vertical box layout's rows, cards of a wrapping row) made
+// a batch at a time, so that no turn of the event loop waits for the whole list: the first
+// `lote` items are made at once, then `lote` more on each later turn until every one is made.
+// `fazer(i)` makes item `i` and puts it in its place; items are made in order, and never after
+// the montagem is gone (it is owned by `dono`, usually the layout the rows go into).
+class MontagemEmLotes final : public QObject {
+public:
+  static constexpr int kLote = 16;
+  using Fazer = std::function<void(int i)>;
+
+  MontagemEmLotes(int quantidade, Fazer fazer, QObject* dono, int lote = kLote);
+
+  int quantidade() const { return _quantidade; }
+  // How many items are made so far (always the first ones).
+  int feitos() const { return _feitos; }
+  bool completa() const { return _feitos >= _quantidade; }
+  // Makes every item not made yet, now.
+  void completar();
+  // Makes every item up to `i` (included), now; the rest still follow a batch per turn.
+  void fazerAte(int i);
+  // Runs once every item is made (at once when it already is).
+  void aoCompletar(std::function<void()> f);
+
+private:
+  void _lote();
+
+  int _quantidade;
+  Fazer _fazer;
+  int _tamanhoLote;
+  int _feitos = 0;
+  bool _agendado = false;
+  std::function<void()> _aoCompletar;
+};
+
+class QBoxLayout;
+
+// The common case: the widgets `fazer(i)` makes go into `caixa` in order, starting where its end
+// is now (so a closing stretch added after this call stays last). The montagem belongs to
+// `caixa`. A `fazer` that gives nullptr adds nothing for that item.
+MontagemEmLotes* emLotes(QBoxLayout* caixa, int quantidade, std::function<QWidget*(int i)> fazer, int lote = MontagemEmLotes::kLote);
+
+// The montagem started by `emLotes` in the layout of `w` (nullptr when none): tests and pictures
+// call `completar()` on it.
+MontagemEmLotes* montagemDe(const QWidget* w);

@@ -14,6 +14,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QClipboard>
@@ -74,6 +75,19 @@ void pintarCopiar(QPainter& p, const QRectF& r, const QColor& cor) {
   p.setBrush(QColor::fromRgba(fundoCartao));
   p.drawRoundedRect(QRectF(r.left(), r.top() + r.height() - lado, lado, lado), 2, 2);
   p.restore();
+}
+
+// Puts a rebuilt list back where it was scrolled to. Its rows arrive a batch per turn, so the
+// position is applied again as the scroll range grows, until it is reached.
+void manterRolagem(QScrollArea* area, int valor) {
+  QScrollBar* barra = area->verticalScrollBar();
+  barra->setValue(valor);
+  if (valor <= barra->maximum()) return;
+  auto conexao = std::make_shared<QMetaObject::Connection>();
+  *conexao = QObject::connect(barra, &QScrollBar::rangeChanged, barra, [barra, valor, conexao](int, int maximo) {
+    barra->setValue(std::min(valor, maximo));
+    if (maximo >= valor) QObject::disconnect(*conexao);
+  });
 }
 
 }  // namespace
@@ -274,8 +288,8 @@ void TelaAmigos::_preencher() {
   ld->addWidget(lista, 1);
   l->addWidget(direita, 1);
 
-  areaEsquerda->verticalScrollBar()->setValue(roladoEsquerda);
-  if (_rolagemLista) _rolagemLista->verticalScrollBar()->setValue(roladoLista);
+  manterRolagem(areaEsquerda, roladoEsquerda);
+  if (_rolagemLista) manterRolagem(_rolagemLista, roladoLista);
   if (comFoco) _campo->editor()->setFocus();
 }
 
@@ -345,14 +359,16 @@ QWidget* TelaAmigos::_colunaEsquerda() {
   c->addWidget(chamar);
 
   if (!_resultados.empty()) c->addSpacing(4);
-  for (const Json& r : _resultados) {
+  auto resultados = std::make_shared<const std::vector<Json>>(_resultados);
+  emLotes(c, static_cast<int>(resultados->size()), [this, tx, resultados](int i) -> QWidget* {
+    const Json& r = (*resultados)[static_cast<std::size_t>(i)];
     const QString id = textoServidor(r, "id");
     auto* adicionar = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), teal, QStringLiteral("/amigos/adicionar:") + id,
                             [this, id] { [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/adicionar"), amigos::corpoId(id), QStringLiteral("pedido_enviado")); });
     auto* linha = new amigos::LinhaJogador(r, jogo, {adicionar}, false);
     linha->setProperty("lista", QStringLiteral("resultados"));
-    c->addWidget(linha);
-  }
+    return linha;
+  });
   c->addStretch(1);
   return coluna;
 }
@@ -363,9 +379,9 @@ QWidget* TelaAmigos::_lista() {
   auto* c = new QVBoxLayout(conteudo);
   c->setContentsMargins(0, 0, 6, 0);
   c->setSpacing(0);
-  const auto adicionar = [&](amigos::LinhaJogador* linha) {
+  const auto marcar = [](amigos::LinhaJogador* linha) -> QWidget* {
     linha->setProperty("lista", QStringLiteral("aba"));
-    c->addWidget(linha);
+    return linha;
   };
   const auto vazio = [&](const char* chave, Gx glifo) -> QWidget* {
     auto* v = new EstadoVazio(tx.t(QLatin1String(chave)), glifo);
@@ -374,10 +390,13 @@ QWidget* TelaAmigos::_lista() {
     return v;
   };
 
+  // A list holds up to `kMaxJogadores` rows: they are made a batch per turn of the event loop.
+  // Each row is made from a copy of its entry, since the document changes with every reload.
   if (_aba == 0) {
-    const std::vector<Json> lista = amigos::listaDe(_documento, "amigos");
-    if (lista.empty()) return vazio("sem_amigos", Gx::amigos);
-    for (const Json& a : lista) {
+    auto lista = std::make_shared<const std::vector<Json>>(amigos::listaDe(_documento, "amigos"));
+    if (lista->empty()) return vazio("sem_amigos", Gx::amigos);
+    emLotes(c, static_cast<int>(lista->size()), [this, tx, lista, marcar](int i) -> QWidget* {
+      const Json& a = (*lista)[static_cast<std::size_t>(i)];
       const QString id = textoServidor(a, "id");
       const QString nome = textoServidor(a, "nome");
       std::vector<QWidget*> acoes;
@@ -394,46 +413,58 @@ QWidget* TelaAmigos::_lista() {
       }
       acoes.push_back(_mini(Gx::amigos, tx.t(QStringLiteral("remover")), claro, QStringLiteral("/amigos/remover:") + id,
                             [this, a] { [[maybe_unused]] auto t = _remover(a); }));
-      adicionar(new amigos::LinhaJogador(a, jogo, std::move(acoes), true));
-    }
+      return marcar(new amigos::LinhaJogador(a, jogo, std::move(acoes), true));
+    });
   } else if (_aba == 1) {
-    const std::vector<Json> pedidos = amigos::listaDe(_documento, "pedidos");
-    const std::vector<Json> enviados = amigos::listaDe(_documento, "enviados");
-    if (pedidos.empty() && enviados.empty()) return vazio("sem_pedidos", Gx::correio);
-    for (const Json& p : pedidos) {
-      const QString id = textoServidor(p, "id");
-      const QString chave = QStringLiteral("/amigos/responder:") + id;
-      auto* aceitar = _mini(Gx::check, tx.t(QStringLiteral("aceitar")), verde, chave + QStringLiteral(":1"), [this, id] {
-        [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", true}},
-                                        QStringLiteral("agora_amigos"));
-      });
-      auto* recusar = _mini(Gx::fechar, tx.t(QStringLiteral("recusar")), claro, chave + QStringLiteral(":0"), [this, id] {
-        [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", false}});
-      });
-      adicionar(new amigos::LinhaJogador(p, jogo, {aceitar, recusar}, false));
-    }
-    if (!enviados.empty()) {
-      if (!pedidos.empty()) c->addSpacing(8);
-      auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
-      titulo->setObjectName(QStringLiteral("amigos-enviados"));
-      c->addWidget(titulo);
-      for (const Json& e : enviados) {
-        const QString id = textoServidor(e, "id");
-        auto* cancelar = _mini(Gx::fechar, tx.t(QStringLiteral("cancelar")), claro, QStringLiteral("/amigos/remover:") + id,
-                               [this, id] { [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/remover"), amigos::corpoId(id)); });
-        adicionar(new amigos::LinhaJogador(e, jogo, {cancelar}, false, tx.t(QStringLiteral("aguardando_resposta"))));
+    auto pedidos = std::make_shared<const std::vector<Json>>(amigos::listaDe(_documento, "pedidos"));
+    auto enviados = std::make_shared<const std::vector<Json>>(amigos::listaDe(_documento, "enviados"));
+    if (pedidos->empty() && enviados->empty()) return vazio("sem_pedidos", Gx::correio);
+    // The incoming requests, then (when any were sent) a gap of 8 after the incoming ones, the
+    // "sent" title and the sent requests.
+    const int np = static_cast<int>(pedidos->size());
+    const int cabecalho = enviados->empty() ? 0 : (np > 0 ? 2 : 1);
+    const int total = np + cabecalho + static_cast<int>(enviados->size());
+    emLotes(c, total, [this, tx, pedidos, enviados, np, cabecalho, marcar](int i) -> QWidget* {
+      if (i < np) {
+        const Json& p = (*pedidos)[static_cast<std::size_t>(i)];
+        const QString id = textoServidor(p, "id");
+        const QString chave = QStringLiteral("/amigos/responder:") + id;
+        auto* aceitar = _mini(Gx::check, tx.t(QStringLiteral("aceitar")), verde, chave + QStringLiteral(":1"), [this, id] {
+          [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", true}},
+                                          QStringLiteral("agora_amigos"));
+        });
+        auto* recusar = _mini(Gx::fechar, tx.t(QStringLiteral("recusar")), claro, chave + QStringLiteral(":0"), [this, id] {
+          [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", false}});
+        });
+        return marcar(new amigos::LinhaJogador(p, jogo, {aceitar, recusar}, false));
       }
-    }
+      if (i < np + cabecalho) {
+        if (cabecalho == 2 && i == np) {
+          auto* espaco = new QWidget;  // the list has no spacing of its own: a gap of 8
+          espaco->setFixedHeight(8);
+          return espaco;
+        }
+        auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
+        titulo->setObjectName(QStringLiteral("amigos-enviados"));
+        return titulo;
+      }
+      const Json& e = (*enviados)[static_cast<std::size_t>(i - np - cabecalho)];
+      const QString id = textoServidor(e, "id");
+      auto* cancelar = _mini(Gx::fechar, tx.t(QStringLiteral("cancelar")), claro, QStringLiteral("/amigos/remover:") + id,
+                             [this, id] { [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/remover"), amigos::corpoId(id)); });
+      return marcar(new amigos::LinhaJogador(e, jogo, {cancelar}, false, tx.t(QStringLiteral("aguardando_resposta"))));
+    });
   } else {
-    const std::vector<Json> sugestoes = amigos::listaDe(_documento, "sugestoes");
-    if (sugestoes.empty()) return vazio("sem_sugestoes", Gx::busca);
-    for (const Json& s : sugestoes) {
+    auto sugestoes = std::make_shared<const std::vector<Json>>(amigos::listaDe(_documento, "sugestoes"));
+    if (sugestoes->empty()) return vazio("sem_sugestoes", Gx::busca);
+    emLotes(c, static_cast<int>(sugestoes->size()), [this, tx, sugestoes, marcar](int i) -> QWidget* {
+      const Json& s = (*sugestoes)[static_cast<std::size_t>(i)];
       const QString id = textoServidor(s, "id");
       auto* mais = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), teal, QStringLiteral("/amigos/adicionar:") + id, [this, id] {
         [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/adicionar"), amigos::corpoId(id), QStringLiteral("pedido_enviado"));
       });
-      adicionar(new amigos::LinhaJogador(s, jogo, {mais}, false));
-    }
+      return marcar(new amigos::LinhaJogador(s, jogo, {mais}, false));
+    });
   }
   c->addStretch(1);
   auto* area = amigos::rolagem(conteudo);

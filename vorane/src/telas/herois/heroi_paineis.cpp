@@ -252,12 +252,11 @@ void _PainelFicha::_montar() {
                               tx.t(QStringLiteral("fi_rota_") + qsPaineis(d.rota)), QColor::fromRgba(acento)));
   if (const auto m = _params.entrada.is_object() ? _params.entrada.find("maestria") : _params.entrada.end();
       _params.entrada.is_object() && m != _params.entrada.end() && m->is_object() && !m->empty()) {
-    QString n = textoServidor(*m, "nivel");
-    if (n.isEmpty()) n = QStringLiteral("0");
-    double pontos = 0;
-    if (const auto p = m->find("pontos"); p != m->end() && p->is_number() && std::isfinite(p->get<double>())) pontos = p->get<double>();
+    const herois::Maestria maestria = herois::maestriaDaFicha(*m);
     auto* icone = new IconeVorane({.glifo = Gx::estrela, .tamanho = 14, .cor = QColor::fromRgba(ouro)});
-    auto* tag = new _Etiqueta(icone, tx.t(QStringLiteral("maestria_x"), {{QStringLiteral("n"), n}, {QStringLiteral("p"), tx.n(pontos)}}),
+    auto* tag = new _Etiqueta(icone,
+                              tx.t(QStringLiteral("maestria_x"),
+                                   {{QStringLiteral("n"), QString::number(maestria.nivel)}, {QStringLiteral("p"), tx.n(maestria.pontos)}}),
                               QColor::fromRgba(ouro));
     tag->setObjectName(QStringLiteral("maestria"));
     ft->addWidget(tag);

@@ -4,6 +4,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
@@ -109,13 +110,16 @@ namespace herois {
 
 std::optional<Maestria> _maestria(const Json* e) {
   if (!e || !e->is_object()) return std::nullopt;
-  const auto m = e->find("maestria");
-  if (m == e->end() || !m->is_object()) return std::nullopt;
-  const auto n = m->find("nivel"), p = m->find("pontos");
-  if (n == m->end() || p == m->end() || !n->is_number() || !p->is_number()) return std::nullopt;
-  const double nivel = n->get<double>(), pontos = p->get<double>();
-  if (!std::isfinite(nivel) || !std::isfinite(pontos) || std::abs(nivel) > 1e9) return std::nullopt;
-  return Maestria{static_cast<int>(nivel), pontos};
+  const Json& m = leitura::membro(*e, "maestria");
+  if (!m.is_object()) return std::nullopt;
+  const auto nivel = leitura::real(m, "nivel", 0, kMaxMaestria), pontos = leitura::real(m, "pontos", 0, kMaxMaestria);
+  if (!nivel || !pontos) return std::nullopt;
+  return Maestria{static_cast<int>(std::trunc(*nivel)), *pontos};
+}
+
+Maestria maestriaDaFicha(const Json& m) {
+  return {static_cast<int>(std::trunc(leitura::real(m, "nivel", 0, kMaxMaestria).value_or(0))),
+          leitura::real(m, "pontos", 0, kMaxMaestria).value_or(0)};
 }
 
 std::map<QString, Json> indexar(const Json& doc) {

@@ -33,9 +33,15 @@ struct Maestria {
   double pontos = 0;
 };
 
+// Mastery is never negative: a level and points of at most `kMaxMaestria`.
+inline constexpr double kMaxMaestria = 2147483647.0;
 // The mastery of a hero entry: a pair only when its "maestria" is an object whose "nivel" and
-// "pontos" are both numbers (the level is cut to an integer; out-of-range levels count as none).
+// "pontos" are both numbers within 0 .. `kMaxMaestria` (the level is cut to an integer); a
+// number out of that range counts as none.
 std::optional<Maestria> _maestria(const Json* entrada);
+// The hero sheet's mastery line of a "maestria" object: its level and points, each 0 when
+// missing, not a number or out of range.
+Maestria maestriaDaFicha(const Json& maestria);
 // The entries of a "GET /herois" document by id (numbers turned into text; the later entry of
 // an id wins). Anything that is not an object is skipped.
 std::map<QString, Json> indexar(const Json& documento);
