@@ -307,6 +307,27 @@ TEST(EstadoClienteMentiras, ServidorQueMente) {
          EXPECT_TRUE(e.receber(ev(Json::array({"abate", -1, 1, 0, false, 1, 1, 4}))));
          EXPECT_EQ(e.feed.size(), 1u);
        }},
+      {"gold, waits, levels, shields and health below their range read as their floor",
+       [&](EstadoCliente& e) {
+         Json h = heroi(1, 0, 7);
+         h[5] = -40;   // health
+         h[10] = -5;   // level
+         h[11] = -30;  // shield
+         const Json eu{{"ouro", -99999}, {"morto_ms", -1}, {"frasco_ms", -2}, {"vg_c", -3},
+                       {"cd", {{"q", -500}}}, {"cdt", {{"q", -8000}}}};
+         ASSERT_TRUE(e.receber(retrato(100, Json::array({h}), 0, eu)));
+         const UnidadeR* u = e.quadros.back().unidade(1);
+         ASSERT_TRUE(u);
+         EXPECT_EQ(u->vida, 0);
+         EXPECT_EQ(u->nivel(), 1);
+         EXPECT_EQ(u->escudo(), 0);
+         EXPECT_EQ(e.ouro(), 0);
+         EXPECT_EQ(e.mortoMs(), 0);
+         EXPECT_EQ(e.frascoMs(), 0);
+         EXPECT_EQ(e.vigiaCargas(), 0);
+         EXPECT_EQ(e.cdMs("q"), 0);
+         EXPECT_EQ(e.cdTotalMs("q"), 1);
+       }},
       {"after the end, snapshots and events change nothing and the first end stands",
        [&](EstadoCliente& e) {
          ASSERT_TRUE(e.receber(retrato(1000, Json::array({heroi(1, 0, 7)}))));

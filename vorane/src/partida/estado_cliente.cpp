@@ -42,7 +42,7 @@ UnidadeR UnidadeR::deJson(const Json& l) {
   u.time = leitura::inteiro(l[2]);
   u.x = leitura::numero(l[3]);
   u.y = leitura::numero(l[4]);
-  u.vida = leitura::inteiro(l[5]);
+  u.vida = std::max(0, leitura::inteiro(l[5]));  // health is never below empty
   u.vidaMax = std::max(1, leitura::inteiro(l[6]));
   u.lado = leitura::inteiro(l[7]);
   u.estadoBits = leitura::inteiro(l[8]);

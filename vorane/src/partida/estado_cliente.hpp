@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -66,8 +67,9 @@ struct UnidadeR {
   bool bit(int mascara) const { return (estadoBits & mascara) != 0; }
 
   int heroiIdx() const { return heroi() ? _extra(0, 0) : 0; }
-  int nivel() const { return heroi() ? _extra(1, 1) : 1; }
-  int escudo() const { return heroi() ? _extra(2, 0) : 0; }
+  // A level is at least 1 and a shield never negative, whatever the snapshot says.
+  int nivel() const { return heroi() ? std::max(1, _extra(1, 1)) : 1; }
+  int escudo() const { return heroi() ? std::max(0, _extra(2, 0)) : 0; }
   int slot() const { return heroi() ? _extra(3, -1) : -1; }
   int skin() const { return heroi() ? _extra(4, 0) : 0; }
   int direcao8() const;

@@ -116,19 +116,20 @@ std::optional<Frasco> PartesEstadoCliente::frasco() const {
 
 // ---- Numbers ---------------------------------------------------------------------------------
 
-int PartesEstadoCliente::ouro() const { return inteiroOu(_euAtual(), "ouro", 0); }
-int PartesEstadoCliente::mortoMs() const { return inteiroOu(_euAtual(), "morto_ms", 0); }
-int PartesEstadoCliente::retornoMs() const { return inteiroOu(_euAtual(), "retorno_ms", 0); }
-int PartesEstadoCliente::frascoMs() const { return inteiroOu(_euAtual(), "frasco_ms", 0); }
-int PartesEstadoCliente::vigiaMs() const { return inteiroOu(_euAtual(), "vg_ms", 0); }
-int PartesEstadoCliente::vigiaCargas() const { return inteiroOu(_euAtual(), "vg_c", 0); }
+// Gold, waits and charges are never negative: a lying value reads as none.
+int PartesEstadoCliente::ouro() const { return std::max(0, inteiroOu(_euAtual(), "ouro", 0)); }
+int PartesEstadoCliente::mortoMs() const { return std::max(0, inteiroOu(_euAtual(), "morto_ms", 0)); }
+int PartesEstadoCliente::retornoMs() const { return std::max(0, inteiroOu(_euAtual(), "retorno_ms", 0)); }
+int PartesEstadoCliente::frascoMs() const { return std::max(0, inteiroOu(_euAtual(), "frasco_ms", 0)); }
+int PartesEstadoCliente::vigiaMs() const { return std::max(0, inteiroOu(_euAtual(), "vg_ms", 0)); }
+int PartesEstadoCliente::vigiaCargas() const { return std::max(0, inteiroOu(_euAtual(), "vg_c", 0)); }
 
 int PartesEstadoCliente::cdMs(std::string_view k) const {
-  return inteiroOu(mapaOu(_euAtual(), "cd"), std::string(k).c_str(), 0);
+  return std::max(0, inteiroOu(mapaOu(_euAtual(), "cd"), std::string(k).c_str(), 0));
 }
 
 int PartesEstadoCliente::cdTotalMs(std::string_view k) const {
-  return inteiroOu(mapaOu(_euAtual(), "cdt"), std::string(k).c_str(), 1);
+  return std::max(1, inteiroOu(mapaOu(_euAtual(), "cdt"), std::string(k).c_str(), 1));
 }
 
 int PartesEstadoCliente::memoriaMs() const { return restanteEstado(inteiroOu(_euAtual(), "memoria_ms", 0)); }
