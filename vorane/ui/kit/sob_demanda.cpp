@@ -1,6 +1,7 @@
 #include "ui/kit/sob_demanda.hpp"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -159,10 +160,23 @@ void MontagemEmLotes::aoCompletar(std::function<void()> f) {
   if (completa() && _aoCompletar) _aoCompletar();
 }
 
+namespace {
+// How long a later turn keeps making batches.
+constexpr qint64 kTurnoMs = 6;
+}  // namespace
+
 void MontagemEmLotes::_lote() {
   _agendado = false;
   if (completa()) return;
-  fazerAte(_feitos + _tamanhoLote - 1);
+  // The first batch is made as the list starts; a later turn makes batches while it has taken
+  // less than a few milliseconds, so a fast machine fills the list in few turns (each turn lays
+  // the whole column out again) and a slow one still answers between batches.
+  const bool primeiro = _feitos == 0;
+  QElapsedTimer relogio;
+  relogio.start();
+  do {
+    fazerAte(_feitos + _tamanhoLote - 1);
+  } while (!primeiro && !completa() && !_agendado && relogio.elapsed() < kTurnoMs);
   if (completa() || _agendado) return;
   _agendado = true;
   QTimer::singleShot(0, this, [this] { _lote(); });

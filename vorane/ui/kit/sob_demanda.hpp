@@ -96,7 +96,8 @@ private:
 
 // A long list of rows of any height (a vertical box layout's rows, cards of a wrapping row) made
 // a batch at a time, so that no turn of the event loop waits for the whole list: the first
-// `lote` items are made at once, then `lote` more on each later turn until every one is made.
+// `lote` items are made at once, then on each later turn batches of `lote` for a few milliseconds
+// until every one is made.
 // `fazer(i)` makes item `i` and puts it in its place; items are made in order, and never after
 // the montagem is gone (it is owned by `dono`, usually the layout the rows go into).
 class MontagemEmLotes final : public QObject {
