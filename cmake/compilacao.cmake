@@ -59,33 +59,31 @@ function(vorane_motor_deterministico alvo)
   target_compile_options(${alvo} PRIVATE -ffp-contract=off -fno-fast-math)
 endfunction()
 
-# Tests per process in the sanitizer build (whole suites are grouped up to about this many).
-set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per process in the sanitizer build")
+# Tests per process (whole suites are grouped up to about this many).
+set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per test process")
 
-# Registers a GoogleTest program's tests with CTest. Each test runs in its own process, except in
-# the sanitizer build, where the start and exit of a test process cost more than most tests: there
-# whole suites are grouped into processes of about VORANE_LOTE_TESTES tests (cmake/lotes_gtest.cmake
-# writes the list after each link). AMBIENTE: the tests' environment, VAR=value items.
+# Registers a GoogleTest program's tests with CTest: whole suites are grouped into processes of
+# about VORANE_LOTE_TESTES tests (cmake/lotes_gtest.cmake writes the list after each link), since
+# a test process's start costs more than most tests' bodies: the app's test main makes the
+# application, its fonts, theme and art list (about 0.25 s of CPU in the optimised tree), and in
+# the sanitizer build the sanitizer registers and poisons every instrumented global at start and
+# unregisters it at exit (seconds). AMBIENTE: the tests' environment, VAR=value items.
 function(vorane_registrar_testes alvo)
   cmake_parse_arguments(R "" "" "AMBIENTE" ${ARGN})
-  if(VORANE_SANITIZAR)
-    set(lotes "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_lotes.cmake")
-    set(incluir "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_incluir.cmake")
-    list(JOIN R_AMBIENTE "|" ambiente)
-    add_custom_command(TARGET ${alvo} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E env ${R_AMBIENTE}
-              ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:${alvo}> -DSAIDA=${lotes} -DNOME=${alvo}
-              -DLOTE=${VORANE_LOTE_TESTES} -DTEMPO=1800 -DAMBIENTE=${ambiente}
-              -P ${PROJECT_SOURCE_DIR}/cmake/lotes_gtest.cmake
-      BYPRODUCTS ${lotes}
-      VERBATIM)
-    file(WRITE "${incluir}"
-      "if(EXISTS [==[${lotes}]==])\n  include([==[${lotes}]==])\nelse()\n"
-      "  add_test([==[${alvo}_NOT_BUILT]==] [==[${alvo}_NOT_BUILT]==])\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${incluir}")
-  else()
-    gtest_discover_tests(${alvo} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${R_AMBIENTE}")
-  endif()
+  set(lotes "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_lotes.cmake")
+  set(incluir "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_incluir.cmake")
+  list(JOIN R_AMBIENTE "|" ambiente)
+  add_custom_command(TARGET ${alvo} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env ${R_AMBIENTE}
+            ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:${alvo}> -DSAIDA=${lotes} -DNOME=${alvo}
+            -DLOTE=${VORANE_LOTE_TESTES} -DTEMPO=1800 -DAMBIENTE=${ambiente}
+            -P ${PROJECT_SOURCE_DIR}/cmake/lotes_gtest.cmake
+    BYPRODUCTS ${lotes}
+    VERBATIM)
+  file(WRITE "${incluir}"
+    "if(EXISTS [==[${lotes}]==])\n  include([==[${lotes}]==])\nelse()\n"
+    "  add_test([==[${alvo}_NOT_BUILT]==] [==[${alvo}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${incluir}")
 endfunction()
 
 # Test programs and their support code: glue around the libraries, where the behaviour under test

@@ -1,9 +1,10 @@
 # Run as a script after a test program links: lists its GoogleTest tests and writes a CTest file
 # with one test per group of whole suites, each group running in one process.
 #
-# The sanitizer build uses this instead of one process per test: there a test program's start and
-# exit (the sanitizer registers and poisons every instrumented global, then unregisters it) cost
-# seconds, far more than most tests' bodies, so thousands of processes spent the run starting.
+# Both trees use this instead of one process per test: a test program's start and exit cost more
+# than most tests' bodies (in the sanitizer build seconds, as the sanitizer registers and poisons
+# every instrumented global, then unregisters it; in the optimised build a quarter of a second of
+# the app's test main), so thousands of processes spent the run starting.
 #
 # Arguments (-D): PROGRAMA (the test program), SAIDA (the CTest file to write), NOME (prefix of
 # the test names), LOTE (tests per group; a suite is never split, so a group of one suite may
