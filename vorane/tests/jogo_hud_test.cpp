@@ -744,3 +744,64 @@ TEST(CamadaHudPartes, MostraOMesmoQueOsElementosPintam) {
   vazio.setPixel(69, 39, qRgba(0, 0, 0, 1));
   EXPECT_EQ(hud::partesOcupadas(vazio, 32), QRegion(64, 32, 6, 8));
 }
+
+// An element with a signature is painted once into its own picture and copied: the layer looks
+// as if it painted the element itself (overlapping shapes under a group opacity, at a fractional
+// position), and the picture is painted again only when the signature, the size, the position
+// within a pixel or the opacity changes, not when the element moves by whole pixels.
+TEST(CamadaHudPartes, ElementoComAssinaturaPintadoUmaVezEIgualAoDireto) {
+  const auto pintar = [](QPainter& p, const QRectF& r) {
+    p.setPen(QPen(QColor(240, 200, 60), 2));
+    p.setBrush(QColor(7, 18, 27, 204));
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 220, 140));
+    p.drawEllipse(r.center(), r.width() / 4, r.height() / 4);
+  };
+  const auto elemento = [&](QPointF em, QString assinatura, double opacidade) {
+    return ElementoHud{.chave = QStringLiteral("botao"), .ret = QRectF(em, QSizeF(41.5, 41.5)), .pintar = pintar,
+                       .opacidade = opacidade, .assinatura = std::move(assinatura)};
+  };
+  const auto quadro = [](CamadaHud& c) {
+    QImage i(c.size(), QImage::Format_ARGB32_Premultiplied);
+    i.fill(QColor(10, 30, 60));
+    c.render(&i, QPoint(), QRegion(), QWidget::DrawChildren);
+    return i;
+  };
+  CamadaHud comFigura, direta;
+  comFigura.resize(120, 90);
+  direta.resize(120, 90);
+  const auto definir = [&](QPointF em, QString assinatura, double opacidade) {
+    comFigura.definir({elemento(em, assinatura, opacidade)});
+    direta.definir({elemento(em, QString(), opacidade)});
+  };
+  definir(QPointF(10.3, 20.6), QStringLiteral("a"), 0.6);
+  const QImage a = quadro(comFigura), b = quadro(direta);
+  int maior = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      maior = std::max({maior, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  EXPECT_LE(maior, 2);
+  EXPECT_EQ(comFigura.figurasPintadas(), 1);
+
+  struct Caso {
+    QPointF em;
+    const char* assinatura;
+    double opacidade;
+    int pintadas;  // after this definition
+  };
+  const Caso casos[] = {
+      {{10.3, 20.6}, "a", 0.6, 1},  // the same
+      {{52.3, 23.6}, "a", 0.6, 1},  // moved by whole pixels
+      {{52.3, 23.6}, "b", 0.6, 2},  // another signature
+      {{52.8, 23.6}, "b", 0.6, 3},  // another position within the pixel
+      {{52.8, 23.6}, "b", 1.0, 4},  // another opacity
+  };
+  for (const Caso& c : casos) {
+    definir(c.em, QString::fromLatin1(c.assinatura), c.opacidade);
+    quadro(comFigura);
+    EXPECT_EQ(comFigura.figurasPintadas(), c.pintadas) << c.assinatura << ' ' << c.em.x();
+  }
+}

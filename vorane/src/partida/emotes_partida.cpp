@@ -605,6 +605,8 @@ ElementoHud BotaoEmotes::elemento(QPointF centro) {
       } catch (...) {
       }
     }(caminho);
+  const std::optional<QImage> arte = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
+  e.assinatura = QStringLiteral("emote %1 %2").arg(primeiro).arg(arte ? arte->cacheKey() : 0);
   e.pintar = [primeiro](QPainter& p, const QRectF& r) {
     const QRectF circulo(r.center() - QPointF(18, 18), QSizeF(36, 36));
     p.setBrush(QColor(0x07, 0x12, 0x1B, 220));

@@ -209,12 +209,65 @@ const ElementoHud* CamadaHud::sensivelEm(QPointF p) const {
 
 void CamadaHud::pintarEm(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing);
+  // Element pictures are placed on whole device pixels, so only under a plain device scale.
+  const bool figuras = p.worldTransform().isIdentity() && p.device();
+  const double dpr = figuras ? p.device()->devicePixelRatioF() : 1.0;
+  for (auto it = _figuras.begin(); it != _figuras.end(); ++it) it->usada = false;
   for (const ElementoHud& e : _elementos) {
     if (!e.pintar || e.opacidade <= 0) continue;
+    const double opacidade = std::clamp(e.opacidade, 0.0, 1.0);
+    const QRectF d(e.ret.left() * dpr, e.ret.top() * dpr, e.ret.width() * dpr, e.ret.height() * dpr);
+    if (figuras && !e.assinatura.isEmpty() && e.ret.isValid() && d.width() < 4096 && d.height() < 4096 &&
+        std::isfinite(d.left()) && std::isfinite(d.top())) {
+      constexpr int kMargem = 2;
+      const QPoint origem(static_cast<int>(std::floor(d.left())) - kMargem, static_cast<int>(std::floor(d.top())) - kMargem);
+      // Within a 1/256 of a pixel (the rasteriser's own grid is coarser): a move by whole pixels
+      // keeps the picture despite the rounding of the coordinates.
+      const QPointF fase(std::round((d.left() - std::floor(d.left())) * 256) / 256,
+                         std::round((d.top() - std::floor(d.top())) * 256) / 256);
+      Figura& f = _figuras[e.chave];
+      if (f.usada || f.assinatura != e.assinatura || f.tamanho != e.ret.size() || f.fase != fase ||
+          f.opacidade != opacidade || f.dpr != dpr || f.imagem.isNull()) {
+        // Two elements of one key in a list share no picture: the second paints directly.
+        if (f.usada) {
+          p.save();
+          p.setOpacity(opacidade);
+          e.pintar(p, e.ret);
+          p.restore();
+          continue;
+        }
+        ++_figurasPintadas;
+        const QSize lado(static_cast<int>(std::ceil(d.right())) + kMargem - origem.x(),
+                         static_cast<int>(std::ceil(d.bottom())) + kMargem - origem.y());
+        f.imagem = QImage(lado, QImage::Format_ARGB32_Premultiplied);
+        f.imagem.fill(Qt::transparent);
+        f.imagem.setDevicePixelRatio(dpr);
+        {
+          QPainter q(&f.imagem);
+          q.setRenderHints(p.renderHints());
+          q.setFont(p.font());
+          q.translate(-origem.x() / dpr, -origem.y() / dpr);
+          q.setOpacity(opacidade);
+          e.pintar(q, e.ret);
+        }
+        f.assinatura = e.assinatura;
+        f.tamanho = e.ret.size();
+        f.fase = fase;
+        f.opacidade = opacidade;
+        f.dpr = dpr;
+      }
+      f.usada = true;
+      p.drawImage(QPointF(origem.x() / dpr, origem.y() / dpr), f.imagem);
+      continue;
+    }
     p.save();
-    p.setOpacity(std::clamp(e.opacidade, 0.0, 1.0));
+    p.setOpacity(opacidade);
     e.pintar(p, e.ret);
     p.restore();
+  }
+  for (auto it = _figuras.begin(); it != _figuras.end();) {
+    if (it->usada) ++it;
+    else it = _figuras.erase(it);
   }
 }
 
@@ -430,6 +483,14 @@ ElementoHud botaoRedondo(QString chave, QPointF centro, Gx glifo, QColor cor, QS
     if (progresso) pintarAnelProgresso(p, c, *progresso);
   };
   if (aoTocar) e.toque = [aoTocar = std::move(aoTocar)](QPointF) { aoTocar(); };
+  // The ring draws only its whole 1/16 degrees.
+  long anel = -1;
+  if (progresso) anel = std::isfinite(*progresso) ? std::lround(std::clamp(*progresso, 0.0, 1.0) * 360 * 16) : 0;
+  e.assinatura = QStringLiteral("redondo %1 %2 %3 %4")
+                     .arg(static_cast<int>(glifo))
+                     .arg(static_cast<quint64>(cor.rgba64()), 0, 16)
+                     .arg(raio, 0, 'g', 17)
+                     .arg(anel);
   return e;
 }
 

@@ -43,6 +43,11 @@ struct ElementoHud {
   QString dica;          // tooltip (plain text)
   QString nome;          // accessible name; a button when it has a tap
   double opacidade = 1;
+  // What `pintar` shows, when the builder can say it: an element with one is painted once into
+  // a picture of its own (inside `ret`, with a margin of 2 device pixels) and that picture is
+  // copied onto the layer while the text, the element's size, its position within a device pixel
+  // and its opacity stay the same. Empty: painted anew on every change of the layer.
+  QString assinatura;
 };
 
 // The layer's accessibility node lists one child per named element: a button (with the press
@@ -67,6 +72,8 @@ public:
   int pinturas() const { return _pinturas; }
   // Paints every element on `p` (the cached picture, or a benchmark's canvas).
   void pintarEm(QPainter& p) const;
+  // How many element pictures were painted (elements with a signature, once per change).
+  int figurasPintadas() const { return _figurasPintadas; }
 
   const QString& anuncio() const { return _anuncio; }
   // Presses the element of that key as a tap in its centre would (the accessibility action).
@@ -85,6 +92,18 @@ private:
   QString _anuncio;
   QHash<QString, QString> _avisados;  // the names the VORANE_HUD hook last wrote
   int _pinturas = 0;
+  mutable int _figurasPintadas = 0;
+  // The pictures of the elements that carry a signature, by key (those of elements gone from
+  // the list are dropped on the next paint of the elements).
+  struct Figura {
+    QString assinatura;
+    QSizeF tamanho;
+    QPointF fase;  // the element's position within a device pixel
+    double opacidade = 1, dpr = 1;
+    QImage imagem;
+    bool usada = false;
+  };
+  mutable QHash<QString, Figura> _figuras;
   QImage _cache;
   QRegion _partes;  // device pixels of the cache that hold anything, in 32-pixel blocks
   bool _cacheValido = false;

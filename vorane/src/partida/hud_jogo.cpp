@@ -376,6 +376,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     s.ret = QRectF(t.width() / 2 - w / 2, topo + 4, w, 40);
     s.nome = tp.placar();
     const int time = e.time;
+    s.assinatura = QStringList{QStringLiteral("placar"), a, b, rel, linhaMeta, QString::number(time)}.join(QChar(0x1F));
     s.pintar = [=](QPainter& p, const QRectF& r) {
       caixa(p, r, kFundoCaixa, QColor(0x2A, 0x4A, 0x68), 1, 10);
       double x = r.left() + 12;
@@ -476,6 +477,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       el.chave = QStringLiteral("hud_stats");
       el.ret = QRectF(x, y + 6, w, 36);
       el.dica = kda + QStringLiteral(" · ") + cs;
+      el.assinatura = QStringLiteral("stats ") + el.dica;
       el.pintar = [=](QPainter& p, const QRectF& r) {
         caixa(p, r, kFundoCaixa, QColor(0x2A, 0x4A, 0x68), 1, 8);
         double cx = r.left() + 8;
@@ -585,6 +587,10 @@ void HudJogo::_ouroEItens(std::vector<ElementoHud>& l, QPointF origem, const TP&
   g.nome = tp.loja();
   g.dica = tp.loja();
   const bool cheio = aqui && algumAcessivel;
+  {
+    const std::optional<QImage> moeda = ArtePartida::img(QStringLiteral("assets/art/moedas/ouro.png"));
+    g.assinatura = QStringLiteral("ouro %1 %2 %3").arg(ouro).arg(cheio ? 1 : 0).arg(moeda ? moeda->cacheKey() : 0);
+  }
   g.pintar = [ouro, cheio](QPainter& p, const QRectF& r) {
     caixa(p, r, kFundoCaixa, cheio ? kOuro : tema::comOpacidade(kOuro, 0.5), cheio ? 2 : 1.2, 8);
     const QRectF moeda(r.center().x() - 7.5, r.top() + 6, 15, 15);
@@ -621,6 +627,12 @@ ElementoHud HudJogo::_itemRapido(const QString& id, QPointF origem, const TP& tp
   el.dica = el.nome;
   el.opacidade = compravel ? 1 : acessivel ? 0.85 : 0.55;
   const QString caminho = hud::caminhoItem(id);
+  {
+    const std::optional<QImage> arte = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
+    el.assinatura = QStringList{QStringLiteral("rapido"), caminho, QString::number(arte ? arte->cacheKey() : 0),
+                                QString::number(preco), QString::number(compravel ? 2 : acessivel ? 1 : 0)}
+                        .join(QChar(0x1F));
+  }
   el.pintar = [=](QPainter& p, const QRectF& r) {
     hud::pintarImg(p, r, caminho, Gx::loja, 6);
     p.fillRect(QRectF(r.left(), r.bottom() - 13, r.width(), 13), QColor(0, 0, 0, 190));
@@ -667,6 +679,13 @@ void HudJogo::_aliados(std::vector<ElementoHud>& l, QPointF origem) {
     el.chave = QStringLiteral("aliado_%1").arg(i++);
     el.ret = QRectF(x, origem.y(), 30, 36);
     const QString caminho = hud::caminhoHeroi(a.heroi);
+    const std::optional<QImage> arte = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
+    el.assinatura = QStringLiteral("aliado %1 %2 %3 %4 %5")
+                        .arg(caminho)
+                        .arg(arte ? arte->cacheKey() : 0)
+                        .arg(a.vivo ? 1 : 0)
+                        .arg(a.vida, 0, 'g', 17)
+                        .arg(borda.rgba(), 0, 16);
     el.pintar = [a, caminho, borda](QPainter& p, const QRectF& r) {
       const QRectF c(r.left(), r.top(), 30, 30);
       hud::pintarImg(p, c, caminho, Gx::perfil, 15);
@@ -772,6 +791,18 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   el.chave = QStringLiteral("hud_objetivo");
   el.ret = QRectF(direita - w, y, w, h);
   el.nome = t.rotulo;
+  {
+    // The sentinel icons' art, as their painter finds it now.
+    const auto arte = [](int k) {
+      const std::optional<QImage> i = ArtePartida::img(sentinela::caminhoIcone(k));
+      return QString::number(i ? i->cacheKey() : 0);
+    };
+    el.assinatura = QStringList{QStringLiteral("objetivo"), t.status, t.proxima ? QStringLiteral("p") + *t.proxima : QString(),
+                                ancia, QString::number(cor.rgba(), 16), QString::number(sentinelaR205 ? tipo : -1),
+                                o->nome == u"colosso" ? QStringLiteral("c") : QStringLiteral("o"),
+                                sentinelaR205 ? arte(tipo) : QString(), t.anciaS ? arte(4) : QString()}
+                        .join(QChar(0x1F));
+  }
   el.pintar = [=](QPainter& p, const QRectF& r) {
     caixa(p, r, QColor(0x0B, 0x17, 0x24, 204), tema::comOpacidade(cor, 0.7), 1.4, 14);
     const QRectF icone(r.left() + 10, r.center().y() - 9, 18, 18);

@@ -146,6 +146,7 @@ void JogoTela::_slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, Q
     m.ret = QRectF(origem.x(), origem.y(), kColuna, kMais);
     m.nome = tp.evoluirHabilidade();
     m.dica = m.nome + QStringLiteral(" · Ctrl + ") + s.tecla;
+    m.assinatura = QStringLiteral("mais");
     m.pintar = [](QPainter& p, const QRectF& r) {
       hud::pintarTexto(p, r, QStringLiteral("+"), 16, 900, kOuroBarra, Qt::AlignCenter);
     };
@@ -162,6 +163,10 @@ void JogoTela::_slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, Q
   el.dica = s.nome + QStringLiteral(" · ") + s.tecla;
   const std::optional<QString> veu = barra_desktop::textoVeu(s.cdMs, s.rank);
   const QString icone = s.icone, tecla = s.tecla;
+  const std::optional<QImage> arte = icone.isEmpty() ? std::nullopt : ArtePartida::img(icone);
+  el.assinatura = QStringList{QStringLiteral("slot"), icone, QString::number(arte ? arte->cacheKey() : 0), tecla,
+                              veu ? QStringLiteral("v") + *veu : QString()}
+                      .join(QChar(0x1F));
   el.pintar = [icone, tecla, veu](QPainter& p, const QRectF& r) {
     const QRectF caixa(r.center().x() - kIcone / 2, r.top(), kIcone, kIcone);
     hud::pintarImg(p, caixa, icone, Gx::estrela, 6);
@@ -194,6 +199,7 @@ void JogoTela::_hudDesktop(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segu
   ElementoHud fundoEl;
   fundoEl.chave = QStringLiteral("hud_desktop");
   fundoEl.ret = painel;
+  fundoEl.assinatura = QStringLiteral("painel");
   fundoEl.pintar = [](QPainter& p, const QRectF& r) {
     p.setBrush(QColor(0x07, 0x13, 0x1F, 240));
     p.setPen(QPen(QColor(0x27, 0xE8, 0xD2, 90), 1));
@@ -210,6 +216,7 @@ void JogoTela::_hudDesktop(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segu
     v.chave = QStringLiteral("hud_vida");
     v.ret = QRectF(painel.center().x() - w / 2, y, w, 5);
     v.nome = QStringLiteral("%1/%2").arg(eu->vida).arg(eu->vidaMax);
+    v.assinatura = QStringLiteral("vida %1").arg(fracao, 0, 'g', 17);
     v.pintar = [fracao](QPainter& p, const QRectF& r) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0x0B, 0x17, 0x24));

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using pintura::Tinta;
@@ -64,6 +65,52 @@ int MinimapaPintor::_fundosGuardados() { return static_cast<int>(cacheFundos().s
 void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
+  const ArenaDef& arena = estado.arena;
+  const QTransform& m = p.worldTransform();
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const double dx = m.dx() * dpr, dy = m.dy() * dpr;
+  const QSize lado(static_cast<int>(std::ceil(tamanho.width() * dpr)), static_cast<int>(std::ceil(tamanho.height() * dpr)));
+  // The background only changes with the arena, its art and the box: on whole device pixels it
+  // is painted once into a picture and copied.
+  if (arena.largura > 0 && arena.altura > 0 && tamanho.width() > 0 && m.type() <= QTransform::TxTranslate &&
+      dx == std::round(dx) && dy == std::round(dy) && lado.width() > 0 && lado.height() > 0 && lado.width() <= 2048 &&
+      lado.height() <= 2048) {
+    const std::shared_ptr<CenaArena> cena = CenaArena::de(arena, estado.mapa, estado.tema);
+    const std::optional<QImage> mini = cena->miniatura();
+    const QString chave = QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(QString::fromStdString(arena.chaveDesenho()))
+                              .arg(mini && !mini->isNull() ? mini->cacheKey() : 0)
+                              .arg(tamanho.width(), 0, 'g', 17)
+                              .arg(tamanho.height(), 0, 'g', 17)
+                              .arg(dpr, 0, 'g', 17);
+    static QString guardada;
+    static QImage fundo;
+    if (chave != guardada || fundo.isNull()) {
+      fundo = QImage(lado, QImage::Format_ARGB32_Premultiplied);
+      fundo.fill(Qt::transparent);
+      fundo.setDevicePixelRatio(dpr);
+      QPainter q(&fundo);
+      q.setRenderHints(p.renderHints());
+      pintura::CanvasRaster c(q);
+      const double s = tamanho.width() / arena.largura;
+      c.salvar();
+      c.escalar(s, s);
+      _pintarFundo(c);
+      c.restaurar();
+      guardada = chave;
+    }
+    p.drawImage(QPointF(0, 0), fundo);
+    {
+      pintura::CanvasRaster c(p);
+      const double s = tamanho.width() / arena.largura;
+      c.salvar();
+      c.escalar(s, s);
+      _pintarMarcas(c);
+      c.restaurar();
+    }
+    p.restore();
+    return;
+  }
   {
     pintura::CanvasRaster c(p);
     paint(c, tamanho);
@@ -77,8 +124,13 @@ void MinimapaPintor::paint(pintura::Canvas& c, QSizeF tamanho) const {
   const double s = tamanho.width() / arena.largura;
   c.salvar();
   c.escalar(s, s);
+  _pintarFundo(c);
+  _pintarMarcas(c);
+  c.restaurar();
+}
 
-  // Background.
+void MinimapaPintor::_pintarFundo(pintura::Canvas& c) const {
+  const ArenaDef& arena = estado.arena;
   const std::shared_ptr<CenaArena> cena = CenaArena::de(arena, estado.mapa, estado.tema);
   if (const std::optional<QImage> mini = cena->miniatura(); mini && !mini->isNull()) {
     Tinta t;
@@ -91,7 +143,9 @@ void MinimapaPintor::paint(pintura::Canvas& c, QSizeF tamanho) const {
   } else {
     c.desenho(_fundo(arena));
   }
+}
 
+void MinimapaPintor::_pintarMarcas(pintura::Canvas& c) const {
   // Units.
   const bool ct = estado.controles.ct;
   const bool r205 = estado.regras205();
@@ -149,5 +203,4 @@ void MinimapaPintor::paint(pintura::Canvas& c, QSizeF tamanho) const {
   // Camera.
   c.retangulo(QRectF(camX - larguraVista / 2, camY - alturaVista / 2, larguraVista, alturaVista),
               Tinta::deCor(Qt::white, 0.7).traco(30));
-  c.restaurar();
 }

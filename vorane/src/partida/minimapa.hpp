@@ -31,4 +31,8 @@ struct MinimapaPintor {
   static std::shared_ptr<const pintura::Desenho> _fundo(const ArenaDef& arena);
   static std::shared_ptr<const pintura::Desenho> _desenharFundo(const ArenaDef& arena);
   static int _fundosGuardados();
+
+private:
+  void _pintarFundo(pintura::Canvas& c) const;   // in arena units
+  void _pintarMarcas(pintura::Canvas& c) const;  // units, sentinels, pings, camera
 };
