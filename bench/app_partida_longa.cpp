@@ -570,7 +570,8 @@ int main(int argc, char** argv) {
   girar(300ms);
   QThreadPool::globalInstance()->waitForDone();
   girar(100ms);
-  std::printf("resident before leaving %.1f MB, after leaving %.1f MB\n", antesDeSair, residenteMb());
+  std::printf("resident before leaving %.1f MB, after leaving %.1f MB (heap in use %.1f MB)\n", antesDeSair, residenteMb(),
+              heapMb().first);
   treino.reset();
   nav.reset();
   JogoTela::fabricaTicker = nullptr;

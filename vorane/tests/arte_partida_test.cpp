@@ -437,6 +437,24 @@ TEST_F(ArtePartidaTest, ConservarAnimacoesSoCortaArteAnimada) {
   EXPECT_EQ(leitor.leituras.value("assets/art/herois/vex/anim_s1.webp"), 2);
 }
 
+// Leaving a match: the atlases and unit sprites go, the expression sheets (the results screen
+// draws them), scenery, icons and effects stay.
+TEST_F(ArtePartidaTest, SoltarAnimacoesGuardaExpressoesEArteDasTelas) {
+  const QStringList todos = {"assets/art/herois/aegis/anim_walk.webp",    "assets/art/unidades/colosso_anim_idle.webp",
+                             "assets/art/herois/mirel/sprite_parado.png",  "assets/art/herois/mirel/expressoes.webp",
+                             "assets/art/temas/vale/chao.webp",            "assets/art/itens/brasa_viva.png"};
+  for (const QString& c : todos) {
+    leitor.arquivos[c] = imagem(8, 8);
+    carregar(c);
+  }
+  ArtePartida::soltarAnimacoes();
+  QStringList ficaram;
+  for (const QString& c : todos)
+    if (ArtePartida::img(c)) ficaram << c;
+  EXPECT_EQ(ficaram, QStringList({"assets/art/herois/mirel/expressoes.webp", "assets/art/temas/vale/chao.webp",
+                                  "assets/art/itens/brasa_viva.png"}));
+}
+
 // ---- Pivots ----
 
 TEST_F(ArtePartidaTest, PivosEmbutidosEBaixadosPorCima) {

@@ -6,6 +6,7 @@
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/hud_camada.hpp"
 #include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/numeros_combate.hpp"
 
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
@@ -443,24 +444,31 @@ TEST_F(JogoTelaCiclo, FundoPausaPartidaLocalERetornoRestauraOFlagAnterior) {
 }
 
 // Leaving a match frees what its frames cached: once the last match screen is gone the ground
-// tiles and their byte count are empty; a screen that replaces another (a replay switching its
+// tiles, their byte count and the combat-number texts are empty; a screen that replaces another (a replay switching its
 // view) keeps them.
 TEST_F(JogoTelaCiclo, AUltimaTelaFechadaSoltaOsLadrilhos) {
   const auto guardarLadrilho = [] {
     CenaArena::_tiles.push_back({QStringLiteral("teste"), QImage(64, 64, QImage::Format_ARGB32_Premultiplied)});
     CenaArena::_bytesTiles += 64 * 64 * 4;
   };
+  auto& numeros = NumerosCombate::instancia().cache;
+  const auto guardarNumero = [&] {
+    numeros.obter({QStringLiteral("-42"), 15.5, 0xFFFFFFFF, 0xFF000000}, [] { return TextoRasterizado{}; });
+  };
   CenaArena::_redefinir();
   abrir(false);
   guardarLadrilho();
+  guardarNumero();
   auto outra = std::make_unique<JogoTela>(fonte, *estado, false, QStringLiteral("p1"), QStringLiteral("aegis"), true, nullptr, false);
   tela.reset();
   apoio::girar(5ms);
   EXPECT_EQ(CenaArena::_tiles.size(), 1u);
+  EXPECT_EQ(numeros.tamanho(), 1);
   outra.reset();
   apoio::girar(5ms);
   EXPECT_TRUE(CenaArena::_tiles.empty());
   EXPECT_EQ(CenaArena::_bytesTiles, 0);
+  EXPECT_EQ(numeros.tamanho(), 0);
   CenaArena::_redefinir();
 }
 

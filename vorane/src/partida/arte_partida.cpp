@@ -522,6 +522,13 @@ void ArtePartida::conservarAnimacoes(const std::vector<QString>& lista) {
   }
 }
 
+void ArtePartida::soltarAnimacoes() {
+  for (auto it = _cache.begin(); it != _cache.end();) {
+    const QString& c = it.key();
+    it = ehAnimacao(c) || c.contains(QLatin1String("/sprite_")) ? _cache.erase(it) : std::next(it);
+  }
+}
+
 QCoro::Task<> ArtePartida::preCarregar(std::vector<QString> lista, std::function<void(double)> progresso) {
   co_await carregarPivos();
   auto p = std::make_shared<Precarga>();

@@ -111,6 +111,9 @@ public:
                                              OpcoesListaPartida opcoes = {});
   // Drops the atlases, expression sheets and sprites that are not in the list.
   static void conservarAnimacoes(const std::vector<QString>& lista);
+  // Drops every animation atlas and unit sprite (what only a match draws); expression sheets,
+  // icons and portraits stay for the screens after it. The next match's preload brings them back.
+  static void soltarAnimacoes();
   // Loads the distinct paths of the list with at most 4 loads in flight; `progresso` gets the
   // finished fraction after each one (1.0 once for an empty list).
   static QCoro::Task<> preCarregar(std::vector<QString> lista, std::function<void(double)> progresso);

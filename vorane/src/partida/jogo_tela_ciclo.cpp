@@ -101,7 +101,8 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
 
   _precarregarIcones();
 
-  // 12. Memory: what the match's warm-up freed, then every half minute of play.
+  // 12. Memory: large blocks apart, what the match's warm-up freed, then every half minute of play.
+  memoria_partida::blocosGrandesAParte();
   _devolverMemoria.setInterval(30'000);
   connect(&_devolverMemoria, &QTimer::timeout, this, [] { memoria_partida::devolverLivre(); });
   _devolverMemoria.start();
@@ -129,10 +130,7 @@ JogoTela::~JogoTela() {
   --telasVivas;
   if (QCoreApplication* app = QCoreApplication::instance())
     QTimer::singleShot(0, app, [] {
-      if (telasVivas > 0) return;
-      CenaArena::liberarImagens();
-      mundo_pintor::efeitos::liberarFiguras();
-      memoria_partida::devolverLivre();
+      if (telasVivas == 0) memoria_partida::soltarPartida();
     });
 }
 

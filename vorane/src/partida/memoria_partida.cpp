@@ -1,5 +1,10 @@
 #include "src/partida/memoria_partida.hpp"
 
+#include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo_pintor_efeitos.hpp"
+#include "src/partida/numeros_combate.hpp"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +15,20 @@ void devolverLivre() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+}
+
+void blocosGrandesAParte() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kBlocoGrande);
+#endif
+}
+
+void soltarPartida() {
+  CenaArena::liberarImagens();
+  mundo_pintor::efeitos::liberarFiguras();
+  NumerosCombate::instancia().cache.limpar();
+  ArtePartida::soltarAnimacoes();
+  devolverLivre();
 }
 
 }  // namespace memoria_partida

@@ -3,6 +3,7 @@
 #include "src/partida/arte_partida.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/geometria.hpp"
+#include "ui/pintura/rasterizar.hpp"
 #include "ui/pintura/semente.hpp"
 
 #include <algorithm>
@@ -201,16 +202,14 @@ bool SpritesCena::desenhar(Canvas& c, quint64 chave, const std::shared_ptr<const
       novo.imagem = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
       if (novo.imagem.isNull()) return false;
       novo.imagem.fill(Qt::transparent);
-      QPainter p(&novo.imagem);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-      {
+      pintura::pintarSemMotor(novo.imagem, [&](QPainter& p) {
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         pintura::CanvasRaster g(p);
         g.transladar(-x0, -y0);
         g.escalar(s, s);
         if (recorte) g.recortar(*recorte);
         desenho->reproduzir(g, limites);
-      }
-      p.end();
+      });
       novo.origem += aparar(novo.imagem);
     }
     _bytes += novo.imagem.sizeInBytes();

@@ -92,7 +92,7 @@ public:
 class SpritesCena {
 public:
   // Bytes the images of one scenery may hold; the least recently used go first.
-  static constexpr qint64 kOrcamento = 24LL * 1024 * 1024;
+  static constexpr qint64 kOrcamento = 16LL * 1024 * 1024;
   // An image larger than this is not kept: its picture is drawn live.
   static constexpr qint64 kMaiorImagem = 6LL * 1024 * 1024;
   // Device pixels per logical pixel of the frame's target (a widget on a high-density screen).

@@ -17,6 +17,7 @@
 
 #include "src/partida/mundo_pintor_decor.hpp"
 #include "ui/pintura/canvas.hpp"
+#include "ui/pintura/rasterizar.hpp"
 
 #include <QPainter>
 
@@ -137,11 +138,12 @@ Tinta tintaCheia(const Tinta& t) {
 
 // Draws through a canvas into a figure image, about its centre pixel corner.
 void comCanvas(QImage& img, QPoint centro, const std::function<void(Canvas&)>& f) {
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  pintura::CanvasRaster g(p);
-  g.transladar(centro.x(), centro.y());
-  f(g);
+  pintura::pintarSemMotor(img, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    pintura::CanvasRaster g(p);
+    g.transladar(centro.x(), centro.y());
+    f(g);
+  });
 }
 
 // A circle of radius r about the pixel corner `centro` written straight into the image: a disc

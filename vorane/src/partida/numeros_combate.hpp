@@ -1,5 +1,5 @@
 // The outlined combat-number texts: each (text, size, fill, outline) is laid out and outlined
-// once into an image and kept in a least-recently-used cache of 600; a frame only blits them.
+// once into an image and kept in a least-recently-used cache of 256; a frame only blits them.
 #pragma once
 
 #include "src/partida/texto_rasterizado.hpp"
@@ -24,7 +24,7 @@ public:
                 const std::optional<QRectF>& evitar, double escala, double tamanho, double dp, const QString& texto,
                 std::optional<double> fundoMax = std::nullopt, const std::vector<QRectF>& placas = {});
 
-  CachePartida<Chave, TextoRasterizado> cache{[](const TextoRasterizado&) {}, 600};
+  CachePartida<Chave, TextoRasterizado> cache{[](const TextoRasterizado&) {}, 256};
 };
 
 // One number's style: its text, colours, size and pop scale.

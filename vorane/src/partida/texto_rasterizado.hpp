@@ -59,6 +59,12 @@ public:
     return pos->second;
   }
 
+  // Drops every entry (without calling `aoDescartar`).
+  void limpar() {
+    _indice.clear();
+    _itens.clear();
+  }
+
   int tamanho() const { return static_cast<int>(_itens.size()); }
   bool contem(const K& chave) const { return _indice.count(chave) > 0; }
   // Keys from the least to the most recently used.

@@ -6,6 +6,15 @@
 
 namespace pintura {
 
+void pintarSemMotor(QImage& img, const std::function<void(QPainter&)>& f) {
+  if (img.isNull()) return;
+  QImage vista(img.bits(), img.width(), img.height(), img.bytesPerLine(), img.format());
+  vista.setDevicePixelRatio(img.devicePixelRatio());
+  QPainter p(&vista);
+  f(p);
+  p.end();
+}
+
 QImage rasterizar(const PedidoRaster& pedido) {
   const QSize t = pedido.tamanho;
   if (t.isEmpty() || t.width() > 16384 || t.height() > 16384) return {};
@@ -14,15 +23,14 @@ QImage rasterizar(const PedidoRaster& pedido) {
   if (!pedido.desenho) return img;
   bool inversivel = false;
   const QTransform inversa = pedido.matriz.inverted(&inversivel);
-  QPainter p(&img);
-  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  p.setWorldTransform(pedido.matriz);
-  {
+  const QRectF area = inversivel ? inversa.mapRect(QRectF(img.rect())) : QRectF();
+  pintarSemMotor(img, [&](QPainter& p) {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.setWorldTransform(pedido.matriz);
     CanvasRaster c(p);
-    if (inversivel) pedido.desenho->reproduzir(c, inversa.mapRect(QRectF(img.rect())));
+    if (inversivel) pedido.desenho->reproduzir(c, area);
     else pedido.desenho->reproduzir(c);
-  }
-  p.end();
+  });
   return img;
 }
 

@@ -22,7 +22,15 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace pintura {
+
+// Paints into `img` with `f` through a second image over the same pixels. A painter opened on an
+// image leaves its raster engine (outline, stroker and span buffers, tens of KB) with the image
+// for as long as the image lives; painted this way the engine goes when `f` returns, so images
+// that caches keep after painting them hold only their pixels. A null image is left as it is.
+void pintarSemMotor(QImage& img, const std::function<void(QPainter&)>& f);
 
 struct PedidoRaster {
   std::shared_ptr<const Desenho> desenho;
