@@ -65,9 +65,10 @@ set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per process in the sanitizer build
 # Registers a GoogleTest program's tests with CTest. Each test runs in its own process, except in
 # the sanitizer build, where the start and exit of a test process cost more than most tests: there
 # whole suites are grouped into processes of about VORANE_LOTE_TESTES tests (cmake/lotes_gtest.cmake
-# writes the list after each link). AMBIENTE: the tests' environment, VAR=value items.
+# writes the list after each link). AMBIENTE: the tests' environment, VAR=value items; FIXTURE: a
+# CTest fixture every test of the program requires (optimised build).
 function(vorane_registrar_testes alvo)
-  cmake_parse_arguments(R "" "" "AMBIENTE" ${ARGN})
+  cmake_parse_arguments(R "" "FIXTURE" "AMBIENTE" ${ARGN})
   if(VORANE_SANITIZAR)
     set(lotes "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_lotes.cmake")
     set(incluir "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_incluir.cmake")
@@ -84,7 +85,11 @@ function(vorane_registrar_testes alvo)
       "  add_test([==[${alvo}_NOT_BUILT]==] [==[${alvo}_NOT_BUILT]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${incluir}")
   else()
-    gtest_discover_tests(${alvo} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${R_AMBIENTE}")
+    set(fixture "")
+    if(R_FIXTURE)
+      set(fixture FIXTURES_REQUIRED ${R_FIXTURE})
+    endif()
+    gtest_discover_tests(${alvo} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${R_AMBIENTE}" ${fixture})
   endif()
 endfunction()
 
