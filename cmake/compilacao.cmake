@@ -67,16 +67,17 @@ set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per test process")
 # a test process's start costs more than most tests' bodies: the app's test main makes the
 # application, its fonts, theme and art list (about 0.25 s of CPU in the optimised tree), and in
 # the sanitizer build the sanitizer registers and poisons every instrumented global at start and
-# unregisters it at exit (seconds). AMBIENTE: the tests' environment, VAR=value items.
+# unregisters it at exit (seconds). AMBIENTE: the tests' environment, VAR=value items; FIXTURE: a
+# CTest fixture every group of the program requires.
 function(vorane_registrar_testes alvo)
-  cmake_parse_arguments(R "" "" "AMBIENTE" ${ARGN})
+  cmake_parse_arguments(R "" "FIXTURE" "AMBIENTE" ${ARGN})
   set(lotes "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_lotes.cmake")
   set(incluir "${CMAKE_CURRENT_BINARY_DIR}/${alvo}_incluir.cmake")
   list(JOIN R_AMBIENTE "|" ambiente)
   add_custom_command(TARGET ${alvo} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env ${R_AMBIENTE}
             ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:${alvo}> -DSAIDA=${lotes} -DNOME=${alvo}
-            -DLOTE=${VORANE_LOTE_TESTES} -DTEMPO=1800 -DAMBIENTE=${ambiente}
+            -DLOTE=${VORANE_LOTE_TESTES} -DTEMPO=1800 -DAMBIENTE=${ambiente} -DFIXTURE=${R_FIXTURE}
             -P ${PROJECT_SOURCE_DIR}/cmake/lotes_gtest.cmake
     BYPRODUCTS ${lotes}
     VERBATIM)

@@ -8,7 +8,8 @@
 #
 # Arguments (-D): PROGRAMA (the test program), SAIDA (the CTest file to write), NOME (prefix of
 # the test names), LOTE (tests per group; a suite is never split, so a group of one suite may
-# hold more), TEMPO (timeout of a group in seconds), AMBIENTE (environment, |-separated).
+# hold more), TEMPO (timeout of a group in seconds), AMBIENTE (environment, |-separated), FIXTURE
+# (a CTest fixture every group requires; may be empty).
 
 execute_process(COMMAND "${PROGRAMA}" --gtest_list_tests
                 OUTPUT_VARIABLE lista ERROR_VARIABLE erros RESULT_VARIABLE rc TIMEOUT 300)
@@ -55,6 +56,9 @@ macro(fechar_grupo)
       "set_tests_properties([==[${nome}]==] PROPERTIES TIMEOUT ${TEMPO}")
     if(NOT AMBIENTE STREQUAL "")
       string(APPEND conteudo " ENVIRONMENT [==[${AMBIENTE}]==]")
+    endif()
+    if(NOT FIXTURE STREQUAL "")
+      string(APPEND conteudo " FIXTURES_REQUIRED [==[${FIXTURE}]==]")
     endif()
     string(APPEND conteudo ")\n")
     set(grupo "")

@@ -487,7 +487,7 @@ TEST_F(Secoes, AjudaVersaoReverTutorialEComunidade) {
   tela = new TelaConfiguracoes(6, amb.jogo);
   [[maybe_unused]] auto r = nav.empurrar(componentes::rota(tela, {.animar = false}));
   // Before the opening loads ran, the version is unknown.
-  EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral(" · Desktop"));
+  EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral("Desktop")) << "no version: the channel alone, without a separator before it";
   girar(10ms);
   QCoreApplication::setApplicationVersion(versaoAntes);
   EXPECT_EQ(sub("cfg-ajuda-versao"), QStringLiteral("2.3.4+47 (47) · Desktop"));

@@ -100,7 +100,11 @@ TEST_F(Medalhao, SemFolhaOIconeDepoisOPreenchimento) {
   nada.show();
   girar(10ms);
   EXPECT_TRUE(nada.folha()->mostraReserva());
-  EXPECT_EQ(nada.grab().toImage().pixelColor(36, 36).rgb(), QColor::fromRgba(MedalhaoFala::corVazia).rgb());
+  // Without the icon too, the hero's letter on its colour, never an empty square.
+  auto* letra = qobject_cast<ReservaHeroi*>(nada.folha()->reserva());
+  ASSERT_NE(letra, nullptr);
+  EXPECT_EQ(letra->inicial(), "V");
+  EXPECT_NE(nada.grab().toImage().pixelColor(36, 36).rgb(), QColor::fromRgba(MedalhaoFala::corVazia).rgb());
 }
 
 TEST_F(Medalhao, TrocaDeExpressaoDeslizaEmCentoESessentaMs) {

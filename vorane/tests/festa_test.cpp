@@ -43,7 +43,7 @@ protected:
   }
   // Opens the panel and lets its opening transition end.
   QCoro::Task<> abrir(Json recompensas, festa::Saldos saldos = {}) {
-    auto t = festa::mostrarFesta(inicio, std::move(recompensas), QStringLiteral("Você recebeu…"), std::move(saldos));
+    auto t = festa::mostrarFesta(inicio, std::move(recompensas), QStringLiteral("You received…"), std::move(saldos));
     tempo.avancar(1ms);
     return t;
   }
@@ -67,7 +67,7 @@ TEST_F(Festa, SemRecompensasMostraNadaNovoEAContagemDoQueMudou) {
   ASSERT_NE(painel(), nullptr);
   EXPECT_TRUE(som.eventos().contains("som:j7_recompensa.ogg"));
   auto* titulo = painel()->findChild<TextoVorane*>(QStringLiteral("festa-titulo"));
-  EXPECT_EQ(titulo->texto(), "VOCÊ RECEBEU…");
+  EXPECT_EQ(titulo->texto(), "YOU RECEIVED…");
   ASSERT_NE(painel()->findChild<TextoVorane*>(QStringLiteral("festa-nada-novo")), nullptr);
   EXPECT_EQ(painel()->findChild<TextoVorane*>(QStringLiteral("festa-nada-novo"))->texto(), "Nothing new this time.");
   EXPECT_EQ(painel()->findChild<ListaRecompensas*>(), nullptr);

@@ -45,4 +45,16 @@ TEST(KitIdioma, EscolherTrocaALinguaDeUmaTelaMostrada) {
   EXPECT_EQ(seletor->params().opcoes[0].second, Textos(QStringLiteral("ja")).t("idioma_aparelho"));
 }
 
+TEST(KitIdioma, TextosNaLinguaDaTelaOndeEsta) {
+  apoio::AmbienteJogo amb;
+  QWidget tela;
+  tela.setLocale(QLocale(QLocale::Japanese));
+  auto* seletor = new SeletorIdioma(amb.jogo);  // made before it has a place
+  seletor->setParent(&tela);
+  EXPECT_EQ(seletor->params().rotulo, Textos(QStringLiteral("ja")).t("idioma"));
+  EXPECT_EQ(seletor->params().opcoes[0].second, Textos(QStringLiteral("ja")).t("idioma_aparelho"));
+  tela.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  EXPECT_EQ(seletor->params().opcoes[0].second, QStringLiteral("Idioma do aparelho"));
+}
+
 }  // namespace

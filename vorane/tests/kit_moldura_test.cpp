@@ -102,6 +102,21 @@ TEST(KitMoldura, ChipsSaoOsDaMoedaDoKitSeguemOJogoETocamSemSom) {
   EXPECT_EQ(som.toques(), 0) << "currency chips play no tap sound";
 }
 
+TEST(KitMoldura, ChipEscreveOValorNosNumerosDaLinguaDeOndeEsta) {
+  apoio::AmbienteJogo amb;
+  amb.logar({{"perfil", {{"id", "j1"}}}, {"moedas", {{"lumens", 1200}, {"prismas", 30}}}});
+  QWidget anfitriao;
+  anfitriao.setLocale(QLocale(QLocale::English));
+  auto* tela = new TelaVorane({.titulo = "x", .jogo = &amb.jogo});  // made before it has a place
+  tela->setParent(&anfitriao);
+  auto* lumens = tela->chipMoeda("lumens");
+  ASSERT_NE(lumens, nullptr);
+  const auto mostrado = [&] { return lumens->findChild<TextoVorane*>()->texto(); };
+  EXPECT_EQ(mostrado(), "1,200");
+  anfitriao.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  EXPECT_EQ(mostrado(), "1.200") << "the host's language change reaches the chip";
+}
+
 TEST(KitMoldura, FundoLeAArteUmaVezPorOrigem) {
   FundoArena f({.arte = QStringLiteral("assets/art/ui/icones/admin_base.png"), .animar = false});
   f.resize(120, 80);

@@ -266,8 +266,23 @@ TelaNovidades::TelaNovidades(QWidget* pai) : QWidget(pai) {
   lc->addWidget(new Carregando({.tamanho = 40}), 0, Qt::AlignCenter);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new TelaVorane({.titulo = Textos::de(this).t(QStringLiteral("novidades")), .corpo = _corpo}));
+  _tela = new TelaVorane({.titulo = Textos::de(this).t(QStringLiteral("novidades")), .corpo = _corpo});
+  l->addWidget(_tela);
   [[maybe_unused]] auto t = _carregar();
+}
+
+void TelaNovidades::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::LocaleChange || !_tela) return;
+  // The frame's title, written in the language the screen had when it was made.
+  const QString antes = _tela->tituloMostrado();
+  const QString agora = Textos::de(this).t(QStringLiteral("novidades")).toUpper();
+  if (antes == agora) return;
+  for (TextoVorane* t : _tela->findChildren<TextoVorane*>())
+    if (t->texto() == antes) {
+      t->definirTexto(agora);
+      break;
+    }
 }
 
 QCoro::Task<> TelaNovidades::_carregar() {

@@ -21,6 +21,8 @@
 #include <optional>
 #include <vector>
 
+class TelaVorane;
+
 class ImagemArte;
 
 namespace novidades_tela {
@@ -104,8 +106,13 @@ public:
   FileiraSobDemanda* fileira() const { return _fileira; }
   bool carregado() const { return _carregado; }
 
+protected:
+  // The title follows the language of the place the screen is shown in.
+  void changeEvent(QEvent* e) override;
+
 private:
   QCoro::Task<> _carregar();
+  TelaVorane* _tela = nullptr;
   QWidget* _corpo;
   QPointer<FileiraSobDemanda> _fileira;
   bool _carregado = false;

@@ -15,18 +15,6 @@ QString caminhoFolha(const QString& heroi) {
                                : QStringLiteral("assets/art/herois/_invalido_/expressoes.webp");
 }
 
-// A plain fill: the last fallback when neither the sheet nor the icon exists.
-class _Preenchimento final : public QWidget {
-public:
-  _Preenchimento() { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(MedalhaoFala::corVazia));
-  }
-};
-
 // The frame, drawn over the face.
 class _Borda final : public QWidget {
 public:
@@ -53,8 +41,10 @@ MedalhaoFala::MedalhaoFala(QString heroi_, int expressao_, QColor cor_, QWidget*
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const QString folha = caminhoFolha(heroi);
   _semFolha = !Arte::existe(folha);
-  // The icon stands in for a missing sheet, the fill for a missing icon.
-  auto* icone = new ImagemArte({.caminho = Arte::icone(heroi), .reserva = new _Preenchimento, .ajuste = AjusteArte::cobrir});
+  // The icon stands in for a missing sheet, the hero's letter on its colour for a missing icon.
+  auto* reserva = new ReservaHeroi(heroi);
+  reserva->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* icone = new ImagemArte({.caminho = Arte::icone(heroi), .reserva = reserva, .ajuste = AjusteArte::cobrir});
   if (_semFolha) {
     _folha = icone;
   } else {

@@ -7,7 +7,7 @@
 //   m->setFixedSize(72, 72);
 //   m->definirExpressao(4);   // slides to the middle of the bottom row
 //
-// Without a sheet the hero's icon fills the frame; without an icon too, a plain dark fill.
+// Without a sheet the hero's icon fills the frame; without an icon too, the hero's letter on its colour.
 #pragma once
 
 #include <QColor>
@@ -40,7 +40,7 @@ public:
   // The sheet as laid out now (its top-left corner inside the medallion), and its element.
   QPointF posicaoFolha() const { return _posicao; }
   ImagemArte* folha() const { return _folha; }
-  // True when the sheet is missing and the icon (or the fill) stands in its place.
+  // True when the sheet is missing and the icon (or the letter) stands in its place.
   bool semFolha() const { return _semFolha; }
 
 protected:

@@ -805,6 +805,23 @@ void BotaoIcone::paintEvent(QPaintEvent*) {
   }
 }
 
+namespace {
+
+// Calls `aoEvento` with each event of the object it filters (and lets the event go on).
+class FiltroLinguaChip final : public QObject {
+public:
+  FiltroLinguaChip(QObject* dono, std::function<void(QEvent*)> aoEvento) : QObject(dono), _aoEvento(std::move(aoEvento)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    _aoEvento(e);
+    return false;
+  }
+
+private:
+  std::function<void(QEvent*)> _aoEvento;
+};
+
+}  // namespace
+
 ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
   const bool p = prismas();
   auto* conteudo = new QWidget;
@@ -841,6 +858,16 @@ ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai)
   setMinimumHeight(48);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   atualizarAtivo();
+  // The amount is written in the numbers of the language of the place the chip is put in (made
+  // before it has a parent, the chip starts in the default language's).
+  auto* lingua = new FiltroLinguaChip(this, [this](QEvent* e) {
+    if (e->type() != QEvent::LocaleChange || !_valor) return;
+    const QString texto = Textos::de(this).n(_params.valor);
+    if (texto == _valor->texto()) return;
+    _valor->definirTexto(texto);
+    updateGeometry();
+  });
+  installEventFilter(lingua);
 }
 
 QAccessible::Role ChipMoeda::papelAcessivel() const { return ativo() ? QAccessible::Button : QAccessible::StaticText; }

@@ -3,6 +3,8 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 
+#include <QEvent>
+
 namespace {
 // The choice runs on its own; a failure to store it leaves the language as it was.
 QCoro::Task<> trocar(Jogo& jogo, QString codigo) {
@@ -25,11 +27,28 @@ std::vector<std::pair<QString, QString>> SeletorIdioma::opcoes(const Jogo& jogo)
   return lista;
 }
 
+namespace {
+// Whether the widget or one of its ancestors was given a language of its own.
+bool comLinguaPropria(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->testAttribute(Qt::WA_SetLocale)) return true;
+  return false;
+}
+}  // namespace
+
+void SeletorIdioma::changeEvent(QEvent* e) {
+  SeletorVorane<QString>::changeEvent(e);
+  if (e->type() == QEvent::LocaleChange && comLinguaPropria(this)) reconstruir();
+}
+
 void SeletorIdioma::reconstruir() {
-  const Textos tx(_jogo.i18n.idioma());
+  // Its texts in the language of the screen it is on, the app's language where no screen gave one.
+  const Textos tx = comLinguaPropria(this) ? Textos::de(this) : Textos(_jogo.i18n.idioma());
   Jogo* jogo = &_jogo;
+  std::vector<std::pair<QString, QString>> lista = opcoes(_jogo);
+  lista.front().second = tx.t(QStringLiteral("idioma_aparelho"));
   definir({.valor = _jogo.i18n.escolhido().value_or(QStringLiteral("auto")),
-           .opcoes = opcoes(_jogo),
+           .opcoes = lista,
            .aoMudar = [jogo](const QString& codigo) { [[maybe_unused]] auto t = trocar(*jogo, codigo); },
            .rotulo = tx.t(QStringLiteral("idioma")),
            .expandir = false,

@@ -1,6 +1,7 @@
 // The language selector: following the device ("auto") or one of the languages the language
 // manager makes available; a choice goes to `Jogo::trocarLingua`, which stores it and switches
-// the language. Rebuilt whenever the language manager notifies.
+// the language. Rebuilt whenever the language manager notifies, and in the language of the place
+// it is shown in when that place's language changes.
 #pragma once
 
 #include "ui/kit/controles.hpp"
@@ -13,6 +14,9 @@ public:
 
   // The options as listed: "auto" first, then every available language.
   static std::vector<std::pair<QString, QString>> opcoes(const Jogo& jogo);
+
+protected:
+  void changeEvent(QEvent* e) override;
 
 private:
   void reconstruir();

@@ -72,7 +72,7 @@ QWidget* TelaConfiguracoes::_secaoAjuda(const Textos& tx) {
     if (vivo) vivo->_abrirUrl(paginaDoServidor(QStringLiteral("/vorane/privacidade")));
   });
   auto* versao = _linha(tx.t(QStringLiteral("versao")), {.icone = Gx::info,
-                                                         .sub = _versao + QStringLiteral(" · ") + tx.t(QStringLiteral("canal_desktop"))});
+                                                         .sub = (_versao.isEmpty() ? QString() : _versao + QStringLiteral(" · ")) + tx.t(QStringLiteral("canal_desktop"))});
   versao->setObjectName(QStringLiteral("cfg-ajuda-versao"));
   linhas.push_back(versao);
 
