@@ -3,11 +3,15 @@
 // server request without the right, at most 40 matches, a failed match list as the error state
 // with its retry) and staff (the role button only with "papeis", the role dialog's confirmed,
 // single body, a refusal keeping the dialog); with pictures of each tab loaded, empty and failed.
+// Also every console list's bound and its rows made a batch per turn.
 #include "admin_x2_apoio.hpp"
 
 #include "src/telas/admin/admin_x2_equipe.hpp"
+#include "src/telas/admin/admin_x2_jogo_limpo.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
+#include "src/telas/admin_historico_liveops/admin_historico_liveops.hpp"
 #include "src/telas/modos.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 namespace x2 {
 namespace {
@@ -124,6 +128,90 @@ TEST_F(ListasAdmin, PedidosSemValorEVazio) {
   ASSERT_TRUE(esperarAte([&] { return carregado("admin-pedidos-carregador"); }));
   EXPECT_NE(aba->findChild<EstadoErro*>(), nullptr);
   apoio::salvarTela(nav, "admin_pedidos", "erro", "en");
+}
+
+// Object entries of a list longer than any the console gets, with a non-object among them.
+Json muitas(int n) {
+  Json lista = Json::array({"nao e objeto"});
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    lista.push_back({{"id", "e" + id}, {"chave", "k" + id}, {"public_id", "p" + id}, {"grupo", "xp"}, {"estado", "ativo"}, {"pode_desfazer", true}});
+  }
+  return lista;
+}
+
+// Every console list built from a server document keeps its first 1000 entries (the object
+// ones among them: 999 here; the rest is dropped) and makes its rows a batch per turn of the
+// event loop, so a tab with a huge answer answers at once.
+TEST_F(ListasAdmin, ListasLongasLimitadasEFeitasAosPoucos) {
+  struct Caso {
+    const char* aba;
+    Json pode;
+    const char* rota;
+    const char* lista;
+    const char* caixa;  // the widget whose rows the list makes
+    int quantidade;
+  };
+  const Caso casos[] = {
+      {"auditoria", Json::object(), "/admin/auditoria", "registros", "admin-auditoria", 999},
+      {"pedidos", {{"compras", true}}, "/admin/compras", "compras", "admin-pedidos", 999},
+      {"equipe", {{"gms", true}}, "/admin/equipe", "equipe", "admin-equipe", 999},
+      {"eventos", {{"eventos", true}}, "/admin/eventos", "eventos", "admin-eventos-conteudo", 999},
+      {"loja_eventos", {{"loja", true}}, "/admin/loja/eventos", "eventos", "admin-loja-eventos-conteudo", 999},
+      {"agenda_liveops", {{"eventos_encerrar", true}}, "/admin/liveops/agenda", "eventos", "agenda-conteudo", 999},
+      // One group title before its parameters.
+      {"balanceamento", {{"balanceamento", true}}, "/admin/balanceamento", "parametros", "admin-bal-conteudo", 1000},
+      {"codigos", {{"codigos", true}}, "/admin/codigos", "codigos", "admin-codigos-lista", 999},
+      {"jogo_limpo", {{"jogo_limpo", true}}, "/admin/jogo-limpo/ocorrencias?filtro=pendentes", "ocorrencias", "admin-jl-lista", 999},
+      {"conduta", {{"conduta", true}}, "/admin/conduta/casos", "casos", "moderacao-registros", 999},
+      {"conduta", {{"conduta", true}}, "/admin/conduta/casos", "eventos", "moderacao-eventos", 999},
+      {"fotos", {{"fotos", true}}, "/admin/fotos", "historico", "moderacao-registros", 999},
+  };
+  amb.servidor.responder("GET", "/admin/codigos/catalogo", Resposta::json(200, Json::object()));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.aba) + " " + c.lista);
+    amb.servidor.responder("GET", QString::fromLatin1(c.rota), Resposta::json(200, {{c.lista, muitas(1200)}, {"pode_editar", true}}));
+    QWidget* aba = abrir(QString::fromLatin1(c.aba), c.pode);
+    ASSERT_NE(aba, nullptr);
+    MontagemEmLotes* m = nullptr;
+    ASSERT_TRUE(esperarAte([&] { return (m = montagemDe(tela()->findChild<QWidget*>(QString::fromLatin1(c.caixa)))) != nullptr; }));
+    EXPECT_EQ(m->quantidade(), c.quantidade);
+    EXPECT_LT(m->feitos(), m->quantidade()) << "the rows are not all made in one turn";
+    ASSERT_TRUE(esperarAte([&] { return m->completa(); }, 30s));
+    fechar();
+  }
+
+  // The history of the balance changes, a panel of its own.
+  amb.servidor.responder("GET", "/admin/balanceamento/historico", Resposta::json(200, {{"itens", muitas(1200)}, {"revisao", 3}}));
+  AdminHistoricoLiveOps historico(Textos(QStringLiteral("pt")), jogo.api, {});
+  historico.resize(640, 600);
+  historico.show();
+  MontagemEmLotes* m = nullptr;
+  ASSERT_TRUE(esperarAte([&] { return (m = montagemDe(historico.findChild<QWidget*>(QStringLiteral("admin-hist-lista")))) != nullptr; }));
+  EXPECT_EQ(m->quantidade(), 999);
+  EXPECT_LT(m->feitos(), 999);
+  ASSERT_TRUE(esperarAte([&] { return m->completa(); }, 30s));
+  EXPECT_EQ(historico.botoesDesfazer().size(), 999u);
+}
+
+// Lists inside one entry and the search results have bounds of their own.
+TEST_F(ListasAdmin, ListasDentroDeUmaEntradaEBuscaLimitadas) {
+  Json campos = Json::array();
+  for (int i = 0; i < 500; ++i) campos.push_back({{"campo", "c" + std::to_string(i)}, {"recebido", i}, {"aplicado", 0}});
+  amb.servidor.responder("GET", "/admin/jogo-limpo/ocorrencias?filtro=pendentes",
+                         Resposta::json(200, {{"ocorrencias", {{{"id", "o1"}, {"campos", campos}}}}}));
+  QWidget* aba = abrir("jogo_limpo", {{"jogo_limpo", true}});
+  ASSERT_TRUE(esperarAte([&] { return carregado("admin-jl-carregador"); }));
+  EXPECT_EQ(aba->findChildren<QWidget*>("admin-jl-campo").size(), static_cast<qsizetype>(admin::kMaxCamposOcorrencia));
+  fechar();
+
+  Json jogadores = Json::array();
+  for (int i = 0; i < 200; ++i) jogadores.push_back({{"public_id", "p" + std::to_string(i)}, {"name", "J" + std::to_string(i)}});
+  amb.servidor.responder("GET", "/admin/jogadores", Resposta::json(200, {{"jogadores", jogadores}}));
+  aba = abrir("contas", {{"jogadores", true}});
+  ASSERT_TRUE(esperarAte([&] { return aba->findChildren<QWidget*>("contas-linha").size() > 0; }));
+  girar(20ms);
+  EXPECT_EQ(aba->findChildren<QWidget*>("contas-linha").size(), 60);
 }
 
 Json partidas(int n) {

@@ -908,6 +908,26 @@ TEST_F(PaginasTaticas, RankingMostraLinhasOuOVazio) {
 }
 
 
+// The cosmetics and ranking pages show at most 200 entries of a list of thousands.
+TEST_F(PaginasTaticas, ListasEnormesDasPaginasSaoCortadas) {
+  Json itens = Json::array(), ranking = Json::array();
+  for (int i = 0; i < 5000; ++i) {
+    itens.push_back({{"id", "brilho_" + std::to_string(i)}, {"possui", false}, {"preco", 300}});
+    ranking.push_back({{"id", "j" + std::to_string(i)}, {"nome", "P" + std::to_string(i)}, {"pontos", 5000 - i}});
+  }
+  amb.servidor.responder("GET", "/arena-tatica/cosmeticos", Resposta::json(200, {{"itens", itens}}));
+  amb.servidor.responder("GET", "/arena-tatica/ranking", Resposta::json(200, {{"ranking", ranking}}));
+  [[maybe_unused]] auto t = abrirLojaTatica(inicio, jogo);
+  ASSERT_TRUE(esperarAte([&] { return !noTopo<BotaoVorane>("arena_tatica_cosmetico").empty(); }));
+  EXPECT_EQ(noTopo<BotaoVorane>("arena_tatica_cosmetico").size(), 200u);
+  nav.fechar();
+  girar(30ms);
+  [[maybe_unused]] auto t2 = abrirRankingTatico(inicio, jogo);
+  ASSERT_TRUE(esperarAte([&] { return !noTopo<QWidget>("arena_tatica_ranking_linha").empty(); }));
+  EXPECT_EQ(noTopo<QWidget>("arena_tatica_ranking_linha").size(), 200u);
+}
+
+
 // ---- Pictures ----
 
 class ArenaTaticaIdiomas : public ArenaTatica, public ::testing::WithParamInterface<const char*> {

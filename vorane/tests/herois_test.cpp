@@ -118,6 +118,15 @@ protected:
 
 // ---- Reading the document ----
 
+// A hero's skin list of thousands gives its first 100 objects, one skin button each.
+TEST(HeroisDados, SkinsDeUmHeroiLimitadas) {
+  Json skins = Json::array({"nao e objeto"});
+  for (int i = 0; i < 5000; ++i) skins.push_back({{"id", "aegis_" + std::to_string(i)}});
+  const std::vector<Json> lidas = TelaHeroi::skinsDe({{"skins", skins}});
+  ASSERT_EQ(lidas.size(), 99u);
+  EXPECT_EQ(lidas.front()["id"], "aegis_0");
+}
+
 TEST(HeroisDados, MaestriaSoComDoisNumerosEIndiceComIdsDeTexto) {
   const auto m = [](Json e) { return herois::_maestria(&e); };
   EXPECT_FALSE(herois::_maestria(nullptr));

@@ -262,6 +262,12 @@ TEST_F(Missoes, ListasEnormesLimitadasEMontadasAosPoucos) {
   EXPECT_EQ(direta.metas().size(), missoes::kMaxEntradas + 1);
   EXPECT_EQ(direta.metas().back()->meta["id"], "fim");
   EXPECT_EQ(direta.titulos(), QStringList({"Um", "Dois"}));
+
+  // A goal gives a few rewards: a list of thousands shows its first eight.
+  Json premios = Json::array();
+  for (int i = 0; i < 10000; ++i) premios.push_back({{"tipo", "lumens"}, {"qtd", i + 1}});
+  missoes::Meta muitas(meta("r", "Rewards", {{"recompensa", premios}}), {}, {});
+  EXPECT_EQ(muitas.nomesRecompensas().size(), 8);
 }
 
 TEST_F(Missoes, ColetarVoaGiraCelebraERecarrega) {

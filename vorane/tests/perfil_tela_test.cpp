@@ -321,6 +321,13 @@ TEST_F(Perfil, VisaoGeralDoResumo) {
   EXPECT_EQ(t->cabecalho()->findChild<QWidget*>("perfil-liga-linha"), nullptr);
   EXPECT_EQ(t->corpoAba()->findChild<QWidget*>("perfil-chips")->findChildren<QWidget*>().size(), 0);
   EXPECT_EQ(t->corpoAba()->findChildren<TextoVorane*>("perfil-liga-nome")[0]->texto(), "No ranked yet");
+
+  // The last ten matches: a list of thousands shows its first ten chips.
+  r["estatisticas"]["recentes"] = Json::array();
+  for (int i = 0; i < 5000; ++i) r["estatisticas"]["recentes"].push_back(i % 2 == 0);
+  amb.servidor.responder("GET", "/perfil/resumo", Resposta::json(200, r));
+  t = abrir(QString("j9"));
+  EXPECT_EQ(t->corpoAba()->findChild<QWidget*>("perfil-chips")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 10);
 }
 
 TEST_F(Perfil, PublicoCarregaOResumoUmaVezEOProprioACadaAba) {

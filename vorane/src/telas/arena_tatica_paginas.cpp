@@ -3,6 +3,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -20,6 +21,9 @@
 using namespace arena_tatica;
 
 namespace {
+
+// The cosmetics and ranking pages list far fewer entries than this; the rest is dropped.
+constexpr std::size_t kMaxItensPagina = 200;
 
 using tema::cores::ouro;
 using tema::cores::roxo;
@@ -111,7 +115,7 @@ QWidget* conteudoLoja(QWidget* pagina, Jogo& jogo, const Json& doc, std::functio
   lc->setSpacing(10);
   const Json& itens = membroPagina(doc, "itens");
   if (itens.is_array())
-    for (const Json& item : itens) {
+    for (const Json& item : leitura::limitar(itens, kMaxItensPagina, "arena_tatica.itens")) {
       if (!item.is_object()) continue;
       const Cosmetico c = cosmetico(textoServidor(item, "id"), l);
       auto* linha = new QWidget;
@@ -153,7 +157,7 @@ QWidget* conteudoRanking(QWidget* pagina, const Json& doc) {
   std::vector<const Json*> linhas;
   const Json& ranking = membroPagina(doc, "ranking");
   if (ranking.is_array())
-    for (const Json& r : ranking)
+    for (const Json& r : leitura::limitar(ranking, kMaxItensPagina, "arena_tatica.ranking"))
       if (r.is_object()) linhas.push_back(&r);
   if (linhas.empty()) {
     auto* vazio = new TextoVorane(texto(l, "O ranking começa na primeira partida.", "The ranking begins with the first match.",

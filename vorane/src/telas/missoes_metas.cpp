@@ -34,6 +34,8 @@ int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
   return static_cast<int>(v);
 }
 
+constexpr std::size_t kMaxRecompensasMeta = 8;
+
 }  // namespace
 
 std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t maximo) {
@@ -122,26 +124,24 @@ Meta::Meta(Json meta_, AcaoColetar coletar, AcaoIr ir, QWidget* pai)
   lr->setContentsMargins(0, 0, 0, 0);
   lr->setSpacing(8);
   lr->addStretch(1);
-  const Json lista = meta.is_object() && meta.contains("recompensa") ? meta["recompensa"] : Json::array();
-  if (lista.is_array())
-    for (const Json& r : lista) {
-      if (!r.is_object()) continue;
-      auto* chip = new QWidget;
-      auto* lc = new QHBoxLayout(chip);
-      lc->setContentsMargins(0, 0, 0, 0);
-      lc->setSpacing(3);
-      lc->addWidget(new IconeRecompensa(r, 18));
-      const QString qtd = tx.n(recompensas::qtdDe(r));
-      auto* texto = new TextoVorane(qtd, tema::corpoEstilo(13, {.cor = QColor::fromRgba(ouro), .peso = 800}));
-      texto->definirMaxLinhas(1);
-      lc->addWidget(texto);
-      const QString nome = recompensas::nomeRecompensa(tx, r);
-      chip->setAccessibleName(nome);
-      chip->setToolTip(nome);
-      lr->addWidget(chip);
-      _quantidades << qtd;
-      _nomes << nome;
-    }
+  // A goal gives a few rewards (the box shows two or three): a longer list is no real document.
+  for (const Json& r : mapas(meta, "recompensa", kMaxRecompensasMeta)) {
+    auto* chip = new QWidget;
+    auto* lc = new QHBoxLayout(chip);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->setSpacing(3);
+    lc->addWidget(new IconeRecompensa(r, 18));
+    const QString qtd = tx.n(recompensas::qtdDe(r));
+    auto* texto = new TextoVorane(qtd, tema::corpoEstilo(13, {.cor = QColor::fromRgba(ouro), .peso = 800}));
+    texto->definirMaxLinhas(1);
+    lc->addWidget(texto);
+    const QString nome = recompensas::nomeRecompensa(tx, r);
+    chip->setAccessibleName(nome);
+    chip->setToolTip(nome);
+    lr->addWidget(chip);
+    _quantidades << qtd;
+    _nomes << nome;
+  }
   l->addWidget(caixa, 0, Qt::AlignVCenter);
 
   switch (_controle) {

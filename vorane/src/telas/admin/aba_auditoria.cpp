@@ -7,8 +7,11 @@
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace admin {
 
@@ -32,7 +35,7 @@ QWidget* abaAuditoria(const ContextoAdmin& ctx) {
       {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/auditoria")); },
        .construir = [](QWidget* contexto, const Json& doc, std::function<void()>) -> QWidget* {
          const Textos tx = Textos::de(contexto);
-         const std::vector<Json> registros = objetos(doc, "registros");
+         std::vector<Json> registros = objetos(doc, "registros");
          if (registros.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_sem_auditoria")), Gx::olho);
          auto* lista = new QWidget;
          lista->setObjectName(QStringLiteral("admin-auditoria"));
@@ -41,10 +44,12 @@ QWidget* abaAuditoria(const ContextoAdmin& ctx) {
          l->setSpacing(2);
          const Json& todas = membro(doc, "todas");
          if (!(todas.is_boolean() && todas.get<bool>())) l->addWidget(aviso(tx.t(QStringLiteral("adm_so_minhas"))));
-         for (const Json& r : registros) {
-           const TextosLinha t = linhaAuditoria(tx, r);
-           l->addWidget(new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = Gx::olho, .compacta = true}));
-         }
+         // Up to a thousand records: the rows follow a batch per turn of the event loop.
+         auto lidos = std::make_shared<const std::vector<Json>>(std::move(registros));
+         emLotes(l, static_cast<int>(lidos->size()), [tx, lidos](int i) -> QWidget* {
+           const TextosLinha t = linhaAuditoria(tx, (*lidos)[static_cast<std::size_t>(i)]);
+           return new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = Gx::olho, .compacta = true});
+         });
          l->addStretch(1);
          return rolagem(lista);
        }});

@@ -9,6 +9,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 namespace admin {
 
@@ -373,32 +375,49 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
   l->addWidget(new PainelVorane(ritmo));
 
   Jogo* j = &_jogo;
+  // The groups' titles and their parameters (up to a thousand) as one sequence of rows, made a
+  // batch per turn of the event loop; a title keeps the gap of 6 above it.
+  struct Item {
+    QString grupo;  // a group's title, or none for a parameter
+    Json parametro;
+  };
+  auto itens = std::make_shared<std::vector<Item>>();
   for (const GrupoBalanceamento& g : gruposBalanceamento(doc)) {
-    l->addSpacing(6);
-    auto* titulo = new TituloSecao(tituloGrupo(tx, g.id));
-    titulo->setObjectName(QStringLiteral("admin-bal-grupo"));
-    l->addWidget(titulo);
-    for (const Json& p : g.parametros) {
-      auto* direita = new QWidget;
-      auto* ld = new QHBoxLayout(direita);
-      ld->setContentsMargins(0, 0, 0, 0);
-      ld->setSpacing(6);
-      const Json& atual = membro(p, "atual");
-      const bool difere = atual != membro(p, "padrao");
-      ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? corAviso : tema::cores::textoClaro), .peso = 700})));
-      ld->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(tema::cores::textoApagado), 18));
-      auto* linha = new LinhaVorane({.titulo = rotuloParametro(p, tx),
-                                     .subtitulo = texto(membro(p, "min")) + QChar(0x2013) + texto(membro(p, "max")),
-                                     .direita = direita,
-                                     .aoTocar = [contexto = QPointer<QWidget>(conteudo), j, p, podeEditar, contrato, recarregar] {
-                                       if (!contexto) return;
-                                       [[maybe_unused]] auto t = EditorBalanceamento::editar(contexto, *j, p, podeEditar, contrato, recarregar);
-                                     },
-                                     .compacta = true});
-      linha->setObjectName(QStringLiteral("admin-bal-param-") + texto(membro(p, "chave")));
-      l->addWidget(linha);
-    }
+    itens->push_back({tituloGrupo(tx, g.id), Json()});
+    for (const Json& p : g.parametros) itens->push_back({QString(), p});
   }
+  const int espaco = l->spacing();
+  emLotes(l, static_cast<int>(itens->size()), [tx, itens, espaco, conteudo, j, podeEditar, contrato, recarregar](int i) -> QWidget* {
+    const Item& item = (*itens)[static_cast<std::size_t>(i)];
+    if (!item.grupo.isNull()) {
+      auto* caixa = new QWidget;
+      auto* lc = new QVBoxLayout(caixa);
+      lc->setContentsMargins(0, 6 + espaco, 0, 0);
+      auto* titulo = new TituloSecao(item.grupo);
+      titulo->setObjectName(QStringLiteral("admin-bal-grupo"));
+      lc->addWidget(titulo);
+      return caixa;
+    }
+    const Json& p = item.parametro;
+    auto* direita = new QWidget;
+    auto* ld = new QHBoxLayout(direita);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->setSpacing(6);
+    const Json& atual = membro(p, "atual");
+    const bool difere = atual != membro(p, "padrao");
+    ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? corAviso : tema::cores::textoClaro), .peso = 700})));
+    ld->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(tema::cores::textoApagado), 18));
+    auto* linha = new LinhaVorane({.titulo = rotuloParametro(p, tx),
+                                   .subtitulo = texto(membro(p, "min")) + QChar(0x2013) + texto(membro(p, "max")),
+                                   .direita = direita,
+                                   .aoTocar = [contexto = QPointer<QWidget>(conteudo), j, p, podeEditar, contrato, recarregar] {
+                                     if (!contexto) return;
+                                     [[maybe_unused]] auto t = EditorBalanceamento::editar(contexto, *j, p, podeEditar, contrato, recarregar);
+                                   },
+                                   .compacta = true});
+    linha->setObjectName(QStringLiteral("admin-bal-param-") + texto(membro(p, "chave")));
+    return linha;
+  });
   l->addStretch(1);
   return rolagem(conteudo);
 }

@@ -10,11 +10,14 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace admin {
 
@@ -187,7 +190,10 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
            topo->addWidget(botao);
          }
          l->addLayout(topo);
-         for (const Json& m : objetos(doc, "equipe")) {
+         // Up to a thousand members: the rows follow a batch per turn of the event loop.
+         auto membros = std::make_shared<const std::vector<Json>>(objetos(doc, "equipe"));
+         emLotes(l, static_cast<int>(membros->size()), [j, tx, membros](int i) -> QWidget* {
+           const Json& m = (*membros)[static_cast<std::size_t>(i)];
            const QString nome = texto(membro(m, "name"));
            auto* avatar = new AvatarVorane({.id = texto(membro(m, "public_id")),
                                             .nome = nome,
@@ -199,8 +205,8 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
                                             .tamanho = 32});
            auto* linha = new LinhaVorane({.titulo = nome, .subtitulo = subtituloMembro(tx, m), .icone = static_cast<QWidget*>(avatar)});
            linha->setObjectName(QStringLiteral("admin-membro"));
-           l->addWidget(linha);
-         }
+           return linha;
+         });
          l->addStretch(1);
          return rolagem(corpo);
        }});

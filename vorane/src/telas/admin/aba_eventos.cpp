@@ -8,12 +8,14 @@
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace admin {
 
@@ -265,14 +267,18 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
     vazio->setObjectName(QStringLiteral("admin-eventos-vazio"));
     l->addWidget(vazio);
   }
-  for (const Json& e : eventos) {
+  // Up to a thousand events: the panels follow a batch per turn of the event loop.
+  auto lidos = std::make_shared<const std::vector<Json>>(eventos);
+  auto documento = std::make_shared<const Json>(doc);
+  emLotes(l, static_cast<int>(lidos->size()), [this, tx, lidos, documento, recarregar](int i) -> QWidget* {
+    const Json& e = (*lidos)[static_cast<std::size_t>(i)];
     const LinhasEvento ls = linhasEvento(e, tx.idioma());
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
     li->addWidget(new TextoVorane(ls.titulo, tema::corpoEstilo(14, {.peso = 700})));
     li->addWidget(new TextoVorane(ls.periodo, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
     li->addWidget(new TextoVorane(ls.efeitos, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::acento)})));
-    if (encerravel(doc, e)) {
+    if (encerravel(*documento, e)) {
       auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_encerrar")),
                                  .aoTocar = [this, e, recarregar] { [[maybe_unused]] auto t = encerrar(e, recarregar); },
                                  .estilo = EstiloBotao::perigo,
@@ -284,8 +290,8 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
     if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
     auto* painel = new PainelVorane(item, pp);
     painel->setObjectName(QStringLiteral("admin-evento-") + texto(membro(e, "id")));
-    l->addWidget(painel);
-  }
+    return painel;
+  });
   l->addStretch(1);
   return rolagem(conteudo);
 }

@@ -6,8 +6,11 @@
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace admin {
 
@@ -103,14 +106,17 @@ void JogoLimpo::montar() {
 
 QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
   const Textos tx = Textos::de(contexto);
-  const std::vector<Json> ocorrencias = objetos(doc, "ocorrencias");
+  auto ocorrencias = std::make_shared<const std::vector<Json>>(objetos(doc, "ocorrencias"));
   _botoes.clear();
-  if (ocorrencias.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
+  if (ocorrencias->empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
   auto* lista = new QWidget;
+  lista->setObjectName(QStringLiteral("admin-jl-lista"));
   auto* l = new QVBoxLayout(lista);
   l->setContentsMargins(4, 4, 4, 4);
   l->setSpacing(10);
-  for (const Json& o : ocorrencias) l->addWidget(cartao(tx, o));
+  // Up to a thousand cards: they follow a batch per turn of the event loop.
+  emLotes(l, static_cast<int>(ocorrencias->size()),
+          [this, tx, ocorrencias](int i) -> QWidget* { return cartao(tx, (*ocorrencias)[static_cast<std::size_t>(i)]); });
   l->addStretch(1);
   return rolagem(lista);
 }
@@ -125,7 +131,8 @@ QWidget* JogoLimpo::cartao(const Textos& tx, const Json& o) {
   l->addWidget(linhaSimples(linhas[0], 13.5, tema::cores::textoClaro, 800));
   for (int i = 1; i < linhas.size(); ++i) l->addWidget(linhaSimples(linhas[i], 12, tema::cores::textoApagado));
   l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_jl_campos")), 12.5, tema::cores::textoClaro, 700));
-  for (const Json& c : objetos(o, "campos")) {
+  // A check reports a few fields of an answer: a longer list is no real document.
+  for (const Json& c : objetos(o, "campos", kMaxCamposOcorrencia)) {
     const QString linha = QStringLiteral("• ") + texto(membro(c, "campo")) + QStringLiteral(": ") + texto(membro(c, "recebido")) + QStringLiteral(" → ") +
                           texto(membro(c, "aplicado")) + QStringLiteral(" (") + texto(membro(c, "regra")) + QStringLiteral(") ") + texto(membro(c, "detalhe"));
     QWidget* w = linhaSimples(linha, 12);

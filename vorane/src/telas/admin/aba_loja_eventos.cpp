@@ -7,6 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 
 namespace admin {
 
@@ -146,7 +148,10 @@ QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::functio
   l->setContentsMargins(4, 4, 12, 12);
   l->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_loja_config")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
   Jogo* j = &_jogo;
-  for (const Json& p : objetos(doc, "eventos")) {
+  // Up to a thousand packs: the rows follow a batch per turn of the event loop.
+  auto pacotes = std::make_shared<const std::vector<Json>>(objetos(doc, "eventos"));
+  emLotes(l, static_cast<int>(pacotes->size()), [this, tx, j, pacotes, recarregar](int i) -> QWidget* {
+    const Json& p = (*pacotes)[static_cast<std::size_t>(i)];
     auto* item = new QWidget;
     auto* li = new QHBoxLayout(item);
     li->setContentsMargins(0, 0, 0, 0);
@@ -161,8 +166,8 @@ QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::functio
                                .estilo = EstiloBotao::secundario});
     b->setObjectName(QStringLiteral("admin-pacote-editar"));
     li->addWidget(b);
-    l->addWidget(new PainelVorane(item));
-  }
+    return new PainelVorane(item);
+  });
   l->addStretch(1);
   return rolagem(conteudo);
 }

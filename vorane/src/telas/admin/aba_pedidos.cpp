@@ -6,9 +6,12 @@
 
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace admin {
 
@@ -31,7 +34,7 @@ QWidget* abaPedidos(const ContextoAdmin& ctx) {
       {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/compras")); },
        .construir = [](QWidget* contexto, const Json& doc, std::function<void()>) -> QWidget* {
          const Textos tx = Textos::de(contexto);
-         const std::vector<Json> compras = objetos(doc, "compras");
+         std::vector<Json> compras = objetos(doc, "compras");
          if (compras.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_sem_pedidos")), Gx::loja);
          auto* lista = new QWidget;
          lista->setObjectName(QStringLiteral("admin-pedidos"));
@@ -40,10 +43,12 @@ QWidget* abaPedidos(const ContextoAdmin& ctx) {
          l->setSpacing(2);
          const Json& comValor = membro(doc, "com_valor");
          if (!(comValor.is_boolean() && comValor.get<bool>())) l->addWidget(aviso(tx.t(QStringLiteral("adm_sem_valor"))));
-         for (const Json& p : compras) {
-           const TextosLinha t = linhaPedido(p);
-           l->addWidget(new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = Gx::loja, .compacta = true}));
-         }
+         // Up to a thousand orders: the rows follow a batch per turn of the event loop.
+         auto lidas = std::make_shared<const std::vector<Json>>(std::move(compras));
+         emLotes(l, static_cast<int>(lidas->size()), [lidas](int i) -> QWidget* {
+           const TextosLinha t = linhaPedido((*lidas)[static_cast<std::size_t>(i)]);
+           return new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = Gx::loja, .compacta = true});
+         });
          l->addStretch(1);
          return rolagem(lista);
        }});

@@ -40,11 +40,11 @@ const Json& membro(const Json& m, std::string_view chave) {
   return it == m.end() ? nulo : *it;
 }
 
-std::vector<Json> objetos(const Json& m, std::string_view chave) {
+std::vector<Json> objetos(const Json& m, std::string_view chave, std::size_t maximo) {
   std::vector<Json> r;
   const Json& lista = membro(m, chave);
   if (!lista.is_array()) return r;
-  for (const Json& j : leitura::limitar(lista, kMaxLista, "admin.lista"))
+  for (const Json& j : leitura::limitar(lista, std::min(maximo, kMaxLista), "admin.lista"))
     if (j.is_object()) r.push_back(j);
   return r;
 }

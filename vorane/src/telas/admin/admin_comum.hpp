@@ -64,9 +64,10 @@ bool concede(const Json& pode, std::string_view flag);
 // The member `chave` of a map; a null value when `mapa` is not a map or lacks it.
 const Json& membro(const Json& mapa, std::string_view chave);
 // The object entries of the list `chave` of a map, in order (missing or not a list: none), at
-// most `kMaxLista` of them: no console list is longer; the rest is dropped and logged.
+// most `kMaxLista` of them: no console list is longer; the rest is dropped and logged. A list
+// inside an entry has a smaller bound, `maximo`.
 inline constexpr std::size_t kMaxLista = 1000;
-std::vector<Json> objetos(const Json& mapa, std::string_view chave);
+std::vector<Json> objetos(const Json& mapa, std::string_view chave, std::size_t maximo = kMaxLista);
 // The member as a map (a missing one or one that is not a map: an empty map).
 Json mapa(const Json& mapa, std::string_view chave);
 // A finite number (integers and reals); none for anything else.

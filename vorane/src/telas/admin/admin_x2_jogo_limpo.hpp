@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <cstddef>
 
 class BotaoVorane;
 class CarregaApi;
@@ -29,6 +30,8 @@ QStringList botoesOcorrencia(bool podeDecidir, const Json& ocorrencia);
 QRgb bordaOcorrencia(const Json& ocorrencia);
 // The lines of one card, top to bottom, before the buttons.
 QStringList linhasOcorrencia(const Textos& tx, const Json& ocorrencia);
+// The corrected fields a card lists, at most this many (the rest is dropped and logged).
+inline constexpr std::size_t kMaxCamposOcorrencia = 64;
 
 class JogoLimpo final : public QWidget {
   Q_OBJECT

@@ -37,7 +37,7 @@ QString origemDe(const Json& origem, const Json& jogador) {
 }  // namespace
 
 QString caminhoBusca(const QString& t) {
-  return admin::comConsulta(QStringLiteral("/admin/jogadores"), {{QStringLiteral("q"), t.trimmed()}, {QStringLiteral("limite"), QStringLiteral("60")}});
+  return admin::comConsulta(QStringLiteral("/admin/jogadores"), {{QStringLiteral("q"), t.trimmed()}, {QStringLiteral("limite"), QString::number(kLimiteBusca)}});
 }
 
 QString idDe(const Json& publicId) {
@@ -261,7 +261,7 @@ QCoro::Task<> Contas::_buscar() {
   }
   // Only the newest search's answer is shown.
   if (!eu || numero != eu->_busca) co_return;
-  eu->_resultados = admin::objetos(resposta, "jogadores");
+  eu->_resultados = admin::objetos(resposta, "jogadores", kLimiteBusca);
   eu->_preencher();
 }
 

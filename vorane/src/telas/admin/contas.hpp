@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,7 +30,9 @@ class Jogo;
 
 namespace contas {
 
-// The GET path of a search: the text trimmed and form-encoded, the limit 60.
+// The GET path of a search: the text trimmed and form-encoded, the limit `kLimiteBusca`; an
+// answer with more players shows only that many (the rest is dropped and logged).
+inline constexpr std::size_t kLimiteBusca = 60;
 QString caminhoBusca(const QString& texto);
 // The card's path for a result's "public_id"; none for an empty id or one that is neither a
 // text nor a whole number.

@@ -7,6 +7,7 @@
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 using admin::membro;
 using admin::objetos;
@@ -606,7 +608,12 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     vazio->setObjectName(QStringLiteral("agenda-vazia"));
     l->addWidget(vazio);
   }
-  for (const Json& e : eventos) {
+  // Up to a thousand events: the panels follow a batch per turn of the event loop, and their
+  // edit buttons share the one document.
+  auto lidos = std::make_shared<const std::vector<Json>>(eventos);
+  auto documento = std::make_shared<const Json>(doc);
+  emLotes(l, static_cast<int>(lidos->size()), [this, tx, podeEditar, lidos, documento, recarregar](int i) -> QWidget* {
+    const Json& e = (*lidos)[static_cast<std::size_t>(i)];
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
     li->addWidget(textoSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));
@@ -619,7 +626,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
       botoes->setSpacing(8);
       botoes->addStretch(1);
       auto* ed = new BotaoVorane({.rotulo = tx.t(QStringLiteral("agenda_editar")),
-                                  .aoTocar = [this, doc, recarregar, e] { [[maybe_unused]] auto t = _editar(doc, recarregar, e); },
+                                  .aoTocar = [this, documento, recarregar, e] { [[maybe_unused]] auto t = _editar(*documento, recarregar, e); },
                                   .estilo = EstiloBotao::secundario});
       ed->setObjectName(QStringLiteral("agenda-editar"));
       botoes->addWidget(ed);
@@ -634,8 +641,8 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
     auto* painel = new PainelVorane(item, pp);
     painel->setObjectName(QStringLiteral("agenda-evento"));
-    l->addWidget(painel);
-  }
+    return painel;
+  });
   l->addStretch(1);
   return rolagem(conteudo);
 }

@@ -7,6 +7,7 @@
 #include "src/telas/admin/admin_x2_comum.hpp"
 #include "src/telas/admin_foto/motivo_admin_foto.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -311,20 +312,24 @@ void AdminCodigos205::atualizar() {
     _encerrar->definir({.rotulo = tx.t(QStringLiteral("codigo_encerrar")), .aoTocar = _ocupado ? std::function<void()>() : [this] { [[maybe_unused]] auto t = salvar(true); },
                         .estilo = EstiloBotao::perigo});
   }
+  for (std::size_t i = 0; i < _linhas.size(); ++i) definirLinha(i);
+}
+
+void AdminCodigos205::definirLinha(std::size_t i) {
+  const Textos& tx = _tx;
   // The rows: selected, and pressable only when a code can be edited now.
   const bool podeEditar = _carregador && _carregador->dados() && membro(*_carregador->dados(), "pode_editar").is_boolean() &&
                           membro(*_carregador->dados(), "pode_editar").get<bool>();
-  for (std::size_t i = 0; i < _linhas.size() && i < _codigosLinhas.size(); ++i) {
-    LinhaVorane* linha = _linhas[i];
-    if (!linha) continue;
-    const Json c = _codigosLinhas[i];
-    const auto [titulo, subtitulo] = linhaCodigo(tx, c);
-    const std::optional<QString> id = admin::idTexto(membro(c, "id"));
-    const bool marcada = _selecionado && id && admin::idTexto(membro(*_selecionado, "id")) == id;
-    std::function<void()> tocar;
-    if (!_ocupado && podeCriar && podeEditar && id) tocar = [this, c] { selecionar(c); };
-    linha->definir({.titulo = titulo, .subtitulo = subtitulo, .icone = Gx::presente, .aoTocar = tocar, .selecionada = marcada});
-  }
+  if (i >= _linhas.size() || i >= _codigosLinhas.size()) return;
+  LinhaVorane* linha = _linhas[i];
+  if (!linha) return;
+  const Json c = _codigosLinhas[i];
+  const auto [titulo, subtitulo] = linhaCodigo(tx, c);
+  const std::optional<QString> id = admin::idTexto(membro(c, "id"));
+  const bool marcada = _selecionado && id && admin::idTexto(membro(*_selecionado, "id")) == id;
+  std::function<void()> tocar;
+  if (!_ocupado && podeCriar && podeEditar && id) tocar = [this, c] { selecionar(c); };
+  linha->definir({.titulo = titulo, .subtitulo = subtitulo, .icone = Gx::presente, .aoTocar = tocar, .selecionada = marcada});
 }
 
 QWidget* AdminCodigos205::construirLista(QWidget* contexto, const Json& doc) {
@@ -335,12 +340,16 @@ QWidget* AdminCodigos205::construirLista(QWidget* contexto, const Json& doc) {
   l->setSpacing(4);
   _linhas.clear();
   _codigosLinhas = admin::objetos(doc, "codigos");
-  for (std::size_t i = 0; i < _codigosLinhas.size(); ++i) {
+  // Up to a thousand codes: the rows follow a batch per turn of the event loop.
+  const int geracao = ++_geracaoLista;
+  emLotes(l, static_cast<int>(_codigosLinhas.size()), [this, geracao](int) -> QWidget* {
+    if (geracao != _geracaoLista) return nullptr;
     auto* linha = new LinhaVorane({.titulo = {}});
     linha->setObjectName(QStringLiteral("admin-codigo-linha"));
     _linhas.emplace_back(linha);
-    l->addWidget(linha);
-  }
+    definirLinha(_linhas.size() - 1);
+    return linha;
+  });
   Q_UNUSED(contexto);
   // The document has just changed: the catalogue choice and the rows follow it once the loader
   // holds it.

@@ -71,6 +71,7 @@ public:
   const QString& tipo() const { return _tipo; }
   const QString& catalogoId() const { return _catalogoId; }
   bool ocupado() const { return _ocupado; }
+  // The code rows made so far (a long list follows a batch per turn of the event loop).
   const std::vector<QPointer<LinhaVorane>>& linhas() const { return _linhas; }
 
   bool podeMudarRecompensa() const;
@@ -86,6 +87,8 @@ private:
   QWidget* construirLista(QWidget* contexto, const Json& doc);
   std::vector<Json> catalogoDoTipo() const;
   void atualizar();
+  // Row `i` as the code `i` of the list and the current selection and rights.
+  void definirLinha(std::size_t i);
 
   Textos _tx;
   CampoVorane* _codigo = nullptr;
@@ -113,4 +116,5 @@ private:
   BotaoVorane* _encerrar = nullptr;
   std::vector<QPointer<LinhaVorane>> _linhas;
   std::vector<Json> _codigosLinhas;
+  int _geracaoLista = 0;  // the rows of an older list stop being made
 };

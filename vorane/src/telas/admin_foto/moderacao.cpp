@@ -6,10 +6,13 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using admin::membro;
 using admin::texto;
@@ -209,10 +212,23 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
   for (const QString& linha : linhasEstatistica(membro(documento, "estatistica"), tx))
     fluxo->addWidget(new TextoVorane(linha, tema::corpoEstilo(12.5, {.peso = 600})));
   l->addWidget(est);
-  for (const Json& r : admin::objetos(documento, modoFotos() ? "historico" : "casos")) l->addWidget(_painelRegistro(r, tx));
+  // Each list (up to a thousand entries) has its own column, whose rows follow a batch per turn
+  // of the event loop.
+  const auto emColuna = [l](const char* nome, std::vector<Json> entradas, std::function<QWidget*(const Json&)> fazer) {
+    auto* caixa = new QWidget;
+    caixa->setObjectName(QString::fromLatin1(nome));
+    auto* lc = new QVBoxLayout(caixa);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->setSpacing(8);
+    auto lidas = std::make_shared<const std::vector<Json>>(std::move(entradas));
+    emLotes(lc, static_cast<int>(lidas->size()), [lidas, fazer](int i) { return fazer((*lidas)[static_cast<std::size_t>(i)]); });
+    l->addWidget(caixa);
+  };
+  emColuna("moderacao-registros", admin::objetos(documento, modoFotos() ? "historico" : "casos"),
+           [this, tx](const Json& r) { return _painelRegistro(r, tx); });
   if (!modoFotos()) {
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_eventos"))));
-    for (const Json& e : admin::objetos(documento, "eventos")) l->addWidget(_linhaEvento(e, tx));
+    emColuna("moderacao-eventos", admin::objetos(documento, "eventos"), [this, tx](const Json& e) { return _linhaEvento(e, tx); });
   }
   l->addStretch(1);
   return admin::rolagem(coluna);

@@ -5,12 +5,14 @@
 #include "src/telas/admin/balanceamento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 using namespace admin;
 
@@ -51,11 +53,15 @@ AdminHistoricoLiveOps::Linhas AdminHistoricoLiveOps::linhas(const Json& m, const
 QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
+  conteudo->setObjectName(QStringLiteral("admin-hist-lista"));
   auto* l = coluna(conteudo, 8);
   l->setContentsMargins(0, 0, 8, 8);
   const Json revisao = membro(doc, "revisao");
   const bool comDesfazer = revisaoInteira(revisao);
-  for (const Json& m : objetos(doc, "itens")) {
+  // Up to a thousand changes: the panels follow a batch per turn of the event loop.
+  auto itens = std::make_shared<const std::vector<Json>>(objetos(doc, "itens"));
+  emLotes(l, static_cast<int>(itens->size()), [this, tx, itens, revisao, comDesfazer, recarregar](int i) -> QWidget* {
+    const Json& m = (*itens)[static_cast<std::size_t>(i)];
     const Linhas ls = linhas(m, _rotulos, tx);
     auto* item = new QWidget;
     auto* li = coluna(item, 2);
@@ -73,8 +79,8 @@ QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, st
       li->addWidget(b, 0, Qt::AlignRight);
     }
     item->setObjectName(QStringLiteral("admin-hist-item"));
-    l->addWidget(new PainelVorane(item));
-  }
+    return new PainelVorane(item);
+  });
   l->addStretch(1);
   return rolagem(conteudo);
 }

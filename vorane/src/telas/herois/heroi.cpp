@@ -4,6 +4,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
@@ -350,12 +351,17 @@ Json TelaHeroi::entradaDe(const Json& doc, const QString& heroi) {
   return Json::object();
 }
 
+namespace {
+// A hero has a few dozen skins at most: a longer list is no real document.
+constexpr std::size_t kMaxSkinsHeroi = 100;
+}  // namespace
+
 std::vector<Json> TelaHeroi::skinsDe(const Json& entrada) {
   std::vector<Json> r;
   if (!entrada.is_object()) return r;
   const auto s = entrada.find("skins");
   if (s == entrada.end() || !s->is_array()) return r;
-  for (const Json& e : *s)
+  for (const Json& e : leitura::limitar(*s, kMaxSkinsHeroi, "heroi.skins"))
     if (e.is_object()) r.push_back(e);
   return r;
 }

@@ -30,6 +30,7 @@ namespace {
 
 using tema::cores::textoApagado;
 constexpr QRgb bordaMuda = 0xFF2A4A68;
+constexpr std::size_t kMaxRecentes = 10;  // the recent-results panel shows the last ten matches
 
 QScrollArea* rolagemVisao(QWidget* conteudo) {
   auto* area = new QScrollArea;
@@ -354,8 +355,9 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   chips->setObjectName(QStringLiteral("perfil-chips"));
   const QString v = tx.t(QStringLiteral("vitoria")).left(1);
   const QString d = tx.t(QStringLiteral("derrota")).left(1);
-  if (est.contains("recentes") && est["recentes"].is_array())
-    for (const Json& r : est["recentes"]) {
+  // The last ten matches: a longer list shows its first ten.
+  if (est.contains("recentes"))
+    for (const Json& r : leitura::limitar(est["recentes"], kMaxRecentes, "perfil.recentes")) {
       const bool vitoria = r.is_boolean() && r.get<bool>();
       chips->adicionar(new ChipResultado(vitoria, vitoria ? v : d));
     }
