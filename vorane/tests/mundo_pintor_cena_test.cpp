@@ -535,6 +535,55 @@ TEST_F(CenaTest, TamanhosDeUmaArenaDe7200Por4000) {
   EXPECT_FALSE(executar(CenaArena::_rasterizar(vazio, QRectF(0, 0, 0, 4000), 0.06)));
 }
 
+TEST_F(CenaTest, AquecimentoCobreTudoOQueACameraAlcancaDentroDoOrcamento) {
+  ArenaDef a = arenaPequena();
+  a.largura = 7200;
+  a.altura = 4000;
+  const auto c = cena(a);
+  // Every job completes at once with a blank tile of its size: no picture is rasterised.
+  int lado = 0;
+  Rasterizador::executor = [&](QObject*, Rasterizador::Trabalho, Rasterizador::Entrega e) {
+    QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    e(std::move(img));
+  };
+  struct Caso {
+    QSizeF meiaVista;
+    int nivel;
+    int colunas[2], linhas[2];  // first and last warmed
+  };
+  // Half the widest view of a 1280 x 720 screen; a view wider than the ground's margin reaches
+  // no further than it; the top level holds 40 tiles, so the arena's 32 and 8 of the rim.
+  const std::vector<Caso> casos = {
+      {{}, 1, {0, 7}, {0, 3}},
+      {{941.2, 529.4}, 1, {-1, 7}, {-1, 4}},
+      {{5000, 5000}, 1, {-2, 8}, {-2, 5}},
+      {{941.2, 529.4}, 3, {-1, 7}, {-1, 4}},
+  };
+  for (const Caso& k : casos) {
+    CenaArena::_redefinir();
+    lado = CenaArena::pixelsTile(k.nivel);
+    executar(c->preaquecer(k.nivel, k.meiaVista));
+    const int todos = (k.colunas[1] - k.colunas[0] + 1) * (k.linhas[1] - k.linhas[0] + 1);
+    const qint64 bytes = qint64(lado) * lado * 4;
+    const int esperados = static_cast<int>(std::min<qint64>(todos, CenaArena::kOrcamentoTiles / bytes));
+    EXPECT_EQ(static_cast<int>(CenaArena::_tiles.size()), esperados) << k.nivel << " " << k.meiaVista.width();
+    EXPECT_LE(CenaArena::_bytesTiles, CenaArena::kOrcamentoTiles);
+    for (int l = 0; l < 4; ++l)
+      for (int col = 0; col < 8; ++col) EXPECT_TRUE(temTile(chaveTile(col, l))) << col << ":" << l;
+    EXPECT_FALSE(temTile(chaveTile(k.colunas[0] - 1, 0)));
+    EXPECT_FALSE(temTile(chaveTile(k.colunas[1] + 1, 0)));
+    EXPECT_FALSE(temTile(chaveTile(0, k.linhas[1] + 1)));
+    // Painting a view at the far corner of what the camera can reach starts no job.
+    if (esperados == todos) {
+      CanvasGravador g;
+      c->pintarChao(g, QRectF(a.largura + k.meiaVista.width() - 10, a.altura + k.meiaVista.height() - 10, 5, 5), k.nivel);
+      EXPECT_TRUE(CenaArena::_pendentes.isEmpty());
+    }
+  }
+  Rasterizador::executor = [](QObject*, Rasterizador::Trabalho t, Rasterizador::Entrega e) { e(t()); };
+}
+
 TEST_F(CenaTest, TexturaTemaEOTexDoCaminho) {
   const auto t = std::make_shared<const TemaMapa>(QStringLiteral("t"),
                                                   Json::parse(R"({"pasta": "assets/art/temas/t", "tiles": {"caminho": "c.png"}})"));

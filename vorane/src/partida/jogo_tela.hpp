@@ -96,6 +96,9 @@ public:
   // How the screen makes its frame ticker (the display's by default); tests install a manual one.
   using FabricaTicker = std::function<std::unique_ptr<TickerQuadros>(QWidget*, TickerQuadros::Callback)>;
   static inline FabricaTicker fabricaTicker;
+  // Half the world area (world units) the camera shows on a screen of this size at its widest
+  // zoom: how far past the arena's edges a view can reach.
+  static QSizeF meiaVistaMaisLarga(QSizeF tamanho);
 
   // Bumped on every accepted frame (the world repaints on it) and about 15 times a second (the
   // heads-up layers rebuild on it).

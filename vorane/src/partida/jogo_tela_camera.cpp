@@ -23,6 +23,13 @@ void JogoTela::_atualizarEscala() {
   _escala = std::min(_tamanho.width() / kLarguraProjeto, _tamanho.height() / kAlturaProjeto) * _zoom;
 }
 
+QSizeF JogoTela::meiaVistaMaisLarga(QSizeF tamanho) {
+  if (!(tamanho.width() > 0 && tamanho.height() > 0 && std::isfinite(tamanho.width()) && std::isfinite(tamanho.height())))
+    return {};
+  const double escala = std::min(tamanho.width() / kLarguraProjeto, tamanho.height() / kAlturaProjeto) * kZoomMin;
+  return {tamanho.width() / escala / 2, tamanho.height() / escala / 2};
+}
+
 void JogoTela::_moverCamera(int ponteiros, QPointF deltaFocal, double escalaGesto) {
   if (ponteiros != 2 || estado.pausaVisual()) {
     _pinca = false;

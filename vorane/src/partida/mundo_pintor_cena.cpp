@@ -17,7 +17,6 @@ using pintura::misturarCor;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kMargem = 1200;
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 const QColor kPreto(0, 0, 0);
@@ -152,7 +151,7 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
   const bool ponte = arena.id == "ponte";
   const double W = arena.largura;
   const double H = arena.altura;
-  const QRectF crescido(-kMargem, -kMargem, W + 2 * kMargem, H + 2 * kMargem);
+  const QRectF crescido(-kMargemChao, -kMargemChao, W + 2 * kMargemChao, H + 2 * kMargemChao);
 
   pintura::CanvasGravador g;
   // 1. The wall or the void.

@@ -7,8 +7,9 @@
 //     a miss and drops the same arena's entries of another variation, theme or generation;
 //   - the ground tiles: the ground picture rasterised on worker threads into images of 1024 × 1024
 //     world units, 384 / 512 / 768 / 1024 pixels by rendering level, least recently used first
-//     under a 160 MiB budget; a frame draws only ready tiles, a slice of the placeholder or the
-//     flat ground colour, and starts at most two tile jobs;
+//     under a 160 MiB budget; the warm-up fills every tile the camera can reach where the budget
+//     holds them, so a match does not grow it; a frame draws only ready tiles, a slice of the
+//     placeholder or the flat ground colour, and starts at most two tile jobs;
 //   - the whole-ground placeholder at 0.12 scale, one per scenery key.
 //
 // Every worker completion carries the tile generation or scenery key it was started for; one
@@ -18,7 +19,7 @@
 //   std::shared_ptr<CenaArena> cena = CenaArena::de(arena, mapa, estado.tema);
 //   cena->pintarChao(canvas, vista, nivel);
 //   cena->pintarArbustos(canvas, vista, nivel, 0.85);
-//   co_await cena->preaquecer(nivel);                          // while the match loads
+//   co_await cena->preaquecer(nivel, meiaVista);               // while the match loads
 //
 // The recording (`_gravar`) lives in mundo_pintor_cena.cpp, the tiles in mundo_pintor_ladrilhos.cpp.
 #pragma once
@@ -58,6 +59,8 @@ class CenaArena : public std::enable_shared_from_this<CenaArena> {
 public:
   // Tiles cover 1024 × 1024 world units.
   static constexpr double kTile = 1024;
+  // The ground picture reaches this far (world units) past each edge of the arena.
+  static constexpr double kMargemChao = 1200;
   static constexpr qint64 kOrcamentoTiles = 160LL * 1024 * 1024;
   static constexpr double kEscalaGeral = 0.12;
   static constexpr double kEscalaMiniatura = 0.06;
@@ -109,9 +112,11 @@ public:
   // The bush bounds merged into groups whose rectangles do not meet each other, so each group
   // can be cached apart and drawn with the group opacity of a shared layer.
   const std::vector<QRectF>& gruposArbustos();
-  // Rasterises every tile whose origin lies in the arena, one after another; ends early when the
-  // tile set changes.
-  QCoro::Task<> preaquecer(int qualidade);
+  // Rasterises, one after another, every tile the camera can show: those that meet the arena
+  // grown by meiaVista (half the widest view, world units) on each side, the arena's own tiles
+  // first. A match then finds its whole ground ready, and the cache does not grow as the player
+  // walks. Stops where one more tile would pass the budget and ends early when the tile set changes.
+  QCoro::Task<> preaquecer(int qualidade, QSizeF meiaVista = {});
   // The minimap image, none until it is ready (and for good when it failed); the first read
   // starts it.
   std::optional<QImage> miniatura();

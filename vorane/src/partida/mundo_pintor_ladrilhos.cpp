@@ -400,20 +400,31 @@ const std::vector<QRectF>& CenaArena::gruposArbustos() {
   return *_gruposArbustos;
 }
 
-QCoro::Task<> CenaArena::preaquecer(int qualidade) {
+QCoro::Task<> CenaArena::preaquecer(int qualidade, QSizeF meiaVista) {
   const std::shared_ptr<CenaArena> eu = shared_from_this();  // the loop reads the arena after each tile
   _trocarTiles(qualidade);
   const int g = _geracaoTiles;
   const QString prefixo = *_chaveTiles + u':';
-  for (int linha = 0; linha * kTile < arena.altura; ++linha) {
-    for (int coluna = 0; coluna * kTile < arena.largura; ++coluna) {
-      if (_geracaoTiles != g) co_return;
-      const QString chave = prefixo + QString::number(coluna) + u':' + QString::number(linha);
-      if (_tile(chave) || _pendentes.contains(chave)) continue;
-      _pendentes.insert(chave);
-      co_await _gravarTile(chave, retanguloTile(coluna, linha), qualidade, g);
-      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
+  // Tiles meeting [-mx, W + mx] x [-my, H + my]; the reach is held to the ground picture's margin,
+  // past which nothing is drawn.
+  const double mx = std::clamp(std::isfinite(meiaVista.width()) ? meiaVista.width() : 0.0, 0.0, kMargemChao);
+  const double my = std::clamp(std::isfinite(meiaVista.height()) ? meiaVista.height() : 0.0, 0.0, kMargemChao);
+  std::vector<std::pair<int, int>> ordem;  // (column, row)
+  for (int linha = static_cast<int>(std::floor(-my / kTile)); linha * kTile < arena.altura + my; ++linha)
+    for (int coluna = static_cast<int>(std::floor(-mx / kTile)); coluna * kTile < arena.largura + mx; ++coluna)
+      ordem.emplace_back(coluna, linha);
+  std::stable_partition(ordem.begin(), ordem.end(), [this](const std::pair<int, int>& t) {
+    return t.first >= 0 && t.second >= 0 && t.first * kTile < arena.largura && t.second * kTile < arena.altura;
+  });
+  const qint64 bytesTile = qint64(pixelsTile(qualidade)) * pixelsTile(qualidade) * 4;
+  for (const auto& [coluna, linha] : ordem) {
+    if (_geracaoTiles != g) co_return;
+    const QString chave = prefixo + QString::number(coluna) + u':' + QString::number(linha);
+    if (_tile(chave) || _pendentes.contains(chave)) continue;
+    if (_bytesTiles + bytesTile > kOrcamentoTiles) co_return;
+    _pendentes.insert(chave);
+    co_await _gravarTile(chave, retanguloTile(coluna, linha), qualidade, g);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   }
 }
 

@@ -127,7 +127,7 @@ QCoro::Task<int> FluxoPartida::preCarregar(QString arena, Json roster, std::func
   co_return co_await _preCarregar(std::move(arena), std::move(roster), std::move(progresso), std::move(tema));
 }
 
-QCoro::Task<> FluxoPartida::_aquecerChao(const ArenaDef& arena, const Mapa& mapa, QString tema, int nivel) {
+QCoro::Task<> FluxoPartida::_aquecerChao(const ArenaDef& arena, const Mapa& mapa, QString tema, int nivel, QSize tela) {
   std::shared_ptr<CenaArena> cena;
   try {
     cena = CenaArena::de(arena, mapa, tema);
@@ -135,7 +135,7 @@ QCoro::Task<> FluxoPartida::_aquecerChao(const ArenaDef& arena, const Mapa& mapa
     co_return;
   }
   try {
-    co_await cena->preaquecer(nivel);
+    co_await cena->preaquecer(nivel, JogoTela::meiaVistaMaisLarga(QSizeF(tela)));
   } catch (...) {
     // The match goes on without a warm scenery.
   }
@@ -398,11 +398,11 @@ QCoro::Task<> PartidaOnlineTela::_preparar(QPointer<PartidaOnlineTela> vivo) {
   // The game-phase preparation: the scenery of the client state's arena when it exists.
   const QString temaAgora = vivo->_tema();
   if (EstadoCliente* estado = vivo->_estado.get()) {
-    co_await FluxoPartida::_aquecerChao(estado->arena, estado->mapa, temaAgora, nivel);
+    co_await FluxoPartida::_aquecerChao(estado->arena, estado->mapa, temaAgora, nivel, vivo->size());
   } else {
     const ArenaDef def = vivo->_arenaDaSala();
     const Mapa mapa(def);
-    co_await FluxoPartida::_aquecerChao(def, mapa, temaAgora, nivel);
+    co_await FluxoPartida::_aquecerChao(def, mapa, temaAgora, nivel, vivo->size());
   }
   if (!vivo) co_return;
   vivo->_preCargaFeita = true;

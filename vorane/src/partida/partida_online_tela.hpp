@@ -61,9 +61,9 @@ public:
   // Preloads the match's art (quality, cosmetics, theme, the art list of the arena and the
   // picked heroes) and gives the rendering level; `progresso` gets fractions 0..1.
   static QCoro::Task<int> _preCarregar(QString arena, Json roster, std::function<void(double)> progresso, QString tema);
-  // Warms up the arena scenery at the level; never fails. `arena` and `mapa` are read before
-  // the first suspension only.
-  static QCoro::Task<> _aquecerChao(const ArenaDef& arena, const Mapa& mapa, QString tema, int nivel);
+  // Warms up the arena scenery at the level, for the views a match screen of size `tela` can
+  // show; never fails. `arena` and `mapa` are read before the first suspension only.
+  static QCoro::Task<> _aquecerChao(const ArenaDef& arena, const Mapa& mapa, QString tema, int nivel, QSize tela);
 
   // The preload the match routes run: `_preCarregar` unless a test put another one here.
   static inline PreCarga preCarga;

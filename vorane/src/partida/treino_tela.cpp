@@ -214,7 +214,7 @@ QCoro::Task<> TreinoTela::_comecar(QPointer<TreinoTela> vivo) {
     vivo->_fonte = std::move(fonte);
     vivo->_estado = std::move(estado);
 
-    co_await FluxoPartida::_aquecerChao(e->arena, e->mapa, tema, nivel);
+    co_await FluxoPartida::_aquecerChao(e->arena, e->mapa, tema, nivel, vivo->size());
     if (!vivo) co_return;
     vivo->_fase = QStringLiteral("jogo");
     vivo->_construir();
