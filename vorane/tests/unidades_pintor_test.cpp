@@ -562,6 +562,35 @@ TEST_F(UnidadesTest, NumeroSegueAUnidadeSobeEFogeDasFaixas) {
   EXPECT_EQ(g.terminar()->desenhos(), 0);
 }
 
+// Numbers one snapshot gives one unit (a hit and its gold, two hits) are born at the same instant
+// with the same side jitter: each is stepped above the earlier ones for as long as they live; a
+// number born earlier, or on another unit, keeps its own place.
+TEST_F(UnidadesTest, NumerosNascidosJuntosNaMesmaUnidadeNaoSeSobrepoem) {
+  _pintor->retanguloVisao = QRectF(0, 0, 1600, 900);
+  _pintor->retanguloAmplo = _pintor->retanguloVisao.adjusted(-300, -300, 300, 300);
+  UnidadeR a = heroi(0);
+  UnidadeR b = heroi(0);
+  b.id = 8, b.time = 1, b.x = 1100;
+  const UnidadesPorId porId{{7, &a}, {8, &b}};
+  const auto numero = [](const char* tipo, int alvo, int valor, double inicio) {
+    EfeitoVisual e;
+    e.tipo = QString::fromLatin1(tipo), e.alvo = alvo, e.valor = valor, e.inicio = inicio, e.duracao = 0.9;
+    return e;
+  };
+  _estado->efeitos = {numero("d", 7, 154, 10), numero("g", 7, 19, 10), numero("d", 7, 88, 10), numero("d", 8, 154, 10),
+                      numero("d", 7, 60, 9.8)};
+  for (double t : {10.0, 10.3, 10.6, 10.85}) {
+    CanvasGravador g;
+    const std::vector<QRectF> r = _pintor->_numeros(g, porId, t);
+    ASSERT_EQ(r.size(), t < 10.7 ? 5u : 4u) << t;
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = i + 1; j < 3; ++j) EXPECT_FALSE(r[i].intersects(r[j])) << i << " and " << j << " at " << t;
+    EXPECT_LT(r[1].bottom(), r[0].top()) << t;
+    // The same hit on the other unit is where the first one is on its own unit.
+    EXPECT_NEAR(r[3].top(), r[0].top(), 1e-6) << t;
+  }
+}
+
 // Every kind of number, on a hero whose label was pushed up by the one in front, on the front
 // hero, on a tower and on a hurt creep, at 0.8 zoom: it is born just above its unit's bar, badge,
 // label or health number (a number of the front hero above the back hero's too, which would

@@ -250,10 +250,7 @@ void MundoPintor::paint(Canvas& c, QSizeF tamanho) {
     c.restaurar();
   }
   emotes_partida::pintarEmotes(c, estado, porId, dp);
-  for (const EfeitoVisual& e : estado.efeitos) {
-    if (e.tipo != u"d" && e.tipo != u"+" && e.tipo != u"g" && e.tipo != u"abate_meu") continue;
-    if (_efeitoVisivel(e, porId, retanguloAmplo, t)) _numero(c, e, porId, t);
-  }
+  _numeros(c, porId, t);
   _pings(c, t);
   c.restaurar();
 

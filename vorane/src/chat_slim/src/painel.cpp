@@ -432,6 +432,8 @@ void PainelChatSlim::_montarConteudo(const QString& textoCampo) {
     _enviar_ = new ToqueVorane(_rotuloEnviar, {.aoTocar = [this] { solto(_enviar()); }, .rotulo = tx.enviar, .tamanhoMinimo = 36});
     _enviar_->setObjectName(QStringLiteral("chat-slim-enviar"));
     _enviar_->setMinimumWidth(static_cast<int>(t.larguraMinEnviar));
+    // The label keeps clear of the button's border.
+    _enviar_->layout()->setContentsMargins(12, 0, 12, 0);
     _enviar_->setAttribute(Qt::WA_StyledBackground, true);
     _enviar_->setStyleSheet(QStringLiteral("#chat-slim-enviar { background: %1; border: 1px solid %2; border-radius: 8px; }")
                                 .arg(hex(t.superficie), hex(t.contorno)));
