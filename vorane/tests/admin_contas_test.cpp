@@ -82,7 +82,7 @@ TEST(AdminContasRegras, CaminhosLinhasEPresente) {
   EXPECT_EQ(contas::tituloResultado(r[0], pt), "Bia");
   EXPECT_EQ(contas::subtituloResultado(r[0], pt), "Convidado · Nv 12 · windows · Loja");
   EXPECT_EQ(contas::tituloResultado(r[1], pt), "Caio · Suspensa");
-  EXPECT_EQ(contas::subtituloResultado(r[1], pt), "caio@x.gg · Nv 3 ·  · convite");
+  EXPECT_EQ(contas::subtituloResultado(r[1], pt), "caio@x.gg · Nv 3 · convite");
 
   EXPECT_EQ(contas::linhaCompra(ficha()["compras"][0]), "#1 pacote_1 · loja · pago · real · BRL 19.90");
   EXPECT_EQ(contas::linhaCompra(ficha()["compras"][1]), "#2 pacote_2 · loja · pago · real");
@@ -95,7 +95,7 @@ TEST(AdminContasRegras, CaminhosLinhasEPresente) {
   ASSERT_EQ(linhas.size(), 6u);
   EXPECT_EQ(linhas[0].valor, "Convidado");
   EXPECT_EQ(linhas[1].valor, "Campanha");
-  EXPECT_EQ(linhas[2].valor, "windows · desktop · ");
+  EXPECT_EQ(linhas[2].valor, "windows · desktop");
   EXPECT_EQ(linhas[4].valor, "2.500");
   EXPECT_EQ(linhas[4].cor, 0xFF7FE7FFu);
   EXPECT_EQ(linhas[5].valor, "0");

@@ -112,7 +112,7 @@ TEST(AdminModeracaoRegras, RotulosPenasEEstatisticas) {
   EXPECT_EQ(moderacao::linhasEstatistica({{"fotos", linhas}}, tx), esperado);
   EXPECT_TRUE(moderacao::linhasEstatistica({{"outra", linhas}}, tx).empty());
   EXPECT_EQ(moderacao::linhaEvento({{"name", "Caio"}, {"tipo_original", "afk"}, {"tipo", "x"}, {"delta", -2}, {"created_at", "ontem"}}),
-            "Caio · afk · -2 ·  ·  · ontem");
+            "Caio · afk · -2 · ontem");
 }
 
 Json documentoConduta() {

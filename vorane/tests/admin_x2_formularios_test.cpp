@@ -39,7 +39,7 @@ TEST(AdminX2JogoLimpo, BotoesPorDireitoDesfazerEJogador) {
     EXPECT_EQ(admin::bordaOcorrencia(c.ocorrencia), c.borda);
   }
   const QStringList l = admin::linhasOcorrencia(Textos(QStringLiteral("en")), {{"jogador", {{"plataforma", "android"}}}, {"numero", 2}, {"acao", "reset"}});
-  EXPECT_EQ(l[0], "? · Incident #2 · reset · ");
+  EXPECT_EQ(l[0], "? · Incident #2 · reset");
   EXPECT_EQ(l[1], "Device — · version — · android");
   EXPECT_EQ(l[2], "Repeats in the window: 0 · Status: ok");
 }

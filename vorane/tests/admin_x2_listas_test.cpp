@@ -24,8 +24,8 @@ TEST(AdminX2Linhas, AuditoriaPedidosPartidasServidor) {
   EXPECT_EQ(admin::linhaAuditoria(pt, {{"action", "dar_papel"}, {"target", "p9"}, {"created_at", "2026-03-05T14:07:00Z"}, {"ator", "Ana"},
                                        {"papel", "gm"}, {"motivo", "pedido da equipe"}}),
             (L{"dar_papel · p9", hora + " · Ana (gm) · \"pedido da equipe\""}));
-  // No actor: the system; an empty reason is not quoted; no target leaves its part empty.
-  EXPECT_EQ(admin::linhaAuditoria(en, {{"action", "limpeza"}, {"motivo", ""}}), (L{"limpeza · ", " · system"}));
+  // No actor: the system; an empty reason is not quoted; a missing target or time leaves no separator.
+  EXPECT_EQ(admin::linhaAuditoria(en, {{"action", "limpeza"}, {"motivo", ""}}), (L{"limpeza", "system"}));
 
   for (const Textos& tx : {pt, en}) {
     SCOPED_TRACE(tx.idioma().toStdString());
@@ -35,7 +35,7 @@ TEST(AdminX2Linhas, AuditoriaPedidosPartidasServidor) {
                   .titulo,
               "#77 · pacote_1 · BRL 19.90");
   }
-  EXPECT_EQ(admin::linhaPedido({{"id", "a1"}, {"sku", "x"}, {"canal", "loja"}, {"status", "pendente"}}), (L{"#a1 · x", " ·  · loja/ · pendente · "}));
+  EXPECT_EQ(admin::linhaPedido({{"id", "a1"}, {"sku", "x"}, {"canal", "loja"}, {"status", "pendente"}}), (L{"#a1 · x", "loja · pendente"}));
   // An amount that is no number is no amount.
   EXPECT_EQ(admin::linhaPedido({{"id", 1}, {"sku", "x"}, {"amount_minor", "1990"}}).titulo, "#1 · x");
 

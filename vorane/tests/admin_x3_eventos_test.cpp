@@ -32,8 +32,10 @@ TEST(AdminEventos, LinhasELimites) {
   EXPECT_EQ(ls.periodo, "05/03 10:00 → 2026-03-06 · ana");
   EXPECT_EQ(ls.efeitos, "xp 1.5, lumens 2");
   const auto sem = admin::linhasEvento({{"id", "a1"}}, QStringLiteral("pt"));
-  EXPECT_EQ(sem.titulo, "#a1 · ");
-  EXPECT_EQ(sem.periodo, " →  · ");
+  // Missing fields leave no separator behind.
+  EXPECT_EQ(sem.titulo, "#a1");
+  EXPECT_EQ(sem.periodo, "");
+  EXPECT_EQ(admin::linhasEvento({{"id", "a1"}, {"fim", "2026-03-06"}}, QStringLiteral("pt")).periodo, "2026-03-06");
   EXPECT_EQ(sem.efeitos, "");
 
   const Json doc{{"pode_encerrar", true}};

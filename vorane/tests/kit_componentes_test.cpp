@@ -37,6 +37,24 @@ TEST(KitComponentes, MensagemDeErroSegueAsRegrasEmOrdem) {
   EXPECT_EQ(componentes::textoErro(tx, falhaKitComponentes("grupo_nao_pronto", 409, {{"nome", ""}})), tx.erro("grupo_nao_pronto"));
 }
 
+// A failure view made before it has a parent speaks the language of the screen it is placed
+// in, and follows that screen when its language changes.
+TEST(KitComponentes, EstadoErroFeitoSemPaiTomaALinguaDaTela) {
+  QWidget tela;
+  tela.setLocale(QLocale(QStringLiteral("pt_BR")));
+  auto* erro = new EstadoErro(falhaKitComponentes("sem_rede", 0), [] {});
+  auto* l = new QVBoxLayout(&tela);
+  l->addWidget(erro);
+  const Textos pt = Textos::de(QLocale(QStringLiteral("pt_BR")));
+  EXPECT_EQ(erro->texto(), pt.t("sem_rede_texto"));
+  ASSERT_TRUE(erro->botao());
+  EXPECT_EQ(erro->botao()->params().rotulo, pt.t("tentar_de_novo"));
+  tela.setLocale(QLocale(QStringLiteral("ja_JP")));
+  const Textos ja = Textos::de(QLocale(QStringLiteral("ja_JP")));
+  EXPECT_EQ(erro->texto(), ja.t("sem_rede_texto"));
+  EXPECT_EQ(erro->botao()->params().rotulo, ja.t("tentar_de_novo"));
+}
+
 TEST(KitComponentes, SeloEBarraLimitamSeusValores) {
   EXPECT_EQ(Selo::texto(100), QStringLiteral("99+"));
   EXPECT_EQ(Selo::texto(99), QStringLiteral("99"));

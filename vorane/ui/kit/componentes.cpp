@@ -510,6 +510,7 @@ EstadoVazio::EstadoVazio(QString texto, Gx icone, BotaoVorane* botao, QWidget* p
   c->addWidget(icones::iconeDe(icone, QColor::fromRgba(tema::cores::textoApagado), 40), 0, Qt::AlignHCenter);
   c->addSpacing(8);
   auto* t = new TextoVorane(_texto, tema::corpoEstilo(15, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
+  _rotulo = t;
   t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   t->setMaximumWidth(420);
   c->addWidget(t, 0, Qt::AlignHCenter);
@@ -523,6 +524,13 @@ EstadoVazio::EstadoVazio(QString texto, Gx icone, BotaoVorane* botao, QWidget* p
   l->addWidget(rolagem(coluna, Qt::Vertical));
 }
 
+namespace {
+
+// The texts of a widget made with this parent: a widget without one has the default locale.
+Textos textosDoLugar(const QWidget* pai) { return pai ? Textos::de(pai) : Textos::de(QLocale()); }
+
+}  // namespace
+
 EstadoErro::Mensagem EstadoErro::mensagem(const Textos& tx, std::exception_ptr erro) {
   try {
     if (erro) std::rethrow_exception(erro);
@@ -534,12 +542,31 @@ EstadoErro::Mensagem EstadoErro::mensagem(const Textos& tx, std::exception_ptr e
   return {tx.erro(QStringLiteral("generico")), Gx::info};
 }
 
+void EstadoVazio::trocarTexto(QString texto) {
+  _texto = std::move(texto);
+  if (_rotulo) _rotulo->definirTexto(_texto);
+}
+
 EstadoErro::EstadoErro(std::exception_ptr erro, std::function<void()> aoTentar, QWidget* pai)
-    : EstadoErro(mensagem(Textos::de(pai), erro), std::move(aoTentar), pai) {}
+    : EstadoErro(mensagem(textosDoLugar(pai), erro), std::move(aoTentar), pai) {
+  _erro = std::move(erro);
+}
+
+void EstadoErro::changeEvent(QEvent* e) {
+  EstadoVazio::changeEvent(e);
+  if (e->type() != QEvent::LocaleChange) return;
+  const Textos tx = Textos::de(this);
+  trocarTexto(mensagem(tx, _erro).texto);
+  if (BotaoVorane* b = botao()) {
+    ParamsBotao p = b->params();
+    p.rotulo = tx.t(QStringLiteral("tentar_de_novo"));
+    b->definir(std::move(p));
+  }
+}
 
 EstadoErro::EstadoErro(Mensagem m, std::function<void()> aoTentar, QWidget* pai)
     : EstadoVazio(m.texto, m.glifo,
-                  new BotaoVorane({.rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")),
+                  new BotaoVorane({.rotulo = textosDoLugar(pai).t(QStringLiteral("tentar_de_novo")),
                                    .aoTocar = std::move(aoTentar),
                                    .estilo = EstiloBotao::secundario}),
                   pai) {}

@@ -275,10 +275,14 @@ public:
   Gx icone() const { return _icone; }
   BotaoVorane* botao() const { return _botao; }
 
+protected:
+  void trocarTexto(QString texto);
+
 private:
   QString _texto;
   Gx _icone;
   BotaoVorane* _botao;
+  TextoVorane* _rotulo = nullptr;
 };
 
 // The failure view: no network, the server's error code or a generic error, with a retry button.
@@ -293,8 +297,13 @@ public:
   };
   static Mensagem mensagem(const Textos& tx, std::exception_ptr erro);
 
+protected:
+  // Made before it has a parent, it takes the language of the screen it is placed in.
+  void changeEvent(QEvent* e) override;
+
 private:
   EstadoErro(Mensagem m, std::function<void()> aoTentar, QWidget* pai);
+  std::exception_ptr _erro;
 };
 
 // ---- The loader ----

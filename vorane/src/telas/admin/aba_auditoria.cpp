@@ -17,10 +17,9 @@ namespace admin {
 
 TextosLinha linhaAuditoria(const Textos& tx, const Json& r) {
   TextosLinha l;
-  l.titulo = texto(membro(r, "action")) + QStringLiteral(" · ") + texto(membro(r, "target"));
+  l.titulo = juntar({texto(membro(r, "action")), texto(membro(r, "target"))});
   const Json& ator = membro(r, "ator");
-  l.subtitulo = quando(membro(r, "created_at")) + QStringLiteral(" · ") +
-                (ator.is_null() ? tx.t(QStringLiteral("adm_sistema")) : texto(ator));
+  l.subtitulo = juntar({quando(membro(r, "created_at")), ator.is_null() ? tx.t(QStringLiteral("adm_sistema")) : texto(ator)});
   const Json& papel = membro(r, "papel");
   if (!papel.is_null()) l.subtitulo += QStringLiteral(" (") + texto(papel) + u')';
   const Json& motivo = membro(r, "motivo");

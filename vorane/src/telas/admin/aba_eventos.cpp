@@ -34,12 +34,13 @@ LimitesEventos limitesEventos(const Json& doc) {
 
 LinhasEvento linhasEvento(const Json& e, const QString& lingua) {
   LinhasEvento r;
-  r.titulo = rotuloLingua(membro(e, "titulo"), lingua, u'#' + texto(membro(e, "id"))) + QStringLiteral(" · ") + texto(membro(e, "estado"));
+  r.titulo = juntar({rotuloLingua(membro(e, "titulo"), lingua, u'#' + texto(membro(e, "id"))), texto(membro(e, "estado"))});
   const auto hora = [&e](const char* brt, const char* simples) {
     const QString t = texto(membro(e, brt));
     return t.isEmpty() ? texto(membro(e, simples)) : t;
   };
-  r.periodo = hora("inicio_brt", "inicio") + QStringLiteral(" → ") + hora("fim_brt", "fim") + QStringLiteral(" · ") + texto(membro(e, "criado_por"));
+  const QString inicio = hora("inicio_brt", "inicio"), fim = hora("fim_brt", "fim");
+  r.periodo = juntar({inicio.isEmpty() || fim.isEmpty() ? inicio + fim : inicio + QStringLiteral(" → ") + fim, texto(membro(e, "criado_por"))});
   QStringList efeitos;
   const Json& ef = membro(e, "efeitos");
   if (ef.is_object())

@@ -48,9 +48,9 @@ QStringList linhasOcorrencia(const Textos& tx, const Json& o) {
   const Json jogador = mapa(o, "jogador");
   const Json& nome = membro(jogador, "nome");
   QStringList r;
-  r << (nome.is_null() ? QStringLiteral("?") : texto(nome)) + QStringLiteral(" · ") +
-           tx.t(QStringLiteral("adm_jl_ocorrencia"), {{QStringLiteral("n"), texto(membro(o, "numero"))}, {QStringLiteral("acao"), texto(membro(o, "acao"))}}) +
-           QStringLiteral(" · ") + quando(membro(o, "criado_em"));
+  r << juntar({nome.is_null() ? QStringLiteral("?") : texto(nome),
+               tx.t(QStringLiteral("adm_jl_ocorrencia"), {{QStringLiteral("n"), texto(membro(o, "numero"))}, {QStringLiteral("acao"), texto(membro(o, "acao"))}}),
+               quando(membro(o, "criado_em"))});
   const Json& plat = membro(o, "plataforma");
   r << tx.t(QStringLiteral("adm_jl_aparelho"), {{QStringLiteral("d"), ouTravessao(membro(o, "device_id"))},
                                                 {QStringLiteral("v"), ouTravessao(membro(o, "app_versao"))},

@@ -17,14 +17,14 @@ namespace admin {
 
 TextosLinha linhaPedido(const Json& p) {
   TextosLinha l;
-  l.titulo = u'#' + texto(membro(p, "id")) + QStringLiteral(" · ") + texto(membro(p, "sku"));
+  l.titulo = juntar({u'#' + texto(membro(p, "id")), texto(membro(p, "sku"))});
   // Only a finite number is an amount; anything else counts as absent.
   if (const std::optional<double> v = numero(membro(p, "amount_minor")))
     l.titulo += QStringLiteral(" · ") + texto(membro(p, "currency")) + u' ' + centavos(*v);
-  l.subtitulo = QStringList{quando(membro(p, "created_at")), texto(membro(p, "name")),
-                            texto(membro(p, "canal")) + u'/' + texto(membro(p, "provider")), texto(membro(p, "status")),
-                            texto(membro(p, "classe_compra"))}
-                    .join(QStringLiteral(" · "));
+  const QString canal = texto(membro(p, "canal")), provedor = texto(membro(p, "provider"));
+  l.subtitulo = juntar({quando(membro(p, "created_at")), texto(membro(p, "name")),
+                        canal.isEmpty() || provedor.isEmpty() ? canal + provedor : canal + u'/' + provedor, texto(membro(p, "status")),
+                        texto(membro(p, "classe_compra"))});
   return l;
 }
 

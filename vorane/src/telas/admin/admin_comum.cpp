@@ -127,6 +127,13 @@ QString comConsulta(const QString& caminho, const std::vector<std::pair<QString,
 
 // ---- Format ----
 
+QString juntar(const QStringList& partes) {
+  QStringList cheias;
+  for (const QString& p : partes)
+    if (!p.trimmed().isEmpty()) cheias << p;
+  return cheias.join(QStringLiteral(" · "));
+}
+
 QString quando(const Json& valor) {
   if (!valor.is_string()) return {};
   const QString t = QString::fromStdString(valor.get<std::string>()).trimmed();

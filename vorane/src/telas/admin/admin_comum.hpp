@@ -91,6 +91,9 @@ QString comConsulta(const QString& caminho, const std::vector<std::pair<QString,
 
 // ---- Format ----
 
+// The parts that are not blank, joined by " · " (a missing field leaves no dangling separator).
+QString juntar(const QStringList& partes);
+
 // A timestamp for the console: the value as text read as ISO 8601, in local time as
 // "dd/MM HH:mm"; the empty text for null, an empty text or anything that is no timestamp.
 QString quando(const Json& valor);

@@ -60,11 +60,9 @@ QString tituloResultado(const Json& jogador, const Textos& tx) {
 
 QString subtituloResultado(const Json& jogador, const Textos& tx) {
   const Json& email = membro(jogador, "email");
-  return QStringList{email.is_null() ? tx.t(QStringLiteral("convidado")) : texto(email),
-                     tx.t(QStringLiteral("nv")) + u' ' + n(membro(jogador, "nivel")),
-                     texto(membro(jogador, "plataforma")),
-                     origemDe(admin::mapa(jogador, "origem"), jogador)}
-      .join(QStringLiteral(" · "));
+  return admin::juntar({email.is_null() ? tx.t(QStringLiteral("convidado")) : texto(email),
+                        tx.t(QStringLiteral("nv")) + u' ' + n(membro(jogador, "nivel")), texto(membro(jogador, "plataforma")),
+                        origemDe(admin::mapa(jogador, "origem"), jogador)});
 }
 
 std::map<QString, double> carteira(const Json& ficha) {
@@ -109,7 +107,7 @@ std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
       {QStringLiteral("E-mail"), email.is_null() ? tx.t(QStringLiteral("convidado")) : texto(email), claro},
       {tx.t(QStringLiteral("adm_origem")), origemDe(admin::mapa(ficha, "origem"), jogador), claro},
       {tx.t(QStringLiteral("adm_plataforma")),
-       QStringList{texto(membro(jogador, "plataforma")), texto(membro(jogador, "canal")), texto(membro(jogador, "geo_pais"))}.join(QStringLiteral(" · ")),
+       admin::juntar({texto(membro(jogador, "plataforma")), texto(membro(jogador, "canal")), texto(membro(jogador, "geo_pais"))}),
        claro},
       {tx.t(QStringLiteral("adm_criada")),
        admin::quando(membro(jogador, "created_at")) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + u' ' +

@@ -126,13 +126,8 @@ std::vector<QString> linhasEstatistica(const Json& estatistica, const Textos& tx
 QString linhaEvento(const Json& evento) {
   const Json& tipo = primeiro(evento, "tipo_original", "tipo");
   const Json& delta = membro(evento, "delta");
-  return QStringList{texto(membro(evento, "name")),
-                     texto(tipo),
-                     delta.is_null() ? QStringLiteral("0") : texto(delta),
-                     texto(membro(evento, "pena")),
-                     texto(membro(evento, "ate")),
-                     texto(membro(evento, "created_at"))}
-      .join(QStringLiteral(" · "));
+  return admin::juntar({texto(membro(evento, "name")), texto(tipo), delta.is_null() ? QStringLiteral("0") : texto(delta),
+                        texto(membro(evento, "pena")), texto(membro(evento, "ate")), texto(membro(evento, "created_at"))});
 }
 
 }  // namespace moderacao
