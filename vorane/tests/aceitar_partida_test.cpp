@@ -182,6 +182,13 @@ TEST_F(Aceitar, FechaAoSairDoAceiteEAvisaUmaVezDoTopo) {
 }
 
 TEST_F(Aceitar, Telas) {
+  // The card grows with a footnote that wraps: the stack keeps its spacing and the footnote its lines.
+  const auto semAperto = [&](const char* estado) {
+    PainelAceitarPartida* p = painel();
+    SCOPED_TRACE(estado);
+    EXPECT_GE(p->linhaQuadrados()->geometry().top() - p->anel()->geometry().bottom() - 1, 10);
+    EXPECT_GE(p->aviso()->height(), p->aviso()->heightForWidth(p->aviso()->width()));
+  };
   for (const char* lingua : {"pt", "en", "ja"}) {
     amb.jogo.lingua = QString::fromLatin1(lingua);
     // The dialog lives on the navigator: its texts follow the navigator's language.
@@ -191,15 +198,18 @@ TEST_F(Aceitar, Telas) {
     ASSERT_TRUE(esperarAte([&] { return painel() != nullptr; }));
     girar(20ms);
     apoio::salvarTela(nav, "aceitar_partida", "esperando", lingua);
+    semAperto("esperando");
     EXPECT_TRUE(painel()->aceitar()->isVisibleTo(painel()));
     EXPECT_EQ(painel()->aceitar()->params().rotulo, Textos(QString::fromLatin1(lingua)).t(QStringLiteral("aceitar_partida_btn")));
     emAceite(2500);
     girar(10ms);
     apoio::salvarTela(nav, "aceitar_partida", "ultimos", lingua);
+    semAperto("ultimos");
     EXPECT_EQ(painel()->segundos()->texto(), "3");
     emAceite(6000, 4, 2, true);
     girar(10ms);
     apoio::salvarTela(nav, "aceitar_partida", "aceito", lingua);
+    semAperto("aceito");
     EXPECT_TRUE(painel()->aguardando()->isVisibleTo(painel()));
     fila().estado = EstadoFila::parada;
     emit fila().mudou();

@@ -334,7 +334,8 @@ TEST_F(Treino, PreCargaQueFalhaMostraOCaminhoDeVolta) {
     mostrado<EscolhaTela>()->enviar({{"t", "pronto_loadout"}});
     ASSERT_TRUE(esperarAte([&] { return mostrado<TelaMensagemPartida>() != nullptr; }));
     auto* m = mostrado<TelaMensagemPartida>();
-    EXPECT_EQ(m->texto()->texto(), "arte indisponível");
+    // The player reads the failure in the screen's language, never the raw exception text.
+    EXPECT_EQ(m->texto()->texto(), TP(lingua).falhaConexao());
     ASSERT_TRUE(m->botao()->isVisibleTo(m));
     EXPECT_EQ(m->botao()->params().rotulo, TP(lingua).voltar());
     EXPECT_EQ(t->fonte(), nullptr);

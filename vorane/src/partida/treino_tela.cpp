@@ -221,7 +221,7 @@ QCoro::Task<> TreinoTela::_comecar(QPointer<TreinoTela> vivo) {
   } catch (const std::exception& erro) {
     if (vivo) {
       qWarning().noquote() << "treino: a preparação da partida falhou:" << erro.what();
-      vivo->_erro = QString::fromUtf8(erro.what());
+      vivo->_erro = TP::de(vivo).falhaConexao();
       vivo->_construir();
     }
   } catch (...) {

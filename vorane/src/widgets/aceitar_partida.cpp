@@ -93,7 +93,14 @@ QWidget* conteudoDialogo(Fila& fila, const QLocale& local) {
   cl->addStretch(1);
   auto* painel = new PainelAceitarPartida(fila, centro);
   painel->setMaximumWidth(480);
-  cl->addWidget(painel, 0, Qt::AlignHCenter);
+  // Centred by a row rather than by alignment: the row asks the panel's height for the width it
+  // really gets, so a footnote that wraps makes the card taller instead of squeezing it.
+  auto* linha = new QHBoxLayout;
+  linha->setContentsMargins(0, 0, 0, 0);
+  linha->addStretch(1);
+  linha->addWidget(painel);
+  linha->addStretch(1);
+  cl->addLayout(linha);
   cl->addStretch(1);
   rolagem->setWidget(centro);
   grade->addWidget(rolagem, 0, 0);
