@@ -201,7 +201,9 @@ TEST_F(LoadoutsTelaTeste, NoLimiteUmaEdicaoDoRecomendadoAvisaENaoMudaNada) {
   rotas = nav.rotas().size();
   apoio::tocar(tela->seletor());
   ASSERT_TRUE(painel(rotas));
-  EXPECT_TRUE(achar<LinhaVorane>("conjunto-rec"));
+  ASSERT_TRUE(achar<LinhaVorane>("conjunto-rec"));
+  // The chooser takes its whole width on a wide screen: the recommended row's note is not cut.
+  EXPECT_EQ(achar<LinhaVorane>("conjunto-rec")->linhasSubtitulo(), std::vector<QString>{pt.t("lo_recomendado_sub")});
   EXPECT_TRUE(achar<LinhaVorane>("conjunto-c5"));
   EXPECT_FALSE(achar<LinhaVorane>("conjunto-novo"));
   // Choosing a set makes it active with one save.
@@ -643,6 +645,8 @@ TEST_F(LoadoutsTelaTeste, Imagens) {
 
     tela->escolherAba(1);
     esperarTela();
+    // Replacing the tab's content hands no keyboard focus ring to another control.
+    for (const auto* c : nav.findChildren<ControleVorane*>()) EXPECT_FALSE(c->focoDeTeclado()) << c->objectName().toStdString();
     apoio::salvarTela(nav, "loadouts", "chat_vazio", lingua);
     const auto& frases = chat::frasesDaPartida();
     apoio::executar(tela->abaChat()->mudar({qsLoadoutsTela(frases[3].id), qsLoadoutsTela(frases[0].id), qsLoadoutsTela(frases[7].id)}));

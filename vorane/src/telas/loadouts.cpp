@@ -148,6 +148,16 @@ QScrollArea* rolagemVertical(QWidget* conteudo) {
   return r;
 }
 
+PainelSeletor::PainelSeletor(const QString& titulo, QWidget* lista, int largura) : _largura(largura) {
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addWidget(new CabecalhoPainel(titulo));
+  l->addWidget(rolagemVertical(lista), 1);
+}
+
+QSize PainelSeletor::sizeHint() const { return {_largura, QWidget::sizeHint().height()}; }
+
 QSize RolagemAjustada::sizeHint() const {
   const QWidget* w = widget();
   if (!w) return QScrollArea::sizeHint();
@@ -277,6 +287,9 @@ void TelaLoadouts::_reconstruir() {
   const int rolHerois = _rolagemHerois ? _rolagemHerois->verticalScrollBar()->value() : 0;
   const int rolPainel = _rolagemPainel ? _rolagemPainel->verticalScrollBar()->value() : 0;
   if (_conteudo) {
+    // Focus inside the old content stays with the screen: hiding it would hand focus on along the
+    // tab chain, and the header's back button would light up as if reached by the keyboard.
+    if (_conteudo->isAncestorOf(focusWidget())) setFocus(Qt::OtherFocusReason);
     _layout->removeWidget(_conteudo);
     _conteudo->hide();
     _conteudo->deleteLater();
@@ -744,12 +757,6 @@ QCoro::Task<> TelaLoadouts::_escolherConjunto() {
   const bool cabe = static_cast<int>(registro.conjuntos.size()) < Loadouts::i().limiteConjuntos;
   std::function<QWidget*(std::function<void(EscolhaConjunto)>)> construtor =
       [tx, ativo, conjuntos, cabe](std::function<void(EscolhaConjunto)> fechar) -> QWidget* {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("escolher-conjunto"));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("es_conjunto"))));
     auto* lista = new QWidget;
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
@@ -777,7 +784,8 @@ QCoro::Task<> TelaLoadouts::_escolherConjunto() {
       novo->setObjectName(QStringLiteral("conjunto-novo"));
       ll->addWidget(novo);
     }
-    l->addWidget(rolagemVertical(lista), 1);
+    auto* w = new PainelSeletor(tx.t(QStringLiteral("es_conjunto")), lista, 440);
+    w->setObjectName(QStringLiteral("escolher-conjunto"));
     return w;
   };
   QCoro::Task<std::optional<EscolhaConjunto>> painel =

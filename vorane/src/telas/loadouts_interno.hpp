@@ -46,6 +46,17 @@ public:
   QSize sizeHint() const override;
 };
 
+// A picker panel's content: its header over a list as tall as its rows. It asks for the panel's
+// whole width, so row subtitles are not cut short while the screen has room.
+class PainelSeletor final : public QWidget {
+public:
+  PainelSeletor(const QString& titulo, QWidget* lista, int largura);
+  QSize sizeHint() const override;
+
+private:
+  int _largura;
+};
+
 // A tap target whose content fills it (instead of being centred).
 ToqueVorane* toqueCheio(QWidget* filho, ParamsToque params);
 QScrollArea* rolagemVertical(QWidget* conteudo);

@@ -24,19 +24,6 @@ bool bloqueado(const std::vector<QString>& possuidos, const QString& id) {
   return !possuidos.empty() && std::find(possuidos.begin(), possuidos.end(), id) == possuidos.end();
 }
 
-// The panel: the header over a list as tall as its rows.
-class PainelSeletor final : public QWidget {
-public:
-  PainelSeletor(const QString& titulo, QWidget* lista) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(new CabecalhoPainel(titulo));
-    l->addWidget(rolagemVertical(lista), 1);
-  }
-  QSize sizeHint() const override { return {520, QWidget::sizeHint().height()}; }
-};
-
 LinhaVorane* linhaSeletor(const QString& valor, const QString& titulo, const QString& subtitulo, QWidget* icone,
                    const std::function<void(QString)>& fechar) {
   auto* r = new LinhaVorane({.titulo = titulo, .subtitulo = subtitulo, .icone = icone, .aoTocar = [fechar, valor] { fechar(valor); }});
@@ -62,7 +49,7 @@ QWidget* TelaLoadouts::_seletorCentelha(const std::vector<QString>& possuidas, c
     icone->setObjectName(trancada ? QStringLiteral("icone-apagado") : QStringLiteral("icone"));
     l->addWidget(linhaSeletor(id, nome, trancada ? tx.t(QStringLiteral("lo_bloqueada")) : escolha::em(c.descricao, lingua), icone, fechar));
   }
-  auto* painel = new PainelSeletor(tx.t(QStringLiteral("centelha")), lista);
+  auto* painel = new PainelSeletor(tx.t(QStringLiteral("centelha")), lista, 520);
   painel->setObjectName(QStringLiteral("seletor-centelha"));
   return painel;
 }
@@ -86,7 +73,7 @@ QWidget* TelaLoadouts::_seletorRess(const std::vector<QString>& possuidas, const
                          trancada ? tx.t(QStringLiteral("lo_bloqueada")) : escolha::em(t.descricao, lingua), icone, fechar));
     }
   }
-  auto* painel = new PainelSeletor(tx.t(QStringLiteral("ressonancia")), lista);
+  auto* painel = new PainelSeletor(tx.t(QStringLiteral("ressonancia")), lista, 520);
   painel->setObjectName(QStringLiteral("seletor-ress"));
   return painel;
 }
