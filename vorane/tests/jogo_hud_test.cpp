@@ -554,6 +554,16 @@ TEST_F(Hud, TelaDeFimRefeitaVencedorReal) {
   EXPECT_FALSE(f->vitoria());
   EXPECT_EQ(f->titulo(), estado->tp.derrota());
   EXPECT_EQ(f->corResultado(), QColor(0xFFFF5D5D));
+  // The match texts change language while the end screen is open: title and button follow.
+  EXPECT_EQ(f->botao()->params().rotulo, QStringLiteral("CONTINUAR"));
+  for (const auto& [lingua, continuar, refeita] :
+       {std::tuple{"en", "CONTINUE", "MATCH REMADE"}, std::tuple{"ja", "続ける", "リメイク"}}) {
+    estado->tp = TP(QString::fromLatin1(lingua));
+    estado->fim = Json{{"t", "fim"}, {"fim", "refeita"}};
+    f->atualizar(1);
+    EXPECT_EQ(f->botao()->params().rotulo, QString::fromUtf8(continuar)) << lingua;
+    EXPECT_EQ(f->titulo(), QString::fromUtf8(refeita)) << lingua;
+  }
   animacoes::definirDesligadas(std::nullopt);
 }
 
