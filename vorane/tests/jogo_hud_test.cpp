@@ -407,7 +407,11 @@ TEST_F(Hud, TaticasFrascoEBeneficios) {
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->toque);  // cooling down
   EXPECT_EQ(f->nome, QStringLiteral("Frasco de vigor"));
-  EXPECT_NEAR(f->ret.bottom(), tela->height() - 88, 1e-9);
+  // At least 88 from the bottom, and clear of the action bar (with its health line and level-up
+  // row it is taller than that).
+  EXPECT_LE(f->ret.bottom(), tela->height() - 88);
+  ASSERT_TRUE(el("hud_desktop"));
+  EXPECT_LT(f->ret.bottom(), el("hud_desktop")->ret.top());
   EXPECT_FALSE(el("tatica_vigor"));
   snapshot({{"quarta", "s3"}, {"frasco", "frasco_vigor"}, {"frasco_ms", 0}, {"beneficio_ms", 4000}});
   clicar(el("tatica_frasco")->ret.center());

@@ -750,7 +750,11 @@ void HudJogo::_hudTaticas(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segur
   for (const ElementoHud& b : linha) total += b.ret.width() + 4;
   const double esq = seguro.left() + 8, dir = t.width() - seguro.right() - 8;
   double x = esq + (dir - esq - total) / 2;
-  const double base = t.height() - seguro.bottom() - 88;
+  // Above the action bar: 88 from the bottom, or higher when the bar (with its health line and
+  // level-up row) is taller than that.
+  double base = t.height() - seguro.bottom() - 88;
+  for (const ElementoHud& b : l)
+    if (b.chave == u"hud_desktop") base = std::min(base, b.ret.top() - 6);
   for (ElementoHud& b : linha) {
     b.ret.moveTo(x, base - 44);
     x += b.ret.width() + 4;
