@@ -319,6 +319,11 @@ TEST_F(Loja, FrascosDesativadosComFrascoNaMao) {
   ASSERT_TRUE(botao(QStringLiteral("loja_frasco_vigor")));
   EXPECT_EQ(botao(QStringLiteral("loja_frasco_vigor"))->params().rotulo, QStringLiteral("Frasco de vigor · 150"));
   EXPECT_TRUE(botao(QStringLiteral("loja_frasco_guarda"))->ativo());
+  // Two equal buttons sharing the row, whatever the length of their names.
+  const QRect vigor = botao(QStringLiteral("loja_frasco_vigor"))->geometry(),
+              guarda = botao(QStringLiteral("loja_frasco_guarda"))->geometry();
+  EXPECT_NEAR(vigor.width(), guarda.width(), 1);
+  EXPECT_GT(vigor.width() + guarda.width(), botao(QStringLiteral("loja_frasco_vigor"))->parentWidget()->width() * 0.9);
   botao(QStringLiteral("loja_frasco_guarda"))->tocar();
   EXPECT_EQ(compras, std::vector<QString>{QStringLiteral("frasco_guarda")});
   snap(Eu().ouro(5000).set("quarta", "s3").set("frasco_preco", 150).set("frasco", "frasco_vigor").set("frasco_ms", 3000));

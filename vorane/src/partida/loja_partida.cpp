@@ -325,6 +325,8 @@ LojaPartida::LojaPartida(EstadoCliente& estado, const HeroiDef& heroi, std::func
   _rolagemGrade = new QScrollArea;
   _rolagemGrade->setWidgetResizable(true);
   _rolagemGrade->setFrameShape(QFrame::NoFrame);
+  // The columns always fit the width: only the height scrolls.
+  _rolagemGrade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _rolagemGrade->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   _grade_ = new QWidget;
   auto* g = new QGridLayout(_grade_);
@@ -483,6 +485,7 @@ void LojaPartida::_frascos() {
     QPointer<LojaPartida> eu(this);
     ParamsBotao pb{.rotulo = em(f.nome, _tp) + QStringLiteral(" · ") + QString::number(preco),
                    .estilo = EstiloBotao::secundario,
+                   .larguraTotal = true,  // the two share the row in equal halves
                    .maiusculas = false};
     if (pode)
       pb.aoTocar = [eu, id] {
