@@ -565,6 +565,21 @@ TEST(ConfigPartida, FotosDeCadaAbaNasTresLinguas) {
       EXPECT_NEAR(fundo.red(), qRound(0x2E * 0.45), 2);
       EXPECT_FALSE(p.painel()->corpo()->findChildren<QWidget*>().isEmpty());
     }
+    // The footer's four actions fit its row with their labels shrunk alike, clear of the link.
+    QWidget* rodape = p.no("cp_rodape");
+    ASSERT_TRUE(rodape);
+    std::vector<double> reducoes;
+    int x = p.no("cp_restaurar")->geometry().right() + 16;
+    for (const char* nome : {"cp_render", "cp_piloto", "cp_abandonar", "cp_continuar"}) {
+      auto* b = p.no<BotaoVorane>(QLatin1String(nome));
+      ASSERT_TRUE(b) << nome;
+      EXPECT_GE(b->x(), x) << lingua << " " << nome;
+      x = b->geometry().right() + 8;
+      reducoes.push_back(b->reducaoRotulo());
+    }
+    EXPECT_LE(x, rodape->width() + 1) << lingua;
+    const auto [menor, maior] = std::minmax_element(reducoes.begin(), reducoes.end());
+    EXPECT_LT(*maior - *menor, 0.02) << lingua;
     p.nav.fechar();
     executar(std::move(t));
   }

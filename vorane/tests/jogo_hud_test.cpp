@@ -407,7 +407,11 @@ TEST_F(Hud, TaticasFrascoEBeneficios) {
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->toque);  // cooling down
   EXPECT_EQ(f->nome, QStringLiteral("Frasco de vigor"));
-  EXPECT_NEAR(f->ret.bottom(), tela->height() - 88, 1e-9);
+  // At least 88 from the bottom, and clear of the action bar (with its health line and level-up
+  // row it is taller than that).
+  EXPECT_LE(f->ret.bottom(), tela->height() - 88);
+  ASSERT_TRUE(el("hud_desktop"));
+  EXPECT_LT(f->ret.bottom(), el("hud_desktop")->ret.top());
   EXPECT_FALSE(el("tatica_vigor"));
   snapshot({{"quarta", "s3"}, {"frasco", "frasco_vigor"}, {"frasco_ms", 0}, {"beneficio_ms", 4000}});
   clicar(el("tatica_frasco")->ret.center());
@@ -554,6 +558,16 @@ TEST_F(Hud, TelaDeFimRefeitaVencedorReal) {
   EXPECT_FALSE(f->vitoria());
   EXPECT_EQ(f->titulo(), estado->tp.derrota());
   EXPECT_EQ(f->corResultado(), QColor(0xFFFF5D5D));
+  // The match texts change language while the end screen is open: title and button follow.
+  EXPECT_EQ(f->botao()->params().rotulo, QStringLiteral("CONTINUAR"));
+  for (const auto& [lingua, continuar, refeita] :
+       {std::tuple{"en", "CONTINUE", "MATCH REMADE"}, std::tuple{"ja", "続ける", "リメイク"}}) {
+    estado->tp = TP(QString::fromLatin1(lingua));
+    estado->fim = Json{{"t", "fim"}, {"fim", "refeita"}};
+    f->atualizar(1);
+    EXPECT_EQ(f->botao()->params().rotulo, QString::fromUtf8(continuar)) << lingua;
+    EXPECT_EQ(f->titulo(), QString::fromUtf8(refeita)) << lingua;
+  }
   animacoes::definirDesligadas(std::nullopt);
 }
 

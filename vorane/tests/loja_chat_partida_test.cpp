@@ -231,6 +231,21 @@ TEST_F(Loja, AbasDeCategoriaComComponentesPrimeiro) {
     else EXPECT_FALSE(acabaramComponentes) << id.toStdString();
   }
   EXPECT_EQ(c.front(), QStringLiteral("cristal_vigor"));
+  // The component tag (green) is drawn on the card's price row, never over the item icon or the
+  // name.
+  QWidget* cartao = w(QStringLiteral("loja_item_cristal_vigor"));
+  ASSERT_TRUE(cartao);
+  const QImage img = cartao->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QColor verde(0xFF58E08F);
+  int abaixo = 0, acima = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - verde.red()) < 24 && std::abs(c.green() - verde.green()) < 24 && std::abs(c.blue() - verde.blue()) < 24)
+        ++(y / img.devicePixelRatio() >= 74 ? abaixo : acima);
+    }
+  EXPECT_GT(abaixo, 0) << "the tag is drawn";
+  EXPECT_EQ(acima, 0) << "nothing green over the icon or the name";
 }
 
 // ---- Recommended tab, recipe marks and flasks ----
@@ -304,6 +319,11 @@ TEST_F(Loja, FrascosDesativadosComFrascoNaMao) {
   ASSERT_TRUE(botao(QStringLiteral("loja_frasco_vigor")));
   EXPECT_EQ(botao(QStringLiteral("loja_frasco_vigor"))->params().rotulo, QStringLiteral("Frasco de vigor · 150"));
   EXPECT_TRUE(botao(QStringLiteral("loja_frasco_guarda"))->ativo());
+  // Two equal buttons sharing the row, whatever the length of their names.
+  const QRect vigor = botao(QStringLiteral("loja_frasco_vigor"))->geometry(),
+              guarda = botao(QStringLiteral("loja_frasco_guarda"))->geometry();
+  EXPECT_NEAR(vigor.width(), guarda.width(), 1);
+  EXPECT_GT(vigor.width() + guarda.width(), botao(QStringLiteral("loja_frasco_vigor"))->parentWidget()->width() * 0.9);
   botao(QStringLiteral("loja_frasco_guarda"))->tocar();
   EXPECT_EQ(compras, std::vector<QString>{QStringLiteral("frasco_guarda")});
   snap(Eu().ouro(5000).set("quarta", "s3").set("frasco_preco", 150).set("frasco", "frasco_vigor").set("frasco_ms", 3000));

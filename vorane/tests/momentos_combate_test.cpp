@@ -356,6 +356,9 @@ TEST_F(Momentos, FaixaDaMorteNomeiaOMatadorOuCombate) {
   const ElementoHud* f = el(QStringLiteral("faixa_morte"));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->ret.top(), 34);
+  // Clear of the score box above it.
+  ASSERT_TRUE(el(QStringLiteral("hud_placar")));
+  EXPECT_LE(el(QStringLiteral("hud_placar"))->ret.bottom(), f->ret.top());
   EXPECT_NEAR(f->ret.center().x(), tela->width() / 2.0, 1e-6);
   EXPECT_LE(f->ret.width(), 430);
   EXPECT_FALSE(f->toque);

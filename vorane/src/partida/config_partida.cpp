@@ -428,6 +428,60 @@ QColor apagado() { return QColor::fromRgba(cores::textoApagado); }
 
 using tarefas::engolir;
 
+// The footer row of the match actions. When the buttons do not fit at their natural widths,
+// every label is shrunk by the same factor (a shrunk label next to a full-size one reads as a
+// different kind of button), and the restore link keeps a clear gap before the first one.
+class RodapeAcoes : public QWidget {
+public:
+  static constexpr int kFolgaLink = 16, kEspaco = 8;
+
+  explicit RodapeAcoes(QWidget* link) : _link(link) {
+    _linha = new QHBoxLayout(this);
+    _linha->setContentsMargins(0, 0, 0, 0);
+    _linha->setSpacing(0);
+    _linha->addWidget(link);
+    _linha->addSpacing(kFolgaLink);
+    _linha->addStretch(1);
+  }
+
+  void adicionar(BotaoVorane* b) {
+    _botoes.push_back(b);
+    _linha->addWidget(b);
+    _linha->addSpacing(kEspaco);
+    dispor();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    dispor();
+    QWidget::resizeEvent(e);
+  }
+
+private:
+  static double larguraRotulo(const BotaoVorane* b) { return tema::larguraTexto(b->estiloRotulo(), b->textoRotulo()); }
+
+  void dispor() {
+    double natural = 0, rotulos = 0;
+    for (const BotaoVorane* b : _botoes) {
+      natural += b->sizeHint().width();
+      rotulos += larguraRotulo(b);
+    }
+    const double livre = width() - _link->minimumWidth() - kFolgaLink - kEspaco * static_cast<double>(_botoes.size());
+    // The share of every label's width given up so that the buttons fit.
+    const double corte = rotulos > 0 && width() > 0 ? std::clamp((natural - livre) / rotulos, 0.0, 0.95) : 0.0;
+    for (BotaoVorane* b : _botoes) {
+      const int w = static_cast<int>(std::floor(b->sizeHint().width() - corte * larguraRotulo(b)));
+      // A small minimum: the row may still shrink with the window, and lays out again then.
+      b->setMinimumWidth(std::min(w, 48));
+      b->setMaximumWidth(w);
+    }
+  }
+
+  QWidget* _link;
+  QHBoxLayout* _linha;
+  std::vector<BotaoVorane*> _botoes;
+};
+
 }  // namespace
 
 QString PainelConfigPartida::rotuloTecla(int tecla, const QString& idioma) {
@@ -519,30 +573,24 @@ PainelConfigPartida::PainelConfigPartida(Params params, QWidget* pai) : QWidget(
   // Footer: restore link, then the match actions.
   v->addWidget(new Divisor(Qt::Horizontal));
   v->addSpacing(6);
-  auto* rodape = new QHBoxLayout;
-  rodape->setContentsMargins(0, 0, 0, 0);
-  rodape->setSpacing(0);
   auto* restaurar = new LinkVorane(_tx.t(QStringLiteral("cp_restaurar")), {.aoTocar = [this] {
                                      [[maybe_unused]] auto t = _restaurar(this);
                                    }});
   restaurar->setObjectName(QStringLiteral("cp_restaurar"));
   // A little wider than its hint, so the text is never cut by a rounded pixel.
   restaurar->setFixedWidth(restaurar->sizeHint().width() + 4);
-  rodape->addWidget(restaurar);
-  rodape->addStretch(1);
+  auto* rodape = new RodapeAcoes(restaurar);
+  rodape->setObjectName(QStringLiteral("cp_rodape"));
   auto botao = [&](const char* chave, EstiloBotao estilo, std::optional<AcaoPartida> acao) {
     auto* b = new BotaoVorane({.rotulo = _tx.t(QLatin1String(chave)), .aoTocar = [this, acao] { _p.fechar(acao); }, .estilo = estilo});
-    // Narrower than its label when the row is short: the label then shrinks to fit.
-    b->setMinimumWidth(std::min(b->sizeHint().width(), 110));
-    rodape->addWidget(b);
-    rodape->addSpacing(8);
+    rodape->adicionar(b);
     return b;
   };
   if (_p.podeRender) botao("pt_render", EstiloBotao::secundario, AcaoPartida::render)->setObjectName(QStringLiteral("cp_render"));
   if (_p.estado.pilotoAuto) botao("pt_piloto", EstiloBotao::secundario, AcaoPartida::piloto)->setObjectName(QStringLiteral("cp_piloto"));
   botao("pt_abandonar", EstiloBotao::perigo, AcaoPartida::abandonar)->setObjectName(QStringLiteral("cp_abandonar"));
   botao("cp_continuar", EstiloBotao::ouro, std::nullopt)->setObjectName(QStringLiteral("cp_continuar"));
-  v->addLayout(rodape);
+  v->addWidget(rodape);
 
   auto* placa = new PainelVorane(conteudo, {.recuo = {14, 0, 14, 10},
                                             .cor = QColor::fromRgba(cores::superficie),

@@ -87,8 +87,6 @@ TelaFimPartida::TelaFimPartida(EstadoCliente& estado, std::function<void(FimPart
       _animar(!animacoes::desligadas()) {
   setObjectName(QStringLiteral("fim_partida"));
   setAttribute(Qt::WA_NoSystemBackground);
-  // The remade title's text follows the match language.
-  setLocale(QLocale(_estado.tp.lingua()));
   _botao = new BotaoVorane({.rotulo = _estado.tp.continuar(), .aoTocar = [this] {
                               if (_continuar) _continuar(hud::fimPartida(_estado, _partidaId, _online));
                             }},
@@ -104,14 +102,18 @@ void TelaFimPartida::atualizar(int qualidade) {
   _refeita = partidaRefeita(_estado.fim);
   _vitoria = hud::venci(_estado) && !_refeita;
   const TP& tp = _estado.tp;
+  // The remade title's text follows the match language.
+  if (locale().name().left(2) != tp.lingua()) setLocale(QLocale(tp.lingua()));
   _titulo = _refeita ? textoFimRefeita(this) : _vitoria ? tp.vitoria() : tp.derrota();
   FinalPartidaPintor novo{(_animar && qualidade > 0) ? _estado.relogio : 0.0,
                           QColor::fromRgba(_refeita || _vitoria ? hud::kOuro : hud::kVermelho), _vitoria,
                           _vitoria ? 0.26 : 0.5};
+  // The label follows the match language like the title does.
   ParamsBotao pb = _botao->params();
   const EstiloBotao estilo = _vitoria ? EstiloBotao::ouro : EstiloBotao::perigo;
-  if (pb.estilo != estilo) {
+  if (pb.estilo != estilo || pb.rotulo != tp.continuar()) {
     pb.estilo = estilo;
+    pb.rotulo = tp.continuar();
     _botao->definir(pb);
   }
   if (_vitoria && !_coluna) {

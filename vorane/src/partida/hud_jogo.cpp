@@ -373,7 +373,8 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     const double w = 12 + wa + 6 + 18 + 6 + wb + 12 + wr + 12;
     ElementoHud s;
     s.chave = QStringLiteral("hud_placar");
-    s.ret = QRectF(t.width() / 2 - w / 2, topo + 4, w, 40);
+    // 30 high, so that the death banner, which starts 34 below the top, lies clear of it.
+    s.ret = QRectF(t.width() / 2 - w / 2, topo + 4, w, 30);
     s.nome = tp.placar();
     const int time = e.time;
     s.assinatura = QStringList{QStringLiteral("placar"), a, b, rel, linhaMeta, QString::number(time)}.join(QChar(0x1F));
@@ -387,8 +388,8 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       hud::pintarTexto(p, QRectF(x, r.top(), wb, r.height()), b, 22, 800, hud::corTime(1 - time));
       x += wb + 12;
       if (meta) {
-        hud::pintarTexto(p, QRectF(x, r.top() + 3, wr, 18), rel, 13, 700, tema::cor(tema::cores::textoClaro));
-        hud::pintarTexto(p, QRectF(x, r.top() + 20, wr, 16), linhaMeta, 11, 700, QColor::fromRgba(hud::kRoxo));
+        hud::pintarTexto(p, QRectF(x, r.top() + 1, wr, 15), rel, 13, 700, tema::cor(tema::cores::textoClaro));
+        hud::pintarTexto(p, QRectF(x, r.top() + 15, wr, 14), linhaMeta, 11, 700, QColor::fromRgba(hud::kRoxo));
       } else {
         hud::pintarTexto(p, QRectF(x, r.top(), wr, r.height()), rel, 13, 700, tema::cor(tema::cores::textoClaro));
       }
@@ -750,7 +751,11 @@ void HudJogo::_hudTaticas(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segur
   for (const ElementoHud& b : linha) total += b.ret.width() + 4;
   const double esq = seguro.left() + 8, dir = t.width() - seguro.right() - 8;
   double x = esq + (dir - esq - total) / 2;
-  const double base = t.height() - seguro.bottom() - 88;
+  // Above the action bar: 88 from the bottom, or higher when the bar (with its health line and
+  // level-up row) is taller than that.
+  double base = t.height() - seguro.bottom() - 88;
+  for (const ElementoHud& b : l)
+    if (b.chave == u"hud_desktop") base = std::min(base, b.ret.top() - 6);
   for (ElementoHud& b : linha) {
     b.ret.moveTo(x, base - 44);
     x += b.ret.width() + 4;

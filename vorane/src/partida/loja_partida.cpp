@@ -325,6 +325,8 @@ LojaPartida::LojaPartida(EstadoCliente& estado, const HeroiDef& heroi, std::func
   _rolagemGrade = new QScrollArea;
   _rolagemGrade->setWidgetResizable(true);
   _rolagemGrade->setFrameShape(QFrame::NoFrame);
+  // The columns always fit the width: only the height scrolls.
+  _rolagemGrade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _rolagemGrade->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   _grade_ = new QWidget;
   auto* g = new QGridLayout(_grade_);
@@ -483,6 +485,7 @@ void LojaPartida::_frascos() {
     QPointer<LojaPartida> eu(this);
     ParamsBotao pb{.rotulo = em(f.nome, _tp) + QStringLiteral(" · ") + QString::number(preco),
                    .estilo = EstiloBotao::secundario,
+                   .larguraTotal = true,  // the two share the row in equal halves
                    .maiusculas = false};
     if (pode)
       pb.aoTocar = [eu, id] {
@@ -553,18 +556,28 @@ void LojaPartida::_grade() {
       const QRectF ic(r.center().x() - 24, r.top() + 6, 48, 48);
       pintarIcone(p, ic, id);
       if (unico) icones::desenhar(p, Gx::estrela, QRectF(r.right() - 18, r.top() + 4, 14, 14), QColor::fromRgba(kOuro));
-      if (peca) {
-        p.setFont(tema::fonte(9, 700));
-        p.setPen(QColor::fromRgba(kVerde));
-        p.drawText(QRectF(r.left() + 5, ic.bottom() - 12, 40, 12), Qt::AlignLeft | Qt::TextSingleLine, tag);
-      }
       p.setFont(tema::fonte(11, 600));
       p.setPen(QColor::fromRgba(kClaro));
       p.drawText(QRectF(r.left() + 4, r.top() + 58, r.width() - 8, 16), Qt::AlignHCenter | Qt::TextSingleLine,
                  p.fontMetrics().elidedText(nome, Qt::ElideRight, static_cast<int>(r.width() - 8)));
+      // The price row; a component's tag sits at its left end, in the card's own corner, and
+      // the price is centred in what is left when the tag would reach it.
+      const QString textoPreco = QString::number(preco);
+      QRectF linhaPreco(r.left() + 4, r.top() + 76, r.width() - 8, 16);
       p.setFont(tema::fonte(12, 700));
+      const double larguraPreco = p.fontMetrics().horizontalAdvance(textoPreco);
+      if (peca) {
+        p.setFont(tema::fonte(9, 700));
+        const double larguraTag = std::min(p.fontMetrics().horizontalAdvance(tag) + 2.0, linhaPreco.width() / 2);
+        p.setPen(QColor::fromRgba(kVerde));
+        p.drawText(QRectF(linhaPreco.left() + 1, linhaPreco.top(), larguraTag, linhaPreco.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(tag, Qt::ElideRight, static_cast<int>(larguraTag)));
+        if ((linhaPreco.width() - larguraPreco) / 2 < larguraTag + 3) linhaPreco.setLeft(linhaPreco.left() + larguraTag + 3);
+        p.setFont(tema::fonte(12, 700));
+      }
       p.setPen(QColor::fromRgba(acessivel ? kOuro : kApagado));
-      p.drawText(QRectF(r.left(), r.top() + 76, r.width(), 16), Qt::AlignHCenter | Qt::TextSingleLine, QString::number(preco));
+      p.drawText(linhaPreco, Qt::AlignCenter | Qt::TextSingleLine, textoPreco);
     };
     QPointer<LojaPartida> eu(this);
     c->aoTocar = [eu, id] {
