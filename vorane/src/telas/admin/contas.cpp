@@ -10,6 +10,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -281,9 +282,12 @@ QCoro::Task<> Contas::_ficha(Json jogador) {
          }});
     carregador->setObjectName(QStringLiteral("contas-ficha"));
     carregador->setMinimumHeight(420);
+    // The card takes the panel's whole width (less the panel's own margins), so that its lines
+    // and buttons are not squeezed into the width of its longest button.
+    carregador->setMinimumWidth(larguraFicha - 32);
     return carregador;
   };
-  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 620});
+  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = larguraFicha});
 }
 
 QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::function<QCoro::Task<>()> recarregar) {
@@ -343,7 +347,9 @@ QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::func
   const QString lingua = jogo.lingua;
   secao("partidas_recentes", "partidas", "contas-partida", [lingua](const Json& p) { return linhaPartida(p, lingua); });
   l->addStretch(1);
-  return admin::rolagem(cartao);
+  // As tall as the card wants (the panel keeps it inside the screen): it scrolls only when the
+  // screen is shorter than the card.
+  return new RolagemVorane(cartao);
 }
 
 QCoro::Task<> Contas::_suspender(QPointer<QWidget> cartao, QString id, bool suspenso, std::function<QCoro::Task<>()> recarregar) {
