@@ -130,7 +130,7 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
   _mostrado = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700}));
   _mostrado->setObjectName(QStringLiteral("admin-bal-valor"));
   _mostrado->setMinimumWidth(70);
-  linha->addWidget(_mostrado);
+  linha->addWidget(_mostrado, 0, Qt::AlignVCenter);
   l->addLayout(linha);
   _botaoPrevia = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_previa")), .estilo = EstiloBotao::secundario});
   _botaoPrevia->setObjectName(QStringLiteral("admin-bal-previa"));
