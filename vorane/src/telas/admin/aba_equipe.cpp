@@ -49,11 +49,12 @@ Json corpoPapel(const QString& jogador, const QString& papel, const QString& mot
 PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar, QWidget* pai)
     : QWidget(pai), _jogo(jogo), _tx(tx), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("admin-papel"));
-  // The dialog's full width (less the panel's margins): the six chips fit on one line.
-  setMinimumWidth(larguraPainelPapel - 32);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(8);
+  // The dialog asks for its panel's whole width (less the panel's margins), so that the six chips
+  // fit on one line; a narrower window still narrows it.
+  l->addSpacerItem(new QSpacerItem(larguraPainelPapel - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
   _jogador = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_id_publico"))));
   _jogador->setObjectName(QStringLiteral("admin-papel-jogador"));

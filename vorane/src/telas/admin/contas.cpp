@@ -282,9 +282,6 @@ QCoro::Task<> Contas::_ficha(Json jogador) {
          }});
     carregador->setObjectName(QStringLiteral("contas-ficha"));
     carregador->setMinimumHeight(420);
-    // The card takes the panel's whole width (less the panel's own margins), so that its lines
-    // and buttons are not squeezed into the width of its longest button.
-    carregador->setMinimumWidth(larguraFicha - 32);
     return carregador;
   };
   co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = larguraFicha});
@@ -347,6 +344,10 @@ QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::func
   const QString lingua = jogo.lingua;
   secao("partidas_recentes", "partidas", "contas-partida", [lingua](const Json& p) { return linhaPartida(p, lingua); });
   l->addStretch(1);
+  // The card asks for the panel's whole width (less the panel's own margins), so that its lines
+  // and buttons are not squeezed into the width of its longest button; a narrower window still
+  // narrows it.
+  l->addSpacerItem(new QSpacerItem(larguraFicha - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   // As tall as the card wants (the panel keeps it inside the screen): it scrolls only when the
   // screen is shorter than the card.
   return new RolagemVorane(cartao);
