@@ -338,7 +338,7 @@ QCoro::Task<> Balanceamento::abrirHistorico(const Json& documento, std::function
   std::function<QWidget*(std::function<void(bool)>)> construir = [tx, api, rotulos](std::function<void(bool)>) -> QWidget* {
     return new AdminHistoricoLiveOps(tx, *api, rotulos);
   };
-  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 640});
+  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = AdminHistoricoLiveOps::largura});
   if (vivo && recarregar) recarregar();
 }
 
