@@ -25,6 +25,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,19 @@ TEST_F(ContasTela, BuscaMaisNovaVenceEFichaComIdCodificado) {
   EXPECT_NE(noTopo<BotaoVorane>(QStringLiteral("contas-presente")), nullptr);
   EXPECT_EQ(noTopo<BotaoVorane>(QStringLiteral("contas-suspender"))->params().rotulo, "Suspender");
   apoio::salvarTela(nav, "admin", "ficha", "pt");
+  // The card spans its panel's width and is as tall as the screen allows: every info line is
+  // whole inside the visible part, the card scrolls only for its order and match lists.
+  QScrollArea* rol = nullptr;
+  for (QScrollArea* a : nav.topo()->findChildren<QScrollArea*>())
+    if (a->widget() && a->widget()->objectName() == QLatin1String("contas-cartao")) rol = a;
+  ASSERT_NE(rol, nullptr);
+  EXPECT_GE(nav.topo()->findChild<QWidget*>(QStringLiteral("contas-ficha"))->width(), Contas::larguraFicha - 32);
+  const auto infos = rol->widget()->findChildren<admin::LinhaTexto*>();
+  ASSERT_FALSE(infos.empty());
+  for (admin::LinhaTexto* t : infos) {
+    const QRect r(t->mapTo(rol->viewport(), QPoint(0, 0)), t->size());
+    EXPECT_TRUE(rol->viewport()->rect().contains(r)) << t->objectName().toStdString();
+  }
 }
 
 TEST_F(ContasTela, SuspenderPedeMotivoERecarregaAFicha) {

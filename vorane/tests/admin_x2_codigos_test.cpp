@@ -155,6 +155,10 @@ TEST_F(CodigosAdmin, EditarUsadoEncerrarERecusa) {
   ASSERT_EQ(ls.size(), 2u);
   EXPECT_EQ(ls[0]->params().titulo, "LANCAMENTO · 3/100");
   EXPECT_TRUE(ls[0]->params().subtitulo.startsWith("2026-06-01T12:00:00Z · "));
+  // No total limit: no ceiling after the uses.
+  EXPECT_EQ(ls[1]->params().titulo, "NOVO · 0/∞");
+  // Two rows in a tall tab keep their own height.
+  for (LinhaVorane* l : ls) EXPECT_LE(l->height(), l->sizeHint().height() + 4);
   ASSERT_TRUE(ls[0]->ativo());
   apoio::tocar(ls[0]);
   girar(5ms);
@@ -235,6 +239,9 @@ TEST_F(CodigosAdmin, SemCriarSoAListaESemPodeEditarNadaSeSeleciona) {
   amb.servidor.responder("GET", "/admin/codigos", Resposta::json(200, {{"codigos", Json::array()}}));
   aba = abrirCodigos({{"codigos", true}});
   EXPECT_TRUE(linhas(aba).empty());
+  auto* vazio = aba->findChild<EstadoVazio*>();
+  ASSERT_NE(vazio, nullptr);
+  EXPECT_EQ(vazio->texto(), "No records yet.");
   apoio::salvarTela(nav, "admin_codigos", "vazia", "en");
   fechar();
   amb.servidor.responder("GET", "/admin/codigos/catalogo", Resposta::json(500, {{"codigo", "falhou"}}));

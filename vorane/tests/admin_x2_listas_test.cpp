@@ -247,11 +247,16 @@ TEST_F(ListasAdmin, ServidorSoComDireitoEQuarentaPartidas) {
   aba = abrir("partidas", Json::object());
   ASSERT_TRUE(esperarAte([&] { return carregado("admin-servidor-carregador"); }));
   EXPECT_TRUE(aba->findChildren<QWidget*>("admin-partida").isEmpty());
+  auto* vazia = aba->findChild<EstadoVazio*>("admin-partidas-vazia");
+  ASSERT_NE(vazia, nullptr);
+  EXPECT_EQ(vazia->texto(), "No records yet.");
+  EXPECT_EQ(vazia->botao(), nullptr);
   apoio::salvarTela(nav, "admin_servidor", "vazia", "en");
 }
 
-// A failed matches list is no failed tab: the live numbers stay, the list is empty, and the
-// refresh asks for it again. A failed server document still fails the tab, with its retry.
+// A failed matches list is no failed tab: the live numbers stay, the list is empty with a line
+// that says so and a retry, and the refresh asks for it again. A failed server document still
+// fails the tab, with its retry.
 TEST_F(ListasAdmin, PartidasQueFalhamDeixamAListaVaziaSobOsNumeros) {
   amb.servidor.responder("GET", "/admin/servidor", Resposta::json(200, {{"partida", {{"partidas", 3}, {"max", 50}}}}));
   amb.servidor.responderUmaVez("GET", "/admin/partidas", Resposta::json(500, {{"codigo", "falhou"}}));
@@ -262,9 +267,19 @@ TEST_F(ListasAdmin, PartidasQueFalhamDeixamAListaVaziaSobOsNumeros) {
   EXPECT_EQ(aba->findChildren<admin::Numero*>().size(), 5);
   EXPECT_NE(aba->findChild<QWidget*>("admin-partidas"), nullptr);
   EXPECT_TRUE(aba->findChildren<QWidget*>("admin-partida").isEmpty());
+  auto* falha = aba->findChild<EstadoVazio*>("admin-partidas-vazia");
+  ASSERT_NE(falha, nullptr);
+  EXPECT_EQ(falha->texto(), "Algo deu errado. Tente de novo.");
+  ASSERT_NE(falha->botao(), nullptr);
   apoio::salvarTela(nav, "admin_servidor", "partidas_falharam", "pt");
+  // The line's retry and the refresh both ask for the list again.
+  amb.servidor.responderUmaVez("GET", "/admin/partidas", Resposta::json(500, {{"codigo", "falhou"}}));
+  apoio::tocar(falha->botao());
+  ASSERT_TRUE(esperarAte([&] { return amb.servidor.pedidosPara("GET", "/admin/partidas").size() == 2 && carregado("admin-servidor-carregador"); }));
+  ASSERT_TRUE(esperarAte([&] { return aba->findChild<EstadoVazio*>("admin-partidas-vazia") != nullptr; }));
   apoio::tocar(aba->findChild<IconeToque*>("admin-servidor-atualizar"));
   ASSERT_TRUE(esperarAte([&] { return aba->findChildren<QWidget*>("admin-partida").size() == 2; }));
+  EXPECT_EQ(aba->findChild<EstadoVazio*>("admin-partidas-vazia"), nullptr);
   fechar();
 
   amb.servidor.responderUmaVez("GET", "/admin/servidor", Resposta::json(500, {{"codigo", "falhou"}}));
@@ -312,6 +327,12 @@ TEST_F(ListasAdmin, DialogoDePapelConfirmaEnviaUmaVezEGuardaNaRecusa) {
   apoio::tocar(painel->findChild<OpcaoVorane*>("admin-papel-suporte"));
   EXPECT_EQ(painel->papel(), "suporte");
   apoio::salvarTela(nav, "admin_equipe", "papel", "pt");
+  // At the dialog's width the six chips share one line, and the switch's label sits on the
+  // switch's middle line.
+  for (OpcaoVorane* chip : painel->findChildren<OpcaoVorane*>()) EXPECT_EQ(chip->y(), painel->findChild<OpcaoVorane*>("admin-papel-gm")->y());
+  auto* chave = painel->findChild<QWidget*>("admin-papel-remover");
+  for (TextoVorane* t : painel->findChildren<TextoVorane*>())
+    if (t->texto() == "Remover este papel") EXPECT_NEAR(t->mapTo(painel, t->rect().center()).y(), chave->mapTo(painel, chave->rect().center()).y(), 3);
 
   // Declined: nothing is sent and the dialog keeps its input.
   apoio::tocar(painel->findChild<BotaoVorane*>("admin-papel-confirmar"));

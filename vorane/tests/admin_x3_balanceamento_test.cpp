@@ -228,6 +228,10 @@ TEST_F(Balanceamento, HistoricoDesfazUmaVez) {
   EXPECT_EQ(l1.origem, "#11 · rui · ontem");
   EXPECT_EQ(l1.mudanca, "");
   ASSERT_EQ(h->botoesDesfazer().size(), 1u);
+  // The panel spans its width; a change without a reason has no blank line.
+  EXPECT_GE(h->width(), AdminHistoricoLiveOps::largura - 32);
+  for (QWidget* item : h->findChildren<QWidget*>(QStringLiteral("admin-hist-item")))
+    for (TextoVorane* t : item->findChildren<TextoVorane*>()) EXPECT_FALSE(t->texto().isEmpty());
   apoio::salvarTela(nav, "admin_balanceamento", "historico", "pt");
 
   // Press twice: one reason sheet, and the second press finds the button busy.

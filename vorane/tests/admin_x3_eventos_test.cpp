@@ -226,6 +226,13 @@ TEST_F(LojaEventos, SalvaNoSkuOriginalCodificado) {
   girar(10ms);
   const auto editar = tab()->findChildren<BotaoVorane*>(QStringLiteral("admin-pacote-editar"));
   ASSERT_EQ(editar.size(), 2);
+  // Each pack's name shares its button's middle line.
+  for (BotaoVorane* b : editar) {
+    QWidget* item = b->parentWidget();
+    auto* nome = item->findChild<TextoVorane*>();
+    ASSERT_NE(nome, nullptr);
+    EXPECT_NEAR(nome->geometry().center().y(), b->geometry().center().y(), 3);
+  }
   apoio::tocar(editar[0]);
   auto* ed = esperar<admin::EditorPacote>();
   ASSERT_NE(ed, nullptr);

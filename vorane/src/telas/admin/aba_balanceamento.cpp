@@ -130,7 +130,7 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
   _mostrado = new TextoVorane(QString(), tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700}));
   _mostrado->setObjectName(QStringLiteral("admin-bal-valor"));
   _mostrado->setMinimumWidth(70);
-  linha->addWidget(_mostrado);
+  linha->addWidget(_mostrado, 0, Qt::AlignVCenter);
   l->addLayout(linha);
   _botaoPrevia = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_previa")), .estilo = EstiloBotao::secundario});
   _botaoPrevia->setObjectName(QStringLiteral("admin-bal-previa"));
@@ -338,7 +338,7 @@ QCoro::Task<> Balanceamento::abrirHistorico(const Json& documento, std::function
   std::function<QWidget*(std::function<void(bool)>)> construir = [tx, api, rotulos](std::function<void(bool)>) -> QWidget* {
     return new AdminHistoricoLiveOps(tx, *api, rotulos);
   };
-  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 640});
+  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = AdminHistoricoLiveOps::largura});
   if (vivo && recarregar) recarregar();
 }
 

@@ -52,6 +52,9 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(8);
+  // The dialog asks for its panel's whole width (less the panel's margins), so that the six chips
+  // fit on one line; a narrower window still narrows it.
+  l->addSpacerItem(new QSpacerItem(larguraPainelPapel - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
   _jogador = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_id_publico"))));
   _jogador->setObjectName(QStringLiteral("admin-papel-jogador"));
@@ -68,7 +71,8 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   }
   l->addWidget(chips);
   auto* linha = new QHBoxLayout;
-  linha->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_remover_papel")), tema::corpoEstilo(13)), 1);
+  // The label on the switch's middle line, not at the top of the row.
+  linha->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_remover_papel")), tema::corpoEstilo(13)), 1, Qt::AlignVCenter);
   _remover = new AlternadorVorane({.valor = false, .rotulo = tx.t(QStringLiteral("adm_remover_papel"))});
   _remover->setObjectName(QStringLiteral("admin-papel-remover"));
   linha->addWidget(_remover);
@@ -160,7 +164,7 @@ QCoro::Task<> darPapel(QWidget* contexto, Jogo& jogo, std::function<void()> reca
   std::function<QWidget*(std::function<void(bool)>)> construir = [&jogo, tx](std::function<void(bool)> fechar) -> QWidget* {
     return new PainelPapel(jogo, tx, std::move(fechar));
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = 520});
+  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = larguraPainelPapel});
   if (vivo && feito && *feito && recarregar) recarregar();
 }
 

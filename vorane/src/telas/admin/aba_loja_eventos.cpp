@@ -156,7 +156,7 @@ QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::functio
     auto* li = new QHBoxLayout(item);
     li->setContentsMargins(0, 0, 0, 0);
     li->setSpacing(10);
-    li->addWidget(new TextoVorane(tituloPacote(p, tx.idioma()), tema::corpoEstilo(14, {.peso = 700})), 1);
+    li->addWidget(new TextoVorane(tituloPacote(p, tx.idioma()), tema::corpoEstilo(14, {.peso = 700})), 1, Qt::AlignVCenter);
     auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_loja_editar")),
                                .aoTocar = [vivo = QPointer<QWidget>(this), j, p, recarregar] {
                                  if (vivo) {

@@ -1,7 +1,8 @@
 // The server tab: the match server's live numbers (GET /admin/servidor, only with the
 // "servidor" right) and the recent matches (GET /admin/partidas, at most 40), loaded one after
-// the other. A failed match list fails the load like the numbers do, so that the loader's error
-// state with its retry shows instead of an empty list that would read as "no matches".
+// the other. A failed server document fails the load (the loader's error state with its retry);
+// a failed match list does not: the numbers stay, and in the list's place a line says the
+// matches could not be read, with a retry.
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/telas/admin/admin_x2_comum.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
@@ -13,6 +14,8 @@
 
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace admin {
 
@@ -45,8 +48,10 @@ QString linhaPartida(const Textos& tx, const Json& p) {
 QWidget* abaServidor(const ContextoAdmin& ctx) {
   Jogo* j = &ctx.jogo;
   const bool servidor = ctx.aba == QLatin1String("servidor");
+  // Whether the last load's match list failed (its answer is then an empty list).
+  auto partidasFalharam = std::make_shared<bool>(false);
   auto* carregador = new CarregaApi(
-      {.carregar = [j, servidor]() -> QCoro::Task<Json> {
+      {.carregar = [j, servidor, partidasFalharam]() -> QCoro::Task<Json> {
          Json doc = Json::object();
          if (servidor) {
            Json r = co_await j->api.get(QStringLiteral("/admin/servidor"));
@@ -54,10 +59,12 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          }
          // A failed matches list leaves the list empty under the live numbers.
          Json partidas;
+         *partidasFalharam = false;
          try {
            partidas = co_await j->api.get(QStringLiteral("/admin/partidas"));
          } catch (const std::exception& e) {
            qWarning("admin: partidas recentes indisponíveis: %s", e.what());
+           *partidasFalharam = true;
          }
          Json lista = Json::array();
          for (const Json& p : objetos(partidas, "partidas")) {
@@ -67,7 +74,7 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          doc["partidas_lista"] = std::move(lista);
          co_return doc;
        },
-       .construir = [servidor](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
+       .construir = [servidor, partidasFalharam](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-servidor"));
@@ -90,13 +97,26 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          auto* lp = new QVBoxLayout(partidas);
          lp->setContentsMargins(0, 0, 0, 0);
          lp->setSpacing(4);
-         for (const Json& p : objetos(doc, "partidas_lista")) {
+         const std::vector<Json> lista = objetos(doc, "partidas_lista");
+         for (const Json& p : lista) {
            QWidget* linha = linhaSimples(linhaPartida(tx, p), 12.5);
            linha->setObjectName(QStringLiteral("admin-partida"));
            lp->addWidget(linha);
          }
          l->addWidget(partidas);
-         l->addStretch(1);
+         if (lista.empty()) {
+           // No rows: say why, rather than leave the section blank.
+           EstadoVazio* vazio = nullptr;
+           if (*partidasFalharam)
+             vazio = new EstadoVazio(tx.t(QStringLiteral("e_generico")), Gx::servidor,
+                                     new BotaoVorane({.rotulo = tx.t(QStringLiteral("tentar_de_novo")), .aoTocar = recarregar, .estilo = EstiloBotao::secundario}));
+           else
+             vazio = new EstadoVazio(tx.t(QStringLiteral("sem_registros")), Gx::servidor);
+           vazio->setObjectName(QStringLiteral("admin-partidas-vazia"));
+           l->addWidget(vazio, 1);
+         } else {
+           l->addStretch(1);
+         }
          return rolagem(corpo);
        }});
   carregador->setObjectName(QStringLiteral("admin-servidor-carregador"));

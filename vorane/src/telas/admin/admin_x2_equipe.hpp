@@ -19,6 +19,9 @@ const std::array<const char*, 6>& papeisOferecidos();
 // The body {jogador (trimmed), papel, motivo (trimmed), remover}.
 Json corpoPapel(const QString& jogador, const QString& papel, const QString& motivo, bool remover);
 
+// The role dialog's panel width.
+inline constexpr int larguraPainelPapel = 520;
+
 class PainelPapel final : public QWidget {
   Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -283,7 +284,7 @@ QCoro::Task<> Contas::_ficha(Json jogador) {
     carregador->setMinimumHeight(420);
     return carregador;
   };
-  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 620});
+  co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = larguraFicha});
 }
 
 QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::function<QCoro::Task<>()> recarregar) {
@@ -343,7 +344,13 @@ QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::func
   const QString lingua = jogo.lingua;
   secao("partidas_recentes", "partidas", "contas-partida", [lingua](const Json& p) { return linhaPartida(p, lingua); });
   l->addStretch(1);
-  return admin::rolagem(cartao);
+  // The card asks for the panel's whole width (less the panel's own margins), so that its lines
+  // and buttons are not squeezed into the width of its longest button; a narrower window still
+  // narrows it.
+  l->addSpacerItem(new QSpacerItem(larguraFicha - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
+  // As tall as the card wants (the panel keeps it inside the screen): it scrolls only when the
+  // screen is shorter than the card.
+  return new RolagemVorane(cartao);
 }
 
 QCoro::Task<> Contas::_suspender(QPointer<QWidget> cartao, QString id, bool suspenso, std::function<QCoro::Task<>()> recarregar) {

@@ -74,6 +74,9 @@ std::optional<Json> corpoPresente(const Presente& p);
 class Contas final : public QWidget {
   Q_OBJECT
 public:
+  // The player card's panel.
+  static constexpr int larguraFicha = 620;
+
   Contas(Jogo& jogo, Json pode, QWidget* pai = nullptr);
   ~Contas() override;
 

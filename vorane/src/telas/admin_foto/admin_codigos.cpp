@@ -47,7 +47,10 @@ QString nomesRecompensas(const Textos& tx, const Json& lista) {
 }  // namespace
 
 std::pair<QString, QString> linhaCodigo(const Textos& tx, const Json& c) {
-  return {texto(membro(c, "codigo")) + QStringLiteral(" · ") + texto(membro(c, "usos")) + u'/' + texto(membro(c, "max_total")),
+  // No total limit (null or absent): the uses have no ceiling.
+  const Json& maxTotal = membro(c, "max_total");
+  const QString teto = maxTotal.is_null() ? QStringLiteral("∞") : texto(maxTotal);
+  return {texto(membro(c, "codigo")) + QStringLiteral(" · ") + texto(membro(c, "usos")) + u'/' + teto,
           texto(membro(c, "validade")) + QStringLiteral(" · ") + nomesRecompensas(tx, membro(c, "recompensa"))};
 }
 
@@ -351,6 +354,9 @@ QWidget* AdminCodigos205::construirLista(QWidget* contexto, const Json& doc) {
     return linha;
   });
   Q_UNUSED(contexto);
+  // The rows keep their own height; the rest of the tab stays below them.
+  if (_codigosLinhas.empty()) l->addWidget(new EstadoVazio(_tx.t(QStringLiteral("sem_registros")), Gx::presente), 1);
+  else l->addStretch(1);
   // The document has just changed: the catalogue choice and the rows follow it once the loader
   // holds it.
   QMetaObject::invokeMethod(this, [this] { atualizar(); }, Qt::QueuedConnection);

@@ -212,7 +212,7 @@ PainelMoedas::PainelMoedas(FichaAdminFoto205* ficha, std::function<void(bool)> f
   l->addWidget(_seletor);
   if (admin::concede(pode, "moedas_remover")) {
     auto* linha = new QHBoxLayout;
-    linha->addWidget(new TextoVorane(tx.t(QStringLiteral("admin_moedas_remover")), tema::corpoEstilo(14)), 1);
+    linha->addWidget(new TextoVorane(tx.t(QStringLiteral("admin_moedas_remover")), tema::corpoEstilo(14)), 1, Qt::AlignVCenter);
     _remover = new AlternadorVorane({.valor = false,
                                      .aoMudar = [eu](bool v) {
                                        if (eu) eu->definirRemover(v);

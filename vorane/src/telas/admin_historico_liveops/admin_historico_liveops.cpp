@@ -21,6 +21,9 @@ AdminHistoricoLiveOps::AdminHistoricoLiveOps(const Textos& tx, Api& api, std::ma
   setObjectName(QStringLiteral("admin-historico-liveops"));
   setMinimumHeight(420);
   auto* l = coluna(this, 8);
+  // The history asks for its panel's whole width (less the panel's margins); a narrower window
+  // still narrows it.
+  l->addSpacerItem(new QSpacerItem(largura - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_liveops_historico"))));
   Api* a = &_api;
   _carregador = new CarregaApi(
@@ -69,7 +72,8 @@ QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, st
     li->addWidget(new TextoVorane(ls.origem, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
     if (!ls.mudanca.isEmpty())
       li->addWidget(new TextoVorane(ls.mudanca, tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700})));
-    li->addWidget(new TextoVorane(ls.motivo, tema::corpoEstilo(12.5)));
+    // A change without a reason leaves no blank line under its header.
+    if (!ls.motivo.isEmpty()) li->addWidget(new TextoVorane(ls.motivo, tema::corpoEstilo(12.5)));
     if (comDesfazer && membro(m, "pode_desfazer") == Json(true)) {
       auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_liveops_desfazer")),
                                  .aoTocar = [this, m, revisao, recarregar] { [[maybe_unused]] auto t = _desfazer(m, revisao, recarregar); },

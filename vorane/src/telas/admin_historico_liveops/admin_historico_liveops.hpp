@@ -25,6 +25,9 @@ class CarregaApi;
 class AdminHistoricoLiveOps final : public QWidget {
   Q_OBJECT
 public:
+  // The panel's width.
+  static constexpr int largura = 640;
+
   // `rotulos`: parameter key → the label the tab shows for it.
   AdminHistoricoLiveOps(const Textos& tx, Api& api, std::map<QString, QString> rotulos, QWidget* pai = nullptr);
 
