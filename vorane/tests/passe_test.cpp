@@ -257,14 +257,15 @@ TEST_F(Passe, CabecalhoTrilhaEProximoPremio) {
   EXPECT_EQ(coluna(12)->gratis()->margens(), QMargins(10, 6, 10, 6));
   EXPECT_EQ(coluna(12)->premium()->corFundo().rgba(), 0xFF1D1830u);
   EXPECT_TRUE(coluna(12)->premium()->nomeAcessivel().endsWith(", locked"));
+  // The picture shows the row as opened, around the current level.
+  QImage img = apoio::salvarTela(nav, "passe", "sem_premium", "en");
+  EXPECT_NE(img.pixelColor(640, 400), QColor(Qt::black));
   // A scroll to the end builds the far columns and drops the near ones.
   QScrollBar* barra = t->trilha()->rolagem()->horizontalScrollBar();
   barra->setValue(barra->maximum());
   girar(5ms);
   EXPECT_NE(coluna(30), nullptr);
   EXPECT_EQ(coluna(1), nullptr);
-  QImage img = apoio::salvarTela(nav, "passe", "sem_premium", "en");
-  EXPECT_NE(img.pixelColor(640, 400), QColor(Qt::black));
 }
 
 TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
