@@ -26,6 +26,7 @@ namespace {
 
 constexpr QRgb verdeSkin = 0xFF58E08F;
 constexpr QRgb tealPadrao = 0xFF27E8D2;
+constexpr int kLinhaNota = 16;  // the hero note's own line on a skin card
 
 const Json* membroSkin(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -155,7 +156,8 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     icones::desenhar(p, Gx::tocar, QRectF(c.x() - 6, c.y() - 6, 12, 12), QColor::fromRgba(tema::cores::textoClaro));
     // Texts over the band.
     const double x = 10, w = r.width() - 20;
-    double y = r.height() - 60;
+    const bool notaAbaixo = notaEmLinhaPropria();
+    double y = r.height() - 60 - (notaAbaixo ? kLinhaNota : 0);
     tema::desenharTexto(p, QRectF(x, y, w, 14), tema::tituloEstilo(10, {.cor = corR, .espaco = 1}), textoRaridade(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 15;
     tema::desenharTexto(p, QRectF(x, y, w, 20), tema::corpoEstilo(14, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
@@ -168,8 +170,14 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
                           Qt::AlignLeft | Qt::AlignTop, 1);
     } else {
       // The prisms icon is a child at (x, y); the price follows it.
-      tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), tema::corpoEstilo(12, {.cor = QColor(0xE2, 0xD4, 0xFF), .peso = 700}),
-                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      const auto estilo = tema::corpoEstilo(12, {.cor = QColor(0xE2, 0xD4, 0xFF), .peso = 700});
+      if (!notaAbaixo) {
+        tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), estilo, textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      } else {
+        const Textos tx = Textos::de(this);
+        tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), estilo, QStringLiteral(" ") + tx.n(*preco), Qt::AlignLeft | Qt::AlignTop, 1);
+        tema::desenharTexto(p, QRectF(x, y + kLinhaNota, w, 16), estilo, tx.t(QStringLiteral("precisa_heroi")), Qt::AlignLeft | Qt::AlignTop, 1);
+      }
     }
   }, this);
   camada->setObjectName(QStringLiteral("camada"));
@@ -184,6 +192,12 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
 QString CartaoSkin::textoRaridade() const { return vitrine_skin::rotuloRaridade(Textos::de(this), raridade).toUpper(); }
 
 QString CartaoSkin::nome() const { return Cosmeticos::nomeSkin(skin, Textos::de(this).idioma()); }
+
+bool CartaoSkin::notaEmLinhaPropria() const {
+  if (possui || !preco || !precisaHeroi) return false;
+  const double livre = width() - 20 - 16;
+  return tema::larguraTexto(tema::corpoEstilo(12, {.peso = 700}), textoEstado()) > livre;
+}
 
 QString CartaoSkin::textoEstado() const {
   const Textos tx = Textos::de(this);
@@ -201,7 +215,7 @@ void CartaoSkin::resizeEvent(QResizeEvent*) {
     c->raise();
   }
   if (auto* m = findChild<QWidget*>(QStringLiteral("moeda"), Qt::FindDirectChildrenOnly)) {
-    m->setGeometry(10, height() - 24, 14, 14);
+    m->setGeometry(10, height() - 24 - (notaEmLinhaPropria() ? kLinhaNota : 0), 14, 14);
     m->raise();
   }
 }
