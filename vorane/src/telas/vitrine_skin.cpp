@@ -468,10 +468,13 @@ void _PainelSkin::_construirDetalhes() {
     const int preco = precoDeSkin(*_entrada, "preco_prismas").value_or(0);
     la->addWidget(botaoPreco(preco, [this, preco] { [[maybe_unused]] auto t = _comprarSkin(preco); }));
   }
+  // A status text sits on the row's middle line, as the link beside it does.
+  for (int i = 0; i < la->count(); ++i)
+    if (QWidget* w = la->itemAt(i)->widget()) la->setAlignment(w, Qt::AlignLeft | Qt::AlignVCenter);
   linhaAcao->addWidget(_areaAcao);
   auto* link = new LinkVorane(tx.t(QStringLiteral("cos_ver_campeao")), {.aoTocar = [this] { if (_aoVerCampeao) _aoVerCampeao(); }});
   link->setObjectName(QStringLiteral("ver-campeao"));
-  linhaAcao->addWidget(link);
+  linhaAcao->addWidget(link, 0, Qt::AlignVCenter);
   linhaAcao->addStretch(1);
   l->addLayout(linhaAcao);
   l->addStretch(1);
