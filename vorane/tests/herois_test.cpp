@@ -567,6 +567,12 @@ TEST_F(HeroisTeste, Imagens) {
     EXPECT_TRUE(nav.rect().contains(r)) << b->objectName().toStdString();
     EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
   }
+  // The two prices keep their full size; neither label is squeezed.
+  for (const char* preco : {"lumens", "prismas"}) {
+    BotaoVorane* b = estreita->acoes()->botao(preco);
+    ASSERT_NE(b, nullptr) << preco;
+    EXPECT_GE(b->width(), b->sizeHint().width()) << preco;
+  }
   apoio::salvarTela(nav, "heroi", "estreita", "pt");
 }
 
