@@ -306,7 +306,8 @@ TEST_F(Passe, UmNivelDeDistanciaEXp50) {
 }
 
 TEST_F(Passe, VazioMostraEstadoVazio) {
-  amb.servidor.responder("GET", "/passe", Resposta::json(200, {{"nivel", 3}}));
+  // The same document as the pictures in the other languages.
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, {{"nivel", 0}, {"temporada", {{"nome", "S1"}}}}));
   [[maybe_unused]] auto a = Nav::passe(inicio, jogo);
   ASSERT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->dados(); }));
   girar(20ms);
