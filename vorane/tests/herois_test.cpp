@@ -469,6 +469,14 @@ TEST_F(HeroisTeste, PainelCompactoSemSecaoAbertaPerdeODetalhe) {
   ASSERT_NE(icone, nullptr);
   EXPECT_TRUE(apoio::esperarAte([&] { return !icone->imagem()->carregando() && !icone->imagem()->mostraReserva(); }))
       << "the packaged skill icon";
+  // The rating bars end clear of the column's scroll bar.
+  auto* coluna = t->painel()->findChild<QWidget*>("coluna");
+  ASSERT_NE(coluna, nullptr);
+  auto* area = qobject_cast<QScrollArea*>(coluna->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  const int barraX = area->width() - area->verticalScrollBar()->sizeHint().width();
+  for (QWidget* s : coluna->findChildren<QWidget*>("segmentos"))
+    EXPECT_LT(s->mapTo(area, QPoint(s->width(), 0)).x(), barraX);
   apoio::salvarTela(nav, "heroi", "compacto", "pt");
 }
 
