@@ -613,7 +613,12 @@ TEST(ColecaoTelas, AsCincoAbasOsDetalhesEAAbaDaConta) {
       ASSERT_TRUE(esperarAte([&] { return c.carregado(); }, 5s)) << nome;
       apoio::girar(80ms);
       apoio::salvarTela(*c.escopo, "colecao", nome, l);
+      // The tab strip keeps the bodies' 16-pixel inset from the screen's edge.
+      EXPECT_EQ(tela->findChild<QWidget*>("colecao-abas")->mapTo(tela, QPoint(0, 0)).x(), 16) << nome;
     }
+    // Every emote status line is whole on its card, in every language.
+    for (auto* s : tela->findChildren<TextoVorane*>("emote-status"))
+      EXPECT_EQ(tema::diagramar(s->estilo(), s->texto(), s->width(), 1).front(), s->texto()) << lingua;
     c.aba(0);
     apoio::girar(40ms);
     [[maybe_unused]] auto t = tela->_detalhe(documentoColecao()["avatares"][1], "avatar");

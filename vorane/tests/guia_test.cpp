@@ -34,23 +34,35 @@ using apoio::executar;
 using apoio::girar;
 using namespace std::chrono_literals;
 
-// A lobby stand-in: four keyed controls where the real lobby has them.
+// A lobby stand-in: four keyed controls where the real lobby has them, labelled in the
+// language of the screen.
 class LobbyFalso final : public QWidget {
 public:
   LobbyFalso() {
     setObjectName(QStringLiteral("lobby-falso"));
-    const auto botao = [this](const char* nome, const char* rotulo, QRect r) {
-      auto* b = new QPushButton(QString::fromUtf8(rotulo), this);
+    const auto botao = [this](const char* nome, QRect r) {
+      auto* b = new QPushButton(this);
       b->setObjectName(QString::fromLatin1(nome));
       b->setGeometry(r);
     };
-    botao("alvo-herois", "HERÓIS", {24, 300, 180, 56});
-    botao("alvo-preparar", "PREPARAR", {24, 380, 180, 56});
-    botao("alvo-missoes", "MISSÕES", {1060, 40, 190, 56});
-    botao("alvo-jogar", "JOGAR", {1040, 600, 210, 80});
+    botao("alvo-herois", {24, 300, 180, 56});
+    botao("alvo-preparar", {24, 380, 180, 56});
+    botao("alvo-missoes", {1060, 40, 190, 56});
+    botao("alvo-jogar", {1040, 600, 210, 80});
+    rotular();
   }
 
 protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LocaleChange) rotular();
+    QWidget::changeEvent(e);
+  }
+  void rotular() {
+    const Textos tx = Textos::de(this);
+    for (const auto& [nome, chave] : {std::pair{"alvo-herois", "herois"}, std::pair{"alvo-preparar", "preparar"},
+                                      std::pair{"alvo-missoes", "missoes"}, std::pair{"alvo-jogar", "jogar"}})
+      if (auto* b = findChild<QPushButton*>(QString::fromLatin1(nome))) b->setText(tx.t(QString::fromLatin1(chave)).toUpper());
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), QColor(40, 70, 110));

@@ -469,6 +469,14 @@ TEST_F(HeroisTeste, PainelCompactoSemSecaoAbertaPerdeODetalhe) {
   ASSERT_NE(icone, nullptr);
   EXPECT_TRUE(apoio::esperarAte([&] { return !icone->imagem()->carregando() && !icone->imagem()->mostraReserva(); }))
       << "the packaged skill icon";
+  // The rating bars end clear of the column's scroll bar.
+  auto* coluna = t->painel()->findChild<QWidget*>("coluna");
+  ASSERT_NE(coluna, nullptr);
+  auto* area = qobject_cast<QScrollArea*>(coluna->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  const int barraX = area->width() - area->verticalScrollBar()->sizeHint().width();
+  for (QWidget* s : coluna->findChildren<QWidget*>("segmentos"))
+    EXPECT_LT(s->mapTo(area, QPoint(s->width(), 0)).x(), barraX);
   apoio::salvarTela(nav, "heroi", "compacto", "pt");
 }
 
@@ -566,6 +574,12 @@ TEST_F(HeroisTeste, Imagens) {
     const QRect r(b->mapTo(&nav, QPoint()), b->size());
     EXPECT_TRUE(nav.rect().contains(r)) << b->objectName().toStdString();
     EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
+  }
+  // The two prices keep their full size; neither label is squeezed.
+  for (const char* preco : {"lumens", "prismas"}) {
+    BotaoVorane* b = estreita->acoes()->botao(preco);
+    ASSERT_NE(b, nullptr) << preco;
+    EXPECT_GE(b->width(), b->sizeHint().width()) << preco;
   }
   apoio::salvarTela(nav, "heroi", "estreita", "pt");
 }

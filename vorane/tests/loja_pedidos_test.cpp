@@ -59,11 +59,15 @@ protected:
     amb.servidor.responder("POST", "/loja/paypal", Resposta::json(200, {{"pedido", 78}, {"url", "https://pay.example.com/checkout?x=1"}}));
     amb.servidor.responder("GET", "/loja/pedido/77", Resposta::json(200, {{"status", "pendente"}}));
     amb.servidor.responder("GET", "/loja/pedido/78", Resposta::json(200, {{"status", "pendente"}}));
+    abrirLoja();
+    amb.servidor.limparRegistro();
+  }
+  // The shop page, built in the app's current language.
+  void abrirLoja() {
     tela = new TelaLoja(amb.jogo, "prismas");
     [[maybe_unused]] auto p = nav.empurrar(std::make_unique<RotaPagina>(tela, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     EXPECT_TRUE(apoio::esperarAte([&] { return tela->carregador()->dados().has_value(); }));
     apoio::girar(20ms);
-    amb.servidor.limparRegistro();
   }
   ~Pedidos() override {
     nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
@@ -272,6 +276,10 @@ TEST_F(Pedidos, FotosDoPixNasTresLinguas) {
   for (const char* lingua : {"pt", "ja"}) {
     amb.jogo.lingua = lingua;
     nav.setLocale(I18nCentral::localeDe(lingua));
+    // The page behind the dialogs is in the same language as they are.
+    nav.fecharAte([this](const Rota& r) { return r.conteudo() == inicio; });
+    apoio::girar(30ms);
+    abrirLoja();
     comprar({"pix", "paypal"});
     ASSERT_TRUE(apoio::esperarAte([&] { return painel("painel-metodos") != nullptr; }));
     apoio::salvarTela(nav, "loja", "metodos", lingua);

@@ -41,7 +41,7 @@ Json catalogo() {
   return {{"produtos",
            Json::array({produtoLoja("p1", "prismas", {{"bonus_pct", 10}}), produtoLoja("p2", "prismas", {{"selo", "popular"}, {"primeira_compra", true}, {"bonus_primeira", 100}}),
                         produtoLoja("p3", "prismas", {{"destaque", true}, {"bonus_pct", 25}, {"primeira_compra", true}, {"bonus_primeira", 50}, {"primeira_mult", 3}}),
-                        produtoLoja("pac", "pacote", {{"limite_por_conta", 1}, {"fim", "2099-01-01T00:00:00Z"}, {"art", "assets/art/nao_existe.png"},
+                        produtoLoja("pac", "pacote", {{"limite_por_conta", 1}, {"fim", "2023-11-17T03:00:00Z"}, {"art", "assets/art/nao_existe.png"},
                                                   {"conteudo", Json::array({{{"tipo", "lumens"}, {"qtd", 500}}, {{"tipo", "skin"}, {"id", "vex_aurora"}}})}}),
                         produtoLoja("cof", "cofrinho", {{"cofrinho", {{"saldo", 120}, {"teto", 600}}}, {"periodicidade", "dia"}}),
                         produtoLoja("car", "cartao", {{"cartao", {{"agora", 300}, {"diario_novo", 30}}}, {"limite_por_conta", 3}})})},
@@ -59,7 +59,7 @@ Json ofertaLoja(const char* inst, const char* tipo, const char* moeda, int preco
 }
 
 Json documentoOfertas() {
-  return {{"semana_vira", "2099-01-01T00:00:00Z"},
+  return {{"semana_vira", "2023-11-20T03:00:00Z"},
           {"ofertas", Json::array({ofertaLoja("r1", "semanal", "prismas", 300, {{"desconto", 30}, {"valor", 500}, {"restante_s", 20000}}),
                                    ofertaLoja("d1", "diaria", "lumens", 800, {{"restante_s", 30000}}),
                                    ofertaLoja("d2", "diaria", "lumens", 0, {{"destaque", true}}),

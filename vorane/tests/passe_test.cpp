@@ -257,14 +257,15 @@ TEST_F(Passe, CabecalhoTrilhaEProximoPremio) {
   EXPECT_EQ(coluna(12)->gratis()->margens(), QMargins(10, 6, 10, 6));
   EXPECT_EQ(coluna(12)->premium()->corFundo().rgba(), 0xFF1D1830u);
   EXPECT_TRUE(coluna(12)->premium()->nomeAcessivel().endsWith(", locked"));
+  // The picture shows the row as opened, around the current level.
+  QImage img = apoio::salvarTela(nav, "passe", "sem_premium", "en");
+  EXPECT_NE(img.pixelColor(640, 400), QColor(Qt::black));
   // A scroll to the end builds the far columns and drops the near ones.
   QScrollBar* barra = t->trilha()->rolagem()->horizontalScrollBar();
   barra->setValue(barra->maximum());
   girar(5ms);
   EXPECT_NE(coluna(30), nullptr);
   EXPECT_EQ(coluna(1), nullptr);
-  QImage img = apoio::salvarTela(nav, "passe", "sem_premium", "en");
-  EXPECT_NE(img.pixelColor(640, 400), QColor(Qt::black));
 }
 
 TEST_F(Passe, NivelZeroENivelAcimaDeTodos) {
@@ -305,7 +306,8 @@ TEST_F(Passe, UmNivelDeDistanciaEXp50) {
 }
 
 TEST_F(Passe, VazioMostraEstadoVazio) {
-  amb.servidor.responder("GET", "/passe", Resposta::json(200, {{"nivel", 3}}));
+  // The same document as the pictures in the other languages.
+  amb.servidor.responder("GET", "/passe", Resposta::json(200, {{"nivel", 0}, {"temporada", {{"nome", "S1"}}}}));
   [[maybe_unused]] auto a = Nav::passe(inicio, jogo);
   ASSERT_TRUE(esperarAte([&] { return tela() && tela()->carregador()->dados(); }));
   girar(20ms);

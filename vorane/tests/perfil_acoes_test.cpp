@@ -283,6 +283,10 @@ TEST_F(PerfilFoto, RecusaMostraOMotivoNaLinguaDoLeitor) {
     EXPECT_FALSE(foto->ocupado());
     EXPECT_EQ(mudancas, 0);
   }
+  // The rebuilt links show on the next turn of the event loop.
+  apoio::girar(20ms);
+  ASSERT_NE(foto->trocar(), nullptr);
+  EXPECT_TRUE(foto->trocar()->isVisible());
   apoio::salvarTela(nav, "perfil", "foto_recusada", "en");
 }
 

@@ -92,7 +92,8 @@ protected:
     nav.resize(1280, 720);
     [[maybe_unused]] auto home = nav.empurrar(std::make_unique<RotaPagina>(inicio, OpcoesPagina{.transicao = Transicao::nenhuma()}));
     nav.show();
-    amb.logar({{"perfil", {{"id", "j1"}}}, {"conduta", {{"faixa", "atencao"}, {"nota", 61}}}});
+    // The state agrees with the conduct document the page loads.
+    amb.logar({{"perfil", {{"id", "j1"}}}, {"conduta", {{"faixa", "boa"}, {"nota", 73.6}}}});
     amb.jogo.lingua = "en";
   }
   ~PerfilPaginaConduta() override {
@@ -120,7 +121,7 @@ TEST_F(PerfilPaginaConduta, OSeloAbreAPaginaComNotaFaixaEEventos) {
   perfil::SeloConduta selo(amb.jogo, "en");
   selo.setParent(inicio);
   selo.show();
-  EXPECT_EQ(selo.faixa()->accessibleName(), "Conduct: Warning (61/100)");
+  EXPECT_EQ(selo.faixa()->accessibleName(), "Conduct: Good (73/100)");
   apoio::tocar(selo.toque());
   ASSERT_TRUE(esperarAte([&] { return pagina() && static_cast<CarregaApi*>(pagina()->carregador())->dados(); }));
   girar(10ms);

@@ -48,13 +48,16 @@ Json resumo() {
   return {{"jogador", {{"nome", "Rui <b>"}, {"nivel", 33}}},
           {"liga", {{"id", "ambar"}, {"div", 1}}},
           {"conduta", {{"faixa", "atencao"}}},
-          {"estatisticas", {{"taxa_vitoria", 54.5}, {"kda", 3.25}, {"mvps", 7}, {"recentes", {"x", true, false}}, {"partidas", 120}}},
+          // Numbers that agree with each other: 60 of 110 is 54.5 %, (180 + 210) / 120 is 3.25.
+          {"estatisticas", {{"taxa_vitoria", 54.5}, {"kda", 3.25}, {"mvps", 7}, {"recentes", {"x", true, false}}, {"partidas", 110},
+                            {"vitorias", 60}, {"abates", 180}, {"mortes", 120}, {"assistencias", 210}, {"dano_medio", 14250},
+                            {"ouro_medio", 9800}, {"tropas_medio", 96}, {"partidas_ia", 12}}},
           {"mais_jogados", Json::array({{{"heroi", "aegis"}, {"partidas", 10}, {"vitorias", 6}, {"kda", 2.5}},
                                         {{"heroi", "novato"}, {"partidas", 0}, {"vitorias", 0}, {"kda", "1.0"}},
                                         7,
                                         {{"heroi", "vex"}, {"partidas", 3}, {"vitorias", 1}},
-                                        {{"heroi", "aegis"}},
-                                        {{"heroi", "aegis"}}})},
+                                        {{"heroi", "kiro"}},
+                                        {{"heroi", "nyra"}}})},
           {"honras", {{"por_tipo", {{"craque", 4}, {"gentil", 2}}}, {"total", 6}}}};
 }
 

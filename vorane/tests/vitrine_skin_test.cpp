@@ -152,6 +152,14 @@ TEST(VitrineSkin, CromaAplicadoAbreSelecionadoEOriginalPostaNulo) {
   EXPECT_EQ(v.acao(), v.tx.t("cos_croma_aplicado").toUpper());
   EXPECT_EQ(p->dica(), v.tx.t("cos_croma_texto"));
   apoio::salvarTela(v.nav, "vitrine_skin", "possui_croma", "en");
+  // The status and the link beside it share one middle line.
+  {
+    auto* estado = p->findChild<QWidget*>("estado");
+    auto* link = p->findChild<QWidget*>("ver-campeao");
+    ASSERT_TRUE(estado && link);
+    const auto meio = [p](QWidget* w) { return w->mapTo(p, w->rect().center()).y(); };
+    EXPECT_LE(std::abs(meio(estado) - meio(link)), 2);
+  }
 
   apoio::tocar(v.amostras().front());
   ASSERT_TRUE(apoio::esperarAte([&] { return !p->selecionada(); }, 1s));

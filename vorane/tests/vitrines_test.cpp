@@ -178,6 +178,8 @@ TEST(CartaoSkin, Estados) {
       const QString esperado = c.esperado[0] == '#' ? " " + tx.n(QString(c.esperado + 1).toInt()) + (c.precisa ? "  " + tx.t("precisa_heroi") : "")
                                                     : tx.t(c.esperado);
       EXPECT_EQ(card->textoEstado(), esperado) << c.estado;
+      // On a 150-pixel card the price and the hero note do not share a line: the note gets its own.
+      EXPECT_EQ(card->notaEmLinhaPropria(), c.precisa) << c.estado << lingua;
       EXPECT_EQ(card->findChild<QWidget*>("moeda") != nullptr, !c.possui && c.preco.has_value()) << c.estado;
       EXPECT_EQ(card->nomeAcessivel(), Cosmeticos::nomeSkin("aegis_eclipse", lingua));
       ++i;

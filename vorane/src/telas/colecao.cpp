@@ -347,7 +347,11 @@ void TelaColecao::_reconstruir() {
     _abas->hide();
     _abas->deleteLater();
   } else {
-    l->insertWidget(0, abas);
+    // The strip lines up with the 16-pixel inset of the tab bodies under it.
+    auto* linhaAbas = new QHBoxLayout;
+    linhaAbas->setContentsMargins(16, 0, 16, 0);
+    linhaAbas->addWidget(abas);
+    l->insertLayout(0, linhaAbas);
   }
   _abas = abas;
 

@@ -368,8 +368,14 @@ void Celula::paintEvent(QPaintEvent*) {
     const QRectF faixa(placa.left() + 1, placa.bottom() - 24, placa.width() - 2, 23);
     p.fillRect(faixa, tema::cor(ouro, 0.18));
     p.fillRect(QRectF(faixa.left(), faixa.top(), faixa.width(), 1), QColor::fromRgba(ouro));
-    tema::desenharTexto(p, faixa, tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)}), tx.t(QStringLiteral("coletar")).toUpper(),
-                        Qt::AlignCenter, 1);
+    // The label keeps 5 px from the cell's sides: a long word is drawn smaller rather than
+    // touching the border.
+    const QString rotulo = tx.t(QStringLiteral("coletar")).toUpper();
+    const double livre = faixa.width() - 10;
+    auto estilo = tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)});
+    for (double t = 11.5; t >= 8 && tema::larguraTexto(estilo, rotulo) > livre; t -= 0.5)
+      estilo = tema::tituloEstilo(t, {.cor = QColor::fromRgba(ouro)});
+    tema::desenharTexto(p, faixa.adjusted(5, 0, -5, 0), estilo, rotulo, Qt::AlignCenter, 1);
   }
   if (focoDeTeclado()) desenharFoco(p, tema::caminhoChanfro(placa, 12));
 }

@@ -26,6 +26,15 @@ namespace {
 
 constexpr QRgb verdeSkin = 0xFF58E08F;
 constexpr QRgb tealPadrao = 0xFF27E8D2;
+constexpr int kLinhaNota = 16;  // the hero note's own line on a skin card
+
+// A one-line card text in the body style, drawn smaller (down to `minimo`) when it would not
+// fit `largura` at `tamanho`; past that it is cut with "…".
+tema::EstiloTexto corpoQueCabe(const QString& texto, double largura, double tamanho, double minimo, tema::OpcoesCorpo opcoes) {
+  auto estilo = tema::corpoEstilo(tamanho, opcoes);
+  for (double t = tamanho - 0.5; t >= minimo && tema::larguraTexto(estilo, texto) > largura; t -= 0.5) estilo = tema::corpoEstilo(t, opcoes);
+  return estilo;
+}
 
 const Json* membroSkin(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -155,21 +164,28 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     icones::desenhar(p, Gx::tocar, QRectF(c.x() - 6, c.y() - 6, 12, 12), QColor::fromRgba(tema::cores::textoClaro));
     // Texts over the band.
     const double x = 10, w = r.width() - 20;
-    double y = r.height() - 60;
+    const bool notaAbaixo = notaEmLinhaPropria();
+    double y = r.height() - 60 - (notaAbaixo ? kLinhaNota : 0);
     tema::desenharTexto(p, QRectF(x, y, w, 14), tema::tituloEstilo(10, {.cor = corR, .espaco = 1}), textoRaridade(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 15;
-    tema::desenharTexto(p, QRectF(x, y, w, 20), tema::corpoEstilo(14, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
+    tema::desenharTexto(p, QRectF(x, y, w, 20), corpoQueCabe(nome(), w, 14, 10, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 21;
     if (possui) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}), textoEstado(),
-                          Qt::AlignLeft | Qt::AlignTop, 1);
+      tema::desenharTexto(p, QRectF(x, y, w, 16), corpoQueCabe(textoEstado(), w, 12, 10, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}),
+                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else if (!preco) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), textoEstado(),
-                          Qt::AlignLeft | Qt::AlignTop, 1);
+      tema::desenharTexto(p, QRectF(x, y, w, 16), corpoQueCabe(textoEstado(), w, 12, 10, {.cor = QColor::fromRgba(tema::cores::textoApagado)}),
+                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else {
       // The prisms icon is a child at (x, y); the price follows it.
-      tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), tema::corpoEstilo(12, {.cor = QColor(0xE2, 0xD4, 0xFF), .peso = 700}),
-                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      const auto estilo = tema::corpoEstilo(12, {.cor = QColor(0xE2, 0xD4, 0xFF), .peso = 700});
+      if (!notaAbaixo) {
+        tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), estilo, textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      } else {
+        const Textos tx = Textos::de(this);
+        tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), estilo, QStringLiteral(" ") + tx.n(*preco), Qt::AlignLeft | Qt::AlignTop, 1);
+        tema::desenharTexto(p, QRectF(x, y + kLinhaNota, w, 16), estilo, tx.t(QStringLiteral("precisa_heroi")), Qt::AlignLeft | Qt::AlignTop, 1);
+      }
     }
   }, this);
   camada->setObjectName(QStringLiteral("camada"));
@@ -184,6 +200,12 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
 QString CartaoSkin::textoRaridade() const { return vitrine_skin::rotuloRaridade(Textos::de(this), raridade).toUpper(); }
 
 QString CartaoSkin::nome() const { return Cosmeticos::nomeSkin(skin, Textos::de(this).idioma()); }
+
+bool CartaoSkin::notaEmLinhaPropria() const {
+  if (possui || !preco || !precisaHeroi) return false;
+  const double livre = width() - 20 - 16;
+  return tema::larguraTexto(tema::corpoEstilo(12, {.peso = 700}), textoEstado()) > livre;
+}
 
 QString CartaoSkin::textoEstado() const {
   const Textos tx = Textos::de(this);
@@ -201,7 +223,7 @@ void CartaoSkin::resizeEvent(QResizeEvent*) {
     c->raise();
   }
   if (auto* m = findChild<QWidget*>(QStringLiteral("moeda"), Qt::FindDirectChildrenOnly)) {
-    m->setGeometry(10, height() - 24, 14, 14);
+    m->setGeometry(10, height() - 24 - (notaEmLinhaPropria() ? kLinhaNota : 0), 14, 14);
     m->raise();
   }
 }
@@ -454,10 +476,13 @@ void _PainelSkin::_construirDetalhes() {
     const int preco = precoDeSkin(*_entrada, "preco_prismas").value_or(0);
     la->addWidget(botaoPreco(preco, [this, preco] { [[maybe_unused]] auto t = _comprarSkin(preco); }));
   }
+  // A status text sits on the row's middle line, as the link beside it does.
+  for (int i = 0; i < la->count(); ++i)
+    if (QWidget* w = la->itemAt(i)->widget()) la->setAlignment(w, Qt::AlignLeft | Qt::AlignVCenter);
   linhaAcao->addWidget(_areaAcao);
   auto* link = new LinkVorane(tx.t(QStringLiteral("cos_ver_campeao")), {.aoTocar = [this] { if (_aoVerCampeao) _aoVerCampeao(); }});
   link->setObjectName(QStringLiteral("ver-campeao"));
-  linhaAcao->addWidget(link);
+  linhaAcao->addWidget(link, 0, Qt::AlignVCenter);
   linhaAcao->addStretch(1);
   l->addLayout(linhaAcao);
   l->addStretch(1);

@@ -92,6 +92,9 @@ public:
   QString textoRaridade() const;
   QString nome() const;
   QString textoEstado() const;
+  // True when the price and the hero note do not fit on one line: the note then takes a line
+  // of its own under the price and the texts move up by one line.
+  bool notaEmLinhaPropria() const;
 
   bool ativo() const override { return static_cast<bool>(_aoTocar); }
   QString nomeAcessivel() const override { return nome(); }

@@ -222,8 +222,11 @@ _Acoes::_Acoes(Params p, QWidget* pai) : QWidget(pai) {
   const bool rotacao = herois::verdadeiro(e, "rotacao");
   const auto botao = [&](const QString& papel, ParamsBotao b) {
     b.carregando = p.ocupado;
+    const bool preco = b.icone != nullptr;
     auto* w = new BotaoVorane(std::move(b));
     w->setObjectName(papel);
+    // A price keeps its full size: when the bar is short, the texts beside it give way first.
+    if (preco) w->setMinimumWidth(w->sizeHint().width());
     l->addWidget(w, 0, Qt::AlignVCenter);
     return w;
   };

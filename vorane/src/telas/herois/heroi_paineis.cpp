@@ -224,7 +224,8 @@ void _PainelFicha::_montar() {
   auto* coluna = new QWidget;
   coluna->setObjectName(QStringLiteral("coluna"));
   auto* c = new QVBoxLayout(coluna);
-  c->setContentsMargins(0, 0, 0, 0);
+  // The compact column scrolls: its content keeps clear of the scroll bar at its right edge.
+  c->setContentsMargins(0, 0, _compacto ? 10 : 0, 0);
   c->setSpacing(8);
 
   // 1, 2: name and title.
