@@ -814,6 +814,9 @@ TEST(CartaoConta, VinculadaComConvidadoGuardado) {
     ASSERT_EQ(metodos.size(), 2);
     EXPECT_EQ(metodos[0]->texto(), TextosConta::t("entra_com", lingua, {{"p", "Google"}}) + " · an***@exemplo.com");
     EXPECT_EQ(metodos[1]->texto(), TextosConta::t("entra_com", lingua, {{"p", TextosConta::t("email", lingua)}}));
+    // Each row is as tall as its one line, so its mark sits beside its text, not a line lower.
+    for (const TextoVorane* m : metodos) EXPECT_EQ(m->height(), m->heightForWidth(m->width()));
+    EXPECT_EQ(t.cartao->height(), t.cartao->heightForWidth(t.cartao->width()));
     EXPECT_EQ(t.cartao->accessibleName(), TextosConta::t("conta_vinculada", lingua));
     EXPECT_EQ(t.cartao->corBorda(), TemaConta::app().borda);
     ASSERT_TRUE(t.cartao->findChild<QWidget*>("conta-convidado-guardado"));
