@@ -369,7 +369,14 @@ void ChipConta::paintEvent(QPaintEvent*) {
   tema::EstiloTexto estilo = t.estilo(11, _cor, 700);
   const double espaco = std::max(1, width() - 30);
   const double natural = tema::larguraTexto(estilo, _rotulo);
-  if (natural > espaco + 0.5) estilo = escalado(estilo, std::max(0.8, espaco / natural));
+  // The font's sizes are not continuous: the factor comes down until the label really fits.
+  if (natural > espaco + 0.5) {
+    const tema::EstiloTexto base = estilo;
+    for (double fator = std::max(0.8, espaco / natural);; fator = std::max(0.8, fator - 0.02)) {
+      estilo = escalado(base, fator);
+      if (fator <= 0.8 || tema::larguraTexto(estilo, _rotulo) <= espaco + 0.5) break;
+    }
+  }
   tema::desenharTexto(p, QRectF(25, 0, espaco, height()), estilo, _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
