@@ -167,6 +167,10 @@ TEST_F(AberturaTeste, CincoCandidatosEmCincoExecucoes) {
     }
     if (i == 2) {
       EXPECT_EQ(tela->rotuloHeroi()->texto(), QString::fromUtf8(herois::tabelaHerois[0].nome.pt.data(), herois::tabelaHerois[0].nome.pt.size()).toUpper());
+      // The picture is of the scene itself, once the intro over it is skipped.
+      ASSERT_NE(tela->introVorane(), nullptr);
+      apoio::tocar(tela->introVorane());
+      ASSERT_TRUE(esperarAte([&] { return tela->introVorane() == nullptr; }));
       apoio::salvarTela(*tela, "abertura", "cena_heroi", "pt");
     }
     EXPECT_EQ(tela->fundo()->params().arte, vistas.back());

@@ -172,7 +172,7 @@ TEST_F(Kelmora, FalhasMostramOErroETentarDeNovo) {
   girar(10ms);
   EXPECT_EQ(p->botaoContinuar()->params().rotulo, "Try again");
   EXPECT_FALSE(tarefa.isReady());
-  apoio::salvarTela(nav, "comunidade_kelmora", "falhou", "en");
+  apoio::salvarTela(nav, "comunidade_kelmora", "falhou_navegador", "en");
   // The policy clears the error and keeps the main button's label.
   apoio::tocar(p->botaoPolitica());
   ASSERT_TRUE(esperarAte([&] { return !p->ocupado(); }));
@@ -192,7 +192,7 @@ TEST_F(Kelmora, MenorBloqueadoSoLeAPolitica) {
   apoio::executar(p->_continuarAcao());
   EXPECT_FALSE(p->ocupado());
   EXPECT_TRUE(plugins.url->abertos.empty());
-  apoio::salvarTela(nav, "comunidade_kelmora", "bloqueado", "en");
+  apoio::salvarTela(nav, "comunidade_kelmora", "bloqueado_direto", "en");
   // A refused policy page shows the opening error without "try again".
   plugins.url->resposta = false;
   apoio::tocar(p->botaoPolitica());
@@ -264,6 +264,10 @@ TEST_P(KelmoraIdioma, Fotos) {
   inteiro();
   apoio::salvarTela(nav, "comunidade_kelmora", "falhou", lingua);
   bloquear(true);
+  // The failure asked for a retry that the block now forbids: it goes, with its label.
+  EXPECT_FALSE(p->textoErro()->isVisible());
+  EXPECT_EQ(p->botaoContinuar()->params().rotulo, Textos(lingua).t(QStringLiteral("kelmora_continuar")));
+  EXPECT_FALSE(p->botaoContinuar()->ativo());
   inteiro();
   apoio::salvarTela(nav, "comunidade_kelmora", "bloqueado", lingua);
   // Every text fits the panel's width.

@@ -312,7 +312,10 @@ TEST_F(Configuracoes, VibracaoEReferenciaDeControlesPorLingua) {
     EXPECT_EQ(r0->params().titulo, QString::fromUtf8(c.titulo));
     EXPECT_TRUE(r0->params().subtitulo.startsWith(QString::fromUtf8(c.inicioLinha)));
     EXPECT_TRUE(std::holds_alternative<Gx>(r0->params().icone));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(achar<LinhaConfiguracoes>("cfg-referencia-1")->params().icone));
+    // The next rows draw no icon; they keep its column empty, so their titles line up with the first.
+    auto* r1 = achar<LinhaConfiguracoes>("cfg-referencia-1");
+    EXPECT_FALSE(std::holds_alternative<Gx>(r1->params().icone));
+    EXPECT_FALSE(std::holds_alternative<std::monostate>(r1->params().icone));
     EXPECT_FALSE(r0->ativo());
     EXPECT_EQ(r0->nomeAcessivel(), r0->params().titulo + ". " + r0->params().subtitulo);
     tela->escolherSecao(0);

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -571,6 +573,10 @@ TEST(FolhaPrevia, LarguraDe339Empilha) {
     } else {
       EXPECT_GT(conta->y(), local->y());
     }
+    // The whole sheet is on screen and tall enough for its content: nothing scrolls.
+    EXPECT_GE(folha->height(), folha->heightForWidth(folha->width()));
+    EXPECT_TRUE(QRect(QPoint(0, 0), j.nav.size()).contains(QRect(folha->mapTo(&j.nav, QPoint(0, 0)), folha->size())));
+    EXPECT_FALSE(folha->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     if (!lado) apoio::salvarTela(j.nav, "conta_previa", "estreita", "pt");
     j.nav.talvezFechar();
     c.valor();
@@ -683,6 +689,7 @@ TEST(LembreteVincular, FolhaEscolheOuAgoraNao) {
     EXPECT_EQ(ids, (QStringList{"google", "facebook", "email"}));
     EXPECT_EQ(j.noTopo<TextoVorane>("lembrete-quem")->texto(),
               "Convidado 7781 · " + TextosConta::t("nivel", lingua, {{"nivel", "23"}}));
+    EXPECT_FALSE(folha->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     apoio::salvarTela(j.nav, "conta_lembrete", "app", lingua);
     if (QString(lingua) == "en") {
       j.noTopo<BotaoConta>("lembrete-agora-nao")->tocar();
@@ -814,6 +821,9 @@ TEST(CartaoConta, VinculadaComConvidadoGuardado) {
     ASSERT_EQ(metodos.size(), 2);
     EXPECT_EQ(metodos[0]->texto(), TextosConta::t("entra_com", lingua, {{"p", "Google"}}) + " · an***@exemplo.com");
     EXPECT_EQ(metodos[1]->texto(), TextosConta::t("entra_com", lingua, {{"p", TextosConta::t("email", lingua)}}));
+    // Each row is as tall as its one line, so its mark sits beside its text, not a line lower.
+    for (const TextoVorane* m : metodos) EXPECT_EQ(m->height(), m->heightForWidth(m->width()));
+    EXPECT_EQ(t.cartao->height(), t.cartao->heightForWidth(t.cartao->width()));
     EXPECT_EQ(t.cartao->accessibleName(), TextosConta::t("conta_vinculada", lingua));
     EXPECT_EQ(t.cartao->corBorda(), TemaConta::app().borda);
     ASSERT_TRUE(t.cartao->findChild<QWidget*>("conta-convidado-guardado"));

@@ -230,7 +230,8 @@ TEST_F(FilaServidorLenta, Imagens) {
     TelaFilaServidor* t1 = tela();
     ASSERT_NE(t1, nullptr);
     const Textos tx(lingua);
-    EXPECT_EQ(t1->posicao()->texto(), tx.t("fila_posicao", {{"n", "1234"}}));
+    // The position is written as every other count of the language writes it.
+    EXPECT_EQ(t1->posicao()->texto(), tx.t("fila_posicao", {{"n", lingua == "pt" ? "1.234" : "1,234"}}));
     girar(20ms);
     const QImage img = apoio::salvarTela(nav, "fila_servidor", "esperando", lingua);
     EXPECT_NE(img.pixelColor(640, 360), img.pixelColor(5, 5));

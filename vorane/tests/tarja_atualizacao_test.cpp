@@ -266,6 +266,12 @@ TEST_F(Tarja, Imagens) {
     nav.fecharAte([](const Rota&) { return false; });
     terminarDownload();
     girar(10ms);
+    // A one-line text sits on the banner's middle, level with its button.
+    if (auto* texto = tarja->forma()->findChild<QWidget*>(QStringLiteral("tarja-texto")); texto && tarja->forma()->botaoAcao()) {
+      const int meio = texto->mapTo(tarja->forma(), texto->rect().center()).y();
+      const QWidget* acao = tarja->forma()->botaoAcao();
+      EXPECT_NEAR(meio, acao->mapTo(tarja->forma(), acao->rect().center()).y(), 2);
+    }
     apoio::salvarTela(nav, QStringLiteral("atualizacoes"), QStringLiteral("tarja_pronta"), lin);
     [[maybe_unused]] auto p3 = atualizacoes::abrirAtualizacoes(inicio);
     girar(10ms);

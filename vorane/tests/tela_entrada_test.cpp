@@ -25,6 +25,8 @@
 #include "apoio/telas.hpp"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -281,6 +283,16 @@ TEST_F(TelaEntradaTeste, Imagens) {
       const int larguraPainel = em("entrada-painel")->width();
       EXPECT_GE(larguraPainel, 300);
       EXPECT_LE(larguraPainel, 440);
+      // The panel fits the screen whole, and every social label is shown whole.
+      const auto inteiro = [&] {
+        EXPECT_FALSE(qobject_cast<QScrollArea*>(em("entrada-painel"))->verticalScrollBar()->isVisible());
+        for (const char* p : {"google", "facebook"}) {
+          const BotaoProvedor* b = em<BotaoSocial>(("entrada-social-" + QByteArray(p)).constData())->botao();
+          const std::vector<QString> linhas = b->rotuloAjustado().linhas;
+          EXPECT_EQ(QStringList(linhas.begin(), linhas.end()).join(u' '), b->params().rotulo) << p;
+        }
+      };
+      inteiro();
       apoio::salvarTela(nav, "entrada", "inicio" + sufixo, lingua);
       apoio::tocar(em("entrada-outras-opcoes"));
       girar(10ms);
@@ -295,6 +307,7 @@ TEST_F(TelaEntradaTeste, Imagens) {
       ASSERT_TRUE(esperarAte([&] { return tela->convidadoGuardado().has_value(); }));
       girar(10ms);
       EXPECT_TRUE(visivel("entrada-sessao-perdida"));
+      inteiro();
       apoio::salvarTela(nav, "entrada", "convidado_guardado_sessao_perdida" + sufixo, lingua);
       apoio::tocar(em("conta-continuar-convidado"));
       ASSERT_TRUE(esperarAte([&] { return tela->ocupado(); }));

@@ -192,7 +192,8 @@ QSize Fileira::sizeHint() const {
 QSize Fileira::minimumSizeHint() const {
   int w = 0;
   for (const QWidget* e : _elementos) w = std::max(w, e->minimumSizeHint().width());
-  return {w, heightForWidth(std::max(w, maiorNatural()))};
+  // As the header's: the height at the natural width.
+  return {w, sizeHint().height()};
 }
 
 bool Fileira::event(QEvent* e) {
@@ -268,9 +269,11 @@ QSize Cabecalho::sizeHint() const {
   return {w, heightForWidth(w)};
 }
 
+// The least height is the one at the natural width: a narrower header is given its height for
+// that width, so an enclosing layout must not hold every width to the tallest one.
 QSize Cabecalho::minimumSizeHint() const {
   const int w = (_avatar ? tamanhoDe(_avatar).width() + espacoAvatar : 0) + 24;
-  return {w, heightForWidth(w)};
+  return {w, sizeHint().height()};
 }
 
 bool Cabecalho::event(QEvent* e) {
@@ -372,7 +375,7 @@ void CartaoConta::construir() {
   if (_params.identidade) {
     nome = new TextoVorane(estado.resumo.nome, t.estilo(16, t.texto, 800));
     nome->setObjectName(QStringLiteral("conta-nome"));
-    nome->definirMaxLinhas(1);
+    nome->definirMaxLinhas(2);
   }
   auto* chips = new cartao_conta::Fileira(cartao_conta::Fileira::Arranjo::esquerda, 8, 4);
   if (estado.convidado) {

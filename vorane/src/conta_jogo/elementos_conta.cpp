@@ -178,6 +178,12 @@ constexpr double ladoMarca = 18;
 double recuoProvedor(double largura, double texto) {
   return texto + ladoMarca + 10 + 2 * recuoLateral <= largura ? recuoLateral : recuoEstreito;
 }
+
+// A provider button's label fitted beside its mark: shrunk, or on two lines, before any ellipsis.
+elementos_conta::RotuloAjustado rotuloProvedor(const tema::EstiloTexto& estilo, const QString& rotulo, double largura, double altura) {
+  const double natural = tema::larguraTexto(estilo, rotulo);
+  return elementos_conta::ajustarRotulo(estilo, rotulo, largura - 2 * recuoProvedor(largura, natural) - ladoMarca - 10, altura - 4);
+}
 }  // namespace
 
 BotaoProvedor::BotaoProvedor(ParamsBotaoProvedor params, QWidget* pai) : ControleVorane(pai), _params(std::move(params)) {
@@ -211,6 +217,11 @@ QSize BotaoProvedor::sizeHint() const {
 
 QSize BotaoProvedor::minimumSizeHint() const { return {static_cast<int>(altura), static_cast<int>(altura)}; }
 
+elementos_conta::RotuloAjustado BotaoProvedor::rotuloAjustado() const {
+  const TemaConta t = ContaJogoEscopo::de(this).tema;
+  return rotuloProvedor(t.estilo(13.5, std::nullopt, 700), _params.rotulo, width(), height());
+}
+
 void BotaoProvedor::acao() {
   if (_params.aoTocar) _params.aoTocar();
 }
@@ -220,9 +231,8 @@ void BotaoProvedor::resizeEvent(QResizeEvent*) { posicionarGiro(); }
 void BotaoProvedor::posicionarGiro() {
   if (!_giro) return;
   const TemaConta t = ContaJogoEscopo::de(this).tema;
-  const double natural = tema::larguraTexto(t.estilo(13.5, std::nullopt, 700), _params.rotulo);
-  const double texto = std::min(width() - 2 * recuoProvedor(width(), natural) - ladoMarca - 10, natural);
-  const double x = (width() - (ladoMarca + 10 + std::max(0.0, texto))) / 2;
+  const double texto = rotuloAjustado().largura;
+  const double x = (width() - (ladoMarca + 10 + texto)) / 2;
   _giro->setGeometry(static_cast<int>(x + 1), (height() - 16) / 2, 16, 16);
 }
 
@@ -240,31 +250,17 @@ void BotaoProvedor::paintEvent(QPaintEvent*) {
   p.fillPath(forma, pressionado() ? fundo.darker(106) : fundo);
   p.setPen(QPen(borda, 1));
   p.drawPath(forma);
-  // A label wider than the button is set smaller, down to 11, before any ellipsis.
-  double tamanho = 13.5;
-  tema::EstiloTexto estilo = t.estilo(tamanho, texto, 700);
-  const auto cabe = [&](const tema::EstiloTexto& e) {
-    const double w = tema::larguraTexto(e, _params.rotulo);
-    return w <= width() - 2 * recuoProvedor(width(), w) - ladoMarca - 10;
-  };
-  while (tamanho > 11 && !cabe(estilo)) {
-    tamanho -= 0.5;
-    estilo = t.estilo(tamanho, texto, 700);
-  }
-  const double larguraTexto =
-      std::max(0.0, std::min(width() - 2 * recuoProvedor(width(), tema::larguraTexto(estilo, _params.rotulo)) - ladoMarca - 10,
-                             tema::larguraTexto(estilo, _params.rotulo)));
-  double x = (width() - (ladoMarca + 10 + larguraTexto)) / 2;
+  elementos_conta::RotuloAjustado rotulo = rotuloAjustado();
+  rotulo.estilo.cor = texto;
+  double x = (width() - (ladoMarca + 10 + rotulo.largura)) / 2;
   if (!_giro)
     MarcaProvedor::pintar(p, QRectF(x, (height() - ladoMarca) / 2, ladoMarca, ladoMarca), _params.metodo,
                           apple ? std::optional<QColor>(Qt::white) : std::nullopt, t.suave);
   x += ladoMarca + 10;
-  const QStringList linhas = [&] {
-    QStringList l;
-    for (const QString& s : tema::diagramar(estilo, _params.rotulo, larguraTexto + 1, 1)) l << s;
-    return l;
-  }();
-  tema::desenharTexto(p, QRectF(x, 0, larguraTexto + 1, height()), estilo, linhas.value(0), Qt::AlignLeft | Qt::AlignVCenter, 1);
+  QStringList linhas;
+  for (const QString& l : rotulo.linhas) linhas << l;
+  tema::desenharTexto(p, QRectF(x, 0, rotulo.largura + 2, height()), rotulo.estilo, linhas.join(u'\n'), Qt::AlignLeft | Qt::AlignVCenter,
+                      static_cast<int>(linhas.size()));
   if (focoDeTeclado()) desenharFoco(p, forma);
 }
 
@@ -373,7 +369,14 @@ void ChipConta::paintEvent(QPaintEvent*) {
   tema::EstiloTexto estilo = t.estilo(11, _cor, 700);
   const double espaco = std::max(1, width() - 30);
   const double natural = tema::larguraTexto(estilo, _rotulo);
-  if (natural > espaco + 0.5) estilo = escalado(estilo, std::max(0.8, espaco / natural));
+  // The font's sizes are not continuous: the factor comes down until the label really fits.
+  if (natural > espaco + 0.5) {
+    const tema::EstiloTexto base = estilo;
+    for (double fator = std::max(0.8, espaco / natural);; fator = std::max(0.8, fator - 0.02)) {
+      estilo = escalado(base, fator);
+      if (fator <= 0.8 || tema::larguraTexto(estilo, _rotulo) <= espaco + 0.5) break;
+    }
+  }
   tema::desenharTexto(p, QRectF(25, 0, espaco, height()), estilo, _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 

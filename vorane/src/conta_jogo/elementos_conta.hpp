@@ -105,6 +105,8 @@ public:
   QString nomeAcessivel() const override { return _params.rotuloAcessivel.value_or(_params.rotulo); }
   // The spinner while busy, else null.
   Carregando* giro() const { return _giro; }
+  // The label as drawn at the current size.
+  elementos_conta::RotuloAjustado rotuloAjustado() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

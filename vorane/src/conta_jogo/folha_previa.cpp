@@ -155,16 +155,16 @@ ParCartoes::ParCartoes(QWidget* local, QWidget* conta, QWidget* seta, QWidget* p
   setSizePolicy(politica);
 }
 
-void ParCartoes::definirLadoALado(bool lado) {
-  if (lado == _lado) return;
-  _lado = lado;
+void ParCartoes::definirLarguraLado(int largura) {
+  if (largura == _larguraLado) return;
+  _larguraLado = largura;
   updateGeometry();
   posicionar();
 }
 
 int ParCartoes::heightForWidth(int largura) const {
   const auto altura = [](QWidget* w, int l) { return w->hasHeightForWidth() ? w->heightForWidth(l) : w->sizeHint().height(); };
-  if (_lado) {
+  if (ladoEm(largura)) {
     const int cw = std::max(0, (largura - ladoSeta - 2 * espaco) / 2);
     return std::max(altura(_local, cw), altura(_conta, cw));
   }
@@ -178,7 +178,7 @@ void ParCartoes::resizeEvent(QResizeEvent*) { posicionar(); }
 void ParCartoes::posicionar() {
   const auto altura = [](QWidget* w, int l) { return w->hasHeightForWidth() ? w->heightForWidth(l) : w->sizeHint().height(); };
   const int w = width();
-  if (_lado) {
+  if (ladoEm(w)) {
     const int cw = std::max(0, (w - ladoSeta - 2 * espaco) / 2);
     const int h = std::max(height(), std::max(altura(_local, cw), altura(_conta, cw)));
     _local->setGeometry(0, 0, cw, h);
@@ -230,6 +230,9 @@ FolhaPreviaConta::FolhaPreviaConta(const ContaJogoEscopo::Ambiente& ambiente, Co
   auto* cartaoConta = new CartaoPrevia(ambiente, QStringLiteral("previa-conta"), tituloConta, _conta, true, Gx::servidor,
                                        metodo, fazerAvatar(_conta));
   _par = new ParCartoes(cartaoLocal, cartaoConta, icones::iconeDe(Gx::avancar, t.suave, ladoSeta));
+  // Side by side on a sheet at least 340 wide: the height asked for a width follows the same rule.
+  const QMargins margens = c->contentsMargins();
+  _par->definirLarguraLado(340 - margens.left() - margens.right());
   c->addWidget(_par);
 
   _aviso = new Aviso(t, tx(QStringLiteral("convidado_guardado_txt")));
@@ -268,10 +271,7 @@ FolhaPreviaConta::FolhaPreviaConta(const ContaJogoEscopo::Ambiente& ambiente, Co
   });
 }
 
-void FolhaPreviaConta::resizeEvent(QResizeEvent* e) {
-  MolduraFolha::resizeEvent(e);
-  _par->definirLadoALado(width() >= 340);
-}
+
 
 void FolhaPreviaConta::tocouPrincipal() {
   if (!_local.convidado || _confirmando) {

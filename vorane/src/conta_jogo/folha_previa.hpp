@@ -52,8 +52,10 @@ class ParCartoes : public QWidget {
 public:
   ParCartoes(QWidget* local, QWidget* conta, QWidget* seta, QWidget* pai = nullptr);
 
-  void definirLadoALado(bool lado);
-  bool ladoALado() const { return _lado; }
+  // Side by side from this width of the pair on, else stacked.
+  void definirLarguraLado(int largura);
+  bool ladoALado() const { return ladoEm(width()); }
+  bool ladoEm(int largura) const { return largura >= _larguraLado; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int largura) const override;
@@ -68,7 +70,7 @@ private:
   QWidget* _local;
   QWidget* _conta;
   QWidget* _seta;
-  bool _lado = true;
+  int _larguraLado = 0;
 };
 
 // The sheet's content.
@@ -82,9 +84,6 @@ public:
   ParCartoes* cartoes() const { return _par; }
   QWidget* aviso() const { return _aviso; }
   BotaoConta* principal() const { return _principal; }
-
-protected:
-  void resizeEvent(QResizeEvent*) override;
 
 private:
   void tocouPrincipal();

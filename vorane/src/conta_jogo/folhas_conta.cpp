@@ -48,7 +48,12 @@ QSize MolduraFolha::sizeHint() const {
   return {std::max(s.width(), 320), heightForWidth(std::max(s.width(), 320))};
 }
 
-void MolduraFolha::resizeEvent(QResizeEvent*) { _rolagem->setGeometry(rect()); }
+void MolduraFolha::resizeEvent(QResizeEvent*) {
+  // A column that fits the whole width never scrolls: a scroll bar left from a smaller size would
+  // narrow it, wrap it once more and so keep itself.
+  _rolagem->setVerticalScrollBarPolicy(heightForWidth(width()) <= height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  _rolagem->setGeometry(rect());
+}
 
 void MolduraFolha::tamanhoMudou() {
   _coluna->invalidate();

@@ -170,6 +170,11 @@ PainelComunidadeKelmora::PainelComunidadeKelmora(Jogo& jogo_, std::optional<QUrl
 void PainelComunidadeKelmora::atualizar() {
   const Textos tx(jogo.lingua);
   const bool bloqueado = jogo.socialBloqueado();
+  // A block that switches on after a failed continue drops that failure: its retry cannot run.
+  if (bloqueado && _falhou && !_ocupado) {
+    _chaveErro.reset();
+    _falhou = false;
+  }
   _espacoFamilia->setVisible(bloqueado);
   _familia->setVisible(bloqueado);
 

@@ -44,6 +44,8 @@ FormaTarja::FormaTarja(Params params, QWidget* pai) : QWidget(pai), _params(std:
   h->addWidget(icones::iconeDe(Gx::atualizar, tema::cor(tema::cores::acento), 22), 0, Qt::AlignVCenter);
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(6);
+  // Text and bar centred on the row's height, like the icon and the buttons beside them.
+  coluna->addStretch(1);
   auto* texto = new TextoVorane(_params.texto, tema::corpoEstilo(13, {.peso = 700}));
   texto->setObjectName(QStringLiteral("tarja-texto"));
   texto->definirMaxLinhas(2);
@@ -54,6 +56,7 @@ FormaTarja::FormaTarja(Params params, QWidget* pai) : QWidget(pai), _params(std:
     _barra->setFixedWidth(180);
     coluna->addWidget(_barra);
   }
+  coluna->addStretch(1);
   h->addLayout(coluna, 1);
   if (!_params.acao.isEmpty()) {
     _acao = new BotaoVorane({.rotulo = _params.acao, .aoTocar = _params.aoAgir});

@@ -459,7 +459,15 @@ LinhaConfiguracoes* TelaConfiguracoes::_linha(const QString& titulo, OpcoesLinha
     direita = icones::iconeDe(Gx::avancar, c(tema::cores::textoApagado), 20);
     direita->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  return new LinhaConfiguracoes({.titulo = titulo, .subtitulo = o.sub, .icone = o.icone, .direita = direita, .aoTocar = std::move(o.aoTocar)});
+  // A row without an icon keeps the icon's column empty, so every title of a list starts at one edge.
+  IconeLinha icone = o.icone;
+  if (std::holds_alternative<std::monostate>(icone)) {
+    auto* vazio = new QWidget;
+    vazio->setFixedSize(32, 22);
+    vazio->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icone = vazio;
+  }
+  return new LinhaConfiguracoes({.titulo = titulo, .subtitulo = o.sub, .icone = icone, .direita = direita, .aoTocar = std::move(o.aoTocar)});
 }
 
 LinhaConfiguracoes* TelaConfiguracoes::_chave(const QString& titulo, bool valor, std::function<void(bool)> aoMudar, OpcoesChave o) {

@@ -57,7 +57,8 @@ QWidget* TelaConfiguracoes::_secaoGraficos(const Textos& tx) {
   const auto texto = [](const QString& t, const char* nome) {
     auto* w = new TextoVorane(t, tema::corpoEstilo(13, {.cor = tema::cor(tema::cores::textoApagado)}));
     w->setObjectName(QString::fromLatin1(nome));
-    w->setContentsMargins(8, 0, 8, 0);
+    // In line with the rows' titles, past their icon column.
+    w->setContentsMargins(52, 0, 8, 0);
     return w;
   };
   if (escolha.preset != efetivo.preset)

@@ -52,9 +52,14 @@ namespace {
 // uncut and scrolls only when the window is shorter than the panel.
 class RolagemPainel final : public QScrollArea {
 public:
+  // The content's height at the panel's width, so that wrapped lines are counted.
   QSize sizeHint() const override {
     const QWidget* w = widget();
-    return w ? w->sizeHint() : QScrollArea::sizeHint();
+    if (!w) return QScrollArea::sizeHint();
+    QSize s = w->sizeHint();
+    const int largura = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : width();
+    if (w->hasHeightForWidth() && largura > 0) s = {largura, w->heightForWidth(largura)};
+    return s;
   }
 
 protected:
@@ -303,7 +308,8 @@ void TelaEntrada::montar() {
   termos->definir(_tx.t(QStringLiteral("termos")), {.aoTocar = abrirPagina("/vorane/termos"), .cor = pequeno.cor, .tamanho = 12, .peso = 600});
   termos->setObjectName(QStringLiteral("entrada-termos"));
   rodape->addWidget(termos);
-  rodape->addWidget(new TextoVorane(QStringLiteral("·"), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
+  rodape->addWidget(new TextoVorane(QStringLiteral("·"), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})), 0,
+                    Qt::AlignVCenter);
   auto* privacidade = new LinkVorane(_tx.t(QStringLiteral("privacidade")), pequeno);
   privacidade->definir(_tx.t(QStringLiteral("privacidade")), {.aoTocar = abrirPagina("/vorane/privacidade"), .cor = pequeno.cor, .tamanho = 12, .peso = 600});
   privacidade->setObjectName(QStringLiteral("entrada-privacidade"));

@@ -136,7 +136,7 @@ void TelaFilaServidor::showEvent(QShowEvent* e) {
 
 void TelaFilaServidor::redesenhar() {
   _titulo->definirTexto(_tx.t(QStringLiteral("servidor_cheio_titulo")).toUpper());
-  const QString posicao = _tx.t(QStringLiteral("fila_posicao"), {{QStringLiteral("n"), QString::number(_info.posicao)}});
+  const QString posicao = _tx.t(QStringLiteral("fila_posicao"), {{QStringLiteral("n"), _tx.n(_info.posicao)}});
   const bool mudou = _posicao->texto() != posicao;
   _posicao->definirTexto(posicao);
   _posicao->setAccessibleName(posicao);
