@@ -209,3 +209,40 @@ TEST(KitComponentes, AbasEstreitasRolamComOsRotulosInteiros) {
     }
   }
 }
+
+// Japanese breaks between almost any two characters: a wrapped paragraph never cuts a line with
+// an ellipsis, every line fits, and the lines together hold the whole text.
+TEST(KitComponentes, TextoJaponesQuebraSemPerderCaracteres) {
+  const QString texto = Textos(QStringLiteral("ja")).t(QStringLiteral("jl_aviso_texto"));
+  ASSERT_GT(texto.size(), 100);
+  for (const auto& e : {tema::corpoEstilo(14), tema::corpoEstilo(15, {.peso = 700}), tema::tituloEstilo(18)}) {
+    const QFontMetricsF fm(e.fonte);
+    for (int largura = 60; largura <= 620; largura += 3) {
+      SCOPED_TRACE(largura);
+      QString junto;
+      for (const QString& l : tema::diagramar(e, texto, largura)) {
+        EXPECT_FALSE(l.contains(QChar(0x2026))) << l.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(l), largura + 1.0) << l.toStdString();
+        junto += l;
+      }
+      EXPECT_EQ(junto, texto);
+    }
+  }
+  // A katakana word moves to the next line whole, at a break the text allows elsewhere.
+  const auto e = tema::corpoEstilo(14, {.peso = 700});
+  const QFontMetricsF fm(e.fonte);
+  const struct {
+    const char* texto;
+    const char* quaseTudo;  // the text but its last letter: it fits, the whole text does not
+    std::vector<QString> linhas;
+  } casos[] = {
+      {"ランク戦とティア", "ランク戦とティ", {QString::fromUtf8("ランク戦と"), QString::fromUtf8("ティア")}},
+      {"行動とフェアプレイ", "行動とフェアプレ", {QString::fromUtf8("行動と"), QString::fromUtf8("フェアプレイ")}},
+      {"アイテム・ルーン・スペル", "アイテム・ルーン・スペ", {QString::fromUtf8("アイテム・ルーン・"), QString::fromUtf8("スペル")}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const double largura = std::ceil(fm.horizontalAdvance(QString::fromUtf8(c.quaseTudo)));
+    EXPECT_EQ(tema::diagramar(e, QString::fromUtf8(c.texto), largura, 2), c.linhas);
+  }
+}
