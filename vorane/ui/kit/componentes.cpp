@@ -4,6 +4,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -437,7 +438,8 @@ QCoro::Task<bool> confirmar(QWidget* contexto, QString texto, QString titulo, Op
     l->setSpacing(0);
     l->addWidget(new CabecalhoPainel(titulo));
     auto* pergunta = new TextoVorane(texto, tema::corpoEstilo(15));
-    l->addWidget(rolagem(pergunta, Qt::Vertical), 1);
+    // As tall as the question when the screen has room; shorter, it scrolls.
+    l->addWidget(new RolagemVorane(pergunta), 1);
     l->addSpacing(14);
     auto* linha = new QHBoxLayout;
     linha->setSpacing(10);
