@@ -210,6 +210,33 @@ TEST(KitComponentes, AbasEstreitasRolamComOsRotulosInteiros) {
   }
 }
 
+// A tab with a counter pill is no taller than the others: plates and labels line up.
+TEST(KitComponentes, AbasComESemSeloAlinhadas) {
+  QWidget janela;
+  auto* l = new QVBoxLayout(&janela);
+  auto* abas = new Abas({.rotulos = {QStringLiteral("Amigos"), QStringLiteral("Pedidos"), QStringLiteral("Sugestões")},
+                         .atual = 0,
+                         .aoEscolher = [](int) {},
+                         .selos = {{1, 3}}});
+  l->addWidget(abas);
+  janela.resize(600, 120);
+  janela.show();
+  QCoreApplication::processEvents();
+  const auto caixa = [&](const QWidget* w) { return QRect(w->mapTo(&janela, QPoint(0, 0)), w->size()); };
+  ASSERT_EQ(abas->abas().size(), 3u);
+  const QRect placa0 = caixa(abas->abas()[0]->findChild<PainelVorane*>());
+  const QRect rotulo0 = caixa(abas->abas()[0]->findChild<TextoVorane*>());
+  for (const ToqueVorane* aba : abas->abas()) {
+    const QRect placa = caixa(aba->findChild<PainelVorane*>());
+    EXPECT_EQ(placa.top(), placa0.top());
+    EXPECT_EQ(placa.height(), placa0.height());
+    EXPECT_EQ(caixa(aba->findChild<TextoVorane*>()).center().y(), rotulo0.center().y());
+  }
+  const Selo* selo = abas->abas()[1]->findChild<Selo*>();
+  ASSERT_NE(selo, nullptr);
+  EXPECT_NEAR(caixa(selo).center().y(), rotulo0.center().y(), 1);
+}
+
 // Japanese breaks between almost any two characters: a wrapped paragraph never cuts a line with
 // an ellipsis, every line fits, and the lines together hold the whole text.
 TEST(KitComponentes, TextoJaponesQuebraSemPerderCaracteres) {

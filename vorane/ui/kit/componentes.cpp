@@ -704,8 +704,10 @@ public:
     e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     auto* texto = new TextoVorane(rotulo.toUpper(), e);
     texto->definirMaxLinhas(1);
-    l->addWidget(texto);
-    if (selo > 0) l->addWidget(new Selo(selo));
+    l->addWidget(texto, 0, Qt::AlignVCenter);
+    if (selo > 0) l->addWidget(new Selo(selo), 0, Qt::AlignVCenter);
+    // As tall as a tab with a counter pill, so that the tabs of a strip line up, labels centred.
+    conteudo->setMinimumHeight(Selo(1).sizeHint().height());
     auto* placa = new PainelVorane(conteudo, {.recuo = {12, 5, 12, 5},
                                                .cor = QColor::fromRgba(selecionada ? tema::cores::acentoEscuro : tema::cores::superficie),
                                                .borda = QColor::fromRgba(selecionada ? tema::cores::acento : tema::cores::borda),
