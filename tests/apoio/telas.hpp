@@ -16,8 +16,9 @@ namespace apoio {
 
 // The folder of the pictures (created on first use).
 QString pastaTelas();
-// Lets the pending layouts run, paints `w`, writes the picture, runs the look check on the state
-// and gives the picture.
+// Brings the navigator's route transitions under way to their end (dialogs, menus and pages
+// that are entering or leaving), lets the pending layouts run, paints `w`, writes the picture,
+// runs the look check on the state and gives the picture.
 QImage salvarTela(QWidget& w, const QString& tela, const QString& estado, const QString& lingua = {});
 
 }  // namespace apoio

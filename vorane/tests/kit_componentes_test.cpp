@@ -209,3 +209,67 @@ TEST(KitComponentes, AbasEstreitasRolamComOsRotulosInteiros) {
     }
   }
 }
+
+// A tab with a counter pill is no taller than the others: plates and labels line up.
+TEST(KitComponentes, AbasComESemSeloAlinhadas) {
+  QWidget janela;
+  auto* l = new QVBoxLayout(&janela);
+  auto* abas = new Abas({.rotulos = {QStringLiteral("Amigos"), QStringLiteral("Pedidos"), QStringLiteral("Sugestões")},
+                         .atual = 0,
+                         .aoEscolher = [](int) {},
+                         .selos = {{1, 3}}});
+  l->addWidget(abas);
+  janela.resize(600, 120);
+  janela.show();
+  QCoreApplication::processEvents();
+  const auto caixa = [&](const QWidget* w) { return QRect(w->mapTo(&janela, QPoint(0, 0)), w->size()); };
+  ASSERT_EQ(abas->abas().size(), 3u);
+  const QRect placa0 = caixa(abas->abas()[0]->findChild<PainelVorane*>());
+  const QRect rotulo0 = caixa(abas->abas()[0]->findChild<TextoVorane*>());
+  for (const ToqueVorane* aba : abas->abas()) {
+    const QRect placa = caixa(aba->findChild<PainelVorane*>());
+    EXPECT_EQ(placa.top(), placa0.top());
+    EXPECT_EQ(placa.height(), placa0.height());
+    EXPECT_EQ(caixa(aba->findChild<TextoVorane*>()).center().y(), rotulo0.center().y());
+  }
+  const Selo* selo = abas->abas()[1]->findChild<Selo*>();
+  ASSERT_NE(selo, nullptr);
+  EXPECT_NEAR(caixa(selo).center().y(), rotulo0.center().y(), 1);
+}
+
+// Japanese breaks between almost any two characters: a wrapped paragraph never cuts a line with
+// an ellipsis, every line fits, and the lines together hold the whole text.
+TEST(KitComponentes, TextoJaponesQuebraSemPerderCaracteres) {
+  const QString texto = Textos(QStringLiteral("ja")).t(QStringLiteral("jl_aviso_texto"));
+  ASSERT_GT(texto.size(), 100);
+  for (const auto& e : {tema::corpoEstilo(14), tema::corpoEstilo(15, {.peso = 700}), tema::tituloEstilo(18)}) {
+    const QFontMetricsF fm(e.fonte);
+    for (int largura = 60; largura <= 620; largura += 3) {
+      SCOPED_TRACE(largura);
+      QString junto;
+      for (const QString& l : tema::diagramar(e, texto, largura)) {
+        EXPECT_FALSE(l.contains(QChar(0x2026))) << l.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(l), largura + 1.0) << l.toStdString();
+        junto += l;
+      }
+      EXPECT_EQ(junto, texto);
+    }
+  }
+  // A katakana word moves to the next line whole, at a break the text allows elsewhere.
+  const auto e = tema::corpoEstilo(14, {.peso = 700});
+  const QFontMetricsF fm(e.fonte);
+  const struct {
+    const char* texto;
+    const char* quaseTudo;  // the text but its last letter: it fits, the whole text does not
+    std::vector<QString> linhas;
+  } casos[] = {
+      {"ランク戦とティア", "ランク戦とティ", {QString::fromUtf8("ランク戦と"), QString::fromUtf8("ティア")}},
+      {"行動とフェアプレイ", "行動とフェアプレ", {QString::fromUtf8("行動と"), QString::fromUtf8("フェアプレイ")}},
+      {"アイテム・ルーン・スペル", "アイテム・ルーン・スペ", {QString::fromUtf8("アイテム・ルーン・"), QString::fromUtf8("スペル")}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const double largura = std::ceil(fm.horizontalAdvance(QString::fromUtf8(c.quaseTudo)));
+    EXPECT_EQ(tema::diagramar(e, QString::fromUtf8(c.texto), largura, 2), c.linhas);
+  }
+}

@@ -1,8 +1,10 @@
 // The kit's dialogs driven offscreen over a navigator: the question, the choice panel, the
-// anchored menu, the prismas confirmation and the selector that opens the two choices.
+// anchored menu, the yes/no confirmation, the prismas confirmation and the selector that opens
+// the two choices.
 #include "ui/kit/dialogos.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include "apoio/impressao.hpp"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +132,34 @@ TEST(KitDialogos, PerguntaComBotoesLargosQuebraALinhaAlinhadaAoFim) {
   }
   apoio::tocar(b[2]);
   EXPECT_EQ(executar(std::move(t)), std::optional<int>(3));
+}
+
+// The confirmation shows its whole question when the screen has room for it, and scrolls it
+// only on a screen too short, with the buttons still on the panel.
+TEST(KitDialogos, ConfirmarMostraAPerguntaInteiraERolaSoSemEspaco) {
+  PalcoKitDialogos p;
+  const QString regras = QStringLiteral(
+      "Respeite os jogadores. Não envie ofensas, ódio, assédio, links, contatos nem dados pessoais. Denuncie mensagens "
+      "e bloqueie quem incomoda pelo perfil. Denúncias são revisadas pela equipe e podem levar a silenciamento.");
+  auto t = componentes::confirmar(p.pagina, regras, QStringLiteral("Comunidade"), {.sim = QStringLiteral("Aceitar")});
+  ASSERT_NE(p.dialogo(), nullptr);
+  const auto areas = p.noDialogo<QScrollArea>();
+  ASSERT_EQ(areas.size(), 1);
+  const QScrollArea* area = areas[0];
+  const auto* pergunta = qobject_cast<const TextoVorane*>(area->widget());
+  ASSERT_NE(pergunta, nullptr);
+  EXPECT_GE(tema::diagramar(pergunta->estilo(), regras, pergunta->width()).size(), 3u);
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the whole question in view";
+  EXPECT_GE(area->viewport()->height(), pergunta->heightForWidth(pergunta->width()));
+
+  p.nav.resize(800, 230);
+  apoio::girar(20ms);
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "too short a screen: it scrolls";
+  const QRect painel = p.caixa(p.dialogo()->conteudo());
+  for (const BotaoVorane* b : p.noDialogo<BotaoVorane>()) EXPECT_TRUE(painel.contains(p.caixa(b))) << b->textoRotulo().toStdString();
+  for (const BotaoVorane* b : p.noDialogo<BotaoVorane>())
+    if (b->params().rotulo == QStringLiteral("Aceitar")) apoio::tocar(const_cast<BotaoVorane*>(b));
+  EXPECT_TRUE(executar(std::move(t)));
 }
 
 // ---- Choice panel ----

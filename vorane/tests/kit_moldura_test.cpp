@@ -31,7 +31,7 @@ TEST(KitMoldura, CabecalhoComTituloEmMaiusculasEVoltarQueFechaARota) {
   QTest::qWait(20);
   ASSERT_EQ(nav.rotas().size(), 2u);
   EXPECT_EQ(tela->tituloMostrado(), QStringLiteral("LOJA"));
-  EXPECT_EQ(tela->voltar()->size(), QSize(56, 52));
+  EXPECT_EQ(tela->voltar()->size(), QSize(52, 44));  // its focus ring clear of the edges and the title
   EXPECT_EQ(tela->chipMoeda("lumens"), nullptr);  // no app state: no chips
   ASSERT_NE(tela->fundo(), nullptr);
   EXPECT_FALSE(tela->fundo()->animando());       // motion off: still
@@ -59,6 +59,23 @@ TEST(KitMoldura, ChipsSoComJogoESemSemMoedasComChavesEDestinos) {
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].first, QStringLiteral("lumens"));
   EXPECT_LT(d[0].second.x(), d[1].second.x());  // lumens left of prismas
+}
+
+// The header's actions keep apart from each other and from the first chip.
+TEST(KitMoldura, AcoesDoCabecalhoSeparadasEntreSiEDasMoedas) {
+  apoio::AmbienteJogo amb;
+  amb.logar({{"perfil", {{"id", "j1"}, {"lumens", 1200}, {"prismas", 30}}}});
+  auto* loja = new BotaoVorane({.rotulo = QStringLiteral("Loja AT"), .aoTocar = [] {}});
+  auto* ranking = new BotaoVorane({.rotulo = QStringLiteral("Ranking AT"), .aoTocar = [] {}});
+  TelaVorane tela({.titulo = "x", .jogo = &amb.jogo, .acoes = {loja, ranking}});
+  tela.resize(900, 300);
+  tela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+  const auto x = [&](const QWidget* w) { return w->mapTo(&tela, QPoint(0, 0)).x(); };
+  EXPECT_GE(x(ranking) - (x(loja) + loja->width()), 8);
+  ASSERT_NE(tela.chipMoeda("lumens"), nullptr);
+  EXPECT_GE(x(tela.chipMoeda("lumens")) - (x(ranking) + ranking->width()), 8);
+  EXPECT_EQ(x(tela.chipMoeda("prismas")) - (x(tela.chipMoeda("lumens")) + tela.chipMoeda("lumens")->width()), 6);
 }
 
 // Balances a server could lie with: the top bar's chips show 0, never a negative or overflowed

@@ -4,6 +4,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -437,7 +438,8 @@ QCoro::Task<bool> confirmar(QWidget* contexto, QString texto, QString titulo, Op
     l->setSpacing(0);
     l->addWidget(new CabecalhoPainel(titulo));
     auto* pergunta = new TextoVorane(texto, tema::corpoEstilo(15));
-    l->addWidget(rolagem(pergunta, Qt::Vertical), 1);
+    // As tall as the question when the screen has room; shorter, it scrolls.
+    l->addWidget(new RolagemVorane(pergunta), 1);
     l->addSpacing(14);
     auto* linha = new QHBoxLayout;
     linha->setSpacing(10);
@@ -702,8 +704,10 @@ public:
     e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     auto* texto = new TextoVorane(rotulo.toUpper(), e);
     texto->definirMaxLinhas(1);
-    l->addWidget(texto);
-    if (selo > 0) l->addWidget(new Selo(selo));
+    l->addWidget(texto, 0, Qt::AlignVCenter);
+    if (selo > 0) l->addWidget(new Selo(selo), 0, Qt::AlignVCenter);
+    // As tall as a tab with a counter pill, so that the tabs of a strip line up, labels centred.
+    conteudo->setMinimumHeight(Selo(1).sizeHint().height());
     auto* placa = new PainelVorane(conteudo, {.recuo = {12, 5, 12, 5},
                                                .cor = QColor::fromRgba(selecionada ? tema::cores::acentoEscuro : tema::cores::superficie),
                                                .borda = QColor::fromRgba(selecionada ? tema::cores::acento : tema::cores::borda),

@@ -251,14 +251,18 @@ TelaVorane::TelaVorane(ParamsTela params, QWidget* pai) : QWidget(pai), _params(
   _titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   linha->addWidget(_titulo, 1, Qt::AlignVCenter);
 
-  for (QWidget* acao : _params.acoes) linha->addWidget(acao, 0, Qt::AlignVCenter);
+  // The actions and the chips keep apart from each other.
+  for (QWidget* acao : _params.acoes) {
+    linha->addSpacing(8);
+    linha->addWidget(acao, 0, Qt::AlignVCenter);
+  }
 
   if (_params.jogo && !_params.semMoedas) {
     for (const char* moeda : {"lumens", "prismas"}) {
       const QString nome = QString::fromLatin1(moeda);
       auto* chip = new ChipMoeda({.moeda = nome, .valor = 0, .aoTocar = _params.aoTocarMoeda}, barra);
       if (auto k = _params.chavesMoedas.find(nome); k != _params.chavesMoedas.end()) chip->setObjectName(k->second);
-      if (!_chips.empty()) linha->addSpacing(6);
+      linha->addSpacing(_chips.empty() ? (_params.acoes.empty() ? 0 : 8) : 6);
       linha->addWidget(chip, 0, Qt::AlignVCenter);
       _chips[nome] = chip;
     }

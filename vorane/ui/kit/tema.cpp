@@ -133,6 +133,28 @@ EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& o) {
 
 namespace {
 
+// A letter of a katakana word (the long-vowel mark and small kana included; the middle dot that
+// separates words is not one).
+bool letraKatakana(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x30FC && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF) ||
+         (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+constexpr char16_t juntor = 0x2060;  // WORD JOINER: no break on either side, no width
+
+// Japanese may break between almost any two characters, but a katakana word is a loanword read
+// as one: it is kept whole on a line unless it does not fit on one by itself.
+QString juntarKatakana(const QString& texto) {
+  QString r;
+  r.reserve(texto.size() + texto.size() / 4);
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    if (i > 0 && letraKatakana(texto[i - 1]) && letraKatakana(texto[i])) r += QChar(juntor);
+    r += texto[i];
+  }
+  return r;
+}
+
 std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& texto, double largura, int maxLinhas) {
   std::vector<QString> linhas;
   if (texto.isEmpty()) return linhas;
@@ -145,8 +167,14 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
     linhas.push_back(texto);
     return linhas;
   }
-  QString t = texto;
+  QString t = juntarKatakana(texto);
   t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  const auto limpar = [](QString s) {
+    s.replace(QChar::LineSeparator, QLatin1Char(' '));
+    s.remove(QChar(juntor));
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+  };
   QTextLayout layout(t, estilo.fonte);
   QTextOption opcao;
   opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -155,15 +183,20 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
   layout.beginLayout();
   for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
     // The same allowance for each line of a wrapped text.
-    l.setLineWidth(largura + 1);
+    double w = largura + 1;
+    l.setLineWidth(w);
+    // The layout engine may fit a line that, measured with the font's advances like every
+    // width here, is wider than the allowance (seen with Japanese text): that line is laid out
+    // again, narrower, so that it breaks earlier instead of being cut with an ellipsis.
+    for (int i = 0; i < 8 && l.textLength() > 1; ++i) {
+      const double excesso = fm.horizontalAdvance(limpar(t.mid(l.textStart(), l.textLength()))) - (largura + 1);
+      if (excesso <= 0) break;
+      w = std::max(1.0, w - std::max(1.0, excesso));
+      l.setLineWidth(w);
+    }
     trechos.emplace_back(l.textStart(), l.textLength());
   }
   layout.endLayout();
-  const auto limpar = [](QString s) {
-    s.replace(QChar::LineSeparator, QLatin1Char(' '));
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-  };
   for (std::size_t i = 0; i < trechos.size(); ++i) {
     const bool ultimaPermitida = maxLinhas > 0 && static_cast<int>(i) == maxLinhas - 1;
     if (ultimaPermitida && i + 1 < trechos.size()) {
