@@ -31,7 +31,7 @@ TEST(KitMoldura, CabecalhoComTituloEmMaiusculasEVoltarQueFechaARota) {
   QTest::qWait(20);
   ASSERT_EQ(nav.rotas().size(), 2u);
   EXPECT_EQ(tela->tituloMostrado(), QStringLiteral("LOJA"));
-  EXPECT_EQ(tela->voltar()->size(), QSize(52, 44));  // its focus ring clear of the edges and the title
+  EXPECT_EQ(tela->voltar()->size(), QSize(56, 52));
   EXPECT_EQ(tela->chipMoeda("lumens"), nullptr);  // no app state: no chips
   ASSERT_NE(tela->fundo(), nullptr);
   EXPECT_FALSE(tela->fundo()->animando());       // motion off: still

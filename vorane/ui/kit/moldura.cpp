@@ -228,7 +228,7 @@ TelaVorane::TelaVorane(ParamsTela params, QWidget* pai) : QWidget(pai), _params(
   auto* barra = new QWidget(conteudo);
   barra->setFixedHeight(52);
   auto* linha = new QHBoxLayout(barra);
-  linha->setContentsMargins(4, 0, 10, 0);
+  linha->setContentsMargins(0, 0, 10, 0);
   linha->setSpacing(0);
 
   auto* voltar = new IconeToque(Gx::voltar,
@@ -239,11 +239,9 @@ TelaVorane::TelaVorane(ParamsTela params, QWidget* pai) : QWidget(pai), _params(
                                  .cor = tema::cor(tema::cores::acento),
                                  .tamanho = 28},
                                 barra);
-  // Its focus ring keeps clear of the window's edges and of the title.
-  voltar->setFixedSize(52, 44);
+  voltar->setFixedSize(56, 52);
   _voltar = voltar;
-  linha->addWidget(voltar, 0, Qt::AlignVCenter);
-  linha->addSpacing(4);
+  linha->addWidget(voltar);
 
   _titulo = new TextoVorane(_params.titulo.toUpper(), tema::tituloEstilo(22, {.espaco = 2.0}), barra);
   _titulo->definirMaxLinhas(1);
