@@ -98,6 +98,37 @@ TextoVorane* textoPartida(const QString& t, const tema::EstiloTexto& e, int linh
   return w;
 }
 
+// A one-line text scaled down to fit its width (never below 60 % of its size).
+class TextoQueCabe final : public TextoVorane {
+public:
+  explicit TextoQueCabe(const tema::EstiloTexto& e) : TextoVorane({}, e), _base(e) {
+    definirMaxLinhas(1);
+  }
+  // Call after each change of the text.
+  void ajustar() {
+    tema::EstiloTexto e = _base;
+    const auto medida = [&](double tamanho) {
+      e.tamanho = tamanho;
+      e.fonte.setPointSizeF(_base.fonte.pointSizeF() * tamanho / _base.tamanho);
+      return tema::larguraTexto(e, texto());
+    };
+    const double minimo = 0.6 * _base.tamanho;
+    // Sizes are not measured in exact proportion (letter spacing, hinting): step down until it fits.
+    for (double w = medida(_base.tamanho); width() > 0 && w > width() && e.tamanho > minimo;)
+      w = medida(std::max(minimo, std::min(e.tamanho - 0.5, e.tamanho * width() / w)));
+    if (e.tamanho != estilo().tamanho) definirEstilo(e);
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* ev) override {
+    TextoVorane::resizeEvent(ev);
+    ajustar();
+  }
+
+private:
+  tema::EstiloTexto _base;
+};
+
 void limparPartida(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
     if (QWidget* w = item->widget()) delete w;
@@ -1228,7 +1259,7 @@ void TelaSalaPartida::_construir() {
   rh->addWidget(_rotasBtn);
   _info = textoPartida({}, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}), 2);
   _info->setObjectName(QStringLiteral("sala-info"));
-  rh->addWidget(_info, 1);
+  rh->addWidget(_info, 1, Qt::AlignVCenter);
   pv->addWidget(_rodape);
   linha->addWidget(principal, 1);
 
@@ -1251,7 +1282,8 @@ void TelaSalaPartida::_construir() {
   auto* cab = new QHBoxLayout;
   cab->addWidget(new IconeVorane({.glifo = Gx::amigos, .tamanho = 18, .cor = QColor::fromRgba(acento)}));
   _tituloAmigos = textoPartida({}, tema::tituloEstilo(14));
-  cab->addWidget(_tituloAmigos, 1);
+  _tituloAmigos->setObjectName(QStringLiteral("sala-amigos-titulo"));
+  cab->addWidget(_tituloAmigos, 1, Qt::AlignVCenter);
   auto* codigo = new IconeToque(Gx::sala, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_painelCodigo()); }, .rotulo = tx.t(QStringLiteral("sala200_codigo")), .cor = QColor::fromRgba(ouro), .tamanho = 20});
   codigo->setObjectName(QStringLiteral("sala-codigo-btn"));
   _codigoBtn = codigo;
@@ -1338,8 +1370,8 @@ void TelaSalaPartida::_construir() {
   bh->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 26, .cor = QColor::fromRgba(acento)}));
   auto* bc = new QVBoxLayout;
   bc->setSpacing(2);
-  _estadoBusca = textoPartida({}, tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
-  _tempoBusca = textoPartida({}, tema::corpoEstilo(13));
+  _estadoBusca = new TextoQueCabe(tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
+  _tempoBusca = new TextoQueCabe(tema::corpoEstilo(13));
   bc->addWidget(_estadoBusca);
   bc->addWidget(_tempoBusca);
   bh->addLayout(bc, 1);
@@ -1414,6 +1446,7 @@ void TelaSalaPartida::_atualizarBusca() {
   const QString tempo = f.estimadaS ? tx.t(QStringLiteral("sala200_tempo"), {{QStringLiteral("a"), decorrido}, {QStringLiteral("b"), Textos::duracao(*f.estimadaS)}})
                                     : decorrido;
   _tempoBusca->definirTexto(tempo);
+  for (TextoVorane* t : {_estadoBusca, _tempoBusca}) static_cast<TextoQueCabe*>(t)->ajustar();
   const bool membro = emGrupo() && !_lider();
   _cancelarBtn->setVisible(!membro);
   const bool cancelavel = f.estado != EstadoFila::aceitar && f.estado != EstadoFila::pronta;
