@@ -250,6 +250,9 @@ TEST_F(LobbyFila, PainelProcurandoPorEstado) {
   f.estado = EstadoFila::aguardandoServidor;
   painel.atualizar();
   apoio::salvarTela(painel, "lobby", "aguardando_servidor", "en");
+  // Both lines are scaled down to the narrow panel rather than cut.
+  for (const TextoVorane* t : painel.findChildren<TextoVorane*>())
+    EXPECT_LE(tema::larguraTexto(t->estilo(), t->texto()), t->width()) << t->texto().toStdString();
   f.estado = EstadoFila::procurando;
   painel.atualizar();
   apoio::tocar(painel.cancelar());

@@ -20,6 +20,7 @@
 #include "src/telas/modos.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/rotas.hpp"
+#include "src/widgets/texto_que_cabe.hpp"
 #include "src/telas/selecionar_modo.hpp"
 #include "src/widgets/aceitar_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
@@ -97,37 +98,6 @@ TextoVorane* textoPartida(const QString& t, const tema::EstiloTexto& e, int linh
   w->definirMaxLinhas(linhas);
   return w;
 }
-
-// A one-line text scaled down to fit its width (never below 60 % of its size).
-class TextoQueCabe final : public TextoVorane {
-public:
-  explicit TextoQueCabe(const tema::EstiloTexto& e) : TextoVorane({}, e), _base(e) {
-    definirMaxLinhas(1);
-  }
-  // Call after each change of the text.
-  void ajustar() {
-    tema::EstiloTexto e = _base;
-    const auto medida = [&](double tamanho) {
-      e.tamanho = tamanho;
-      e.fonte.setPointSizeF(_base.fonte.pointSizeF() * tamanho / _base.tamanho);
-      return tema::larguraTexto(e, texto());
-    };
-    const double minimo = 0.6 * _base.tamanho;
-    // Sizes are not measured in exact proportion (letter spacing, hinting): step down until it fits.
-    for (double w = medida(_base.tamanho); width() > 0 && w > width() && e.tamanho > minimo;)
-      w = medida(std::max(minimo, std::min(e.tamanho - 0.5, e.tamanho * width() / w)));
-    if (e.tamanho != estilo().tamanho) definirEstilo(e);
-  }
-
-protected:
-  void resizeEvent(QResizeEvent* ev) override {
-    TextoVorane::resizeEvent(ev);
-    ajustar();
-  }
-
-private:
-  tema::EstiloTexto _base;
-};
 
 void limparPartida(QLayout* l) {
   while (QLayoutItem* item = l->takeAt(0)) {
