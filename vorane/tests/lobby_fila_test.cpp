@@ -168,6 +168,7 @@ TEST_F(LobbyFila, ExplicacoesDasFalhas) {
   EXPECT_FALSE(fila().erro.has_value());
   EXPECT_TRUE(textoDoPainel().contains(en.t("vincular_nivel", {{"n", ""}})));
   EXPECT_TRUE(textoDoPainel().contains(en.t("vincular_titulo").toUpper()));
+  ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));  // the picture shows the panel fully in
   apoio::salvarTela(nav, "lobby", "vincular", "en");
   nav.talvezFechar();
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
