@@ -364,6 +364,13 @@ TEST_F(Clubes, BuscaRankingEAbas) {
   EXPECT_EQ(achar<QWidget>("clubes-cartao").size(), 2u);
   EXPECT_EQ(achar<BotaoVorane>("clubes-pedir").size(), 2u);
   apoio::salvarTela(nav, "clubes", "busca", "en");
+  // The button is centred on the field's box, whatever shows under the field.
+  {
+    auto* b = um<BotaoVorane>("clubes-buscar-botao");
+    const int centroBotao = b->mapTo(t, b->rect().center()).y();
+    const int topoCampo = t->campoBusca()->mapTo(t, QPoint()).y();
+    EXPECT_NEAR(centroBotao, topoCampo + 28, 2);
+  }
 
   // The search text is trimmed, encoded and sent by every load; 20 characters at most.
   t->campoBusca()->editor()->setText(QStringLiteral("  Zé & Cia=1  "));

@@ -498,6 +498,8 @@ TEST_P(CorreioIdiomas, Retratos) {
   ASSERT_NE(t->aberta(), nullptr);
   const Textos tx{QString::fromLatin1(GetParam())};
   EXPECT_EQ(static_cast<BotaoVorane*>(t->resgatarTudo())->params().rotulo, tx.t("resgatar_tudo_x", {{"n", "2"}}));
+  // The letter opened with the screen speaks its language too, dates included.
+  EXPECT_TRUE(t->aberta()->textos().contains(correio::dataCurta(tx, t->aberta()->carta["criadaEm"])));
   apoio::salvarTela(nav, "correio", "caixa_carta", QString::fromLatin1(GetParam()));
   t->escolherAba(1);
   assentar();

@@ -337,6 +337,7 @@ TEST(DirigivelBanner, DesenhoEmVooEmTresLinguas) {
     QApplication::processEvents();
     EXPECT_LE(c.dirigivel->desenho()->pinturas(), pinturas + 1);
     QWidget caixa;
+    caixa.setLocale(c.nav.locale());  // the banner follows the language of where it is placed
     caixa.resize(360, 120);
     c.dirigivel->setParent(&caixa);
     c.dirigivel->setGeometry(20, 30, 180, 54);

@@ -188,6 +188,9 @@ TEST_F(Espectador, EsperaPreparaEAssiste) {
   const QImage img = apoio::salvarTela(*tela(), "espectador", "assistindo", "en");
   const QRect faixa(tela()->faixa()->mapTo(tela(), QPoint(0, 0)), tela()->faixa()->size());
   EXPECT_GT(faixa.top(), 500);
+  // The banner's text is centred on the banner, like its glyph and close button.
+  const QWidget* textoFaixa = tela()->faixa()->findChild<TextoVorane*>();
+  EXPECT_NEAR(textoFaixa->mapTo(tela()->faixa(), textoFaixa->rect().center()).y(), tela()->faixa()->height() / 2, 2);
   // The banner's dark plate, with the world around it.
   const QColor placa = img.pixelColor(faixa.right() - 70, faixa.center().y());
   EXPECT_LT(placa.value(), 90);

@@ -122,6 +122,15 @@ TEST_F(Grupo, TabelaDeEstadosEBotoes) {
     EXPECT_EQ(botoes(), c.botoes) << c.nome;
     EXPECT_EQ(achar("grupo-modo") != nullptr, c.esperado == E::lider) << c.nome;
     if (std::string(c.nome) != "convidado") apoio::salvarTela(t, "grupo", c.nome, "en");
+    if (c.esperado == E::procurando) {
+      // The search line and its time sit on the middle of the cancel button.
+      const auto centroY = [&](const char* nome) {
+        QWidget* w = achar<QWidget>(nome);
+        return w->mapTo(&t, w->rect().center()).y();
+      };
+      EXPECT_NEAR(centroY("grupo-busca"), centroY("grupo-cancelar"), 2);
+      EXPECT_NEAR(centroY("grupo-espera"), centroY("grupo-cancelar"), 2);
+    }
     fecharEZerarFila();
   }
 }

@@ -109,7 +109,7 @@ TEST_F(LobbyDesktopTeste, MenuMaisDeConvidadoEDeAdmin) {
   ASSERT_TRUE(esperarAte([&] { return desktop().menuMais()->painel() != nullptr; }));
   EXPECT_TRUE(desktop().menuMais()->botao()->params().selecionado);
   EXPECT_EQ(desktop().menuMais()->painel()->findChildren<ControleVorane*>().size(), 12);
-  girar(20ms);
+  ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));
   apoio::salvarTela(nav, "lobby", "menu_convidado", "en");
   // Choosing closes the menu, plays the tap sound and opens the screen on the main stack.
   apoio::OuvidoSom som;
@@ -131,7 +131,7 @@ TEST_F(LobbyDesktopTeste, MenuMaisDeConvidadoEDeAdmin) {
   EXPECT_EQ(entradas.back().rotulo, en.t("administracao"));
   apoio::tocar(desktop().menuMais()->botao());
   ASSERT_TRUE(esperarAte([&] { return desktop().menuMais()->painel() != nullptr; }));
-  girar(20ms);
+  ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));  // the picture shows the menu fully in
   apoio::salvarTela(nav, "lobby", "menu_admin", "en");
   desktop().menuMais()->escolher(static_cast<int>(entradas.size()) - 1);
   ASSERT_TRUE(esperarAte([&] { return noTopo<TelaAdmin>(nav) != nullptr; }));
@@ -249,8 +249,12 @@ TEST_F(LobbyDesktopTeste, FotosDoLobbyEDoMenuEmTresLinguas) {
     EXPECT_EQ(desktop().jogar()->params().rotulo, Textos(lingua).t("jogar"));
     apoio::tocar(desktop().menuMais()->botao());
     ASSERT_TRUE(esperarAte([&] { return desktop().menuMais()->painel() != nullptr; }));
-    girar(300ms);
-    apoio::salvarTela(nav, "lobby", "menu_mais", lingua);
+    ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));
+    const QImage menu = apoio::salvarTela(nav, "lobby", "menu_mais", lingua);
+    // The menu's panel is opaque: nothing of the sidebar shows between its rows.
+    QWidget* painelMenu = desktop().menuMais()->painel();
+    const QPoint margem = painelMenu->mapTo(&nav, QPoint(3, painelMenu->height() / 2));
+    EXPECT_EQ(menu.pixelColor(margem), QColor::fromRgba(0xFF0B1724)) << lingua;
     nav.fechar();
     ASSERT_TRUE(esperarAte([&] { return !desktop().menuMais()->aberto(); }));
   }

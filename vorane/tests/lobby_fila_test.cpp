@@ -168,6 +168,7 @@ TEST_F(LobbyFila, ExplicacoesDasFalhas) {
   EXPECT_FALSE(fila().erro.has_value());
   EXPECT_TRUE(textoDoPainel().contains(en.t("vincular_nivel", {{"n", ""}})));
   EXPECT_TRUE(textoDoPainel().contains(en.t("vincular_titulo").toUpper()));
+  ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));  // the picture shows the panel fully in
   apoio::salvarTela(nav, "lobby", "vincular", "en");
   nav.talvezFechar();
   ASSERT_TRUE(esperarAte([&] { return nav.rotas().size() == 1; }));
@@ -250,6 +251,9 @@ TEST_F(LobbyFila, PainelProcurandoPorEstado) {
   f.estado = EstadoFila::aguardandoServidor;
   painel.atualizar();
   apoio::salvarTela(painel, "lobby", "aguardando_servidor", "en");
+  // Both lines are scaled down to the narrow panel rather than cut.
+  for (const TextoVorane* t : painel.findChildren<TextoVorane*>())
+    EXPECT_LE(tema::larguraTexto(t->estilo(), t->texto()), t->width()) << t->texto().toStdString();
   f.estado = EstadoFila::procurando;
   painel.atualizar();
   apoio::tocar(painel.cancelar());

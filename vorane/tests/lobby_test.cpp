@@ -206,6 +206,7 @@ TEST_F(LobbyEstado, UmaPerguntaPorTrocaEAsRespostasLiberarEManter) {
   bool achou = false;
   for (auto* t : texto) achou |= t->texto().contains("(PC do trabalho)");
   EXPECT_TRUE(achou);
+  ASSERT_TRUE(esperarAte([&] { return !nav.emTransicao(); }));  // the picture shows the dialog fully in
   apoio::salvarTela(nav, "lobby", "troca", "en");
   for (auto* b : nav.topo()->findChildren<BotaoVorane*>())
     if (b->params().rotulo == "Release") b->tocar();

@@ -138,6 +138,10 @@ TEST_F(NovidadesTela, AvisoDepoisDaAtualizacaoEPrimeiraVezERegressao) {
   ASSERT_TRUE(esperarAte([&] { return !cartoes[0]->imagem()->mostraArteChave(); }));
   girar(20ms);
   apoio::salvarTela(nav, "novidades", "painel", "en");
+  // The list grows with its pictures up to the window: the first card shows whole, the rest scrolls.
+  const QWidget* visor = cartoes[0]->parentWidget()->parentWidget();
+  EXPECT_LE(cartoes[0]->height(), visor->height());
+  EXPECT_GT(cartoes[0]->height(), visor->height() / 2);
   auto* oba = painel()->findChild<BotaoVorane*>(QStringLiteral("novidades-continuar"));
   ASSERT_NE(oba, nullptr);
   EXPECT_EQ(oba->params().rotulo, "Awesome!");

@@ -363,6 +363,11 @@ TEST_F(Replay, Erros) {
         ADD_FAILURE() << "not an ApiErro";
       }
       apoio::salvarTela(*tela(), "replay", "erro", tela()->lingua());
+      // The whole retry button shows inside the error state.
+      auto* estado = tela()->findChild<EstadoErro*>();
+      QWidget* botao = estado->botao();
+      EXPECT_TRUE(estado->rect().contains(QRect(botao->mapTo(estado, QPoint()), botao->size())));
+      EXPECT_GE(estado->height(), estado->sizeHint().height());
       tela()->findChild<EstadoErro*>()->botao()->tocar();
       ASSERT_TRUE(esperarAte([&] { return amb.servidor.pedidos().size() == 2; }));
       ASSERT_TRUE(esperarAte([&] { return tela()->vista() == "erro"; }));

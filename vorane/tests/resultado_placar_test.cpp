@@ -186,6 +186,12 @@ TEST_F(PlacarTeste, DesfechoDasColunasSelosENotas) {
   EXPECT_NE(linhaDe("Caio")->marcaSaiu(), nullptr);
   EXPECT_EQ(bia->kda()->texto(), "5 / 2 / 3");
   EXPECT_EQ(bia->kda()->accessibleName(), "5 kills, 2 deaths, 3 assists");
+  // Every row puts its K/D/A at the same height, with or without a tag or mark after the name.
+  const auto alturaKda = [&](const char* nome) {
+    LinhaPlacarFim* l = linhaDe(QString::fromUtf8(nome));
+    return l->kda()->mapTo(l, QPoint()).y();
+  };
+  for (const char* nome : {"Eu", "Caio", "Sem Id", "Robô"}) EXPECT_EQ(alturaKda(nome), alturaKda("Bia")) << nome;
 
   // "vencedor" decides the columns; "selo" as a text wins over "mvp".
   Json doc = documentoResultadoPlacar();

@@ -671,6 +671,10 @@ TEST_F(Sala, Telas) {
     ASSERT_TRUE(esperarAte([&] { return solo._amigosCarregados; }));
     girar(20ms);
     apoio::salvarTela(nav, "sala", "solo", lingua);
+    // The friends title and the lane summary sit on the line of the glyphs beside them.
+    const auto centroY = [&](QWidget* w) { return w->mapTo(&solo, w->rect().center()).y(); };
+    EXPECT_NEAR(centroY(solo.findChild<QWidget*>("sala-amigos-titulo")), centroY(solo.findChild<QWidget*>("sala-codigo-btn")), 2);
+    EXPECT_NEAR(centroY(solo.infoRodape()), centroY(solo.findChild<QWidget*>("sala-rotas")), 2);
     EXPECT_TRUE(solo.botaoTreino()->isVisibleTo(&solo));
     semEsperar(solo._painelCodigo());
     ASSERT_TRUE(esperarAte([&] { return nav.topo()->findChild<QWidget*>(QStringLiteral("sala-codigo")) != nullptr; }));
@@ -683,6 +687,8 @@ TEST_F(Sala, Telas) {
     girar(20ms);
     apoio::salvarTela(nav, "sala", "procurando", lingua);
     EXPECT_EQ(solo.estadoBusca()->texto(), Textos(lingua).t("procurando_partida").toUpper());
+    // Scaled down to its line rather than cut.
+    EXPECT_LE(tema::larguraTexto(solo.estadoBusca()->estilo(), solo.estadoBusca()->texto()), solo.estadoBusca()->width());
     executar(solo._cancelar());
     nav.fechar();
     girar(20ms);

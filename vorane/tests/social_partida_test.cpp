@@ -15,6 +15,7 @@
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
+#include <set>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,15 @@ TEST_F(SocialPartida, DetalheComEuSlotHonraERecarrega) {
     if (l->bandeira()) comBandeira << l->textoNome();
   comBandeira.sort();
   EXPECT_EQ(comBandeira, (QStringList{"Ana", "Duda"}));
+  // With or without flag and honours, the damage and values sit at the same place in every row.
+  std::set<int> xDano, alturas;
+  for (auto* l : p->findChildren<social_partida::LinhaPlacar*>()) {
+    auto* dano = l->findChild<QWidget*>("linha-dano");
+    xDano.insert(dano->mapTo(l, QPoint()).x());
+    alturas.insert(l->height());
+  }
+  EXPECT_EQ(xDano.size(), 1u);
+  EXPECT_EQ(alturas.size(), 1u);
   // The flag opens the report with this row's slot.
   for (auto* l : p->findChildren<social_partida::LinhaPlacar*>())
     if (l->textoNome() == "Duda") TOCAR(l->bandeira());

@@ -379,6 +379,8 @@ QWidget* TelaCorreio::_construir(const Json& documento) {
   _documento = documento;
   auto* corpo = new QWidget;
   corpo->setObjectName(QStringLiteral("correio-corpo"));
+  // Built before the loader places it: the open letter reads its language from here.
+  corpo->setLocale(locale());
   auto* l = new QHBoxLayout(corpo);
   l->setContentsMargins(12, 12, 12, 12);
   l->setSpacing(12);

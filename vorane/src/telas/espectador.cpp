@@ -75,7 +75,7 @@ FaixaEspectador::FaixaEspectador(std::function<void()> aoFechar, QWidget* pai) :
   l->addWidget(icones::iconeDe(Gx::olho, QColor::fromRgba(kAurora), 20));
   _texto = new TextoVorane(QString(), tema::corpoEstilo(13));
   _texto->setMaximumHeight(qRound(tema::corpoEstilo(13).alturaLinha() * 2) + 2);
-  l->addWidget(_texto, 1);
+  l->addWidget(_texto, 1, Qt::AlignVCenter);  // on the line of the glyph and the close button
   l->addWidget(new IconeToque(Gx::fechar, {.aoTocar = std::move(aoFechar), .rotulo = tx.t(QStringLiteral("fechar")), .tamanho = 22}));
 }
 
@@ -310,19 +310,20 @@ void TelaEspectador::_mostrar() {
   l->setContentsMargins(16, 16, 16, 16);
   l->setSpacing(0);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_espectador"))));
-  l->addStretch(1);
   if (_erro) {
-    l->addWidget(new EstadoVazio(textoPagina(), Gx::info), 0, Qt::AlignHCenter);
+    // The notice takes the room below the header and centres itself in it.
+    l->addWidget(new EstadoVazio(textoPagina(), Gx::info), 1);
     _textoEspera = nullptr;
   } else {
+    l->addStretch(1);
     l->addWidget(new Carregando({.tamanho = 40}), 0, Qt::AlignHCenter);
     l->addSpacing(16);
     auto* texto = new TextoVorane(textoPagina(), tema::corpoEstilo(15));
     texto->definirAlinhamento(Qt::AlignHCenter);
     _textoEspera = texto;
     l->addWidget(texto, 0, Qt::AlignHCenter);
+    l->addStretch(1);
   }
-  l->addStretch(1);
   _pagina = pagina;
   _layout->addWidget(pagina);
 }

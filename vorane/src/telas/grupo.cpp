@@ -475,8 +475,9 @@ QWidget* TelaGrupo::_rodape() {
     auto* fh = new QHBoxLayout(faixa);
     fh->setContentsMargins(14, 8, 10, 8);
     fh->addWidget(textoGrupo(tx.t(QStringLiteral("grupo_busca"), {{QStringLiteral("n"), QString::number(_fila.encontrados)}, {QStringLiteral("total"), QString::number(_fila.precisa)}}),
-                        tema::tituloEstilo(14), "grupo-busca"), 1);
-    fh->addWidget(textoGrupo(Textos::duracao(_fila.esperaS()), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)}), "grupo-espera"));
+                        tema::tituloEstilo(14), "grupo-busca"), 1, Qt::AlignVCenter);
+    fh->addWidget(textoGrupo(Textos::duracao(_fila.esperaS()), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)}), "grupo-espera"), 0,
+                  Qt::AlignVCenter);
     auto* cancelar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("cancelar")),
                                       .aoTocar = [vivo] {
                                         if (!vivo) return;

@@ -318,7 +318,7 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath forma = tema::caminhoBisel(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
-    p.fillPath(forma, tema::cor(0xFF0B1724, 0.97));
+    p.fillPath(forma, QColor::fromRgba(0xFF0B1724));  // opaque: the sidebar must not show through
     p.strokePath(forma, QPen(QColor::fromRgba(tema::cores::borda), 1));
   }
 };

@@ -12,6 +12,7 @@
 #include "ui/kit/icones.hpp"
 #include "src/telas/arena_tatica.hpp"
 #include "src/widgets/aceitar_partida.hpp"
+#include "src/widgets/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -223,10 +224,8 @@ PainelProcurando::PainelProcurando(Fila& fila, Jogo& jogo, QWidget* pai) : QWidg
   linha->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 26, .cor = QColor::fromRgba(tema::cores::acento)}));
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(2);
-  _titulo = new TextoVorane({}, tema::tituloEstilo(15, {.cor = QColor::fromRgba(tema::cores::ouro)}));
-  _titulo->definirMaxLinhas(1);
-  _linha = new TextoVorane({}, tema::corpoEstilo(12.5));
-  _linha->definirMaxLinhas(1);
+  _titulo = new TextoQueCabe(tema::tituloEstilo(15, {.cor = QColor::fromRgba(tema::cores::ouro)}));
+  _linha = new TextoQueCabe(tema::corpoEstilo(12.5));
   coluna->addWidget(_titulo);
   coluna->addWidget(_linha);
   linha->addLayout(coluna, 1);
@@ -265,6 +264,7 @@ void PainelProcurando::atualizar() {
   const Textos tx(_jogo.lingua);
   _titulo->definirTexto(titulo().toUpper());
   _linha->definirTexto(linha());
+  for (TextoVorane* t : {_titulo, _linha}) static_cast<TextoQueCabe*>(t)->ajustar();
   Fila* f = &_fila;
   std::function<void()> sair;
   if (_fila.estado != EstadoFila::pronta) sair = [f] { semEsperar(f->sair()); };

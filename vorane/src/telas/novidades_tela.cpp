@@ -32,8 +32,8 @@ namespace {
 
 constexpr QRgb chao = 0xFF0B1724;
 
-QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido) {
-  auto* area = new QScrollArea;
+QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido, QScrollArea* area = nullptr) {
+  if (!area) area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -70,6 +70,22 @@ public:
   }
 };
 
+// The panel's list asks for the whole height of its cards, also once their pictures take their
+// height (a plain scroll area caps its wish at a few lines and keeps its first one, which cut the
+// first card short); the panel then narrows it to the window and the list scrolls from there.
+class ListaPainel final : public QScrollArea {
+public:
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const int f = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(f, f);
+  }
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (objeto == widget() && evento->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(objeto, evento);
+  }
+};
+
 // The panel's content: header, the cards and the "Awesome!" button.
 QWidget* conteudoPainel(const std::vector<Json>& entradas, const QString& lingua, std::function<void(bool)> fechar) {
   const Textos tx(lingua);
@@ -86,8 +102,7 @@ QWidget* conteudoPainel(const std::vector<Json>& entradas, const QString& lingua
   ll->setContentsMargins(0, 0, 0, 0);
   ll->setSpacing(8);
   for (const Json& e : entradas) ll->addWidget(new CartaoNovidade(e, lingua, true));
-  auto* area = rolagem(lista, Qt::Vertical);
-  area->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  auto* area = rolagem(lista, Qt::Vertical, new ListaPainel);
   l->addWidget(area, 1);
   l->addSpacing(8);
   auto* ok = new BotaoVorane({.rotulo = tx.t(QStringLiteral("oba")), .aoTocar = [fechar] { fechar(true); }, .estilo = EstiloBotao::ouro});

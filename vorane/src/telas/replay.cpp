@@ -346,17 +346,18 @@ void TelaReplay::_mostrar() {
   l->setSpacing(0);
   auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("replay_titulo")));
   l->addWidget(cabecalho);
-  l->addStretch(1);
   if (_erroCarga) {
+    // The error state takes the room below the header and centres itself in it.
     const QPointer<TelaReplay> vivo(this);
     auto* erro = new EstadoErro(_erroCarga, [vivo] {
       if (vivo && vivo->_ativo) semEsperar(vivo->_carregar());
     }, pagina);
-    l->addWidget(erro, 0, Qt::AlignHCenter);
+    l->addWidget(erro, 1);
   } else {
+    l->addStretch(1);
     l->addWidget(new Carregando({.tamanho = 40}), 0, Qt::AlignHCenter);
+    l->addStretch(1);
   }
-  l->addStretch(1);
   _pagina = pagina;
   _layout->addWidget(pagina);
 }

@@ -113,8 +113,10 @@ private:
 // Centred text drawn over a painter, scaled down to fit (the seal's and the medal's fallback).
 class TextoSobre final : public QWidget {
 public:
-  TextoSobre(QWidget* fundo, QString texto, tema::EstiloTexto estilo, double recuo, QWidget* pai = nullptr)
-      : QWidget(pai), _fundo(fundo), _frente(new Frente(this)), _texto(std::move(texto)), _estilo(std::move(estilo)), _recuo(recuo) {
+  // `lados` is kept clear on the left and right before the padding (the painter's side tabs).
+  TextoSobre(QWidget* fundo, QString texto, tema::EstiloTexto estilo, double recuo, double lados = 0, QWidget* pai = nullptr)
+      : QWidget(pai), _fundo(fundo), _frente(new Frente(this)), _texto(std::move(texto)), _estilo(std::move(estilo)), _recuo(recuo),
+        _lados(lados) {
     _fundo->setParent(this);
     _frente->raise();
   }
@@ -135,7 +137,8 @@ private:
     void paintEvent(QPaintEvent*) override {
       QPainter p(this);
       const TextoSobre& d = *_dono;
-      const QRectF caixa = QRectF(rect()).adjusted(d._recuo, d._recuo, -d._recuo, -d._recuo);
+      const double x = d._lados + d._recuo;
+      const QRectF caixa = QRectF(rect()).adjusted(x, d._recuo, -x, -d._recuo);
       const double w = tema::larguraTexto(d._estilo, d._texto), h = d._estilo.alturaLinha();
       const double f = std::min({1.0, caixa.width() / std::max(1.0, w), caixa.height() / std::max(1.0, h)});
       p.translate(caixa.center());
@@ -152,6 +155,7 @@ private:
   QString _texto;
   tema::EstiloTexto _estilo;
   double _recuo;
+  double _lados;
 };
 
 // The art of a seal or a medal, contained and centred, with `reserva` when it is missing.
@@ -238,16 +242,16 @@ QPainterPath _Octogono::caminho(const QSizeF& s) {
 void _Octogono::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  // The side tabs stick out by 3; the octagon is drawn inset so that they stay visible.
-  p.translate(3, 0);
-  const QSizeF s(width() - 6, height());
+  // The side tabs stick out by kAba; the octagon is drawn inset so that they stay visible.
+  p.translate(kAba, 0);
+  const QSizeF s(width() - 2 * kAba, height());
   const QPainterPath c = caminho(s);
   p.fillPath(c, tema::comOpacidade(_preenchimento, 0.92));
   p.fillPath(c, tema::comOpacidade(_acento, 0.18));
-  p.strokePath(c, QPen(_acento, 2));
+  p.strokePath(c, QPen(_acento, kTraco));
   const QColor aba = tema::comOpacidade(_acento, 0.8);
-  p.fillRect(QRectF(-3, 0.42 * s.height(), 3, 0.16 * s.height()), aba);
-  p.fillRect(QRectF(s.width(), 0.42 * s.height(), 3, 0.16 * s.height()), aba);
+  p.fillRect(QRectF(-kAba, 0.42 * s.height(), kAba, 0.16 * s.height()), aba);
+  p.fillRect(QRectF(s.width(), 0.42 * s.height(), kAba, 0.16 * s.height()), aba);
 }
 
 _Medalha::_Medalha(QColor cor_, QWidget* pai) : QWidget(pai), _cor(cor_) { setAttribute(Qt::WA_TransparentForMouseEvents); }
@@ -274,7 +278,9 @@ SeloFim::SeloFim(QString tipo, std::optional<QString> nota, QWidget* pai) : QWid
   if (nota) _rotulo += QStringLiteral(" · ") + tx.t(QStringLiteral("fm_nota_x"), {{QStringLiteral("n"), *nota}});
   setToolTip(_rotulo);
   setAccessibleName(_rotulo);
-  auto* reserva = new TextoSobre(new _Octogono(cor()), textoCurto(), tema::tituloEstilo(13, {.cor = cor(), .espaco = 0.5}), 3);
+  // The padding counts from inside the octagon's border, past its side tabs.
+  auto* reserva = new TextoSobre(new _Octogono(cor()), textoCurto(), tema::tituloEstilo(13, {.cor = cor(), .espaco = 0.5}), 3,
+                                 _Octogono::kAba + _Octogono::kTraco);
   colunaSemMargem(this)->addWidget(arteOuReserva(_mvp ? QStringLiteral("selo_mvp_ouro") : QStringLiteral("selo_svp_prata"), reserva));
 }
 
@@ -360,6 +366,8 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
     _saiu->setAccessibleName(tx.t(QStringLiteral("abandonou")));
     primeira->addWidget(_saiu);
   }
+  // Name line and K/D/A stay together, centred on the row, whatever the first line holds.
+  lm->insertStretch(0, 1);
   lm->addLayout(primeira);
   const QString k = QString::number(resultado::contagem(_linha, "k", 0)), d = QString::number(resultado::contagem(_linha, "d", 0)),
                 a = QString::number(resultado::contagem(_linha, "a", 0));
@@ -367,6 +375,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   _kda->setObjectName(QStringLiteral("linha-kda"));
   _kda->setAccessibleName(tx.t(QStringLiteral("kda_x"), {{QStringLiteral("k"), k}, {QStringLiteral("d"), d}, {QStringLiteral("a"), a}}));
   lm->addWidget(_kda);
+  lm->addStretch(1);
   l->addWidget(meio, 1);
 
   // Six item cells.

@@ -80,6 +80,8 @@ public:
   explicit _Octogono(QColor acento, QColor preenchimento = QColor::fromRgba(0xFF060D16), QWidget* pai = nullptr);
   static QPainterPath caminho(const QSizeF& tamanho);
   QColor acento() const { return _acento; }
+  // How far the side tabs stick out, and the border's width.
+  static constexpr double kAba = 3, kTraco = 2;
 
 protected:
   void paintEvent(QPaintEvent*) override;

@@ -20,6 +20,7 @@
 #include "src/telas/modos.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/rotas.hpp"
+#include "src/widgets/texto_que_cabe.hpp"
 #include "src/telas/selecionar_modo.hpp"
 #include "src/widgets/aceitar_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
@@ -1228,7 +1229,7 @@ void TelaSalaPartida::_construir() {
   rh->addWidget(_rotasBtn);
   _info = textoPartida({}, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoApagado)}), 2);
   _info->setObjectName(QStringLiteral("sala-info"));
-  rh->addWidget(_info, 1);
+  rh->addWidget(_info, 1, Qt::AlignVCenter);
   pv->addWidget(_rodape);
   linha->addWidget(principal, 1);
 
@@ -1251,7 +1252,8 @@ void TelaSalaPartida::_construir() {
   auto* cab = new QHBoxLayout;
   cab->addWidget(new IconeVorane({.glifo = Gx::amigos, .tamanho = 18, .cor = QColor::fromRgba(acento)}));
   _tituloAmigos = textoPartida({}, tema::tituloEstilo(14));
-  cab->addWidget(_tituloAmigos, 1);
+  _tituloAmigos->setObjectName(QStringLiteral("sala-amigos-titulo"));
+  cab->addWidget(_tituloAmigos, 1, Qt::AlignVCenter);
   auto* codigo = new IconeToque(Gx::sala, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_painelCodigo()); }, .rotulo = tx.t(QStringLiteral("sala200_codigo")), .cor = QColor::fromRgba(ouro), .tamanho = 20});
   codigo->setObjectName(QStringLiteral("sala-codigo-btn"));
   _codigoBtn = codigo;
@@ -1338,8 +1340,8 @@ void TelaSalaPartida::_construir() {
   bh->addWidget(new IconeVorane({.glifo = Gx::mira, .tamanho = 26, .cor = QColor::fromRgba(acento)}));
   auto* bc = new QVBoxLayout;
   bc->setSpacing(2);
-  _estadoBusca = textoPartida({}, tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
-  _tempoBusca = textoPartida({}, tema::corpoEstilo(13));
+  _estadoBusca = new TextoQueCabe(tema::tituloEstilo(15, {.cor = QColor::fromRgba(ouro)}));
+  _tempoBusca = new TextoQueCabe(tema::corpoEstilo(13));
   bc->addWidget(_estadoBusca);
   bc->addWidget(_tempoBusca);
   bh->addLayout(bc, 1);
@@ -1414,6 +1416,7 @@ void TelaSalaPartida::_atualizarBusca() {
   const QString tempo = f.estimadaS ? tx.t(QStringLiteral("sala200_tempo"), {{QStringLiteral("a"), decorrido}, {QStringLiteral("b"), Textos::duracao(*f.estimadaS)}})
                                     : decorrido;
   _tempoBusca->definirTexto(tempo);
+  for (TextoVorane* t : {_estadoBusca, _tempoBusca}) static_cast<TextoQueCabe*>(t)->ajustar();
   const bool membro = emGrupo() && !_lider();
   _cancelarBtn->setVisible(!membro);
   const bool cancelavel = f.estado != EstadoFila::aceitar && f.estado != EstadoFila::pronta;

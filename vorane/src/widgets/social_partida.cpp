@@ -409,11 +409,14 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
     primeira->addWidget(mvp);
   }
   primeira->addStretch(1);
+  // Name and values stay together, centred on the row.
+  lc->addStretch(1);
   lc->addLayout(primeira);
   const QString kda = textoServidor(_jogador, "k") + u'/' + textoServidor(_jogador, "d") + u'/' + textoServidor(_jogador, "a") +
                       QStringLiteral(" · ") + tx.n(resultado::real(_jogador, "ouro", 0));
   _linha = new TextoVorane(kda, tema::tituloEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   lc->addWidget(_linha);
+  lc->addStretch(1);
   l->addWidget(coluna);
   l->addSpacing(6);
 
@@ -449,15 +452,27 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
   dano->definirAlinhamento(Qt::AlignRight | Qt::AlignVCenter);
   l->addWidget(dano);
 
+  // The honour glyph and the flag keep their places in every row, shown or not, so that the
+  // damage column lines up from row to row.
+  const auto lugarVazio = [l](QSize tamanho) {
+    auto* vazio = new QWidget;
+    vazio->setFixedSize(tamanho);
+    l->addWidget(vazio);
+  };
   const int honras = resultado::inteiro(_jogador, "honras", 0);
+  l->addSpacing(6);
   if (honras > 0) {
     _honras = icones::iconeDe(Gx::honra, QColor::fromRgba(tema::cores::ouro), 18);
     _honras->setObjectName(QStringLiteral("linha-honras"));
     _honras->setAccessibleName(tx.t(QStringLiteral("honras_x"), {{QStringLiteral("n"), tx.n(honras)}}));
-    l->addSpacing(6);
     l->addWidget(_honras);
+  } else {
+    lugarVazio(QSize(18, 18));
   }
-  if (denunciar && !bot && !_propria) {
+  if (denunciar && (bot || _propria)) {
+    const IconeToque medida(Gx::bandeira, {.tamanho = 18});
+    lugarVazio(medida.sizeHint());
+  } else if (denunciar) {
     const QPointer<LinhaPlacar> vivo(this);
     const std::optional<int> slot = inteiro(_jogador, "slot");
     const QString nome = texto(_jogador, "nome");

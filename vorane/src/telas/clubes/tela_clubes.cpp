@@ -674,7 +674,12 @@ QWidget* TelaClubes::_buscar() {
   _campo->show();
   auto* buscar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("clube_buscar")), .aoTocar = [this] { [[maybe_unused]] auto t = _carregar(); }});
   buscar->setObjectName(QStringLiteral("clubes-buscar-botao"));
-  lb->addWidget(buscar, 0, Qt::AlignVCenter);
+  // Centred on the field's box (56 high), not on the box and the counter under it.
+  auto* colunaBotao = new QVBoxLayout;
+  colunaBotao->setContentsMargins(0, std::max(0, (56 - buscar->sizeHint().height()) / 2), 0, 0);
+  colunaBotao->addWidget(buscar);
+  colunaBotao->addStretch(1);
+  lb->addLayout(colunaBotao);
   c->addWidget(linhaBusca);
 
   const bool semClube = !mapaEm(*_documento, "clube");
