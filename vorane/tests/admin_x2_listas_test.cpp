@@ -279,7 +279,8 @@ TEST_F(ListasAdmin, PartidasQueFalhamDeixamAListaVaziaSobOsNumeros) {
   ASSERT_TRUE(esperarAte([&] { return aba->findChild<EstadoVazio*>("admin-partidas-vazia") != nullptr; }));
   apoio::tocar(aba->findChild<IconeToque*>("admin-servidor-atualizar"));
   ASSERT_TRUE(esperarAte([&] { return aba->findChildren<QWidget*>("admin-partida").size() == 2; }));
-  EXPECT_EQ(aba->findChild<EstadoVazio*>("admin-partidas-vazia"), nullptr);
+  // The failure line goes with the list it stood in (deleted on the next turn of the loop).
+  EXPECT_TRUE(esperarAte([&] { return aba->findChild<EstadoVazio*>("admin-partidas-vazia") == nullptr; }));
   fechar();
 
   amb.servidor.responderUmaVez("GET", "/admin/servidor", Resposta::json(500, {{"codigo", "falhou"}}));
