@@ -1,4 +1,5 @@
 // The collection screen's emotes tab.
+#include "src/widgets/texto_que_cabe.hpp"
 #include "src/telas/colecao.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
@@ -87,14 +88,6 @@ QWidget* linhaPreco(const Textos& tx, int preco, double tamanho) {
   l->addWidget(t, 0, Qt::AlignVCenter);
   l->addStretch(1);
   return w;
-}
-
-// A card's one-line text at `tamanho`, drawn smaller (down to 9) when it would not fit `largura`.
-tema::EstiloTexto estiloQueCabe(const QString& texto, double largura, double tamanho, QColor cor) {
-  auto estilo = tema::corpoEstilo(tamanho, {.cor = cor, .peso = 700});
-  for (double t = tamanho - 0.5; t >= 9 && tema::larguraTexto(estilo, texto) > largura; t -= 0.5)
-    estilo = tema::corpoEstilo(t, {.cor = cor, .peso = 700});
-  return estilo;
 }
 
 }  // namespace
@@ -233,7 +226,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
       const QString s = naDaRoda ? tx.t(QStringLiteral("cos_na_roda"))
                         : colecao::verdadeiro(e, "gratis") ? tx.t(QStringLiteral("cos_gratis"))
                                                            : tx.t(QStringLiteral("possui"));
-      auto* t = new TextoVorane(s, estiloQueCabe(s, larguraCartao - 12, 12, QColor::fromRgba(naDaRoda ? acento : verdeEmotes)));
+      auto* t = new TextoVorane(s, estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verdeEmotes), .peso = 700}), s, larguraCartao - 12, 9));
       t->definirMaxLinhas(1);
       t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
       status = t;

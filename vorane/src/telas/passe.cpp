@@ -12,6 +12,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "src/widgets/texto_que_cabe.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
@@ -372,9 +373,7 @@ void Celula::paintEvent(QPaintEvent*) {
     // touching the border.
     const QString rotulo = tx.t(QStringLiteral("coletar")).toUpper();
     const double livre = faixa.width() - 10;
-    auto estilo = tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)});
-    for (double t = 11.5; t >= 8 && tema::larguraTexto(estilo, rotulo) > livre; t -= 0.5)
-      estilo = tema::tituloEstilo(t, {.cor = QColor::fromRgba(ouro)});
+    const auto estilo = estiloQueCabe(tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)}), rotulo, livre, 8);
     tema::desenharTexto(p, faixa.adjusted(5, 0, -5, 0), estilo, rotulo, Qt::AlignCenter, 1);
   }
   if (focoDeTeclado()) desenharFoco(p, tema::caminhoChanfro(placa, 12));

@@ -8,6 +8,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/previa_skin.hpp"
+#include "src/widgets/texto_que_cabe.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
@@ -27,14 +28,6 @@ namespace {
 constexpr QRgb verdeSkin = 0xFF58E08F;
 constexpr QRgb tealPadrao = 0xFF27E8D2;
 constexpr int kLinhaNota = 16;  // the hero note's own line on a skin card
-
-// A one-line card text in the body style, drawn smaller (down to `minimo`) when it would not
-// fit `largura` at `tamanho`; past that it is cut with "…".
-tema::EstiloTexto corpoQueCabe(const QString& texto, double largura, double tamanho, double minimo, tema::OpcoesCorpo opcoes) {
-  auto estilo = tema::corpoEstilo(tamanho, opcoes);
-  for (double t = tamanho - 0.5; t >= minimo && tema::larguraTexto(estilo, texto) > largura; t -= 0.5) estilo = tema::corpoEstilo(t, opcoes);
-  return estilo;
-}
 
 const Json* membroSkin(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -168,13 +161,13 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     double y = r.height() - 60 - (notaAbaixo ? kLinhaNota : 0);
     tema::desenharTexto(p, QRectF(x, y, w, 14), tema::tituloEstilo(10, {.cor = corR, .espaco = 1}), textoRaridade(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 15;
-    tema::desenharTexto(p, QRectF(x, y, w, 20), corpoQueCabe(nome(), w, 14, 10, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
+    tema::desenharTexto(p, QRectF(x, y, w, 20), estiloQueCabe(tema::corpoEstilo(14, {.peso = 800}), nome(), w, 10), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 21;
     if (possui) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), corpoQueCabe(textoEstado(), w, 12, 10, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}),
+      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}), textoEstado(), w, 10),
                           textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else if (!preco) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), corpoQueCabe(textoEstado(), w, 12, 10, {.cor = QColor::fromRgba(tema::cores::textoApagado)}),
+      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), textoEstado(), w, 10),
                           textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else {
       // The prisms icon is a child at (x, y); the price follows it.
