@@ -563,9 +563,10 @@ TEST_F(UnidadesTest, NumeroSegueAUnidadeSobeEFogeDasFaixas) {
 }
 
 // Numbers one snapshot gives one unit (a hit and its gold, two hits) are born at the same instant
-// with the same side jitter: each is stepped above the earlier ones for as long as they live; a
-// number born earlier, or on another unit, keeps its own place.
-TEST_F(UnidadesTest, NumerosNascidosJuntosNaMesmaUnidadeNaoSeSobrepoem) {
+// with the same side jitter, and numbers born a moment apart or on heroes side by side meet too:
+// each is stepped above the ones drawn before it for as long as they live; a number far from the
+// others keeps its own place.
+TEST_F(UnidadesTest, NumerosQueSeEncontramNaoSeSobrepoem) {
   _pintor->retanguloVisao = QRectF(0, 0, 1600, 900);
   _pintor->retanguloAmplo = _pintor->retanguloVisao.adjusted(-300, -300, 300, 300);
   UnidadeR a = heroi(0);
@@ -583,8 +584,8 @@ TEST_F(UnidadesTest, NumerosNascidosJuntosNaMesmaUnidadeNaoSeSobrepoem) {
     CanvasGravador g;
     const std::vector<QRectF> r = _pintor->_numeros(g, porId, t);
     ASSERT_EQ(r.size(), t < 10.7 ? 5u : 4u) << t;
-    for (size_t i = 0; i < 3; ++i)
-      for (size_t j = i + 1; j < 3; ++j) EXPECT_FALSE(r[i].intersects(r[j])) << i << " and " << j << " at " << t;
+    for (size_t i = 0; i < r.size(); ++i)
+      for (size_t j = i + 1; j < r.size(); ++j) EXPECT_FALSE(r[i].intersects(r[j])) << i << " and " << j << " at " << t;
     EXPECT_LT(r[1].bottom(), r[0].top()) << t;
     // The same hit on the other unit is where the first one is on its own unit.
     EXPECT_NEAR(r[3].top(), r[0].top(), 1e-6) << t;

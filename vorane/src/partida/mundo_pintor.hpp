@@ -251,13 +251,13 @@ public:
   // That plate where this frame draws it (with the shift `_rotulos` gave the unit).
   std::optional<QRectF> _placaNoQuadro(const UnidadeR& u);
   void _barra(pintura::Canvas& c, const UnidadeR& u, bool meu);
-  // Every visible combat number of the state, in order; the rectangles they were drawn in.
-  // Numbers of one unit born at the same instant rise together, each stepped above the ones
-  // drawn before it (`irmaos`), so they never print over each other.
+  // Every visible combat number of the state, oldest first; the rectangles they were drawn in.
+  // A number that would meet one drawn before it this frame is stepped above it (`acima`), so
+  // numbers of one hit, of one unit or of units side by side never print over each other.
   std::vector<QRectF> _numeros(pintura::Canvas& c, const UnidadesPorId& porId, double t);
   // One combat number; the rectangle it was drawn in, none when nothing was drawn.
   std::optional<QRectF> _numero(pintura::Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t,
-                                const std::vector<QRectF>& irmaos = {});
+                                const std::vector<QRectF>& acima = {});
 
   // ---- Units (mundo_pintor_unidades.cpp) ----
   // The procedural body drawn when no art image of the unit is loaded; A = figure height.

@@ -76,30 +76,17 @@ double opacidadeNumero(double u) {
 }  // namespace mundo_pintor
 
 std::vector<QRectF> MundoPintor::_numeros(Canvas& c, const UnidadesPorId& porId, double t) {
-  struct Pintado {
-    int alvo;
-    double inicio;
-    QRectF ret;
-  };
-  std::vector<Pintado> pintados;
-  std::vector<QRectF> irmaos;
   std::vector<QRectF> rets;
   for (const EfeitoVisual& e : estado.efeitos) {
     if (e.tipo != u"d" && e.tipo != u"+" && e.tipo != u"g" && e.tipo != u"abate_meu") continue;
     if (!_efeitoVisivel(e, porId, retanguloAmplo, t)) continue;
-    irmaos.clear();
-    for (const Pintado& p : pintados)
-      if (p.alvo == e.alvo && p.inicio == e.inicio) irmaos.push_back(p.ret);
-    if (const std::optional<QRectF> r = _numero(c, e, porId, t, irmaos)) {
-      pintados.push_back({e.alvo, e.inicio, *r});
-      rets.push_back(*r);
-    }
+    if (const std::optional<QRectF> r = _numero(c, e, porId, t, rets)) rets.push_back(*r);
   }
   return rets;
 }
 
 std::optional<QRectF> MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, const UnidadesPorId& porId, double t,
-                                           const std::vector<QRectF>& irmaos) {
+                                           const std::vector<QRectF>& acima) {
   const auto it = porId.find(e.alvo);
   if (it == porId.end() || !it->second) return std::nullopt;
   const UnidadeR& u = *it->second;
@@ -127,10 +114,10 @@ std::optional<QRectF> MundoPintor::_numero(Canvas& c, const EfeitoVisual& e, con
   if (const std::optional<QRectF> placa = _placaNoQuadro(u)) fundoMax = placa->top() - 3 * dp - subida;
   const bool meu = estado.meuId && (e.alvo == *estado.meuId || e.origem == *estado.meuId);
   const std::optional<QRectF> evitar = meu ? areaFaixasMundo : std::nullopt;
-  if (irmaos.empty())
+  if (acima.empty())
     return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax,
                                               _placasHeroisQuadro);
-  std::vector<QRectF> acima = _placasHeroisQuadro;
-  acima.insert(acima.end(), irmaos.begin(), irmaos.end());
-  return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax, acima);
+  std::vector<QRectF> obstaculos = _placasHeroisQuadro;
+  obstaculos.insert(obstaculos.end(), acima.begin(), acima.end());
+  return NumerosCombate::instancia().pintar(c, ancora, traco, cheio, evitar, escala, s.tamanho, dp, s.texto, fundoMax, obstaculos);
 }
