@@ -51,12 +51,13 @@ TEST_F(LobbyFila, ProcurandoParaProntaMostraOFlashEDepoisAbre) {
       << painel->linha().toStdString();
   apoio::salvarTela(*lobby, "lobby", "na_fila", "en");
   ASSERT_TRUE(esperarAte([&] { return rotas.empurradas.contains("partida-encontrada"); }));
+  // The flash lasts 1.1 s of the test's fast clock: its picture is taken as it opens.
+  apoio::salvarTela(nav, "lobby", "partida_encontrada", "en");
   const qint64 flash = rotas.instantes[static_cast<size_t>(rotas.empurradas.indexOf("partida-encontrada"))];
   EXPECT_TRUE(abertas.empty());
   EXPECT_TRUE(estado().abrindoPartida);
   EXPECT_EQ(som.eventos().count("som:sfx_alerta.ogg"), 1);
   girar(30ms);
-  apoio::salvarTela(nav, "lobby", "partida_encontrada", "en");
   ASSERT_TRUE(esperarAte([&] { return abertas.size() == 1; }));
   EXPECT_GE(instanteAbertura - flash, 1100);
   EXPECT_EQ(abertas[0].id, "m7");
