@@ -272,4 +272,15 @@ TEST(KitComponentes, TextoJaponesQuebraSemPerderCaracteres) {
     const double largura = std::ceil(fm.horizontalAdvance(QString::fromUtf8(c.quaseTudo)));
     EXPECT_EQ(tema::diagramar(e, QString::fromUtf8(c.texto), largura, 2), c.linhas);
   }
+  // Within a line limit, a whole katakana word gives way when keeping it would cut the text:
+  // the update banner's two lines hold its whole message.
+  const QString banner = QString::fromUtf8("バージョン1.5.0をバックグラウンドでダウンロード中");
+  const auto pequeno = tema::corpoEstilo(12, {.peso = 700});
+  const double metade = std::ceil(QFontMetricsF(pequeno.fonte).horizontalAdvance(banner) / 2) + 6;
+  QString junto;
+  for (const QString& l : tema::diagramar(pequeno, banner, metade, 2)) {
+    EXPECT_FALSE(l.contains(QChar(0x2026))) << l.toStdString();
+    junto += l;
+  }
+  EXPECT_EQ(junto, banner);
 }

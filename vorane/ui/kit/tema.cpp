@@ -167,36 +167,51 @@ std::vector<QString> diagramarAgora(const EstiloTexto& estilo, const QString& te
     linhas.push_back(texto);
     return linhas;
   }
-  QString t = juntarKatakana(texto);
-  t.replace(QLatin1Char('\n'), QChar::LineSeparator);
   const auto limpar = [](QString s) {
     s.replace(QChar::LineSeparator, QLatin1Char(' '));
     s.remove(QChar(juntor));
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return s;
   };
-  QTextLayout layout(t, estilo.fonte);
-  QTextOption opcao;
-  opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(opcao);
-  std::vector<std::pair<int, int>> trechos;
-  layout.beginLayout();
-  for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-    // The same allowance for each line of a wrapped text.
-    double w = largura + 1;
-    l.setLineWidth(w);
-    // The layout engine may fit a line that, measured with the font's advances like every
-    // width here, is wider than the allowance (seen with Japanese text): that line is laid out
-    // again, narrower, so that it breaks earlier instead of being cut with an ellipsis.
-    for (int i = 0; i < 8 && l.textLength() > 1; ++i) {
-      const double excesso = fm.horizontalAdvance(limpar(t.mid(l.textStart(), l.textLength()))) - (largura + 1);
-      if (excesso <= 0) break;
-      w = std::max(1.0, w - std::max(1.0, excesso));
+  // The lines of t: (start, length) of each.
+  const auto dispor = [&](const QString& t) {
+    QTextLayout layout(t, estilo.fonte);
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    std::vector<std::pair<int, int>> r;
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+      // The same allowance for each line of a wrapped text.
+      double w = largura + 1;
       l.setLineWidth(w);
+      // The layout engine may fit a line that, measured with the font's advances like every
+      // width here, is wider than the allowance (seen with Japanese text): that line is laid out
+      // again, narrower, so that it breaks earlier instead of being cut with an ellipsis.
+      for (int i = 0; i < 8 && l.textLength() > 1; ++i) {
+        const double excesso = fm.horizontalAdvance(limpar(t.mid(l.textStart(), l.textLength()))) - (largura + 1);
+        if (excesso <= 0) break;
+        w = std::max(1.0, w - std::max(1.0, excesso));
+        l.setLineWidth(w);
+      }
+      r.emplace_back(l.textStart(), l.textLength());
     }
-    trechos.emplace_back(l.textStart(), l.textLength());
+    layout.endLayout();
+    return r;
+  };
+  QString simples = texto;
+  simples.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QString t = juntarKatakana(simples);
+  std::vector<std::pair<int, int>> trechos = dispor(t);
+  // Whole katakana words are worth a line more only where there is one: when they would push the
+  // text past its lines, it breaks anywhere instead, so nothing is cut.
+  if (maxLinhas > 0 && static_cast<int>(trechos.size()) > maxLinhas && t != simples) {
+    std::vector<std::pair<int, int>> soltos = dispor(simples);
+    if (soltos.size() < trechos.size()) {
+      t = simples;
+      trechos = std::move(soltos);
+    }
   }
-  layout.endLayout();
   for (std::size_t i = 0; i < trechos.size(); ++i) {
     const bool ultimaPermitida = maxLinhas > 0 && static_cast<int>(i) == maxLinhas - 1;
     if (ultimaPermitida && i + 1 < trechos.size()) {
