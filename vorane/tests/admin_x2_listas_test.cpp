@@ -332,8 +332,11 @@ TEST_F(ListasAdmin, DialogoDePapelConfirmaEnviaUmaVezEGuardaNaRecusa) {
   // switch's middle line.
   for (OpcaoVorane* chip : painel->findChildren<OpcaoVorane*>()) EXPECT_EQ(chip->y(), painel->findChild<OpcaoVorane*>("admin-papel-gm")->y());
   auto* chave = painel->findChild<QWidget*>("admin-papel-remover");
-  for (TextoVorane* t : painel->findChildren<TextoVorane*>())
-    if (t->texto() == "Remover este papel") EXPECT_NEAR(t->mapTo(painel, t->rect().center()).y(), chave->mapTo(painel, chave->rect().center()).y(), 3);
+  for (TextoVorane* t : painel->findChildren<TextoVorane*>()) {
+    if (t->texto() == "Remover este papel") {
+      EXPECT_NEAR(t->mapTo(painel, t->rect().center()).y(), chave->mapTo(painel, chave->rect().center()).y(), 3);
+    }
+  }
 
   // Declined: nothing is sent and the dialog keeps its input.
   apoio::tocar(painel->findChild<BotaoVorane*>("admin-papel-confirmar"));
