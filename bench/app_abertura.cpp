@@ -3,8 +3,8 @@
 // frame in its first mark (background, 38 particles, the mark and the skip hint) and the
 // touch-controls diagram. Budget: 4 ms each. Prints "ms_por_quadro=<n>" per benchmark.
 #include "src/casa/vinheta_da_casa.hpp"
-#include "src/telas/intro/intro_vorane.hpp"
-#include "src/telas/tutorial/tela_tutorial.hpp"
+#include "src/telas/abertura/intro/intro_vorane.hpp"
+#include "src/telas/abertura/tutorial/tela_tutorial.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/arena_tatica.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // read from memory and decoded by the loader with its 4 preload workers, at each texture level;
 // prints "caminhos_por_s" and the wall time of one preload. `decodificarAtlas`: one hero atlas
 // decoded at 384 px, 576 px and full width (read, decode off the UI thread, back on it).
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 
 #include <QBuffer>
 #include <QEventLoop>

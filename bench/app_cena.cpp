@@ -3,7 +3,7 @@
 // its level-1 tiles, one after another on a worker; one frame of the ground from ready tiles and
 // of the bushes in a layer over a 1280 x 720 view at zoom 1; and one frame of the living ground
 // at level 2.
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 
 #include "ui/pintura/rasterizar.hpp"
 

@@ -2,8 +2,8 @@
 // ms): one typing tick (the text grows by its step) followed by a repaint of the whole 1280 x 720
 // window, which is the frame the tick costs. The budget is 16 ms per 22 ms tick.
 #include "src/historia/capitulos.hpp"
-#include "src/telas/dialogo.hpp"
-#include "src/telas/guia/holofote_guia.hpp"
+#include "src/telas/colecao/dialogo.hpp"
+#include "src/telas/colecao/guia/holofote_guia.hpp"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // canvas kit. Figures are rebuilt from their paths on every paint, so this is the cost of the
 // emotes of one frame when no emote picture is installed; the second case adds the bubble, the
 // ring and the pop-in of `pintarEmotes` for ten heroes showing an emote at once.
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "ui/pintura/canvas.hpp"
 
 #include "dados/arenas.hpp"

@@ -4,7 +4,7 @@
 // software raster. Prints "ms_por_atualizacao=<n>" (update and repaint), "ms_sem_pintura=<n>" (the
 // update alone) and "widgets_criados=<n>" (the widgets the
 // updates created; none are expected).
-#include "src/partida/escolha_tela.hpp"
+#include "src/partida/escolha/escolha_tela.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/herois/herois.hpp"
+#include "src/telas/colecao/herois/herois.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "partida_bench.hpp"
 #include "retrato.hpp"
 #include "src/partida/estado_cliente.hpp"
-#include "src/partida/fim_partida_tela.hpp"
+#include "src/partida/tela/fim_partida_tela.hpp"
 #include "src/partida/fonte_partida.hpp"
-#include "src/partida/hud_jogo.hpp"
-#include "src/partida/jogo_tela.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/tela/jogo_tela.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "tests/apoio/ticker_manual.hpp"
 

@@ -9,8 +9,8 @@
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/lobby.hpp"
-#include "src/telas/lobby_interno.hpp"
+#include "src/telas/lobby/lobby.hpp"
+#include "src/telas/lobby/lobby_interno.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -7,7 +7,7 @@
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/arte/arte.hpp"
-#include "src/telas/selecionar_modo.hpp"
+#include "src/telas/lobby/selecionar_modo.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

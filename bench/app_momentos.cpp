@@ -4,7 +4,7 @@
 // the client state as the HUD does) and of the screen-edge flash (`pinturaMoldura`), both at
 // 1280 x 720. Each figure includes clearing the 1280 x 720 picture first.
 #include "src/partida/estado_cliente.hpp"
-#include "src/partida/momentos_combate.hpp"
+#include "src/partida/tela/momentos_combate.hpp"
 
 #include "dados/arenas.hpp"
 

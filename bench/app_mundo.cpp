@@ -27,10 +27,10 @@
 //     effects in the whole frame is this figure over `quadroLuta`'s;
 //   - `efeitoPorTipo/<level>`: each record of that burst drawn alone, summed per kind
 //     (counters "us_<kind>", microseconds per burst): which kinds the burst's cost comes from.
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/mundo_pintor.hpp"
-#include "src/partida/mundo_pintor_cena.hpp"
-#include "src/partida/numeros_combate.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/numeros_combate.hpp"
 
 #include "apoio/cena_luta.hpp"
 

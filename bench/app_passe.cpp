@@ -16,7 +16,7 @@
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "ui/kit/componentes.hpp"  // before the pass screen: its header keeps a guarded pointer to the kit bar
-#include "src/telas/passe.hpp"
+#include "src/telas/progresso/passe.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/social/perfil/perfil.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

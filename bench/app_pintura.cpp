@@ -4,10 +4,10 @@
 // 1024 x 1024 ground tile of that picture at level 2 (1 px per unit) and at level 0 (0.375 px
 // per unit); one blurred lane shadow over a 1024 tile; and one frame's worth of upright decor
 // (about 300 procedural pieces) painted at once.
-#include "src/partida/base_desenhada.hpp"
-#include "src/partida/mundo_pintor_chao.hpp"
-#include "src/partida/mundo_pintor_decor.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/base_desenhada.hpp"
+#include "src/partida/mundo/mundo_pintor_chao.hpp"
+#include "src/partida/mundo/mundo_pintor_decor.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
 #include <QGuiApplication>

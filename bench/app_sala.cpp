@@ -7,7 +7,7 @@
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/fila.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/sala_partida.hpp"
+#include "src/telas/salas/sala_partida.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

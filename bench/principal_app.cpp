@@ -2,7 +2,7 @@
 // pool (art rasterised off the main thread); a program that returned from main while one of
 // them ran would destroy the static tables that job still reads. Waiting for the pool before
 // returning lets every job finish first.
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 
 #include <QThreadPool>
 

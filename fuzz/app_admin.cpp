@@ -10,9 +10,9 @@
 #include "src/telas/admin/admin_x2_listas.hpp"
 #include "src/telas/admin/contas.hpp"
 #include "src/telas/admin/eventos.hpp"
-#include "src/telas/admin_agenda_j11/admin_agenda_j11.hpp"
-#include "src/telas/admin_foto/admin_codigos.hpp"
-#include "src/telas/admin_foto/moderacao.hpp"
+#include "src/telas/admin/admin_agenda_j11.hpp"
+#include "src/telas/admin/admin_codigos.hpp"
+#include "src/telas/admin/moderacao.hpp"
 
 namespace {
 

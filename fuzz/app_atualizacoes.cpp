@@ -6,7 +6,7 @@
 
 #include "src/servicos/atualizador.hpp"
 #include "src/servicos/novidades.hpp"
-#include "src/telas/novidades_tela.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 
 #include <stdexcept>
 

@@ -8,13 +8,13 @@
 #include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/telas/amigos/linha_jogador.hpp"
-#include "src/telas/amigos/perfil_publico.hpp"
-#include "src/telas/amigos/tela_amigos.hpp"
-#include "src/telas/clubes/emblema_clube.hpp"
-#include "src/telas/clubes/tag_clube.hpp"
-#include "src/telas/clubes/tela_clubes.hpp"
-#include "src/telas/ranking/tela_ranking.hpp"
+#include "src/telas/social/amigos/linha_jogador.hpp"
+#include "src/telas/social/amigos/perfil_publico.hpp"
+#include "src/telas/social/amigos/tela_amigos.hpp"
+#include "src/telas/social/clubes/emblema_clube.hpp"
+#include "src/telas/social/clubes/tag_clube.hpp"
+#include "src/telas/social/clubes/tela_clubes.hpp"
+#include "src/telas/social/ranking/tela_ranking.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app_ambiente_telas.hpp"
 
 #include "src/estado/leitura_servidor.hpp"
-#include "src/telas/arena_tatica.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
 
 namespace {
 

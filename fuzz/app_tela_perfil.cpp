@@ -4,7 +4,7 @@
 // rate lies within 0 .. 100 %, a history page holds at most its page size; nothing may crash.
 #include "app_telas_comum.hpp"
 
-#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/social/perfil/perfil.hpp"
 
 #include <memory>
 

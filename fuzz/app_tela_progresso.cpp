@@ -8,9 +8,9 @@
 
 #include "ui/kit/componentes.hpp"
 
-#include "src/telas/correio.hpp"
-#include "src/telas/missoes.hpp"
-#include "src/telas/passe.hpp"
+#include "src/telas/progresso/correio.hpp"
+#include "src/telas/progresso/missoes.hpp"
+#include "src/telas/progresso/passe.hpp"
 
 #include <QElapsedTimer>
 

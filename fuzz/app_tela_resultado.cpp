@@ -5,9 +5,9 @@
 // offscreen. A team index is only 0 or 1, kills are never negative; nothing may crash.
 #include "app_telas_comum.hpp"
 
-#include "src/telas/resultado_documento.hpp"
-#include "src/telas/resultado_placar.hpp"
-#include "src/telas/resultado_recompensas.hpp"
+#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/telas/resultados/resultado_placar.hpp"
+#include "src/telas/resultados/resultado_recompensas.hpp"
 #include "src/widgets/postal_partida.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {

@@ -15,7 +15,7 @@
 #include "src/estado/notificador.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_local.hpp"
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/textos_partida.hpp"
 
 #include <QElapsedTimer>

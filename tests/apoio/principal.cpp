@@ -9,7 +9,7 @@
 // test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
 #include "apoio/tarefas.hpp"
 #include "src/arte/arte.hpp"
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // button rules by state and right, the labels of states, penalties and statistics, the bodies
 // of reversals, a refusal that reloads nothing, and a chat retraction dropped after the staff
 // session changed; with pictures of the conduct and photo modes.
-#include "src/telas/admin_foto/moderacao.hpp"
+#include "src/telas/admin/moderacao.hpp"
 #include "src/telas/admin/tela_admin.hpp"
 
 #include "src/estado/jogo.hpp"

@@ -5,7 +5,7 @@
 // the form; the list alone without the create right; with pictures.
 #include "admin_x2_apoio.hpp"
 
-#include "src/telas/admin_foto/admin_codigos.hpp"
+#include "src/telas/admin/admin_codigos.hpp"
 
 #include <QDateTime>
 

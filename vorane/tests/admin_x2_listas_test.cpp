@@ -9,8 +9,8 @@
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_jogo_limpo.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
-#include "src/telas/admin_historico_liveops/admin_historico_liveops.hpp"
-#include "src/telas/modos.hpp"
+#include "src/telas/admin/admin_historico_liveops.hpp"
+#include "src/telas/lobby/modos.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
 namespace x2 {

@@ -7,7 +7,7 @@
 
 #include "src/telas/admin/admin_x3_comum.hpp"
 
-#include "src/telas/admin_agenda_j11/admin_agenda_j11.hpp"
+#include "src/telas/admin/admin_agenda_j11.hpp"
 
 #include "ui/kit/controles.hpp"
 

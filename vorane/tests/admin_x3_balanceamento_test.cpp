@@ -6,7 +6,7 @@
 #include "admin_x3_apoio.hpp"
 
 #include "src/telas/admin/balanceamento.hpp"
-#include "src/telas/admin_historico_liveops/admin_historico_liveops.hpp"
+#include "src/telas/admin/admin_historico_liveops.hpp"
 
 #include "ui/kit/controles.hpp"
 

@@ -3,8 +3,8 @@
 // name, the newest search winning), the request texts, every action once even on a double tap
 // followed by a reload, errors that keep the lists, and the player rows; with pictures of every
 // tab in three languages.
-#include "src/telas/amigos/tela_amigos.hpp"
-#include "src/telas/clubes/tela_clubes.hpp"
+#include "src/telas/social/amigos/tela_amigos.hpp"
+#include "src/telas/social/clubes/tela_clubes.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

@@ -3,7 +3,7 @@
 // the actions' exact JSON, the sounds and their throttle, the session guard and the close while
 // queued; the board's geometry and derived values; the cosmetics and ranking pages; and the
 // screen's pictures in three languages.
-#include "src/telas/arena_tatica.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"

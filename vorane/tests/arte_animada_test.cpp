@@ -1,13 +1,13 @@
 // The art widgets outside a match: expression portrait, skill animation, skin preview and the
 // edge-faded art image.
-#include "src/partida/retrato_vivo.hpp"
+#include "src/partida/tela/retrato_vivo.hpp"
 #include "src/widgets/animacao_skill.hpp"
 #include "src/widgets/imagem_esfumada.hpp"
 #include "src/widgets/previa_skin.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
-#include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include "apoio/tarefas.hpp"

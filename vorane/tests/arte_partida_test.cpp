@@ -2,12 +2,12 @@
 // the cache and its shared loads, failures and missing content, decode sizes by level and the
 // reduced arena textures, quality changes, pivots, match cosmetics, the match list and the
 // preload. Images are made in the test (PNG and WebP) and served by a fake reader.
-#include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/temas_mapa.hpp"
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
 
 #include "apoio/impressao.hpp"

@@ -1,7 +1,7 @@
 // The hero ratings: the shipped table's reference hero, the exact ends of each scale, and the
 // raw measures of crafted definitions (cooldown 0, stun with shield, four heals, the lighter
 // effects, the supportive passives).
-#include "src/telas/herois/atributos_heroi.hpp"
+#include "src/telas/colecao/herois/atributos_heroi.hpp"
 
 #include <gtest/gtest.h>
 

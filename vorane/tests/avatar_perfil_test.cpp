@@ -4,7 +4,7 @@
 
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/amigos/perfil_publico.hpp"
+#include "src/telas/social/amigos/perfil_publico.hpp"
 #include "apoio/avisos_falsos.hpp"
 #include "src/widgets/acervo_perfil.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,10 +1,10 @@
 // The loading screen: rows padded to five shares, the load fraction of bots, humans and the own
 // card, the colours by team, the tip by slot and minute or the own hero's line, the theme badge
 // with its fallback, the hero lines table and the pictures.
-#include "src/partida/carregamento_tela.hpp"
+#include "src/partida/tela/carregamento_tela.hpp"
 
 #include "src/partida/escolha/comum.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "src/partida/textos_partida.hpp"
 
 #include "apoio/tarefas.hpp"

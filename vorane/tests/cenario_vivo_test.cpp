@@ -1,6 +1,6 @@
 // The living ground: anchor points from the arena, the stroke budget by level, the still flag
 // and the birds' crossing, read from the commands of a recording canvas.
-#include "src/partida/cenario_vivo.hpp"
+#include "src/partida/mundo/cenario_vivo.hpp"
 
 #include "ui/pintura/desenho.hpp"
 

@@ -1,8 +1,8 @@
 // The club tag against the fake server (own and another player's request, no club, failures, a
 // new request after the session or the signed-in player changes, late answers dropped) and the
 // club emblem (art ids to their file, anything else to its glyph, a missing file to the shield).
-#include "src/telas/clubes/emblema_clube.hpp"
-#include "src/telas/clubes/tag_clube.hpp"
+#include "src/telas/social/clubes/emblema_clube.hpp"
+#include "src/telas/social/clubes/tag_clube.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/estado/jogo.hpp"

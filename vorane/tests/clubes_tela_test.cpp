@@ -4,15 +4,15 @@
 // on a double tap followed by a reload, refusals shown, the load error with its leave button,
 // the 15 s reload on an accelerated clock (foreground, current route, none during an action or
 // after disposal), and the staff rights and forms; with pictures in three languages.
-#include "src/telas/clubes/formulario_clube.hpp"
-#include "src/telas/clubes/tela_clubes.hpp"
+#include "src/telas/social/clubes/formulario_clube.hpp"
+#include "src/telas/social/clubes/tela_clubes.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
-#include "src/telas/clubes/emblema_clube.hpp"
+#include "src/telas/social/clubes/emblema_clube.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -1,7 +1,7 @@
 // The collection screen and the account-collection elements against the fake game server, with
 // the real collection session over an in-memory catalogue: the scope and the portraits, the
 // account tab, the avatars and frames, the skins and the emotes tabs, and the screen's pictures.
-#include "src/telas/colecao.hpp"
+#include "src/telas/colecao/colecao.hpp"
 #include "src/widgets/acervo_perfil.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
@@ -12,9 +12,9 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
-#include "src/telas/vitrine_skin.hpp"
+#include "src/telas/loja/vitrine_skin.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,10 +1,10 @@
 // The conduct list (block and page modes), its appeal panel and the blocked-account card over
 // the fake game server, with their pictures in three languages.
-#include "src/telas/conduta_auto/conduta_auto.hpp"
+#include "src/telas/abertura/conduta_auto/conduta_auto.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
-#include "src/telas/jogo_limpo/jogo_limpo.hpp"
+#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

@@ -2,9 +2,9 @@
 // footer's results, the tabs and their rows, what each change saves and applies, the network
 // table, restoring, the option group and the signal icon; pictures of every tab in three
 // languages under build/<preset>/telas/.
-#include "src/partida/config_partida.hpp"
+#include "src/partida/tela/config_partida.hpp"
 
-#include "src/partida/entrada_desktop.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"

@@ -14,7 +14,7 @@
 #include "src/servicos/canais_plataforma.hpp"
 #include "src/servicos/pack_hd.hpp"
 #include "apoio/avisos_falsos.hpp"
-#include "src/telas/guia/guia.hpp"
+#include "src/telas/colecao/guia/guia.hpp"
 #include "src/widgets/comunidade_kelmora.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"

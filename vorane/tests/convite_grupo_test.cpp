@@ -7,7 +7,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/fila.hpp"
-#include "src/telas/sala_partida.hpp"
+#include "src/telas/salas/sala_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -2,7 +2,7 @@
 // pending count, tabs, the open letter, reading, claiming (expired, already claimed, success with
 // its sound, balances and count-up), claiming all with the summed rewards, the one busy flag, the
 // badge listener, short dates and bad documents; with pictures in three languages.
-#include "src/telas/correio.hpp"
+#include "src/telas/progresso/correio.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"

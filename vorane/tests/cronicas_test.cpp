@@ -2,7 +2,7 @@
 // states, the locked toast, reading (skip counts, back sends nothing, read chapters send
 // nothing), the completion with and without rewards and its failure; the chapter scripts'
 // structure; with pictures of every card state in three languages.
-#include "src/telas/cronicas.hpp"
+#include "src/telas/colecao/cronicas.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/historia/capitulos.hpp"

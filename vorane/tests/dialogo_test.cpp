@@ -1,7 +1,7 @@
 // The speaker medallion (cells, fallbacks, the slide) and the dialogue scene on the animation
 // clock: typing, taps, answers, the log, entrances and shakes, skip and back; with pictures of a
 // line with answers and of the log in three languages.
-#include "src/telas/dialogo.hpp"
+#include "src/telas/colecao/dialogo.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"

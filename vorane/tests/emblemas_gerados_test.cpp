@@ -8,8 +8,8 @@
 #include "dados/itens.hpp"
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/sentinela_icone.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/sentinela_icone.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/tarefas.hpp"

@@ -3,8 +3,8 @@
 // (recorded canvas), the client state's intake filters, and the vector figures (pixel probes).
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "src/servicos/cosmeticos_dados.hpp"
 #include "ui/pintura/canvas.hpp"
 #include "ui/pintura/desenho.hpp"

@@ -1,9 +1,9 @@
 // The sign-in panels over the fake server: the documents acceptance (link rules, the accepted
 // state, "legal_changed", the social completion), the account creation panel, the e-mail code
 // panels, the ownership proof and the wait for the other device; what each sends and shows.
-#include "src/telas/entrada/cadastro.hpp"
-#include "src/telas/entrada/codigos_email.hpp"
-#include "src/telas/entrada/provar_dono.hpp"
+#include "src/telas/abertura/entrada/cadastro.hpp"
+#include "src/telas/abertura/entrada/codigos_email.hpp"
+#include "src/telas/abertura/entrada/provar_dono.hpp"
 #include "src/widgets/aceite_documentos.hpp"
 
 #include "src/estado/jogo.hpp"

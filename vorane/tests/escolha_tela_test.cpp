@@ -3,7 +3,7 @@
 // fixed lock button, the saved loadout sent once per hero, the titles, bans row and footer
 // button of each turn, the grid's geometry, search, filters and scroll-to-focus, the team
 // columns and balloons, the phrase picker, the in-place 250 ms update and the pictures.
-#include "src/partida/escolha_tela.hpp"
+#include "src/partida/escolha/escolha_tela.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
 #include "dados/guia_heroi.hpp"

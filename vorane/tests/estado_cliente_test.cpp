@@ -6,7 +6,7 @@
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
-#include "src/partida/jogo_tela.hpp"
+#include "src/partida/tela/jogo_tela.hpp"
 #include "partida.hpp"
 
 #include <gtest/gtest.h>

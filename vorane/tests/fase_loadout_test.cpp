@@ -7,7 +7,7 @@
 #include "dados/itens.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/comum.hpp"
-#include "src/partida/escolha_tela.hpp"
+#include "src/partida/escolha/escolha_tela.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "ui/kit/componentes.hpp"

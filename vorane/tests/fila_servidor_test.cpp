@@ -1,7 +1,7 @@
 // The login queue page over the fake server on the accelerated clock: the ticket reading with
 // its clamp, the retries that present the ticket, the redraw of a new ticket, the ways out and
 // the leave request, admission only with a session, and its pictures.
-#include "src/telas/fila_servidor/fila_servidor.hpp"
+#include "src/telas/abertura/fila_servidor/fila_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

@@ -2,13 +2,13 @@
 // their lines, resuming, skipping, the stored step, the gift and its failure) and the spotlight
 // overlay (panel heights, hole and ring by line, placements, typing, counter and name, resize);
 // with pictures of every step and of the closing panel in three languages.
-#include "src/telas/guia/guia.hpp"
+#include "src/telas/colecao/guia/guia.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/guia/holofote_guia.hpp"
+#include "src/telas/colecao/guia/holofote_guia.hpp"
 #include "src/widgets/festa.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

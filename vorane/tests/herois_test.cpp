@@ -3,8 +3,8 @@
 // after the sheet; the sheet's stepping, skin selection, action cases and server actions under
 // the busy guard (and the reload after a purchase whose equip call fails); the panels, the
 // guide card; and the pictures.
-#include "src/telas/herois/heroi.hpp"
-#include "src/telas/herois/herois.hpp"
+#include "src/telas/colecao/herois/heroi.hpp"
+#include "src/telas/colecao/herois/herois.hpp"
 
 #include "dados/guia_heroi.hpp"
 #include "dados/itens.hpp"

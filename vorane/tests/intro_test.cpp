@@ -1,13 +1,13 @@
 // The intro over a stepped animation clock: the reward sound once, one end callback, the tap
 // covered by the vignette, the reduced-motion path, the scene's art and comet angle, the logo
 // art and its painted fallback, and the frames as pictures.
-#include "src/telas/intro/intro_vorane.hpp"
+#include "src/telas/abertura/intro/intro_vorane.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/casa/vinheta_da_casa.hpp"
-#include "src/telas/intro/curvas.hpp"
-#include "src/telas/intro/logo_vorane.hpp"
+#include "src/telas/abertura/intro/curvas.hpp"
+#include "src/telas/abertura/intro/logo_vorane.hpp"
 #include "src/l10n/textos.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -3,9 +3,9 @@
 // "retorno_ms": what each notice shows, where, for whom, for how long, and what its buttons send.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/chat_partida.hpp"
-#include "src/partida/hud_jogo.hpp"
-#include "src/partida/momentos_combate.hpp"
+#include "src/partida/tela/chat_partida.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/tela/momentos_combate.hpp"
 
 #include "apoio/telas.hpp"
 

@@ -3,7 +3,7 @@
 // the quick pings, the emote wheel on the screen, and the ultimate frame.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/hud_jogo.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

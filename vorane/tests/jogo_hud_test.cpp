@@ -3,12 +3,12 @@
 // and scoreboard.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/fim_partida_tela.hpp"
-#include "src/partida/hud_jogo.hpp"
-#include "src/partida/hud_leituras.hpp"
-#include "src/partida/mundo_pintor.hpp"
-#include "src/partida/remake_partida.hpp"
-#include "src/partida/status_heroi.hpp"
+#include "src/partida/tela/fim_partida_tela.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/tela/hud_leituras.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
+#include "src/partida/tela/remake_partida.hpp"
+#include "src/partida/tela/status_heroi.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include "apoio/kit.hpp"

@@ -1,10 +1,10 @@
 // The fair-play notice (once per app version), the justification panel, the guest link
 // invitation and the mandatory name screen over the fake game server.
-#include "src/telas/jogo_limpo/jogo_limpo.hpp"
+#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
-#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/social/perfil/perfil.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

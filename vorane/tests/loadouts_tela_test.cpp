@@ -2,7 +2,7 @@
 // the per-hero limit, the chooser, rename and delete, switching heroes; the item editor's rules;
 // the spark and resonance pickers with their locks; the quick-chat tab; saves sent one at a
 // time, stale answers, an offline edit kept across a restart; and the pictures.
-#include "src/telas/loadouts.hpp"
+#include "src/telas/colecao/loadouts.hpp"
 
 #include "dados/chat.hpp"
 #include "dados/itens.hpp"

@@ -4,9 +4,9 @@
 #include "lobby_ambiente.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/telas/lobby_inicio.hpp"
-#include "src/telas/lobby_social.hpp"
-#include "src/telas/novidades_tela.hpp"
+#include "src/telas/lobby/lobby_inicio.hpp"
+#include "src/telas/lobby/lobby_social.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "dados/herois.hpp"

@@ -6,9 +6,9 @@
 
 #include "dados/chat.hpp"
 #include "dados/recomendacoes.hpp"
-#include "src/partida/chat_partida.hpp"
-#include "src/partida/hud_jogo.hpp"
-#include "src/partida/loja_partida.hpp"
+#include "src/partida/tela/chat_partida.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/tela/loja_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

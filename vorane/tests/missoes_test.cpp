@@ -2,8 +2,8 @@
 // goal table (states, glyphs, controls), the empty states, the one collect with its coin flight,
 // celebration, reloads and errors, the tabs, the daily greeting by local day, and the calendar's
 // header, grid, cells and streak; with pictures in three languages.
-#include "src/telas/missoes.hpp"
-#include "src/telas/dialogo.hpp"
+#include "src/telas/progresso/missoes.hpp"
+#include "src/telas/colecao/dialogo.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

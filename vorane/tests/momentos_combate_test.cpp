@@ -3,8 +3,8 @@
 // probed into images, and the death banner, ring and tip.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/hud_jogo.hpp"
-#include "src/partida/momentos_combate.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/tela/momentos_combate.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include "apoio/telas.hpp"

@@ -3,12 +3,12 @@
 // anchoring scale, the item activation, the ground effects, the aim and the locked-target ring,
 // and the whole pass over the fight scene. The effect gallery goes to
 // build/<preset>/telas/efeitos_galeria.png.
-#include "src/partida/mundo_pintor.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
 
 #include "dados/itens.hpp"
 #include "src/estado/notificador.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/mundo_pintor_efeitos.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/mundo_pintor_efeitos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/pintura/desenho.hpp"

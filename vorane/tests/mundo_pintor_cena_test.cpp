@@ -2,12 +2,12 @@
 // and the real ones), the scenery cache by key, and the ground tiles, placeholder, bushes,
 // warm-up and minimap image with a manual executor that completes the worker jobs in the order
 // a test chooses. The whole "vale" drawn from its level-1 tiles goes to build/<preset>/cenarios/.
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/base_desenhada.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/base_desenhada.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/filtro_cache.hpp"
 #include "ui/pintura/rasterizar.hpp"

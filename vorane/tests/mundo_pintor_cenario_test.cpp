@@ -2,13 +2,13 @@
 // crossed by a road, a widened base with "base" clearings, a plaza with notches in its border)
 // and the five real arenas: the seeded plans, the commands of the recording canvas and pixels of
 // the rasterised pictures. Pictures of "vale" and "ruina" go to build/<preset>/cenarios/.
-#include "src/partida/base_desenhada.hpp"
-#include "src/partida/mundo_pintor_chao.hpp"
-#include "src/partida/mundo_pintor_decor.hpp"
+#include "src/partida/mundo/base_desenhada.hpp"
+#include "src/partida/mundo/mundo_pintor_chao.hpp"
+#include "src/partida/mundo/mundo_pintor_decor.hpp"
 
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/filtro_cache.hpp"
 #include "ui/pintura/rasterizar.hpp"

@@ -3,13 +3,13 @@
 // vignette), the depth merge, the level and reduced-motion conditions, the fog of war and the
 // weather; the sentinel kind icons. The whole arenas in every theme that dresses them go to
 // build/<preset>/cenarios/, the fight frame at levels 0 and 2 to build/<preset>/telas/.
-#include "src/partida/mundo_pintor.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
 
 #include "src/estado/notificador.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/mundo_pintor_cena.hpp"
-#include "src/partida/sentinela_icone.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/sentinela_icone.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/pintura/desenho.hpp"
 

@@ -2,7 +2,7 @@
 #include "src/servicos/novidades.hpp"
 
 #include "src/config.hpp"
-#include "src/telas/novidades_tela.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_api.hpp"

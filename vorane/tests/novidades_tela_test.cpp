@@ -1,7 +1,7 @@
 // The what's-new panel after an update (with a recording version source and a scripted news
 // document), the image address rule, the card's caption and texts, the news screen's loading,
 // empty and one-row states; with their pictures.
-#include "src/telas/novidades_tela.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 
 #include "src/config.hpp"
 #include "src/l10n/i18n_central.hpp"

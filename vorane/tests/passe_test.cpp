@@ -2,7 +2,7 @@
 // special reward and the distance to it, the first scroll (once), the level columns and their
 // cells with and without premium, collecting, and the premium panel (shop, prisms, refusal,
 // barrier); with pictures in three languages.
-#include "src/telas/passe.hpp"
+#include "src/telas/progresso/passe.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"

@@ -3,8 +3,8 @@
 // answer), the photo control (guest gate, the 4 MiB boundary, progress in order, the server's
 // refusal reason by language, removal) and the account card (late answers of an old session,
 // the return to the root after an account change); with pictures of the panels.
-#include "src/telas/foto_perfil.hpp"
-#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/social/foto_perfil.hpp"
+#include "src/telas/social/perfil/perfil.hpp"
 #include "src/widgets/conta_perfil.hpp"
 
 #include "src/conta_jogo/cartao_conta.hpp"

@@ -1,7 +1,7 @@
 // The conduct band, the badge and the conduct page of the profile, and the short date: the band
 // table (an unknown band is one red bar), the score read as sent and as an integer, the bar's
 // clamping, the event strips' titles and signs, and the date cases (offsets, bad text, 2005).
-#include "src/telas/perfil/conduta.hpp"
+#include "src/telas/social/perfil/conduta.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

@@ -2,16 +2,16 @@
 // strips, the header read from the app state (XP pairs, friend code, guest), the overview of a
 // summary, ids encoded in every query, the statistics, most-played and achievement tabs, and the
 // match history's pages, cursor, errors and filter races; with pictures of each tab.
-#include "src/telas/perfil/perfil.hpp"
+#include "src/telas/social/perfil/perfil.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/telas/amigos/tela_amigos.hpp"
+#include "src/telas/social/amigos/tela_amigos.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/conta_jogo/cartao_conta.hpp"
-#include "src/telas/perfil/conduta.hpp"
+#include "src/telas/social/perfil/conduta.hpp"
 #include "src/widgets/conta_perfil.hpp"
 #include "src/widgets/social_partida.hpp"
 #include "ui/kit/animacoes.hpp"

@@ -1,7 +1,7 @@
 // The hero preparation screen against the loopback game server: what is locked and why, which
 // tile is highlighted from which "pre", the one save at a time, failed saves that change
 // nothing, wrongly typed answers that fail the load, and the pictures.
-#include "src/telas/preparo.hpp"
+#include "src/telas/colecao/preparo.hpp"
 
 #include "dados/itens.hpp"
 #include "src/estado/jogo.hpp"

@@ -8,7 +8,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/estado/jogo_chaves.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/pacotes/vorane_pacotes.hpp"
+#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "src/raiz/escala_tablet.hpp"
 #include "src/raiz/inicio.hpp"
 #include "src/servicos/canais_plataforma.hpp"
@@ -16,13 +16,13 @@
 #include "src/servicos/idade.hpp"
 #include "src/conta_jogo/tema_conta.hpp"
 #include "src/servicos/atualizador.hpp"
-#include "src/telas/conduta_auto/conduta_auto.hpp"
-#include "src/telas/entrada/tela_entrada.hpp"
+#include "src/telas/abertura/conduta_auto/conduta_auto.hpp"
+#include "src/telas/abertura/entrada/tela_entrada.hpp"
 #include "src/telas/loja/loja.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/telas/abertura/abertura.hpp"
-#include "src/telas/lobby.hpp"
+#include "src/telas/lobby/lobby.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -36,7 +36,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "src/telas/jogo_limpo/jogo_limpo.hpp"
+#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include <gtest/gtest.h>
 

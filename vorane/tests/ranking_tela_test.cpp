@@ -4,7 +4,7 @@
 // colours and sizes, no position, leagues, glyphs, keys, labels), the pinned own row, the empty
 // and guest notices, the lazily built list, and taps opening the public card and T1's page;
 // with pictures in three languages.
-#include "src/telas/ranking/tela_ranking.hpp"
+#include "src/telas/social/ranking/tela_ranking.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

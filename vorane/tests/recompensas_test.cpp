@@ -6,7 +6,7 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/icones.hpp"
 

@@ -2,13 +2,13 @@
 // pause, resume, ready, home), the game-files section repairing a damaged file, the wiring of the
 // run's manager, the captions and texts of the downloading screen, its buttons per phase, the
 // resources screen's own continuation and the badge's states.
-#include "src/pacotes/vorane_pacotes.hpp"
+#include "src/telas/abertura/vorane_pacotes.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/raiz/vorane_app.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 

@@ -1,7 +1,7 @@
 // The remake vote over a scripted message stream: the figures, the players who left, the vote
 // from this device, the countdown, the banners and their timers, the checked numbers of the
 // server's message, the end helpers; pictures of the open vote and the two banners.
-#include "src/partida/remake_partida.hpp"
+#include "src/partida/tela/remake_partida.hpp"
 
 #include "src/partida/fonte_partida.hpp"
 #include "ui/kit/componentes.hpp"

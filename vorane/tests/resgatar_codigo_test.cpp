@@ -1,7 +1,7 @@
 // The redeem-code screen against the fake server: the guest's link view, the request id kept for
 // the same text and drawn anew on every edit, trimming, the empty code, the busy state and a
 // failure that keeps the earlier success message; with pictures in three languages.
-#include "src/telas/resgatar_codigo.hpp"
+#include "src/telas/progresso/resgatar_codigo.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

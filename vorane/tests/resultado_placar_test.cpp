@@ -2,14 +2,14 @@
 // column outcomes and seals, remakes, row sizes, the rewards badge, the player actions per
 // account, the friend request / play together / honour requests against the fake server, the
 // rewards notices, counts, league panel and mastery chip; with their pictures.
-#include "src/telas/resultado_placar.hpp"
+#include "src/telas/resultados/resultado_placar.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "apoio/avisos_falsos.hpp"
-#include "src/telas/resultado_documento.hpp"
-#include "src/telas/resultado_recompensas.hpp"
+#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/telas/resultados/resultado_recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

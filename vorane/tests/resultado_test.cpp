@@ -8,9 +8,9 @@
 #include "src/arte/arte.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
-#include "src/telas/resultado.hpp"
-#include "src/telas/resultado_documento.hpp"
-#include "src/telas/resultado_placar.hpp"
+#include "src/telas/resultados/resultado.hpp"
+#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/telas/resultados/resultado_placar.hpp"
 
 namespace {
 

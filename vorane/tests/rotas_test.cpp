@@ -2,7 +2,7 @@
 // the profile shows and their editor, and the painted fallbacks of the icons.
 #include "lobby_ambiente.hpp"
 
-#include "src/telas/jogar_junto.hpp"
+#include "src/telas/salas/jogar_junto.hpp"
 #include "src/widgets/rotas.hpp"
 
 #include <QPainter>

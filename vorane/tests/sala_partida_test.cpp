@@ -9,7 +9,7 @@
 #include "apoio/avisos_falsos.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/rotas.hpp"
-#include "src/telas/sala_partida.hpp"
+#include "src/telas/salas/sala_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

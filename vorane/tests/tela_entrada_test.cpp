@@ -2,15 +2,15 @@
 // routing of refusals (queue, 423, session busy), the saved guest, the other-options row, the
 // e-mail panel's request, the social path (moved session, linked reply, abandoned sign-in) and
 // its pictures in three languages and two window sizes.
-#include "src/telas/entrada/tela_entrada.hpp"
-#include "src/telas/entrada/codigos_email.hpp"
+#include "src/telas/abertura/entrada/tela_entrada.hpp"
+#include "src/telas/abertura/entrada/codigos_email.hpp"
 
 #include "src/config.hpp"
 #include "src/conta_jogo/elementos_conta.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
-#include "src/telas/fila_servidor/fila_servidor.hpp"
-#include "src/telas/jogo_limpo/jogo_limpo.hpp"
+#include "src/telas/abertura/fila_servidor/fila_servidor.hpp"
+#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

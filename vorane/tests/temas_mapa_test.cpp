@@ -1,10 +1,10 @@
 // Map themes: the built-in document against the published tables, the choice of a match's theme,
 // training draws, the ground-art check and its reset on a content reload, the downloaded document
 // (shared load, empty, malformed), every getter's default and clamp, colours and base pieces.
-#include "src/partida/temas_mapa.hpp"
+#include "src/partida/mundo/temas_mapa.hpp"
 
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 
 #include "apoio/impressao.hpp"
 #include "apoio/tarefas.hpp"

@@ -1,6 +1,6 @@
 // The season screen against the fake server's /temporada route: the win percentage, the league
 // defaults, the prize map, the ladder cards; with pictures in three languages.
-#include "src/telas/temporada.hpp"
+#include "src/telas/social/temporada.hpp"
 
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"

@@ -1,9 +1,9 @@
 // The how-to-play pages on a navigator: the buttons of the first and last pages, the dots and
 // their label, a swipe, the last page for a guest and a signed-in player, the illustrations'
 // fallbacks without any unit art, the controls diagram, and every page as a picture.
-#include "src/telas/selecionar_modo.hpp"
-#include "src/telas/treino_lobby.hpp"
-#include "src/telas/tutorial/tela_tutorial.hpp"
+#include "src/telas/lobby/selecionar_modo.hpp"
+#include "src/telas/lobby/treino_lobby.hpp"
+#include "src/telas/abertura/tutorial/tela_tutorial.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"

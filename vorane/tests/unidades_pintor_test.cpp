@@ -2,14 +2,14 @@
 // minimap. Atlases are generated 6 x 8 grids with one colour per cell, so the drawn cell is read
 // back from the recorded source rectangle or from the pixels. The unit gallery goes to
 // build/<preset>/telas/unidades_galeria.png and the fight minimap to telas/minimapa_5v5.png.
-#include "src/partida/minimapa.hpp"
-#include "src/partida/mundo_pintor.hpp"
-#include "src/partida/numeros_combate.hpp"
+#include "src/partida/mundo/minimapa.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
+#include "src/partida/mundo/numeros_combate.hpp"
 
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/arte_partida.hpp"
-#include "src/partida/mundo_pintor_cena.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/textos_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/pintura/desenho.hpp"

@@ -3,7 +3,7 @@
 // the end signal on early teardown, no second vignette in a run, and the texts.
 #include "src/casa/vinheta_da_casa.hpp"
 
-#include "src/telas/intro/curvas.hpp"
+#include "src/telas/abertura/intro/curvas.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QDir>

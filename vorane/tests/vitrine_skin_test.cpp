@@ -1,6 +1,6 @@
 // The skin showcase panel against the fake game server: load, chroma swatches, the action area,
 // purchases and their failure handling, and the two layouts.
-#include "src/telas/vitrine_skin.hpp"
+#include "src/telas/loja/vitrine_skin.hpp"
 #include "src/widgets/previa_skin.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
@@ -10,7 +10,7 @@
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/telas/herois/heroi.hpp"
+#include "src/telas/colecao/herois/heroi.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

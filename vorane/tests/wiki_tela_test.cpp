@@ -3,7 +3,7 @@
 // the page's scroll identity, the pages of the content sections (modes, map, items, ranked,
 // conduct, policies, fixed key sets), the guide refresh while open and the absent document,
 // the hero page; with pictures of every section in three languages, wide and compact.
-#include "src/telas/wiki.hpp"
+#include "src/telas/colecao/wiki.hpp"
 
 #include "dados/arenas.hpp"
 #include "src/estado/jogo.hpp"
@@ -12,7 +12,7 @@
 #include "src/navegacao/nav.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "src/servicos/guia_conteudo.hpp"
-#include "src/telas/herois/heroi.hpp"
+#include "src/telas/colecao/herois/heroi.hpp"
 #include "src/widgets/animacao_skill.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/animacoes.hpp"

@@ -2,7 +2,7 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
-#include "src/telas/intro/curvas.hpp"
+#include "src/telas/abertura/intro/curvas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/tema.hpp"

@@ -5,7 +5,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/chat_slim/src/perfil.hpp"
 #include "src/chat_slim/src/textos.hpp"
-#include "src/telas/amigos/perfil_publico.hpp"
+#include "src/telas/social/amigos/perfil_publico.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"
 

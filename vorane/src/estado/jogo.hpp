@@ -110,7 +110,7 @@ public:
   AoVivo& aoVivo();
   std::optional<Json> estado;  // the last state document (an object); none = signed out
   bool carregando = true;      // until `iniciar` has finished
-  Balanceamento balanceamento; // of local training matches
+  ::Balanceamento balanceamento; // of local training matches
   bool servidorFora = false;   // the last load of the state document found no server
   QString lingua = QStringLiteral("pt");
   bool som = true;

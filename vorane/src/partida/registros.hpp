@@ -38,7 +38,7 @@ struct TreinoConfig {
   QString heroi;
   QString nome;                                 // "" when the profile has none
   bool bots = true;
-  Balanceamento balanceamento;
+  ::Balanceamento balanceamento;
 
   // The form the queue sends under "treino": the server runs every training in its lab, with
   // the core objective unless the capture one was chosen; "bots" only appears when false.

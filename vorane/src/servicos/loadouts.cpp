@@ -1,4 +1,5 @@
 #include "src/servicos/loadouts.hpp"
+#include "src/l10n/utf8.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
@@ -18,7 +19,6 @@
 
 namespace {
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 std::string us(const QString& v) { return v.toStdString(); }
 
 // An optional text member: absent or null is none; any other type is a malformed set.

@@ -5,7 +5,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/novidades_tela.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QCoreApplication>

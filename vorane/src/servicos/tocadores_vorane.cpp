@@ -1,7 +1,7 @@
 #include "src/servicos/tocadores_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/pacotes/vorane_pacotes.hpp"
+#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "src/pacotes/conteudo_vorane.hpp"
 #include "src/plataforma/registro.hpp"
 #include "ui/kit/tema.hpp"

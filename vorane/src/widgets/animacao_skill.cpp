@@ -2,7 +2,7 @@
 
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
-#include "src/partida/arte_partida.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/icones.hpp"
 

@@ -3,7 +3,7 @@
 #include "src/arte/arte.hpp"
 #include "src/arte/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/telas/modos.hpp"
+#include "src/telas/lobby/modos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -1,4 +1,5 @@
 #include "src/widgets/guia_do_heroi.hpp"
+#include "src/l10n/utf8.hpp"
 
 #include "dados/guia_heroi.hpp"
 #include "dados/itens.hpp"
@@ -87,7 +88,6 @@ namespace {
 using tema::cores::ouro;
 constexpr QRgb claro = 0xFFEAF6FF;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
 }  // namespace
 

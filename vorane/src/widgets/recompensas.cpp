@@ -4,7 +4,7 @@
 #include "src/arte/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/partida/emotes_partida.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/cosmeticos_dados.hpp"
 #include "src/widgets/avatar_jogador.hpp"

@@ -7,6 +7,8 @@
 //   if (auto m = escolha::falaRecente(chat, 3, agoraMs)) balao->definir(escolha::textoDaFala(*m, "en"), 120);
 #pragma once
 
+#include <algorithm>
+
 #include "base.hpp"
 #include "dados/herois.hpp"
 #include "src/partida/leitura_partida.hpp"
@@ -157,6 +159,9 @@ inline QColor doTime(int time) { return QColor::fromRgba(time == 1 ? rosa : teal
 }  // namespace cores_escolha
 
 namespace escolha {
+
+// Whether a list of ids holds an id.
+inline bool contem(const std::vector<QString>& l, const QString& v) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
 // Reading room values: a field of the wrong type counts as absent.
 QString texto(const Json& m, const char* chave);

@@ -1,4 +1,5 @@
 #include "src/partida/escolha/fase_loadout.hpp"
+#include "src/l10n/utf8.hpp"
 #include "src/widgets/imagem_esfumada.hpp"
 
 #include "dados/itens.hpp"
@@ -26,9 +27,8 @@ namespace {
 
 using namespace cores_escolha;
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 QString inicial(const QString& nome) { return nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(); }
-bool contem(const std::vector<QString>& l, const QString& v) { return std::find(l.begin(), l.end(), v) != l.end(); }
+using escolha::contem;
 QColor cor(QRgb c) { return QColor::fromRgba(c); }
 
 // Fixed texts of the phase.

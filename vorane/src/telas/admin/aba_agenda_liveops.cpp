@@ -1,5 +1,5 @@
 // The live-ops agenda tab: its screen lives in admin_agenda_j11.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin_agenda_j11/admin_agenda_j11.hpp"
+#include "src/telas/admin/admin_agenda_j11.hpp"
 
 QWidget* admin::abaAgendaLiveops(const ContextoAdmin& ctx) { return new AdminAgendaJ11(ctx.jogo); }

@@ -2,7 +2,7 @@
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/telas/admin/balanceamento.hpp"
-#include "src/telas/admin_historico_liveops/admin_historico_liveops.hpp"
+#include "src/telas/admin/admin_historico_liveops.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"

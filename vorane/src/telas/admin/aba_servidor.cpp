@@ -8,7 +8,7 @@
 #include "src/telas/admin/admin_x2_listas.hpp"
 
 #include "src/estado/jogo.hpp"
-#include "src/telas/modos.hpp"
+#include "src/telas/lobby/modos.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 

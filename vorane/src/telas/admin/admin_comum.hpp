@@ -185,4 +185,4 @@ QWidget* rolagem(QWidget* conteudo);
 }  // namespace admin
 
 // The reason panel of the moderation, codes and player-card actions; see admin_foto.
-#include "src/telas/admin_foto/motivo_admin_foto.hpp"
+#include "src/telas/admin/motivo_admin_foto.hpp"

@@ -4,7 +4,7 @@
 #include "dados/herois.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin_foto/ficha_admin_foto.hpp"
+#include "src/telas/admin/ficha_admin_foto.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"

@@ -10,7 +10,7 @@
 #include "src/plataforma/registro.hpp"
 #include "src/plataforma/url.hpp"
 #include "src/servicos/tarefas.hpp"
-#include "src/telas/guia/guia.hpp"
+#include "src/telas/colecao/guia/guia.hpp"
 #include "src/widgets/comunidade_kelmora.hpp"
 #include "src/widgets/painel_atualizacoes.hpp"
 #include "ui/kit/componentes.hpp"

@@ -4,7 +4,7 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/pacotes/vorane_pacotes.hpp"
+#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"

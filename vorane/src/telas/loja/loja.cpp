@@ -7,7 +7,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/loja/vitrines.hpp"
-#include "src/telas/arena_tatica.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
 #include "src/widgets/beneficios_loja.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

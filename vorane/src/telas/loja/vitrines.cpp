@@ -6,7 +6,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/telas/vitrine_skin.hpp"
+#include "src/telas/loja/vitrine_skin.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"

@@ -1,0 +1,177 @@
+#include "src/telas/admin/admin_historico_liveops.hpp"
+
+#include "src/api.hpp"
+#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/balanceamento.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/controles.hpp"
+#include "ui/kit/sob_demanda.hpp"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+using namespace admin;
+
+AdminHistoricoLiveOps::AdminHistoricoLiveOps(const Textos& tx, Api& api, std::map<QString, QString> rotulos, QWidget* pai)
+    : QWidget(pai), _api(api), _rotulos(std::move(rotulos)) {
+  setObjectName(QStringLiteral("admin-historico-liveops"));
+  setMinimumHeight(420);
+  auto* l = coluna(this, 8);
+  // The history asks for its panel's whole width (less the panel's margins); a narrower window
+  // still narrows it.
+  l->addSpacerItem(new QSpacerItem(largura - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
+  l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_liveops_historico"))));
+  Api* a = &_api;
+  _carregador = new CarregaApi(
+      {.carregar = [a]() -> QCoro::Task<Json> { co_return co_await a->get(QStringLiteral("/admin/balanceamento/historico")); },
+       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
+         return construir(contexto, dados, std::move(recarregar));
+       }});
+  l->addWidget(_carregador, 1);
+}
+
+AdminHistoricoLiveOps::Linhas AdminHistoricoLiveOps::linhas(const Json& m, const std::map<QString, QString>& rotulos, const Textos& tx) {
+  Linhas r;
+  const QString alvo = texto(membro(m, "alvo"));
+  const auto it = rotulos.find(alvo);
+  r.titulo = it != rotulos.end() ? it->second : alvo;
+  QString quando = texto(membro(m, "quando_brt"));
+  if (quando.isEmpty()) quando = texto(membro(m, "quando"));
+  r.origem = u'#' + texto(membro(m, "id")) + QStringLiteral(" · ") + texto(membro(m, "ator")) + QStringLiteral(" · ") + quando;
+  if (membro(m, "acao") == Json("param.salvar")) {
+    const auto valor = [&tx](const Json& foto) {
+      const Json& v = membro(foto, "valor");
+      return v.is_null() ? tx.t(QStringLiteral("adm_padrao")) : texto(v);
+    };
+    r.mudanca = valor(membro(m, "antes")) + QStringLiteral(" → ") + valor(membro(m, "depois"));
+  }
+  r.motivo = texto(membro(m, "motivo"));
+  return r;
+}
+
+QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
+  const Textos tx = Textos::de(contexto);
+  auto* conteudo = new QWidget;
+  conteudo->setObjectName(QStringLiteral("admin-hist-lista"));
+  auto* l = coluna(conteudo, 8);
+  l->setContentsMargins(0, 0, 8, 8);
+  const Json revisao = membro(doc, "revisao");
+  const bool comDesfazer = revisaoInteira(revisao);
+  // Up to a thousand changes: the panels follow a batch per turn of the event loop.
+  auto itens = std::make_shared<const std::vector<Json>>(objetos(doc, "itens"));
+  emLotes(l, static_cast<int>(itens->size()), [this, tx, itens, revisao, comDesfazer, recarregar](int i) -> QWidget* {
+    const Json& m = (*itens)[static_cast<std::size_t>(i)];
+    const Linhas ls = linhas(m, _rotulos, tx);
+    auto* item = new QWidget;
+    auto* li = coluna(item, 2);
+    li->addWidget(new TextoVorane(ls.titulo, tema::corpoEstilo(14, {.peso = 700})));
+    li->addWidget(new TextoVorane(ls.origem, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
+    if (!ls.mudanca.isEmpty())
+      li->addWidget(new TextoVorane(ls.mudanca, tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700})));
+    // A change without a reason leaves no blank line under its header.
+    if (!ls.motivo.isEmpty()) li->addWidget(new TextoVorane(ls.motivo, tema::corpoEstilo(12.5)));
+    if (comDesfazer && membro(m, "pode_desfazer") == Json(true)) {
+      auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_liveops_desfazer")),
+                                 .aoTocar = [this, m, revisao, recarregar] { [[maybe_unused]] auto t = _desfazer(m, revisao, recarregar); },
+                                 .estilo = EstiloBotao::perigo,
+                                 .carregando = _ocupado});
+      b->setObjectName(QStringLiteral("admin-hist-desfazer"));
+      li->addWidget(b, 0, Qt::AlignRight);
+    }
+    item->setObjectName(QStringLiteral("admin-hist-item"));
+    return new PainelVorane(item);
+  });
+  l->addStretch(1);
+  return rolagem(conteudo);
+}
+
+std::vector<BotaoVorane*> AdminHistoricoLiveOps::botoesDesfazer() const {
+  const auto lista = findChildren<BotaoVorane*>(QStringLiteral("admin-hist-desfazer"));
+  return {lista.begin(), lista.end()};
+}
+
+void AdminHistoricoLiveOps::atualizarBotoes() {
+  for (BotaoVorane* b : botoesDesfazer()) b->definirCarregando(_ocupado);
+}
+
+QCoro::Task<std::optional<QString>> AdminHistoricoLiveOps::_motivo(QWidget* contexto, const Json& id) {
+  const Textos tx = Textos::de(contexto);
+  const QString titulo = tx.t(QStringLiteral("adm_liveops_desfazer")) + QStringLiteral(" #") + texto(id);
+  std::function<QWidget*(std::function<void(QString)>)> construir = [tx, titulo](std::function<void(QString)> fechar) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("admin-hist-motivo"));
+    auto* l = coluna(w, 10);
+    l->addWidget(new CabecalhoPainel(titulo));
+    auto* c = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-hist-motivo-campo"));
+    l->addWidget(c);
+    auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_confirmar"))});
+    b->setObjectName(QStringLiteral("admin-hist-motivo-confirmar"));
+    l->addWidget(b, 0, Qt::AlignRight);
+    // One close only: a second press of the button after the first finds it disabled.
+    auto fechado = std::make_shared<bool>(false);
+    const auto atualizar = [c, b, fechar, fechado] {
+      ParamsBotao p = b->params();
+      const QString t = c->editor()->text().trimmed();
+      p.aoTocar = (!*fechado && motivoAceito(t)) ? std::function<void()>([c, b, fechar, fechado] {
+        if (*fechado) return;
+        *fechado = true;
+        const QString motivo = c->editor()->text().trimmed();
+        b->definir([&] {
+          ParamsBotao q = b->params();
+          q.aoTocar = {};
+          return q;
+        }());
+        fechar(motivo);
+      })
+                                                 : std::function<void()>();
+      b->definir(std::move(p));
+    };
+    QObject::connect(c->editor(), &QLineEdit::textChanged, b, atualizar);
+    atualizar();
+    return w;
+  };
+  co_return co_await componentes::abrirPainel<QString>(contexto, std::move(construir), {.largura = 440});
+}
+
+QCoro::Task<> AdminHistoricoLiveOps::_desfazer(Json mudanca, Json revisao, std::function<void()> recarregar) {
+  if (_ocupado) co_return;
+  // The busy flag holds from the reason sheet to the answer: a second press starts nothing.
+  _ocupado = true;
+  atualizarBotoes();
+  const QPointer<AdminHistoricoLiveOps> vivo(this);
+  const std::optional<QString> motivo = co_await _motivo(this, membro(mudanca, "id"));
+  if (!vivo) co_return;
+  if (!motivo || !motivoAceito(*motivo)) {
+    _ocupado = false;
+    atualizarBotoes();
+    co_return;
+  }
+  std::exception_ptr falha;
+  Json corpo = Json::object();
+  corpo["versao"] = membro(mudanca, "id");
+  corpo["revisao"] = revisao;
+  corpo["motivo"] = motivo->toStdString();
+  try {
+    co_await _api.post(QStringLiteral("/admin/balanceamento/desfazer"), corpo);
+  } catch (const ApiErro&) {
+    falha = std::current_exception();
+  } catch (...) {
+    if (vivo) {
+      _ocupado = false;
+      atualizarBotoes();
+    }
+    throw;
+  }
+  if (!vivo) co_return;
+  _ocupado = false;
+  atualizarBotoes();
+  if (falha)
+    componentes::mostrarErro(this, falha);
+  else
+    componentes::toast(this, Textos::de(this).t(QStringLiteral("adm_salvo_central")));
+  if (recarregar) recarregar();
+}
