@@ -9,7 +9,7 @@
 // icon decoded again and every cached drawing made again) and from a warm one.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"

@@ -4,7 +4,7 @@
 // and its viewport painted). The budget of a screen's first frame is 50 ms.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"

@@ -2,7 +2,7 @@
 
 #include "apoio/conferencia_visual.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "src/telas/abertura/abertura.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/casa/vinheta_da_casa.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"

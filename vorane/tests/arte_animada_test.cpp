@@ -6,7 +6,7 @@
 #include "src/widgets/previa_skin.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 

@@ -1,7 +1,7 @@
 // The art elements: art shown when it exists, the fallback when it is missing or undecodable,
 // art of the downloadable content turning up without a rebuild from outside, and the painted
 // fallback of each element (hero, league, currency, rarity, square icon).
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/estado/notificador.hpp"

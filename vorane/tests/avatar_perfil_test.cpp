@@ -2,7 +2,7 @@
 // against the loopback server) and the public profile card over a navigator.
 #include "src/widgets/avatar_jogador.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/social/amigos/perfil_publico.hpp"
 #include "apoio/avisos_falsos.hpp"

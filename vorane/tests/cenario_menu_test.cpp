@@ -5,7 +5,7 @@
 #include "zorq_cenario_vivo/src/scene.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"

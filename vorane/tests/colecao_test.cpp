@@ -8,7 +8,7 @@
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"

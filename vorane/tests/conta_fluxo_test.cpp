@@ -7,7 +7,7 @@
 #include "src/conta_jogo/tema_conta.hpp"
 #include "src/conta_jogo/textos_conta.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/servicos/conta_ponte.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

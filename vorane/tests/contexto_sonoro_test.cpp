@@ -1,6 +1,6 @@
 // Sound contexts of screens: the observer's stack and tags, the top-down walk and the page
 // element that tags its own route.
-#include "src/servicos/contexto_sonoro.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 
 #include "src/servicos/som.hpp"
 #include "ui/kit/navegador.hpp"

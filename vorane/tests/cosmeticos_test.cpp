@@ -3,7 +3,7 @@
 // chroma colour matrix.
 #include "src/servicos/cosmeticos.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 

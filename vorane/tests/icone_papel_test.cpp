@@ -3,7 +3,7 @@
 #include "src/widgets/icone_papel.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include <QImage>
 #include <QPainter>

@@ -12,7 +12,7 @@
 #include "apoio/avisos_falsos.hpp"
 #include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 #include "src/servicos/som.hpp"
-#include "src/servicos/tavrel_vorane.hpp"
+#include "tavrel/telas/tavrel_vorane.hpp"
 #include "src/telas/lobby/lobby.hpp"
 #include "src/telas/lobby/lobby_interno.hpp"
 #include "src/telas/lobby/novidades_tela.hpp"
@@ -99,6 +99,7 @@ protected:
     Novidades::_redefinir();
     Novidades::instalar(amb.preferencias, relogio);
     Novidades::versaoInstalada = [] { return QStringLiteral("0.0.2"); };
+    Novidades::mostrarAviso = &novidades_tela::mostrarAvisoNovidades;
     Config::sobrescrever(Config::Chave::servidor, QStringLiteral("http://127.0.0.1:1"));
     amb.preferencias.gravar(QStringLiteral("vq_novidades"), QStringLiteral(R"({"versoes":[{"versao":"0.0.2"}]})"));
     novidadeNova();
@@ -128,6 +129,7 @@ protected:
     Config::limparSobrescritas();
     Novidades::_redefinir();
     Novidades::versaoInstalada = {};
+    Novidades::mostrarAviso = {};
     novidades_tela::abrir = {};
     jogo_limpo::desvio = {};
     Loadouts::i()._redefinir();

@@ -8,7 +8,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/progresso/correio.hpp"
-#include "tavrel/chat.hpp"
+#include "tavrel/telas/chat.hpp"
 
 namespace {
 

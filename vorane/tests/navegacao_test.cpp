@@ -5,9 +5,9 @@
 #include "src/telas/lobby/treino_lobby.hpp"
 #include "src/navegacao/nav.hpp"
 
-#include "src/casa/avaliacao_loja.hpp"
+#include "src/servicos/avaliacao_loja.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/servicos/contexto_sonoro.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/preferencias_graficos.hpp"
 #include "src/widgets/cenario_menu.hpp"

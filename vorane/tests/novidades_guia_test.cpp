@@ -53,6 +53,7 @@ protected:
     Novidades::instalar(preferencias, relogio);
     Novidades::lerAsset = assetCom(Json{{"versoes", {entradaNovidadesGuia("1.0.0")}}});
     Novidades::versaoInstalada = [this] { return instalada; };
+    Novidades::mostrarAviso = &novidades_tela::mostrarAvisoNovidades;
     novidades_tela::avisosPedidos.clear();
   }
   void TearDown() override {
@@ -60,6 +61,7 @@ protected:
     Novidades::_redefinir();
     Novidades::lerAsset = {};
     Novidades::versaoInstalada = {};
+    Novidades::mostrarAviso = {};
   }
 
   apoio::ServidorFalso servidor{QString()};

@@ -49,6 +49,7 @@ protected:
     Novidades::_redefinir();
     Novidades::instalar(preferencias, relogio);
     Novidades::versaoInstalada = [this] { return instalada; };
+    Novidades::mostrarAviso = &novidades_tela::mostrarAvisoNovidades;
     Novidades::lerAsset = [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
     novidades_tela::avisosPedidos.clear();
     ImagemNovidade::baixar = [this](QUrl url) -> QCoro::Task<QByteArray> {
@@ -74,6 +75,7 @@ protected:
     Novidades::_redefinir();
     Novidades::lerAsset = {};
     Novidades::versaoInstalada = {};
+    Novidades::mostrarAviso = {};
     Config::limparSobrescritas();
     animacoes::definirDesligadas(std::nullopt);
   }

@@ -9,7 +9,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/telas/social/amigos/tela_amigos.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/conta_jogo/cartao_conta.hpp"
 #include "src/telas/social/perfil/conduta.hpp"
 #include "src/widgets/conta_perfil.hpp"

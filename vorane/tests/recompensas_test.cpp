@@ -3,7 +3,7 @@
 #include "src/widgets/recompensas.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/tela/emotes_partida.hpp"

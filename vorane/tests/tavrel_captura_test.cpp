@@ -1,6 +1,6 @@
 // The assistant's screenshot boundary and the redaction review: the picture's size, the covers
 // dragged over it, and the burned copy that is the only thing ever attached.
-#include "tavrel/captura.hpp"
+#include "tavrel/telas/captura.hpp"
 
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

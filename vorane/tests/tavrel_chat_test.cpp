@@ -1,8 +1,8 @@
 // The assistant's panel against a fake intake service and a fake game API on loopback: the
 // opening and its screenshot, consent, the dialogue, attachments and the redacted screenshot,
 // filing with one idempotency key, my reports, and the lock on an account change.
-#include "tavrel/captura.hpp"
-#include "tavrel/chat.hpp"
+#include "tavrel/telas/captura.hpp"
+#include "tavrel/telas/chat.hpp"
 
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -1,6 +1,6 @@
 #include "src/servicos/tavrel_capacidade.hpp"
-#include "src/servicos/tavrel_midia.hpp"
-#include "src/servicos/tavrel_vorane.hpp"
+#include "tavrel/telas/tavrel_midia.hpp"
+#include "tavrel/telas/tavrel_vorane.hpp"
 
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
@@ -12,7 +12,7 @@
 
 #include "tavrel_mp4_teste.hpp"
 #include "tavrel/api.hpp"
-#include "tavrel/chat.hpp"
+#include "tavrel/telas/chat.hpp"
 #include "ui/kit/tavrel.hpp"
 
 #include <QBuffer>

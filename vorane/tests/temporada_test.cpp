@@ -2,7 +2,7 @@
 // defaults, the prize map, the ladder cards; with pictures in three languages.
 #include "src/telas/social/temporada.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"

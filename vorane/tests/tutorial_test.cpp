@@ -6,11 +6,11 @@
 #include "src/telas/abertura/tutorial/tela_tutorial.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/contexto_sonoro.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 #include "src/widgets/medalhao_fala.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

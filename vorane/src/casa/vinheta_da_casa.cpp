@@ -1,7 +1,7 @@
 #include "src/casa/vinheta_da_casa.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/telas/abertura/intro/curvas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/controles.hpp"

@@ -27,7 +27,7 @@
 #include "balanceamento.hpp"
 #include "base.hpp"
 #include "src/api.hpp"
-#include "src/casa/avaliacao_loja.hpp"
+#include "src/servicos/avaliacao_loja.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/servicos/ao_vivo.hpp"

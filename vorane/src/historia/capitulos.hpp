@@ -3,7 +3,7 @@
 // is locked, available or read.
 #pragma once
 
-#include "src/telas/colecao/dialogo.hpp"
+#include "src/historia/falas.hpp"
 
 #include <QString>
 

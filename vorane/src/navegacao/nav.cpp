@@ -25,7 +25,7 @@
 #include "src/telas/salas/sala.hpp"
 #include "src/telas/salas/sala_partida.hpp"
 #include "src/telas/social/temporada.hpp"
-#include "src/servicos/tavrel_vorane.hpp"
+#include "tavrel/telas/tavrel_vorane.hpp"
 #include "src/telas/colecao/herois/heroi.hpp"
 #include "src/telas/colecao/herois/herois.hpp"
 #include "src/telas/colecao/preparo.hpp"

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "src/partida/registros.hpp"
-#include "src/servicos/contexto_sonoro.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QString>

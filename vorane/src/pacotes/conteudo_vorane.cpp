@@ -1,6 +1,7 @@
 #include "src/pacotes/conteudo_vorane.hpp"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDebug>
 
 struct ConteudoVorane::EsperaDeTarefa {
@@ -93,3 +94,14 @@ QCoro::Task<> ConteudoVorane::semDownload(std::function<QCoro::Task<>()> partida
   auto liberacao = liberarAposPartida();
   if (erro) std::rethrow_exception(erro);
 }
+
+namespace vorane_pacotes {
+
+namespace {
+QPointer<ConteudoVorane> daExecucao;
+}  // namespace
+
+ConteudoVorane* conteudo() { return daExecucao.data(); }
+void definirConteudo(ConteudoVorane* conteudo) { daExecucao = conteudo; }
+
+}  // namespace vorane_pacotes

@@ -72,3 +72,12 @@ private:
   RedePacotes _rede;
   bool _pausaDoUsuario = false;
 };
+
+namespace vorane_pacotes {
+
+// The run's content manager, made by the game's wiring of the packages
+// (telas/abertura/vorane_pacotes.hpp); none before it and after it ends.
+ConteudoVorane* conteudo();
+void definirConteudo(ConteudoVorane* conteudo);
+
+}  // namespace vorane_pacotes

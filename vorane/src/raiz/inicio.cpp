@@ -4,6 +4,7 @@
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/abertura/vorane_pacotes.hpp"
+#include "src/telas/lobby/novidades_tela.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
 #include "src/servicos/acervo_perfil.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
@@ -11,6 +12,7 @@
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/conta_jogo/tema_conta.hpp"
 #include "src/servicos/janela_desktop.hpp"
+#include "src/servicos/novidades.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "src/servicos/push.hpp"
 #include "src/servicos/tavrel_capacidade.hpp"
@@ -32,6 +34,7 @@ AppVorane::~AppVorane() {
   // Nothing process-wide keeps pointing into what goes now.
   inicio::ganchoQuadros() = {};
   JogoTela::telemetria = {};
+  Novidades::mostrarAviso = {};
   if (Preferencias::doProcesso() == preferencias.get()) Preferencias::definirDoProcesso(nullptr);
   ContaJogoEscopo::_idiomaPadrao = {};
   ContaJogoEscopo::_temaPadrao = TemaConta::padrao();
@@ -185,6 +188,8 @@ QCoro::Task<> principal(AppVorane& app, OpcoesInicio opcoes) {
   JogoTela::telemetria = [](const Json& m) {
     if (const GanchoQuadros& g = ganchoQuadros()) g(m);
   };
+  // The post-update notice of the news service opens the lobby's what's-new panel.
+  Novidades::mostrarAviso = &novidades_tela::mostrarAvisoNovidades;
 
   // 12. The root element, in the host's window.
   OpcoesRaiz opcoesRaiz = std::move(opcoes.raiz);

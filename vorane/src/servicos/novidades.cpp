@@ -5,7 +5,6 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/telas/lobby/novidades_tela.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QCoreApplication>
@@ -175,8 +174,8 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto) {
   if (!vista || *vista == instalada) co_return;
   const std::vector<Json> todas = co_await carregar();
   const std::vector<Json> entradas = _paraAviso(todas, *vista, instalada);
-  if (entradas.empty() || !tela) co_return;
-  co_await novidades_tela::mostrarAvisoNovidades(tela, entradas);
+  if (entradas.empty() || !tela || !mostrarAviso) co_return;
+  co_await mostrarAviso(tela, entradas);
 }
 
 void Novidades::_redefinir() {

@@ -38,6 +38,9 @@ public:
   // Records the installed version and, after an update, opens the what's-new panel with the
   // entries between the two versions (at most 3, in list order) unless the screen is gone.
   static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
+  // The what's-new panel: opens it over `contexto` and completes when it closes. The screens
+  // set it at the app's start (`novidades_tela::mostrarAvisoNovidades`); unset, no panel opens.
+  static inline std::function<QCoro::Task<>(QWidget* contexto, std::vector<Json> entradas)> mostrarAviso;
 
   // The map entries of a document's "versoes"; throws for a "versoes" that is not a list.
   static std::vector<Json> _versoes(const Json& doc);

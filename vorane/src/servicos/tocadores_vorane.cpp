@@ -1,7 +1,6 @@
 #include "src/servicos/tocadores_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "src/pacotes/conteudo_vorane.hpp"
 #include "src/plataforma/registro.hpp"
 #include "ui/kit/tema.hpp"

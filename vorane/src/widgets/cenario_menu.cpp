@@ -1,7 +1,7 @@
 #include "src/widgets/cenario_menu.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"

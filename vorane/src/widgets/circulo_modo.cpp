@@ -1,7 +1,7 @@
 #include "src/widgets/circulo_modo.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby/modos.hpp"
 #include "ui/kit/icones.hpp"

@@ -9,7 +9,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/conta_ponte.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/telas/configuracoes/configuracoes.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,6 +1,6 @@
 #include "src/widgets/festa.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"

@@ -3,7 +3,7 @@
 
 #include "dados/guia_heroi.hpp"
 #include "dados/itens.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "ui/kit/icones.hpp"

@@ -1,7 +1,7 @@
 #include "src/widgets/icone_papel.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

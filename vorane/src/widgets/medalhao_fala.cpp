@@ -1,7 +1,7 @@
 #include "src/widgets/medalhao_fala.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

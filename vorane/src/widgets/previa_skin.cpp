@@ -1,6 +1,6 @@
 #include "src/widgets/previa_skin.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/pintura/canvas.hpp"

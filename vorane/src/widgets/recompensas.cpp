@@ -1,7 +1,7 @@
 #include "src/widgets/recompensas.hpp"
 
 #include "dados/herois.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/tela/emotes_partida.hpp"

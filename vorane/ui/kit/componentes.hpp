@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 #include "ui/kit/navegador.hpp"

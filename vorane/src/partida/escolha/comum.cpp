@@ -2,7 +2,7 @@
 
 #include "dados/chat.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/widgets/icone_papel.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"

@@ -4,7 +4,7 @@
 
 #include "dados/guia_heroi.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/escolha/fase_loadout.hpp"

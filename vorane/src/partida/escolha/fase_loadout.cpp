@@ -5,7 +5,7 @@
 #include "dados/itens.hpp"
 #include "dados/taticas.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
 #include "src/partida/textos_partida.hpp"

@@ -1,7 +1,7 @@
 #include "src/partida/tela/fim_partida_tela.hpp"
 #include "src/partida/tela/retrato_vivo.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/tela/hud_leituras.hpp"

@@ -1,6 +1,6 @@
 #include "src/partida/tela/remake_partida.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,6 +1,6 @@
 #include "src/partida/tela/retrato_vivo.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 
 #include <QPainter>

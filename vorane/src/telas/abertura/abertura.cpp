@@ -2,7 +2,7 @@
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/abertura/intro/intro_vorane.hpp"

@@ -1,7 +1,7 @@
 #include "src/telas/abertura/vorane_pacotes.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
@@ -31,7 +31,6 @@ namespace vorane_pacotes {
 
 namespace {
 
-QPointer<ConteudoVorane> ligado;
 std::function<QString()> linguaDoApp;
 
 constexpr std::array<const char*, 3> heroisDoPainel{"mirel", "nyra", "aegis"};
@@ -143,7 +142,6 @@ QWidget* linhaAlternador(bool valor, std::function<void(bool)> aoMudar, QString 
 
 QString enderecoConteudo() { return Config::baseApi() + QStringLiteral("/pacotes/"); }
 
-ConteudoVorane* conteudo() { return ligado.data(); }
 
 void ligarArteAosPacotes(ConteudoVorane& c) {
   const QPointer<ConteudoVorane> p(&c);
@@ -183,7 +181,7 @@ QCoro::Task<bool> emDadosMoveis() {
 QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp, OpcoesPacotes opcoes) {
   desligarPacotes();
   auto* c = new ConteudoVorane(opcoes.relogio ? *opcoes.relogio : Relogio::sistema());
-  ligado = c;
+  definirConteudo(c);
   linguaDoApp = lingua;
   ConteudoBaixavel::definirInstancia(c);
   c->aoMudar = &conteudoMudou;
@@ -201,7 +199,7 @@ QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QStrin
   } catch (const std::exception& e) {
     qWarning("pacotes: início do conteúdo falhou: %s", e.what());
   }
-  if (!vivo || ligado != vivo) co_return;
+  if (!vivo || conteudo() != vivo) co_return;
   [[maybe_unused]] auto cosmeticos = Cosmeticos::carregar({.recarregar = true});
   [[maybe_unused]] auto temas = TemasMapa::carregar({.recarregar = true});
   [[maybe_unused]] auto procura = vivo->procurar();
@@ -209,9 +207,9 @@ QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QStrin
 
 void desligarPacotes() {
   linguaDoApp = {};
-  ConteudoVorane* c = ligado.data();
+  ConteudoVorane* c = conteudo();
   if (!c) return;
-  ligado = nullptr;
+  definirConteudo(nullptr);
   c->aoMudar = {};
   c->definirLingua({});
   if (&ConteudoBaixavel::instancia() == c) ConteudoBaixavel::definirInstancia(nullptr);

@@ -37,8 +37,6 @@ QString enderecoConteudo();
 // Creates the run's content manager, binds the art to it, starts it and starts the first
 // manifest check (not awaited). A second call ends the first wiring first.
 QCoro::Task<> ligarPacotes(std::function<QString()> lingua, std::function<QString()> versaoApp, OpcoesPacotes opcoes = {});
-// The manager of the wiring (none before `ligarPacotes`).
-ConteudoVorane* conteudo();
 // Ends the wiring: the shared manager and the art hooks are back to their defaults, and the
 // manager goes once its work has stopped. The app calls it when its state goes.
 void desligarPacotes();

@@ -2,7 +2,7 @@
 
 #include "dados/herois.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/imagem_esfumada.hpp"
@@ -29,12 +29,6 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
-
-QString Tri::em(const QString& lingua) const {
-  if (lingua == QLatin1String("ja")) return QString::fromUtf8(ja);
-  if (lingua == QLatin1String("en")) return QString::fromUtf8(en);
-  return QString::fromUtf8(pt);
-}
 
 namespace {
 

@@ -9,6 +9,8 @@
 // Typing, entrances, shakes and drifts run on Qt's animation clock.
 #pragma once
 
+#include "src/historia/falas.hpp"
+
 #include <QPointer>
 #include <QString>
 #include <QVariantAnimation>
@@ -26,33 +28,6 @@ class MedalhaoFala;
 class PainelVorane;
 class TextoVorane;
 class ToqueVorane;
-
-// A built-in story text in three languages (UTF-8 literals).
-struct Tri {
-  const char* pt = "";
-  const char* en = "";
-  const char* ja = "";
-  // "ja" and "en" pick their text; every other code gives Portuguese.
-  QString em(const QString& lingua) const;
-};
-
-struct Escolha;
-
-// One line of a scene.
-struct Fala {
-  QString falante;          // hero id, "narrador" or "voce" (the player's answers in the log)
-  Tri texto;
-  int expressao = 0;        // medallion cell; 2 and 3 also shake the portrait
-  bool direita = false;     // the speaker stands on the right
-  bool narrador = false;    // no portrait, medallion or name; italic, paler text
-  std::vector<Escolha> escolhas;
-};
-
-// One answer the player can pick: its text and the reply played right after the question.
-struct Escolha {
-  Tri texto;
-  Fala resposta;
-};
 
 class CenaDialogo final : public QWidget {
   Q_OBJECT

@@ -5,7 +5,7 @@
 
 #include "dados/itens.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "src/widgets/guia_do_heroi.hpp"

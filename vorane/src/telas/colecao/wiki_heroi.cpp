@@ -4,7 +4,7 @@
 
 #include "dados/guias.hpp"
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/partida/escolha/comum.hpp"

@@ -8,7 +8,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/atualizador.hpp"
-#include "src/servicos/conta_ponte.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/pack_hd.hpp"

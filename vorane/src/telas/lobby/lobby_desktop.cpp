@@ -3,7 +3,7 @@
 // the social column; and the lobby's command button, training shortcut and currency chip.
 #include "src/arte/arte.hpp"
 #include "src/widgets/cenario_menu.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"

@@ -1,7 +1,7 @@
 #include "src/telas/lobby/novidades_tela.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"

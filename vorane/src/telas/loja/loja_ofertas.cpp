@@ -4,7 +4,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/leitura_servidor.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"

@@ -1,7 +1,7 @@
 #include "src/telas/loja/vitrines.hpp"
 
 #include "dados/herois.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"

@@ -7,7 +7,7 @@
 #include "src/conta_jogo/textos_conta.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/conta_ponte.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/servicos/login_social.hpp"
 #include "src/telas/abertura/entrada/cadastro.hpp"
 #include "src/telas/abertura/entrada/codigos_email.hpp"

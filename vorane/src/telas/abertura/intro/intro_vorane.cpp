@@ -1,7 +1,7 @@
 #include "src/telas/abertura/intro/intro_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/casa/vinheta_da_casa.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"

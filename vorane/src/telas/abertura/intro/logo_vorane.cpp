@@ -1,7 +1,7 @@
 #include "src/telas/abertura/intro/logo_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "ui/kit/tema.hpp"
 

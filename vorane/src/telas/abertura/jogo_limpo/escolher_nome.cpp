@@ -2,7 +2,7 @@
 #include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include "src/api.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/telas/abertura/entrada/paineis_comuns.hpp"

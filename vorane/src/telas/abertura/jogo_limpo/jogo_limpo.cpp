@@ -1,7 +1,7 @@
 #include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include "src/api.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/preferencias.hpp"

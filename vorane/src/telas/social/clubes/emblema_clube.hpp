@@ -7,7 +7,7 @@
 //   for (const QString& id : clubes::emblemasArte()) ...   // the form's emblem picker
 #pragma once
 
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/glifos.hpp"
 
 #include <QRgb>

@@ -2,7 +2,7 @@
 #include "src/telas/social/perfil/perfil.hpp"
 
 #include "src/api.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"

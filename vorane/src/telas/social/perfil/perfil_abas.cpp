@@ -3,7 +3,7 @@
 
 #include "dados/herois.hpp"
 #include "src/api.hpp"
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,16 +1,16 @@
-#include "src/servicos/tavrel_vorane.hpp"
+#include "tavrel/telas/tavrel_vorane.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/tavrel_capacidade.hpp"
-#include "src/servicos/tavrel_midia.hpp"
+#include "tavrel/telas/tavrel_midia.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "dados/herois.hpp"
 #include "tavrel/api.hpp"
-#include "tavrel/chat.hpp"
+#include "tavrel/telas/chat.hpp"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "src/servicos/tavrel_midia.hpp"
+#include "tavrel/telas/tavrel_midia.hpp"
 
 #include "src/plataforma/arquivos.hpp"
 #include "src/plataforma/erro.hpp"

@@ -1,4 +1,4 @@
-#include "tavrel/captura.hpp"
+#include "tavrel/telas/captura.hpp"
 
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tavrel.hpp"

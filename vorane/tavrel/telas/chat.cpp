@@ -1,6 +1,6 @@
-#include "tavrel/chat.hpp"
+#include "tavrel/telas/chat.hpp"
 
-#include "tavrel/captura.hpp"
+#include "tavrel/telas/captura.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tavrel.hpp"
 #include "ui/kit/tema.hpp"

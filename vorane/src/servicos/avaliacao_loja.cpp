@@ -1,4 +1,4 @@
-#include "src/casa/avaliacao_loja.hpp"
+#include "src/servicos/avaliacao_loja.hpp"
 
 #include <QRegularExpression>
 #include <QVBoxLayout>

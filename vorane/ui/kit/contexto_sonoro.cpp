@@ -1,4 +1,4 @@
-#include "src/servicos/contexto_sonoro.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "src/arte/arte_elementos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include "src/arte/arte.hpp"
 #include "src/pacotes/pacote_bundle.hpp"

@@ -1,4 +1,4 @@
-#include "src/servicos/conta_ponte.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 
 #include "src/servicos/login_social.hpp"
 
