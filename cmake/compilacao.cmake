@@ -100,34 +100,30 @@ function(vorane_codigo_de_teste alvo)
 endfunction()
 
 # The app's test sources that this tree builds (docs/architecture.md, "Which suites run where").
-# Screen tests run in the optimised tree alone, beside the pictures people look at: a source that
-# uses the screen-test helpers (apoio/telas.hpp, apoio/kit.hpp, directly or through a header of its
-# own folder) or writes a picture under telas/ or cenarios/. Every other app test (state, parsers,
-# services, the API, stores) runs in the sanitizer tree alone. FONTES: every source of the folder.
+# A test of the core alone (scripts/camadas --testes-do-nucleo: it includes nothing above the
+# core layers, uses none of the screens' test support and saves no picture) runs in the
+# sanitizer tree, which builds no screens (VORANE_TELAS OFF); every other test (screens, the kit,
+# the match screens, the app's shell) runs in the optimised tree beside the pictures people look
+# at. Support sources of the folder (no test of their own) go wherever they compile: the core's
+# to both trees, the others to the optimised tree. FONTES: every source of the folder.
 function(vorane_testes_app_da_arvore saida)
   cmake_parse_arguments(A "" "PASTA" "FONTES" ${ARGN})
-  set(marcas "apoio/telas\\.hpp|apoio/kit\\.hpp")
-  file(GLOB cabecalhos ${A_PASTA}/*.hpp)
-  foreach(cabecalho IN LISTS cabecalhos)
-    file(STRINGS ${cabecalho} achou REGEX "#include \"(${marcas})\"")
-    if(achou)
-      get_filename_component(nome ${cabecalho} NAME)
-      string(REPLACE "." "\\." nome "${nome}")
-      string(APPEND marcas "|${nome}")
-    endif()
-  endforeach()
+  file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR} ${A_PASTA})
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/camadas --testes-do-nucleo ${pasta}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE do_nucleo OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
   set(fontes "")
   foreach(fonte IN LISTS A_FONTES)
-    # Support sources of the folder (no test of their own) serve tests of both trees.
-    file(STRINGS ${fonte} testes REGEX "^[ ]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
-    if(NOT testes)
-      list(APPEND fontes ${fonte})
-      continue()
+    file(RELATIVE_PATH relativo ${PROJECT_SOURCE_DIR} ${fonte})
+    if(relativo IN_LIST do_nucleo)
+      set(nucleo ON)
+    else()
+      set(nucleo OFF)
     endif()
-    file(STRINGS ${fonte} tela REGEX "#include \"(${marcas})\"|QStringLiteral\\(\"(/\\.\\./)?(telas|cenarios)\"\\)")
-    if(tela AND NOT VORANE_SANITIZAR)
+    file(STRINGS ${fonte} testes REGEX "^[ ]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    if(NOT VORANE_TELAS AND nucleo)
       list(APPEND fontes ${fonte})
-    elseif(NOT tela AND VORANE_SANITIZAR)
+    elseif(VORANE_TELAS AND (NOT nucleo OR NOT testes))
       list(APPEND fontes ${fonte})
     endif()
   endforeach()

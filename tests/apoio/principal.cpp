@@ -1,7 +1,8 @@
 // The main of every app test program: GoogleTest over one QApplication (offscreen unless the
 // environment says otherwise), with Qt's test mode so standard paths point at test folders and
 // the app's fonts and theme installed as the app installs them at start, so that screens render
-// in tests as players see them.
+// in tests as players see them. VORANE_TESTES_DE_TELAS: the program holds the screens' tests
+// (the optimised tree; the sanitizer tree builds the core's alone).
 //
 // After every test the background jobs it started are let finish (pictures rasterised on the
 // thread pool) and the events it left queued are delivered (their results, deferred deletions
@@ -9,8 +10,10 @@
 // test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
 #include "apoio/tarefas.hpp"
 #include "src/arte/arte.hpp"
-#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "ui/kit/tema.hpp"
+#ifdef VORANE_TESTES_DE_TELAS
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
+#endif
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -24,7 +27,9 @@ class Esvaziar final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     for (int i = 0; i < 4; ++i) {
       QThreadPool::globalInstance()->waitForDone();
+#ifdef VORANE_TESTES_DE_TELAS
       CenaArena::esperarRasterizacoes();
+#endif
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents();
