@@ -8,6 +8,10 @@
 // thread pool) and the events it left queued are delivered (their results, deferred deletions
 // and the queued resumptions of tasks whose routes or replies ended), so no task of a finished
 // test stays suspended for ever and the leak checker of the sanitizer build sees only real leaks.
+//
+// CTest runs a program's tests in groups of whole suites, about 40 tests to a process
+// (cmake/lotes_gtest.cmake), so no test may rely on running alone: each restores the globals it
+// changes (asset readers, catalogues, clocks, switches).
 #include "apoio/tarefas.hpp"
 #include "src/arte/arte.hpp"
 #include "ui/kit/tema.hpp"

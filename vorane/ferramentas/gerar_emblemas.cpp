@@ -19,6 +19,11 @@
 // league emblems, the coin, the units and the sentinel kinds have a transparent ground. Drawn on the kit's 24-unit grid with
 // strokes no thinner than 2 units, so each reads at 18 pixels and at twice the size. The same
 // tables make the same bytes.
+//
+// The pictures are packaged assets of the build (none is in the repository): `Arte::carregar`
+// lists them, so `Arte::existe` finds them, and a downloaded content file at the same path still
+// wins, since the asset bundle serves a downloaded blob first. Heroes, skins, arenas, screen
+// backgrounds and splash art are not drawn here: their elements keep their painted fallbacks.
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
 #include "ferramentas/pincel.hpp"

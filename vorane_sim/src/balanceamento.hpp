@@ -1,6 +1,10 @@
 // Balance settings of a match: the tunable numbers the game server publishes as a JSON
 // document. Reading never fails: every missing, mistyped or out-of-bounds value takes its
 // default, so any JSON object yields a complete value.
+//
+// Written back (`paraJson`) as one normalised text, so two documents hold the same settings
+// exactly when their texts are equal: the app state compares a refreshed training balance with
+// the one it holds that way.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,11 @@
 // Members whose name starts with an underscore are internal to the engine: the step's own
 // sub-steps and helpers. They are public so that every part of the engine (the bots, the capture
 // mode, the replay reader) and the tests can reach them.
+//
+// Speed-ups of the step (the step's search lists, the unit grid, the filing of structures, the
+// table of open walk cells) must visit the same units in the same order as a walk over the whole
+// unit list: every message stays byte-identical and the cross-build hash
+// (vorane_sim/tests/determinismo_cruzado.hpp) does not change.
 #pragma once
 
 #include <array>

@@ -9,6 +9,10 @@
 // shared document's checked log is kept for the next reader of that same document, so a seek
 // does not check the whole log again; a shared document must therefore never change while it
 // is shared (readers also point into it).
+//
+// Two kinds of log entry are the server's, not a player's command, and the reader applies them
+// itself: "estado_ia" (a hero handed to the autopilot or taken back) and "fim_abandono" (slot -1:
+// the match decided by the score because a whole team left).
 #pragma once
 
 #include <cstddef>

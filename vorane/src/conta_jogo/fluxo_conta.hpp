@@ -10,6 +10,10 @@
 //
 // The return record ("volta") is a secret: it lives only in the secure store and is never logged
 // or shown.
+//
+// The package's sheets, card, elements, theme, texts and models use only the kit and Qt (never
+// `Jogo`, `Api` or `Nav`), so they show the same wherever they are placed; the app is reached only
+// through the bridge `PonteContaVorane` (fluxo_conta.cpp) and conta_ponte.*.
 #pragma once
 
 #include "base.hpp"

@@ -12,6 +12,10 @@
 // worker thread, so the UI thread never stalls and the installer is never held in memory.
 // Listeners (`mudou`) are told of every change of `etapa` and, at most every 100 ms, of the
 // download's progress. The updater shows nothing itself: the update banner and panel read it.
+//
+// The published update is the Windows installer: when the manifest names another platform than
+// the running one, the check ends where it began (no offer, no download), so the Linux build never
+// updates itself.
 #pragma once
 
 #include "src/servicos/relogio.hpp"

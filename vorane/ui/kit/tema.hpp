@@ -10,6 +10,12 @@
 // Sizes are logical pixels (the 96-dpi pixel; Qt scales them on high-density screens).
 // Shapes are chamfered: two opposite corners (top-left, bottom-right) cut straight at 45°, or
 // all four for the small bevelled controls. Nothing here is rounded.
+//
+// `instalarTema` puts the app's one style sheet on the application: every scroll bar, and every
+// scroll area with its viewport and content transparent, so a screen need not style its own. A
+// sheet set on a container reaches every widget inside it: containers of many cards (the shop's
+// rows and showcases, the hero list's grid) are made transparent by widget flags instead, which
+// keeps their first frame fast.
 #pragma once
 
 #include <QColor>

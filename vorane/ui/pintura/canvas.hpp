@@ -17,6 +17,10 @@
 //
 // Every draw funnels into `executar(Comando)`, so a recorded command replays exactly as the call
 // that made it.
+//
+// The world painter, the arena scenery and the menu backdrop draw through this interface (no
+// QPicture anywhere), so the same drawing can be recorded, replayed, culled and rasterised on a
+// worker. Pictures are QImages (ARGB32 premultiplied); no work off the UI thread touches a QPixmap.
 #pragma once
 
 #include "ui/pintura/tinta.hpp"

@@ -1,5 +1,9 @@
 // The frame of the world painter: guard, bookkeeping, the world transform and the fixed order of
 // layers, with the small drawings the frame makes itself.
+//
+// The world painter's sources (mundo_pintor*.cpp) are compiled alone, outside the app library's
+// unity groups (vorane/CMakeLists.txt): several of them define drawing helpers under the same
+// private names.
 #include "src/partida/mundo/mundo_pintor.hpp"
 
 #include "src/estado/notificador.hpp"

@@ -14,6 +14,12 @@
 // Also here: the shared painted pieces of the HUD: the image box `pintarImg` (asset image or a
 // glyph on dark blue), the circular button `botaoRedondo` and its progress ring
 // `pintarAnelProgresso`.
+//
+// Why the layer keeps pictures: the world beneath repaints every frame and the layer with it, and
+// each large antialiased shape painted again on the UI thread costs Qt's raster engine a hand-off
+// of its spans to the thread pool and a wait. So the elements are painted into one kept picture
+// once per change, and an element with an `assinatura` into a picture of its own, copied onto
+// whole device pixels while it stays the same.
 #pragma once
 
 #include "ui/kit/glifos.hpp"

@@ -1,5 +1,8 @@
 // The match screen's pause menu (the in-match settings panel over a suspended screen, then the
 // action chosen there: autopilot, surrender vote or leaving) and the training lab's tools list.
+//
+// Every await takes a task built beforehand as a named value: g++ 12 destroys the temporaries of
+// an awaited call expression twice.
 #include "src/partida/tela/jogo_tela.hpp"
 
 #include "src/servicos/tarefas.hpp"

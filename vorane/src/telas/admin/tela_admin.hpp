@@ -9,6 +9,14 @@
 // arrives: `Api` drops it). The server checks every request again. Choosing a tab builds its
 // content anew (admin_abas.hpp) and drops the previous one; a reload that no longer offers the
 // selected tab shows the summary.
+//
+// What every tab keeps to: lists read through `admin::objetos` (at most `kMaxLista` entries) and
+// made in batches (`emLotes`); one busy flag per form; a write that grants or takes (sanctions,
+// currency, gifts, events, roles) keeps its body and request id from the first confirmed press
+// until the server accepts it, so a retry after a lost answer never applies twice, and an edit
+// makes a new request; a number that cannot be read is refused before anything is sent; a refusal
+// shows through `componentes::mostrarErro` and the form stays as typed; record ids enter paths as
+// one encoded segment (`Api::rota`).
 #pragma once
 
 #include "src/telas/admin/admin_abas.hpp"

@@ -9,6 +9,12 @@
 // its save operations. Edits follow "copy on edit": while no saved set is active the recommended
 // set is shown, and the first change copies it into a new active set (within the per-hero limit).
 // The item editor and the spark and resonance pickers are panels whose results the screen applies.
+//
+// Saves take no busy guard on the screen, on purpose: the service stores each edit first, sends
+// one request per record at a time with only the newest waiting and ignores answers older than
+// the latest local change, so fast taps and an edit made offline end on the newest state and
+// survive a restart. A refusal by the server shows its error; any other failure (no answer at
+// all included) shows "saved on this device".
 #pragma once
 
 #include "base.hpp"

@@ -1,6 +1,9 @@
 // The lobby's reactions to the matchmaking queue: the repaint timer while queued, the accept
 // dialog, the match-found flow up to the results, the explanations of a queue failure, and the
 // queue status panel.
+//
+// A ready match opens only while the lobby is the top route; one met while a page covers it opens
+// once the lobby is on top again (its paint and show schedule the opening after the current event).
 #include "src/estado/texto_servidor.hpp"
 #include "src/widgets/cenario_menu.hpp"
 #include "src/l10n/textos.hpp"

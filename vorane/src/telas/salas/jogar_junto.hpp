@@ -1,6 +1,10 @@
 // What the party screen and the custom room share: reading their server documents and playing
 // the match their queue made ready (sound, music, the online opener, the queue's end and the
 // results screen).
+//
+// Both screens follow the app state's shared queue only up to the ready match: the accept check
+// and the explanation of a queue failure stay with the lobby under them, which listens to the
+// same queue.
 #pragma once
 
 #include "base.hpp"
