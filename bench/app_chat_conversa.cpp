@@ -2,7 +2,7 @@
 // prepared from the message list, and one scroll frame of a 200-message list with avatars at
 // 540×420 on the software raster (rows made as they come into view, laid out and painted).
 // Prints "us_por_montagem=<n>" and "ms_por_quadro=<n>".
-#include "src/chat_slim/src/conversa.hpp"
+#include "src/chat_slim/telas/conversa.hpp"
 #include "src/chat_social/fonte_chat_vorane.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/tema.hpp"

@@ -5,7 +5,7 @@
 // offscreen. A team index is only 0 or 1, kills are never negative; nothing may crash.
 #include "app_telas_comum.hpp"
 
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_placar.hpp"
 #include "src/telas/resultados/resultado_recompensas.hpp"
 #include "src/widgets/postal_partida.hpp"

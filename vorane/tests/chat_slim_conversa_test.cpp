@@ -1,6 +1,6 @@
-#include "src/chat_slim/src/conversa.hpp"
+#include "src/chat_slim/telas/conversa.hpp"
 
-#include "src/chat_slim/src/texto_da_fala.hpp"
+#include "src/chat_slim/telas/texto_da_fala.hpp"
 #include "src/chat_social/fonte_chat_vorane.hpp"
 #include "ui/kit/animacoes.hpp"
 

@@ -1,6 +1,6 @@
-#include "src/chat_slim/src/painel.hpp"
+#include "src/chat_slim/telas/painel.hpp"
 
-#include "src/chat_slim/src/perfil.hpp"
+#include "src/chat_slim/telas/perfil.hpp"
 #include "src/chat_social/entrada_chat_social.hpp"
 #include "src/chat_social/fonte_chat_vorane.hpp"
 #include "src/estado/jogo.hpp"

@@ -1,6 +1,6 @@
 #include "src/chat_social/entrada_chat_social.hpp"
 
-#include "src/chat_slim/src/painel.hpp"
+#include "src/chat_slim/telas/painel.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"

@@ -1,4 +1,5 @@
 #include "src/partida/estado_cliente.hpp"
+#include "src/partida/leitura_partida.hpp"
 
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
@@ -6,7 +7,6 @@
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
-#include "src/partida/tela/jogo_tela.hpp"
 #include "partida.hpp"
 
 #include <gtest/gtest.h>

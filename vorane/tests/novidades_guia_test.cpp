@@ -2,12 +2,12 @@
 #include "src/servicos/novidades.hpp"
 
 #include "src/config.hpp"
-#include "src/telas/lobby/novidades_tela.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_api.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"
+#include "novidades_ambiente.hpp"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -21,54 +21,10 @@ using apoio::executar;
 using apoio::Resposta;
 using namespace std::chrono_literals;
 
-class RelogioParadoNovidadesGuia final : public Relogio {
-public:
-  qint64 agora = 1'700'000'000'000;
-  qint64 agoraMs() const override { return agora; }
-  std::chrono::milliseconds real(std::chrono::milliseconds d) const override { return d; }
-};
-
-Json entradaNovidadesGuia(const char* versao) { return {{"versao", versao}, {"textos", {{"pt", {{"titulo", versao}}}}}}; }
-
-std::function<QCoro::Task<QByteArray>(QString)> assetCom(std::optional<Json> doc, int* leituras = nullptr) {
-  return [doc, leituras](QString) -> QCoro::Task<QByteArray> {
-    if (leituras) ++*leituras;
-    if (!doc) throw std::runtime_error("sem asset");
-    co_return QByteArray::fromStdString(doc->dump());
-  };
-}
-
 QByteArray lerArquivo(const QString& caminho) {
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// ---- News ----
-
-class NovidadesTeste : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Config::sobrescrever(Config::Chave::servidor, servidor.origem());
-    Novidades::_redefinir();
-    Novidades::instalar(preferencias, relogio);
-    Novidades::lerAsset = assetCom(Json{{"versoes", {entradaNovidadesGuia("1.0.0")}}});
-    Novidades::versaoInstalada = [this] { return instalada; };
-    Novidades::mostrarAviso = &novidades_tela::mostrarAvisoNovidades;
-    novidades_tela::avisosPedidos.clear();
-  }
-  void TearDown() override {
-    Config::limparSobrescritas();
-    Novidades::_redefinir();
-    Novidades::lerAsset = {};
-    Novidades::versaoInstalada = {};
-    Novidades::mostrarAviso = {};
-  }
-
-  apoio::ServidorFalso servidor{QString()};
-  PreferenciasMemoria preferencias;
-  RelogioParadoNovidadesGuia relogio;
-  QString instalada = QStringLiteral("1.4.1");
-};
 
 TEST_F(NovidadesTeste, ListaVaziaDoServidorNaoSubstituiACopiaGuardada) {
   const Json guardado = {{"versoes", {entradaNovidadesGuia("1.3.0"), "nao e mapa"}}};
@@ -103,49 +59,6 @@ TEST_F(NovidadesTeste, DocumentoDoServidorEGuardadoESemFontesNadaFicaMemorizado)
   Novidades::lerAsset = assetCom(Json{{"versoes", {entradaNovidadesGuia("1.0.0")}}});
   servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", "x"}}));
   EXPECT_EQ(executar(Novidades::carregar())[0]["versao"], "1.0.0");
-}
-
-TEST_F(NovidadesTeste, PrimeiraExecucaoSoRegistraAVersao) {
-  QWidget tela;
-  tela.show();
-  executar(Novidades::avisoSeVersaoNova(&tela));
-  EXPECT_EQ(preferencias.texto(QStringLiteral("vq_novidade_vista")), "1.4.1");
-  EXPECT_TRUE(novidades_tela::avisosPedidos.empty());
-  EXPECT_TRUE(servidor.pedidos().empty());
-}
-
-TEST_F(NovidadesTeste, AvisoMostraAsTresPrimeirasEntreAsVersoes) {
-  servidor.responder("GET", "/novidades/vorane/novidades.json",
-                     Resposta::json(200, {{"versoes", {entradaNovidadesGuia("1.5.0"), entradaNovidadesGuia("1.4.1"), entradaNovidadesGuia("1.4.0"), entradaNovidadesGuia("1.3.2"),
-                                                       entradaNovidadesGuia("1.3.0"), entradaNovidadesGuia("1.2.0")}}}));
-  preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.2.0"));
-  QWidget tela;
-  tela.show();
-  executar(Novidades::avisoSeVersaoNova(&tela));
-  ASSERT_EQ(novidades_tela::avisosPedidos.size(), 1u);
-  const auto& mostradas = novidades_tela::avisosPedidos[0];
-  ASSERT_EQ(mostradas.size(), 3u);
-  EXPECT_EQ(mostradas[0]["versao"], "1.4.1");
-  EXPECT_EQ(mostradas[1]["versao"], "1.4.0");
-  EXPECT_EQ(mostradas[2]["versao"], "1.3.2");
-  EXPECT_EQ(preferencias.texto(QStringLiteral("vq_novidade_vista")), "1.4.1");
-
-  // The same version again: nothing.
-  executar(Novidades::avisoSeVersaoNova(&tela));
-  EXPECT_EQ(novidades_tela::avisosPedidos.size(), 1u);
-  // A screen that goes while the entries load gets nothing, but the version is recorded.
-  Novidades::_redefinir();
-  Novidades::instalar(preferencias, relogio);
-  preferencias.gravar(QStringLiteral("vq_novidade_vista"), QStringLiteral("1.2.0"));
-  servidor.responder("GET", "/novidades/vorane/novidades.json", Resposta::json(200, {{"versoes", {entradaNovidadesGuia("1.4.1")}}}).segura("doc"));
-  auto* outra = new QWidget;
-  auto aviso = Novidades::avisoSeVersaoNova(outra);
-  ASSERT_TRUE(servidor.esperarSegurados(1, "doc"));
-  delete outra;
-  servidor.liberar("doc");
-  executar(std::move(aviso));
-  EXPECT_EQ(novidades_tela::avisosPedidos.size(), 1u);
-  EXPECT_EQ(preferencias.texto(QStringLiteral("vq_novidade_vista")), "1.4.1");
 }
 
 TEST(Novidades, ComparacaoDeVersoesETextos) {

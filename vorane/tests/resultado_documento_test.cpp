@@ -1,7 +1,7 @@
 // The result answer and document readers: the player's team, the other humans, the typed reads
 // with their defaults and the end-of-match art paths.
 #include "src/api.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 
 #include <gtest/gtest.h>
 

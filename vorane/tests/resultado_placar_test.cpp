@@ -8,7 +8,7 @@
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "apoio/avisos_falsos.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,7 +1,7 @@
 #include "src/chat_social/entrada_chat_social.hpp"
 
 #include "src/api.hpp"
-#include "src/chat_slim/src/painel.hpp"
+#include "src/chat_slim/telas/painel.hpp"
 #include "src/chat_slim/src/textos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"

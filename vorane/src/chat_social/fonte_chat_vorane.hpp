@@ -14,7 +14,7 @@
 #include "base.hpp"
 #include "src/chat_slim/src/lido.hpp"
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/src/tema.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 #include "src/estado/notificador.hpp"
 
 #include <QHash>

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace leitura {
 
@@ -54,3 +55,15 @@ inline QString texto(const Json& v) {
 }
 
 }  // namespace leitura
+
+// The winning team of an end map: its "vencedor" truncated toward zero when that gives team 0
+// or 1; none otherwise (missing, text, not finite, another number), which the end screen counts
+// as not won. The match screen's sound and the end banner both read the winner through this.
+inline std::optional<int> vencedorDoFim(const Json& fim) {
+  if (!fim.is_object()) return std::nullopt;
+  const auto it = fim.find("vencedor");
+  if (it == fim.end() || !it->is_number()) return std::nullopt;
+  const double v = std::trunc(it->get<double>());
+  if (!std::isfinite(v) || v < 0 || v > 1) return std::nullopt;
+  return static_cast<int>(v);
+}

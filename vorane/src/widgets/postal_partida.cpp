@@ -11,7 +11,7 @@
 #include "src/plataforma/compartilhar.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/tarefas.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"

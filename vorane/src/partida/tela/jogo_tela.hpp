@@ -25,6 +25,7 @@
 #include "src/estado/notificador.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/leitura_partida.hpp"
 #include "src/partida/tela/jogo_tela_barra.hpp"
 #include "src/partida/metricas_partida.hpp"
 #include "src/partida/politica_grafica.hpp"
@@ -54,10 +55,6 @@
 #include <vector>
 
 
-// The winning team of an end map: its "vencedor" truncated toward zero when that gives team 0
-// or 1; none otherwise (missing, text, not finite, another number). The end screen reads the
-// winner through this too, so the sound and the banner always agree.
-std::optional<int> vencedorDoFim(const Json& fim);
 // A world coordinate of an aim point as sent: rounded half away from zero, kept a real number
 // (1233.5 -> 1234.0, -0.5 -> -1.0).
 double coordenadaMira(double v);

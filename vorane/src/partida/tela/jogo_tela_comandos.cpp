@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<int> vencedorDoFim(const Json& fim) {
-  if (!fim.is_object()) return std::nullopt;
-  const auto it = fim.find("vencedor");
-  if (it == fim.end() || !it->is_number()) return std::nullopt;
-  // Only 0 and 1 are teams: any other winner is none, which the end screen counts as not won.
-  const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < 0 || v > 1) return std::nullopt;
-  return static_cast<int>(v);
-}
-
 double coordenadaMira(double v) { return std::round(v); }
 
 std::optional<QString> textoChatDigitado(const QString& texto) {

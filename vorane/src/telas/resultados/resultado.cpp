@@ -9,7 +9,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_placar.hpp"
 #include "src/widgets/social_partida.hpp"
 #include "ui/kit/componentes.hpp"

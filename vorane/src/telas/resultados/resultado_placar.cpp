@@ -15,7 +15,7 @@
 #include "src/partida/tela/remake_partida.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "src/widgets/convite_grupo.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_recompensas.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/postal_partida.hpp"

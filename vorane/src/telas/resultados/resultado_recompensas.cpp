@@ -7,7 +7,7 @@
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/lobby/lobby_liga.hpp"
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

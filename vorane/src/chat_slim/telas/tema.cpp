@@ -1,4 +1,4 @@
-#include "src/chat_slim/src/tema.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "src/chat_slim/src/texto_da_fala.hpp"
+#include "src/chat_slim/telas/texto_da_fala.hpp"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "src/chat_slim/src/perfil.hpp"
+#include "src/chat_slim/telas/perfil.hpp"
 
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

@@ -15,10 +15,10 @@
 // poll, and the read mark never goes past what a fetch has shown.
 #pragma once
 
-#include "src/chat_slim/src/conversa.hpp"
+#include "src/chat_slim/telas/conversa.hpp"
 #include "src/chat_slim/src/lido.hpp"
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/src/tema.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
 
 #include <QHash>

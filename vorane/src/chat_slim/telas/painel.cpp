@@ -1,4 +1,4 @@
-#include "src/chat_slim/src/painel.hpp"
+#include "src/chat_slim/telas/painel.hpp"
 
 #include "src/chat_slim/src/vigia.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"

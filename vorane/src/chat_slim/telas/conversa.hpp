@@ -13,7 +13,7 @@
 #pragma once
 
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/src/tema.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
 #include "ui/kit/controles.hpp"
 

@@ -1,4 +1,4 @@
-#include "src/telas/resultados/resultado_documento.hpp"
+#include "src/partida/resultado_documento.hpp"
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
