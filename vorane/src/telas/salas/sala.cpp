@@ -161,9 +161,10 @@ QCoro::Task<> TelaSala::_convidar(QString tipo) {
       .membros = ids,
       .altura = 220,
       .acima = escolhaDoTime};
-  const std::optional<QString> id = co_await jogar_junto::escolherAmigo(this, jogo, std::move(opcoes));
-  if (!id || !vivo) co_return;
   // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<std::optional<QString>> escolha = jogar_junto::escolherAmigo(this, jogo, std::move(opcoes));
+  const std::optional<QString> id = co_await std::move(escolha);
+  if (!id || !vivo) co_return;
   const QString acao = QStringLiteral("convidar");
   const Json corpo = {{"id", u8(*id)}, {"tipo", u8(tipo)}, {"time", *time}};
   co_await _acao(acao, corpo);
