@@ -39,9 +39,9 @@ using tema::cores::ouro;
 using tema::cores::borda;
 using tema::cores::textoApagado;
 using tema::cores::acento;
+using tema::cores::superficie;
 constexpr QRgb verdeCorreio = 0xFF58E08F;
 constexpr QRgb fundoSelecionado = 0xFF123A46;
-using tema::cores::superficie;
 
 bool verdadeiro(const Json& carta, const char* chave) {
   if (!carta.is_object()) return false;

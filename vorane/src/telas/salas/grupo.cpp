@@ -39,7 +39,10 @@ using tema::cores::textoApagado;
 
 TelaGrupo::TelaGrupo(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_, QWidget* pai)
     : TelaJogarJunto(jogo_, std::move(abrirPartida_),
-                     {.nome = QStringLiteral("TelaGrupo"), .titulo = QStringLiteral("grupo_equipe"), .recurso = QStringLiteral("grupo"), .lerEmOrdem = true},
+                     {.nome = QStringLiteral("TelaGrupo"),
+                      .titulo = QStringLiteral("grupo_equipe"),
+                      .recurso = QStringLiteral("grupo"),
+                      .lerEmOrdem = true},
                      pai) {
   _iniciar();
 }

@@ -103,7 +103,9 @@ void jogar_junto::limpar(QLayout* l) {
   }
 }
 
-QWidget* jogar_junto::placa(QWidget* linha) { return new PainelVorane(linha, {.recuo = {0, 0, 0, 0}, .chanfro = 8, .opacidade = 0.7}); }
+QWidget* jogar_junto::placa(QWidget* linha) {
+  return new PainelVorane(linha, {.recuo = {0, 0, 0, 0}, .chanfro = 8, .opacidade = 0.7});
+}
 
 QWidget* jogar_junto::painel(const QString& nome, const QString& titulo) {
   auto* p = new QWidget;
@@ -138,7 +140,7 @@ QWidget* jogar_junto::linhaConvite(const Convite& c, const Textos& tx) {
 QCoro::Task<std::optional<QString>> jogar_junto::escolherAmigo(QWidget* tela, Jogo& jogo, OpcoesConvite op) {
   Jogo& j = jogo;
   const QString lingua = jogo.lingua;
-  std::function<QWidget*(std::function<void(QString)>)> construtor = [&j, op, lingua](std::function<void(QString)> fechar) -> QWidget* {
+  std::function<QWidget*(std::function<void(QString)>)> construtor = [&j, op, lingua](std::function<void(QString)> fechar) {
     QWidget* p = painel(op.nome, op.titulo);
     Api& api = j.api;
     auto* carrega = new CarregaApi(
@@ -204,7 +206,8 @@ QWidget* cenarioJogarJunto(QWidget* conteudo) {
   auto* pilha = new QWidget;
   auto* grade = new QGridLayout(pilha);
   grade->setContentsMargins(0, 0, 0, 0);
-  grade->addWidget(new CenarioMenu({.arte = QStringLiteral("assets/art/telas/fundo_sala.webp"), .profundidade = 0.84, .animar = true}), 0, 0);
+  const QString arte = QStringLiteral("assets/art/telas/fundo_sala.webp");
+  grade->addWidget(new CenarioMenu({.arte = arte, .profundidade = 0.84, .animar = true}), 0, 0);
   grade->addWidget(conteudo, 0, 0);
   return pilha;
 }
@@ -317,12 +320,14 @@ QCoro::Task<> TelaJogarJunto::_acao(QString acao, Json corpo) {
 
 void TelaJogarJunto::_mudouFila() {
   _redesenhar();
-  if (_jogaAPartida() && _fila.estado == EstadoFila::pronta && _fila.partidaPronta && !partidaAberta && primeiroPlano && jogar_junto::noTopo(this))
+  if (_jogaAPartida() && _fila.estado == EstadoFila::pronta && _fila.partidaPronta && !partidaAberta && primeiroPlano &&
+      jogar_junto::noTopo(this))
     semEsperar(_partida(*_fila.partidaPronta));
 }
 
 void TelaJogarJunto::_agendarAbertura() {
-  if (_aberturaAgendada || partidaAberta || !primeiroPlano || !_jogaAPartida() || _fila.estado != EstadoFila::pronta || !jogar_junto::noTopo(this))
+  if (_aberturaAgendada || partidaAberta || !primeiroPlano || !_jogaAPartida() || _fila.estado != EstadoFila::pronta ||
+      !jogar_junto::noTopo(this))
     return;
   _aberturaAgendada = true;
   QTimer::singleShot(0, this, [this] {

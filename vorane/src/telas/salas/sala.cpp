@@ -72,7 +72,8 @@ private:
 
 TelaSala::TelaSala(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_, QWidget* pai)
     : TelaJogarJunto(jogo_, std::move(abrirPartida_),
-                     {.nome = QStringLiteral("TelaSala"), .titulo = QStringLiteral("sala_titulo"), .recurso = QStringLiteral("sala")}, pai) {
+                     {.nome = QStringLiteral("TelaSala"), .titulo = QStringLiteral("sala_titulo"), .recurso = QStringLiteral("sala")},
+                     pai) {
   _iniciar();
 }
 
@@ -156,7 +157,8 @@ QCoro::Task<> TelaSala::_convidar(QString tipo) {
   };
   jogar_junto::OpcoesConvite opcoes{
       .nome = QStringLiteral("sala-painel-convidar"),
-      .titulo = tx.t(tipo == QLatin1String("espectador") ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
+      .titulo = tx.t(tipo == QLatin1String("espectador") ? QStringLiteral("sala_convidar_espectador")
+                                                          : QStringLiteral("sala_convidar_jogador")),
       .prefixo = QStringLiteral("sala-amigo-"),
       .membros = ids,
       .altura = 220,

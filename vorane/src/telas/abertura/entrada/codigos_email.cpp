@@ -70,7 +70,8 @@ void abrirRecuperarSenha(QWidget* contexto, Jogo& jogo, QString email, std::opti
 
 PainelConfirmarEmail::PainelConfirmarEmail(Textos tx, Jogo& jogo, std::function<void(bool)> fechar, QWidget* pai)
     : PainelPedido(tx, jogo, std::move(fechar), QStringLiteral("painel-confirmar-email"), entrada::larguraCodigos,
-                   tx.t(QStringLiteral("confirmar_email_titulo")), icones::iconeDe(Gx::correio, QColor::fromRgba(tema::cores::acento), 22), pai) {
+                   tx.t(QStringLiteral("confirmar_email_titulo")),
+                   icones::iconeDe(Gx::correio, QColor::fromRgba(tema::cores::acento), 22), pai) {
   auto* texto = new TextoVorane(_tx.t(QStringLiteral("confirmar_email_texto")), tema::corpoEstilo(13.5));
   texto->setObjectName(QStringLiteral("confirmar-texto"));
   _coluna->addWidget(texto);

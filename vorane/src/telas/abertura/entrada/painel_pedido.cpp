@@ -32,7 +32,8 @@ CampoVorane* campoSenha(const Textos& tx, const QString& chave, const QString& n
 }
 
 TextoVorane* textoCodigoEnviado(const Textos& tx, const QString& nome) {
-  auto* info = new TextoVorane(tx.t(QStringLiteral("codigo_enviado")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 600}));
+  auto* info = new TextoVorane(tx.t(QStringLiteral("codigo_enviado")),
+                               tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 600}));
   info->setObjectName(nome);
   return info;
 }
@@ -41,7 +42,11 @@ TextoVorane* textoCodigoEnviado(const Textos& tx, const QString& nome) {
 
 PainelPedido::PainelPedido(Textos tx, Jogo& jogo, std::function<void(bool)> fechar, const QString& nome, int largura, const QString& titulo,
                            QWidget* icone, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _fechar(std::move(fechar)), _coluna(entrada::colunaPainel(this, nome, largura, titulo, icone)) {}
+    : QWidget(pai),
+      _tx(std::move(tx)),
+      _jogo(jogo),
+      _fechar(std::move(fechar)),
+      _coluna(entrada::colunaPainel(this, nome, largura, titulo, icone)) {}
 
 bool PainelPedido::comecar() {
   if (_ocupado) return false;

@@ -68,8 +68,8 @@ QCoro::Task<> esperarOutroAparelho(QWidget* contexto, Jogo& jogo, Json handoff, 
 // ---- Ownership proof ----
 
 PainelProvarDono::PainelProvarDono(Textos tx, Jogo& jogo, Json corpo, std::function<void(bool)> fechar, QWidget* pai)
-    : PainelPedido(tx, jogo, std::move(fechar), QStringLiteral("painel-provar-dono"), entrada::larguraProva, tx.t(QStringLiteral("provar_titulo")),
-                   nullptr, pai),
+    : PainelPedido(tx, jogo, std::move(fechar), QStringLiteral("painel-provar-dono"), entrada::larguraProva,
+                   tx.t(QStringLiteral("provar_titulo")), nullptr, pai),
       _vale(textoServidor(corpo, "vale")) {
   const auto temSenha = corpo.is_object() ? corpo.find("temSenha") : corpo.end();
   _modoCodigo = !(corpo.is_object() && temSenha != corpo.end() && temSenha->is_boolean() && temSenha->get<bool>());

@@ -119,7 +119,8 @@ void CartaoCodigo::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
-  tema::pintarPainel(p, r.adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(tema::cores::superficie, 0.9), QColor::fromRgba(tema::cores::borda), 10);
+  tema::pintarPainel(p, r.adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(tema::cores::superficie, 0.9), QColor::fromRgba(tema::cores::borda),
+                     10);
   const auto rotulo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado), .peso = 600});
   tema::desenharTexto(p, QRectF(14, 12, r.width() - 28, rotulo.alturaLinha()), rotulo, _rotulo, Qt::AlignLeft | Qt::AlignTop, 1);
   auto estilo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(acento), .espaco = 3, .peso = 800});
