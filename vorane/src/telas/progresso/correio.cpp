@@ -39,9 +39,9 @@ using tema::cores::ouro;
 using tema::cores::borda;
 using tema::cores::textoApagado;
 using tema::cores::acento;
+using tema::cores::superficie;
 constexpr QRgb verdeCorreio = 0xFF58E08F;
 constexpr QRgb fundoSelecionado = 0xFF123A46;
-constexpr QRgb fundoCarta = 0xFF0F2133;
 
 bool verdadeiro(const Json& carta, const char* chave) {
   if (!carta.is_object()) return false;
@@ -50,19 +50,6 @@ bool verdadeiro(const Json& carta, const char* chave) {
 }
 
 QString duas(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-
-QScrollArea* rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);
-  return area;
-}
 
 }  // namespace
 
@@ -232,7 +219,7 @@ void ItemCarta::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
-  p.fillRect(r, selecionada ? QColor::fromRgba(fundoSelecionado) : tema::cor(fundoCarta, 0.85));
+  p.fillRect(r, selecionada ? QColor::fromRgba(fundoSelecionado) : tema::cor(superficie, 0.85));
   p.fillRect(QRectF(0, 0, 3, r.height()), corBarra());
   const double lado = 24;
   icones::desenhar(p, iconeCarta(textoServidor(carta, "icone")), QRectF(14, (r.height() - lado) / 2, lado, lado), corGlifo());
@@ -287,7 +274,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
 
   const QString corpo = textoServidor(carta, "texto");
   auto* texto = new TextoVorane(corpo, tema::corpoEstilo(14));
-  auto* areaTexto = rolagem(texto);
+  auto* areaTexto = CorpoListas::rolagem(texto);
   l->addWidget(areaTexto, 1);
   _textos << corpo;
 
@@ -337,7 +324,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
   l->addLayout(baixo);
 
   auto* painel = new PainelVorane(coluna, {.recuo = {16, 14, 16, 14},
-                                           .cor = QColor::fromRgba(fundoCarta),
+                                           .cor = QColor::fromRgba(superficie),
                                            .borda = QColor::fromRgba(borda),
                                            .chanfro = 12,
                                            .opacidade = 1.0});
@@ -377,40 +364,20 @@ void TelaCorreio::resizeEvent(QResizeEvent* e) {
 
 QWidget* TelaCorreio::_construir(const Json& documento) {
   _documento = documento;
-  auto* corpo = new QWidget;
-  corpo->setObjectName(QStringLiteral("correio-corpo"));
+  auto* corpo = new CorpoListas(QStringLiteral("correio-corpo"));
   // Built before the loader places it: the open letter reads its language from here.
   corpo->setLocale(locale());
-  auto* l = new QHBoxLayout(corpo);
-  l->setContentsMargins(12, 12, 12, 12);
-  l->setSpacing(12);
   _corpo = corpo;
   _preencher();
   return corpo;
 }
 
-void TelaCorreio::_reconstruir() {
-  // Taps rebuild from inside the tapped row's own event: the rebuild waits for the event to end.
-  if (_reconstruirPendente) return;
-  _reconstruirPendente = true;
-  QTimer::singleShot(0, this, [this] {
-    _reconstruirPendente = false;
-    _preencher();
-  });
-}
-
 void TelaCorreio::_preencher() {
   if (!_corpo) return;
   const Textos tx = Textos::de(this);
-  auto* l = static_cast<QHBoxLayout*>(_corpo->layout());
+  QHBoxLayout* l = _corpo->colunas();
   const int rolado = _rolagem ? _rolagem->verticalScrollBar()->value() : 0;
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  _corpo->esvaziar();
   const std::vector<Json> todas = correio::cartas(_documento);
   std::vector<Json> daAba;
   int pendentes = 0;
@@ -447,7 +414,7 @@ void TelaCorreio::_preencher() {
       ll->addWidget(new correio::ItemCarta(c, id && id == _selecionada, std::move(abrir), lista));
     }
     ll->addStretch(1);
-    auto* area = correio::rolagem(lista);
+    auto* area = CorpoListas::rolagem(lista);
     area->setObjectName(QStringLiteral("correio-rolagem"));
     le->addWidget(area, 1);
     _rolagem = area;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "src/widgets/corpo_listas.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 
@@ -127,7 +128,7 @@ public:
   correio::Carta* aberta() const;
   QWidget* resgatarTudo() const;
   // A rebuild is waiting for the current event to end.
-  bool reconstrucaoPendente() const { return _reconstruirPendente; }
+  bool reconstrucaoPendente() const { return _reconstrucao.pendente(); }
 
   // The operations of the screen (the rows and the letter call them).
   void escolherAba(int aba);
@@ -140,15 +141,16 @@ protected:
 
 private:
   QWidget* _construir(const Json& documento);
-  // Builds the two columns again from the last document, once the current event has ended.
-  void _reconstruir();
+  // Builds the two columns again from the last document, once the current event has ended (taps
+  // rebuild from inside the tapped row's own event).
+  void _reconstruir() { _reconstrucao.pedir(); }
   void _preencher();
   void _recarregar();
   void _jogoMudou();
   int _larguraEsquerda() const;
 
   CarregaApi* _carregador = nullptr;
-  QPointer<QWidget> _corpo;  // the loaded content, rebuilt in place
+  QPointer<CorpoListas> _corpo;  // the loaded content, rebuilt in place
   QPointer<QWidget> _esquerda;
   QPointer<QScrollArea> _rolagem;
   QPointer<correio::Carta> _aberta;
@@ -157,5 +159,5 @@ private:
   std::optional<int> _selecionada;
   bool _ocupado = false;
   int _ultimoBadge = -1;
-  bool _reconstruirPendente = false;
+  ReconstrucaoAdiada _reconstrucao{this, [this] { _preencher(); }};
 };

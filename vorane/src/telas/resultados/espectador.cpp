@@ -20,47 +20,24 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
-#include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace {
 
-constexpr QRgb kFundo = 0xFF060D16;
 constexpr QRgb kFaixa = 0xDB11192B;
-constexpr QRgb kAurora = 0xFF27E8D2;
 
+using casca_partida::fecharEDescartar;
+using casca_partida::idSeguro;
+using casca_partida::inteiroDe;
 using tarefas::semEsperar;
 
-QCoro::Task<> fecharEDescartar(std::unique_ptr<FonteObservacao> fonte) { co_await fonte->fechar(); }
-
-// An id that may become part of an asset path.
-bool idSeguro(const QString& id) {
-  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
-  return re.match(id).hasMatch();
-}
-
-std::optional<int> inteiroDe(const Json& mapa, const char* chave) {
-  if (!mapa.is_object()) return std::nullopt;
-  const auto it = mapa.find(chave);
-  return it == mapa.end() ? std::nullopt : sala_partida::inteiro(*it);
-}
-
 [[noreturn]] void semPartida() { throw ApiErro(QStringLiteral("sala_partida_ausente"), 409); }
-
-// The screen is still shown: alive and its route (when it has one) still on the stack.
-bool mostrada(const QPointer<TelaEspectador>& t, bool ativo) {
-  if (!t || !ativo) return false;
-  const Rota* r = Rota::de(t);
-  return !r || r->ativa();
-}
 
 }  // namespace
 
@@ -72,7 +49,7 @@ FaixaEspectador::FaixaEspectador(std::function<void()> aoFechar, QWidget* pai) :
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(12, 6, 6, 6);
   l->setSpacing(10);
-  l->addWidget(icones::iconeDe(Gx::olho, QColor::fromRgba(kAurora), 20));
+  l->addWidget(icones::iconeDe(Gx::olho, QColor::fromRgba(tema::cores::acento), 20));
   _texto = new TextoVorane(QString(), tema::corpoEstilo(13));
   _texto->setMaximumHeight(qRound(tema::corpoEstilo(13).alturaLinha() * 2) + 2);
   l->addWidget(_texto, 1, Qt::AlignVCenter);  // on the line of the glyph and the close button
@@ -92,12 +69,8 @@ void FaixaEspectador::paintEvent(QPaintEvent*) {
 
 // ---- The screen ----
 
-TelaEspectador::TelaEspectador(PartidaPronta partida_, QWidget* pai) : QWidget(pai), partida(std::move(partida_)) {
-  setObjectName(QStringLiteral("espectador"));
-  setFocusPolicy(Qt::StrongFocus);
-  _layout = new QVBoxLayout(this);
-  _layout->setContentsMargins(0, 0, 0, 0);
-  _layout->setSpacing(0);
+TelaEspectador::TelaEspectador(PartidaPronta partida_, QWidget* pai)
+    : CascaPartida(QStringLiteral("espectador"), pai), partida(std::move(partida_)) {
   _mostrar();
   // The source starts connecting at once.
   _fonte = std::make_unique<FonteObservacao>(partida.ws, partida.ingresso, relogio ? *relogio : Relogio::sistema());
@@ -225,7 +198,7 @@ QCoro::Task<> TelaEspectador::_preparar() {
     co_await ArtePartida::preCarregar(lista, [](double) {});
     // 11. The controls settings (read from the store at once).
     const ConfigControles controles = prefs ? ConfigControles::carregar(*prefs) : ConfigControles();
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     // 12. The arena with the hello's seed and flags.
     const std::optional<qint64> semente = ola.contains("semente") ? sala_partida::inteiro64(ola["semente"]) : std::nullopt;
     ArenaDef arenaDef = arenas::arenaDaPartida(partida.arena.toStdString(), sala_partida::flag(ola, "base_ampla"),
@@ -243,11 +216,11 @@ QCoro::Task<> TelaEspectador::_preparar() {
     _estado = std::move(estado);
     _mostrar();
   } catch (const ApiErro& e) {
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     vivo->_erro = e.codigo;
     vivo->_mostrar();
   } catch (...) {
-    if (!mostrada(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     vivo->_erro = QStringLiteral("sala_partida_ausente");
     vivo->_mostrar();
   }
@@ -260,25 +233,13 @@ QString TelaEspectador::_textoFaixa() const {
   return tx.t(QStringLiteral("sala_visao_time"), {{QStringLiteral("time"), lado}});
 }
 
-void TelaEspectador::_sair() {
-  Rota* rota = Rota::de(this);
-  if (!rota || !rota->ativa()) return;
-  Navegador* nav = rota->navegador();
-  if (rota->ehAtual()) nav->fechar();
-  else nav->remover(rota);
-}
-
 void TelaEspectador::_mostrar() {
   if (_estado && _fonte) {
     if (_jogoTela) {
       if (_faixa) _faixa->definirTexto(_textoFaixa());
       return;
     }
-    if (_pagina) {
-      _layout->removeWidget(_pagina);
-      _pagina->hide();
-      _pagina->deleteLater();
-    }
+    _tirarPagina();
     const QPointer<TelaEspectador> eu(this);
     auto* faixa = new FaixaEspectador([eu] {
       if (eu) eu->_sair();
@@ -298,44 +259,23 @@ void TelaEspectador::_mostrar() {
     _textoEspera->definirTexto(textoPagina());
     return;
   }
-  if (_pagina) {
-    _layout->removeWidget(_pagina);
-    _pagina->hide();
-    _pagina->deleteLater();
-  }
   const Textos tx = Textos::de(this);
-  auto* pagina = new QWidget(this);
-  pagina->setObjectName(QStringLiteral("espectador-") + vista());
-  auto* l = new QVBoxLayout(pagina);
-  l->setContentsMargins(16, 16, 16, 16);
-  l->setSpacing(0);
-  l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_espectador"))));
+  std::function<QWidget*(QWidget*)> aviso, legenda;
   if (_erro) {
-    // The notice takes the room below the header and centres itself in it.
-    l->addWidget(new EstadoVazio(textoPagina(), Gx::info), 1);
+    aviso = [this](QWidget*) -> QWidget* { return new EstadoVazio(textoPagina(), Gx::info); };
     _textoEspera = nullptr;
   } else {
-    l->addStretch(1);
-    l->addWidget(new Carregando({.tamanho = 40}), 0, Qt::AlignHCenter);
-    l->addSpacing(16);
-    auto* texto = new TextoVorane(textoPagina(), tema::corpoEstilo(15));
-    texto->definirAlinhamento(Qt::AlignHCenter);
-    _textoEspera = texto;
-    l->addWidget(texto, 0, Qt::AlignHCenter);
-    l->addStretch(1);
+    legenda = [this](QWidget*) -> QWidget* {
+      auto* texto = new TextoVorane(textoPagina(), tema::corpoEstilo(15));
+      texto->definirAlinhamento(Qt::AlignHCenter);
+      _textoEspera = texto;
+      return texto;
+    };
   }
-  _pagina = pagina;
-  _layout->addWidget(pagina);
+  _mostrarPaginaSimples(QStringLiteral("espectador-") + vista(), tx.t(QStringLiteral("sala_espectador")), aviso, legenda);
 }
 
-void TelaEspectador::changeEvent(QEvent* evento) {
-  QWidget::changeEvent(evento);
-  // The plain page is worded in the screen's language, known once it sits in its route.
-  if (evento->type() == QEvent::LocaleChange && _layout && !_estado) {
-    _textoEspera = nullptr;
-    _mostrar();
-  }
+void TelaEspectador::_reescreverPagina() {
+  _textoEspera = nullptr;
+  _mostrar();
 }
-
-void TelaEspectador::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor::fromRgba(kFundo)); }
-JogoTela* TelaEspectador::jogoTela() const { return _jogoTela.data(); }

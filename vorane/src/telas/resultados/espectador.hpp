@@ -1,8 +1,9 @@
 // The spectator screen: an invited spectator of a custom room watches the room's running match,
 // as one team sees it and 30 s behind. The screen connects through `FonteObservacao`, waits on a
-// plain page until the delayed stream begins, builds the client state from the server's hello
-// on the first snapshot (art, controls, arena with the hello's seed and flags) and then shows the
-// match screen in watch mode with a banner along its bottom edge.
+// plain page of the match shell (`CascaPartida`) until the delayed stream begins, builds the
+// client state from the server's hello on the first snapshot (art, controls, arena with the
+// hello's seed and flags) and then shows the match screen in watch mode with a banner along its
+// bottom edge.
 //
 //   auto* tela = new TelaEspectador(pronta);   // only `Nav::espectador` makes it
 //
@@ -13,6 +14,7 @@
 
 #include "base.hpp"
 #include "src/partida/registros.hpp"
+#include "src/telas/resultados/casca_partida.hpp"
 
 #include <QPointer>
 #include <QString>
@@ -25,8 +27,6 @@
 
 class EstadoCliente;
 class FonteObservacao;
-class JogoTela;
-class QVBoxLayout;
 class Relogio;
 class TextoVorane;
 
@@ -45,7 +45,7 @@ private:
   TextoVorane* _texto;
 };
 
-class TelaEspectador final : public QWidget {
+class TelaEspectador final : public CascaPartida {
   Q_OBJECT
 public:
   explicit TelaEspectador(PartidaPronta partida, QWidget* pai = nullptr);
@@ -64,7 +64,6 @@ public:
   // What the screen holds.
   FonteObservacao* fonte() const { return _fonte.get(); }
   EstadoCliente* estadoCliente() const { return _estado.get(); }
-  JogoTela* jogoTela() const;
   FaixaEspectador* faixa() const { return _faixa; }
   const std::optional<QString>& erro() const { return _erro; }
   int segundosEspera() const { return _segundosEspera; }
@@ -77,14 +76,13 @@ public:
   QString vista() const;
 
 protected:
-  void paintEvent(QPaintEvent*) override;
-  void changeEvent(QEvent* evento) override;
+  bool _emJogo() const override { return static_cast<bool>(_estado); }
+  void _reescreverPagina() override;
 
 private:
   void _mensagem(const Json& m);
   QCoro::Task<> _preparar();
   void _mostrar();
-  void _sair();
   void _fecharFonte();
   QString _textoFaixa() const;
 
@@ -100,12 +98,8 @@ private:
   int _segundosEspera = 30;
   bool _preparando = false;
   bool _encerrada = false;
-  bool _ativo = true;
   bool _fonteFechada = false;
 
-  QVBoxLayout* _layout = nullptr;
-  QPointer<QWidget> _pagina;
-  QPointer<JogoTela> _jogoTela;
   QPointer<FaixaEspectador> _faixa;
   QPointer<TextoVorane> _textoEspera;
 };

@@ -19,13 +19,10 @@
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,22 +33,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using casca_partida::fecharEDescartar;
+using casca_partida::idSeguro;
+using casca_partida::inteiroDe;
 using tarefas::semEsperar;
-
-QCoro::Task<> fecharEDescartarReplay(std::unique_ptr<FonteReplay> fonte) { co_await fonte->fechar(); }
-
-// An id that may become part of an asset path.
-bool idSeguroReplay(const QString& id) {
-  static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
-  return re.match(id).hasMatch();
-}
-
-// A member read as an integer (finite, within the int range); none otherwise.
-std::optional<int> inteiroDeReplay(const Json& mapa, const char* chave) {
-  if (!mapa.is_object()) return std::nullopt;
-  const auto it = mapa.find(chave);
-  return it == mapa.end() ? std::nullopt : sala_partida::inteiro(*it);
-}
 
 // Hides a match screen that is being replaced and deletes it (with the client state it drew,
 // which it keeps as a child) once control is back in the event loop.
@@ -65,12 +50,8 @@ void descartarJogo(JogoTela* tela) {
 
 // ---- The screen ----
 
-TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, QWidget* pai) : QWidget(pai), jogo(jogo_), partidaId(std::move(partidaId_)) {
-  setObjectName(QStringLiteral("replay"));
-  setFocusPolicy(Qt::StrongFocus);
-  _layout = new QVBoxLayout(this);
-  _layout->setContentsMargins(0, 0, 0, 0);
-  _layout->setSpacing(0);
+TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, QWidget* pai)
+    : CascaPartida(QStringLiteral("replay"), pai), jogo(jogo_), partidaId(std::move(partidaId_)) {
   _ciclo = connect(&CicloDeVida::instancia(), &CicloDeVida::mudou, this, [this] { _cicloMudou(); });
   _carregando = true;
   _mostrar();
@@ -89,15 +70,7 @@ TelaReplay::~TelaReplay() {
   for (const QPointer<JogoTela>& t : telas) delete t.data();
   delete _pagina.data();
   _estado.reset();
-  if (_fonte) semEsperar(fecharEDescartarReplay(std::move(_fonte)));
-}
-
-void TelaReplay::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor::fromRgba(tema::cores::fundo)); }
-
-void TelaReplay::changeEvent(QEvent* evento) {
-  QWidget::changeEvent(evento);
-  // The plain page is worded in the screen's language, known once it sits in its route.
-  if (evento->type() == QEvent::LocaleChange && _layout && !(_fonte && _estado)) _mostrar();
+  if (_fonte) semEsperar(fecharEDescartar(std::move(_fonte)));
 }
 
 QString TelaReplay::vista() const {
@@ -106,18 +79,9 @@ QString TelaReplay::vista() const {
   return QStringLiteral("carregando");
 }
 
-namespace {
-// The screen is still shown: alive and its route (when it has one) still on the stack.
-bool mostradaReplay(const QPointer<TelaReplay>& t, bool ativo) {
-  if (!t || !ativo) return false;
-  const Rota* r = Rota::de(t);
-  return !r || r->ativa();
-}
-}  // namespace
-
 QCoro::Task<> TelaReplay::_carregar() {
   const QPointer<TelaReplay> vivo(this);
-  if (!mostradaReplay(vivo, _ativo)) co_return;
+  if (!mostrada(vivo)) co_return;
   // 1. The spinner.
   _erroCarga = nullptr;
   _carregando = true;
@@ -127,7 +91,7 @@ QCoro::Task<> TelaReplay::_carregar() {
   try {
     // 2. The download.
     const Json resposta = co_await j.api.get(caminho, prazoDownload);
-    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     // 3. The recording and the names table.
     const auto itReplay = resposta.is_object() ? resposta.find("replay") : resposta.end();
     if (!resposta.is_object() || itReplay == resposta.end() || !itReplay->is_object()) throw std::runtime_error("replay ausente");
@@ -135,7 +99,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     std::map<int, std::string> nomes;
     if (const auto it = resposta.find("nomes"); it != resposta.end() && it->is_array()) {
       for (const Json& e : leitura::limitar(*it, 64, "replay.nomes")) {
-        const std::optional<int> slot = inteiroDeReplay(e, "slot");
+        const std::optional<int> slot = inteiroDe(e, "slot");
         if (!slot) continue;
         nomes[*slot] = textoServidor(e, "nome").toStdString();
       }
@@ -150,12 +114,12 @@ QCoro::Task<> TelaReplay::_carregar() {
     for (const Json& e : leitura::limitar(*itJogadores, 64, "replay.jogadores")) {
       if (!e.is_object()) throw std::runtime_error("jogador do replay não é um mapa");
       Json copia = e;
-      const std::optional<int> slot = inteiroDeReplay(e, "slot");
+      const std::optional<int> slot = inteiroDe(e, "slot");
       const auto nome = slot ? nomes.find(*slot) : nomes.end();
       copia["nome"] = nome != nomes.end() ? nome->second : std::string("\u2014");
       jogadores.push_back(std::move(copia));
     }
-    const std::optional<int> primeiroSlot = inteiroDeReplay(jogadores.front(), "slot");
+    const std::optional<int> primeiroSlot = inteiroDe(jogadores.front(), "slot");
     if (!primeiroSlot) throw std::runtime_error("slot do primeiro jogador ilegível");
     _gravacao = gravacao;
     _nomes = nomes;
@@ -168,19 +132,19 @@ QCoro::Task<> TelaReplay::_carregar() {
     co_await ArtePartida::definirQualidade(nivel);
     // 7. The art of the recording's arena and heroes. Only ids the tables know reach asset paths.
     QString arena = textoServidor(gravacao, "arena");
-    if (!idSeguroReplay(arena)) arena = QString::fromUtf8(arenas::arenaPorId(arena.toStdString()).id);
+    if (!idSeguro(arena)) arena = QString::fromUtf8(arenas::arenaPorId(arena.toStdString()).id);
     std::vector<std::pair<QString, int>> herois;
     for (const Json& e : jogadores) {
       const QString heroi = textoServidor(e, "heroi");
       if (!herois::heroiExiste(heroi.toStdString())) continue;
-      herois.emplace_back(heroi, inteiroDeReplay(e, "skin").value_or(0));
+      herois.emplace_back(heroi, inteiroDe(e, "skin").value_or(0));
     }
     const std::vector<QString> lista = ArtePartida::listaDaPartida(arena, herois);
     ArtePartida::conservarAnimacoes(lista);
     co_await ArtePartida::preCarregar(lista, [](double) {});
     // 8. The controls settings (read from the store at once).
     const ConfigControles controles = ConfigControles::carregar(prefs);
-    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     vivo->_controles = controles;
     // 9. The source, following the first recorded player.
     const Relogio& r = relogio ? *relogio : Relogio::sistema();
@@ -196,7 +160,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     vivo->_carregando = false;
     vivo->_mostrar();
   } catch (const ErroReplay& e) {
-    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     vivo->_descartarFonte();
     // The reader refuses a recording of another format or simulation version by this code.
     vivo->_erroCarga = std::string_view(e.what()) == "replay_versao"
@@ -205,7 +169,7 @@ QCoro::Task<> TelaReplay::_carregar() {
     vivo->_carregando = false;
     vivo->_mostrar();
   } catch (...) {
-    if (!mostradaReplay(vivo, vivo ? vivo->_ativo : false)) co_return;
+    if (!mostrada(vivo)) co_return;
     vivo->_descartarFonte();
     vivo->_erroCarga = std::current_exception();
     vivo->_carregando = false;
@@ -217,12 +181,12 @@ void TelaReplay::_descartarFonte() {
   disconnect(_assinatura);
   disconnect(_ouvinte);
   _estado.reset();
-  if (_fonte) semEsperar(fecharEDescartarReplay(std::move(_fonte)));
+  if (_fonte) semEsperar(fecharEDescartar(std::move(_fonte)));
 }
 
 const Json* TelaReplay::_jogadorDoSlot(int slot) const {
   for (const Json& j : _jogadores)
-    if (inteiroDeReplay(j, "slot") == slot) return &j;
+    if (inteiroDe(j, "slot") == slot) return &j;
   return nullptr;
 }
 
@@ -239,14 +203,14 @@ void TelaReplay::_renovarEstado() {
   Json roster = Json::array();
   for (const Json& j : _jogadores) roster.push_back(j);
   const ArenaDef& arena = arenas::arenaPorId(textoServidor(_gravacao, "arena").toStdString());
-  const int time = jogador ? inteiroDeReplay(*jogador, "time").value_or(0) : 0;
+  const int time = jogador ? inteiroDe(*jogador, "time").value_or(0) : 0;
   _estado = std::make_unique<EstadoCliente>(arena, _controles, _fonte->slot(), time, std::move(roster), TP(_lingua));
   // 4. The view it was built for.
   _geracaoMostrada = _fonte->geracaoVista();
 }
 
 void TelaReplay::_aoStatus() {
-  if (!mostradaReplay(QPointer<TelaReplay>(this), _ativo) || !_fonte) return;
+  if (!mostrada(this) || !_fonte) return;
   if (_fonte->geracaoVista() != _geracaoMostrada) {
     _renovarEstado();
     _mostrar();
@@ -257,14 +221,6 @@ void TelaReplay::_aoStatus() {
 
 void TelaReplay::_cicloMudou() {
   if (_fonte && CicloDeVida::instancia().estado() != EstadoCiclo::retomado) _fonte->pausar(true);
-}
-
-void TelaReplay::_sair() {
-  Rota* rota = Rota::de(this);
-  if (!rota || !rota->ativa()) return;
-  Navegador* nav = rota->navegador();
-  if (rota->ehAtual()) nav->fechar();
-  else nav->remover(rota);
 }
 
 void TelaReplay::_tocarPausar() {
@@ -302,11 +258,7 @@ void TelaReplay::_mostrar() {
       return;
     }
     QPointer<JogoTela> antigo = _jogoTela;
-    if (_pagina && _pagina != antigo) {
-      _layout->removeWidget(_pagina);
-      _pagina->hide();
-      _pagina->deleteLater();
-    }
+    if (_pagina != antigo) _tirarPagina();
     _pagina = nullptr;
     const Json* jogador = _jogadorDoSlot(_fonte->slot());
     auto* painel = new PainelReplay(*this);
@@ -333,33 +285,17 @@ void TelaReplay::_mostrar() {
     _jogoTela = nullptr;
     _pagina = nullptr;
   }
-  if (_pagina) {
-    _layout->removeWidget(_pagina);
-    _pagina->hide();
-    _pagina->deleteLater();
-  }
   const Textos tx = Textos::de(this);
-  auto* pagina = new QWidget(this);
-  pagina->setObjectName(QStringLiteral("replay-") + vista());
-  auto* l = new QVBoxLayout(pagina);
-  l->setContentsMargins(16, 16, 16, 16);
-  l->setSpacing(0);
-  auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("replay_titulo")));
-  l->addWidget(cabecalho);
+  std::function<QWidget*(QWidget*)> aviso;
   if (_erroCarga) {
-    // The error state takes the room below the header and centres itself in it.
     const QPointer<TelaReplay> vivo(this);
-    auto* erro = new EstadoErro(_erroCarga, [vivo] {
-      if (vivo && vivo->_ativo) semEsperar(vivo->_carregar());
-    }, pagina);
-    l->addWidget(erro, 1);
-  } else {
-    l->addStretch(1);
-    l->addWidget(new Carregando({.tamanho = 40}), 0, Qt::AlignHCenter);
-    l->addStretch(1);
+    aviso = [vivo, erro = _erroCarga](QWidget* pagina) -> QWidget* {
+      return new EstadoErro(erro, [vivo] {
+        if (vivo && vivo->_ativo) semEsperar(vivo->_carregar());
+      }, pagina);
+    };
   }
-  _pagina = pagina;
-  _layout->addWidget(pagina);
+  _mostrarPaginaSimples(QStringLiteral("replay-") + vista(), tx.t(QStringLiteral("replay_titulo")), aviso);
 }
 
 // ---- The control panel ----
@@ -413,7 +349,7 @@ PainelReplay::PainelReplay(TelaReplay& tela, QWidget* pai) : QWidget(pai), _tela
                                     tema::tituloEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento)})));
   linha2->addSpacing(12);
   std::vector<std::pair<int, QString>> jogadores;
-  for (const Json& j : tela._jogadores) jogadores.emplace_back(inteiroDeReplay(j, "slot").value_or(-1), rotuloJogador(j, tela._lingua));
+  for (const Json& j : tela._jogadores) jogadores.emplace_back(inteiroDe(j, "slot").value_or(-1), rotuloJogador(j, tela._lingua));
   _seguir = new SeletorVorane<int>({.valor = tela._fonte ? tela._fonte->slot() : 0,
                                      .opcoes = jogadores,
                                      .aoMudar = [t = &tela](const int& slot) {
@@ -468,4 +404,3 @@ void PainelReplay::paintEvent(QPaintEvent*) {
   p.setBrush(tema::cor(tema::cores::superficie, 0.92));
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
-JogoTela* TelaReplay::jogoTela() const { return _jogoTela.data(); }

@@ -1,7 +1,7 @@
 // The replay viewer: downloads a finished match's recording ("/partidas/<id>/replay"), prepares
-// its art and re-simulates it on this machine through `FonteReplay`, shown by the ordinary match
-// screen in watch mode with the viewer's control panel along its bottom edge (play and pause,
-// seek slider, time, speed, the followed player, close).
+// its art and re-simulates it on this machine through `FonteReplay`, shown in the match shell
+// (`CascaPartida`) by the ordinary match screen in watch mode with the viewer's control panel
+// along its bottom edge (play and pause, seek slider, time, speed, the followed player, close).
 //
 //   auto* tela = new TelaReplay(jogo, "p42");   // only `Nav::replay` makes it
 //
@@ -15,6 +15,7 @@
 
 #include "base.hpp"
 #include "src/partida/config_controles.hpp"
+#include "src/telas/resultados/casca_partida.hpp"
 
 #include <QPointer>
 #include <QString>
@@ -36,8 +37,6 @@ class FonteReplay;
 class GiroVorane;
 class IconeToque;
 class Jogo;
-class JogoTela;
-class QVBoxLayout;
 class Relogio;
 class TextoVorane;
 template <typename T>
@@ -84,7 +83,7 @@ private:
   GiroVorane* _giro = nullptr;
 };
 
-class TelaReplay final : public QWidget {
+class TelaReplay final : public CascaPartida {
   Q_OBJECT
 public:
   // The download's time limit.
@@ -105,7 +104,6 @@ public:
   // What the screen holds.
   FonteReplay* fonte() const { return _fonte.get(); }
   EstadoCliente* estadoCliente() const { return _estado.get(); }
-  JogoTela* jogoTela() const;
   PainelReplay* painel() const { return _painel; }
   std::exception_ptr erroCarga() const { return _erroCarga; }
   const std::vector<Json>& jogadores() const { return _jogadores; }
@@ -120,8 +118,8 @@ public:
   QCoro::Task<> _carregar();
 
 protected:
-  void paintEvent(QPaintEvent*) override;
-  void changeEvent(QEvent* evento) override;
+  bool _emJogo() const override { return _fonte && _estado; }
+  void _reescreverPagina() override { _mostrar(); }
 
 private:
   friend class PainelReplay;
@@ -129,7 +127,6 @@ private:
   void _renovarEstado();
   void _aoStatus();
   void _mostrar();
-  void _sair();
   void _tocarPausar();
   void _arrastar(double valor);
   void _soltar(double valor);
@@ -151,12 +148,8 @@ private:
   std::optional<double> _valorArrastado;
   ConfigControles _controles;
   bool _carregando = false;
-  bool _ativo = true;
 
-  // The page: loading or error under the header, or the match screen.
-  QVBoxLayout* _layout = nullptr;
-  QPointer<QWidget> _pagina;
-  QPointer<JogoTela> _jogoTela;
+  // The page (`_pagina`): loading or error under the header, or the match screen.
   QPointer<PainelReplay> _painel;
   std::pair<int, int> _chaveJogo{-1, -1};  // (followed slot, view generation) of `_jogoTela`
 };

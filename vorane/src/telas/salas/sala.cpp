@@ -6,63 +6,32 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
-#include "src/telas/salas/jogar_junto.hpp"
 #include "src/widgets/avatar_jogador.hpp"
-#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
-#include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 using jogar_junto::mapaDe;
 using jogar_junto::mapasDe;
 using jogar_junto::semEsperar;
+using jogar_junto::texto;
+using jogar_junto::u8;
+using jogar_junto::verdade;
 
 namespace {
 
 using tema::cores::ouro;
 using tema::cores::textoApagado;
-
-std::string u8Sala(const QString& s) { return s.toStdString(); }
-
-void limparSala(QLayout* l) {
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once (a tapped button may still be running), deleted later.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    } else if (QLayout* sub = item->layout()) {
-      limparSala(sub);
-    }
-    delete item;
-  }
-}
-
-TextoVorane* textoSala(const QString& t, const tema::EstiloTexto& e, const char* nome = nullptr) {
-  auto* w = new TextoVorane(t, e);
-  if (nome) w->setObjectName(QString::fromLatin1(nome));
-  return w;
-}
-
-bool verdade(const Json& m, const char* chave) {
-  const auto it = m.is_object() ? m.find(chave) : m.end();
-  return m.is_object() && it != m.end() && it->is_boolean() && it->get<bool>();
-}
 
 // The team of a member: 0 or 1 (anything else counts as none).
 int timeDe(const Json& m) {
@@ -71,18 +40,9 @@ int timeDe(const Json& m) {
 }
 
 QString nomeModoSala(const QString& modo, const QString& lingua) {
-  const std::string id = u8Sala(modo);
-  const std::string_view nome = arenas::modoPorId(id).nome.em(u8Sala(lingua));
+  const std::string id = u8(modo);
+  const std::string_view nome = arenas::modoPorId(id).nome.em(u8(lingua));
   return QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
-}
-
-QWidget* cenarioSala(QWidget* conteudo) {
-  auto* pilha = new QWidget;
-  auto* grade = new QGridLayout(pilha);
-  grade->setContentsMargins(0, 0, 0, 0);
-  grade->addWidget(new CenarioMenu({.arte = QStringLiteral("assets/art/telas/fundo_sala.webp"), .profundidade = 0.84, .animar = true}), 0, 0);
-  grade->addWidget(conteudo, 0, 0);
-  return pilha;
 }
 
 // A team column's plate: its colour at 5 % inside, at 30 % on the edge, corners of 8.
@@ -111,47 +71,15 @@ private:
 // ---- Creation and lifecycle ----
 
 TelaSala::TelaSala(Jogo& jogo_, partida::AbrirPartidaOnline abrirPartida_, QWidget* pai)
-    : QWidget(pai), jogo(jogo_), abrirPartida(std::move(abrirPartida_)), _fila(jogo_.fila()) {
-  setObjectName(QStringLiteral("TelaSala"));
-  const Textos tx(jogo.lingua);
-  auto* corpo = new QWidget;
-  _corpo = new QVBoxLayout(corpo);
-  _corpo->setContentsMargins(16, 10, 16, 14);
-  _corpo->setSpacing(8);
-  _tela = new TelaVorane({.titulo = tx.t(QStringLiteral("sala_titulo")), .corpo = corpo, .cenario = cenarioSala, .semMoedas = true});
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(_tela);
-
-  primeiroPlano = CicloDeVida::instancia().primeiroPlano();
-  connect(&CicloDeVida::instancia(), &CicloDeVida::mudou, this, [this](EstadoCiclo e) {
-    primeiroPlano = e == EstadoCiclo::retomado;
-    if (primeiroPlano) semEsperar(_carregar());
-  });
-  connect(&_fila, &Fila::mudou, this, &TelaSala::_mudouFila);
-  _redesenhar();
-  semEsperar(_carregar());
-  connect(&_pulso, &QTimer::timeout, this, [this] {
-    if (primeiroPlano) semEsperar(_carregar());
-  });
-  jogo.relogio().iniciar(_pulso, std::chrono::milliseconds(periodoMs));
-}
-
-TelaSala::~TelaSala() { _pulso.stop(); }
-
-void TelaSala::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  _agendarAbertura();
+    : TelaJogarJunto(jogo_, std::move(abrirPartida_),
+                     {.nome = QStringLiteral("TelaSala"), .titulo = QStringLiteral("sala_titulo"), .recurso = QStringLiteral("sala")},
+                     pai) {
+  _iniciar();
 }
 
 void TelaSala::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (height() != _alturaVista) _redesenhar();
-}
-
-void TelaSala::paintEvent(QPaintEvent* e) {
-  QWidget::paintEvent(e);
-  _agendarAbertura();
 }
 
 // ---- Derived values ----
@@ -196,129 +124,51 @@ QString TelaSala::modo() const {
 bool TelaSala::euJogador() const { return textoServidor(_eu(), "tipo") == QLatin1String("jogador"); }
 bool TelaSala::euEspectador() const { return textoServidor(_eu(), "tipo") == QLatin1String("espectador"); }
 
+std::optional<QString> TelaSala::_modoDaFila(const Json&) const {
+  if (!euJogador()) return std::nullopt;
+  return modo();
+}
+
 // ---- Server work ----
-
-QCoro::Task<> TelaSala::_carregar() {
-  if (carregando || partidaAberta) co_return;
-  const QPointer<TelaSala> vivo(this);
-  carregando = true;
-  Api& api = jogo.api;
-  try {
-    const QString caminho = QStringLiteral("/sala");
-    const Json r = co_await api.get(caminho);
-    if (!vivo) co_return;
-    carregando = false;
-    dados = r.is_object() ? r : Json::object();
-    erro.reset();
-    const Json fila = mapaDe(*dados, "fila");
-    // Only the room's players follow its queue.
-    if (euJogador() && fila.is_object() && textoServidor(fila, "estado") != QLatin1String("nenhuma") && _fila.estado == EstadoFila::parada)
-      _fila.acompanhar(modo());
-    _redesenhar();
-  } catch (const ApiErro& e) {
-    if (!vivo) co_return;
-    carregando = false;
-    erro = e.codigo;
-    _redesenhar();
-  } catch (...) {
-    if (vivo) carregando = false;
-    throw;
-  }
-}
-
-QCoro::Task<> TelaSala::_acao(QString acao, Json corpo) {
-  if (ocupado || partidaAberta) co_return;
-  const QPointer<TelaSala> vivo(this);
-  ocupado = true;
-  _redesenhar();
-  Api& api = jogo.api;
-  try {
-    const QString caminho = QStringLiteral("/sala/") + acao;
-    const Json envio = corpo.is_object() ? corpo : Json::object();
-    co_await api.post(caminho, envio);
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(vivo, std::current_exception());
-  }
-  if (!vivo) co_return;
-  ocupado = false;
-  _redesenhar();
-  co_await _carregar();
-}
 
 QCoro::Task<> TelaSala::_convidar(QString tipo) {
   const QPointer<TelaSala> vivo(this);
-  Jogo& j = jogo;
+  const QString lingua = jogo.lingua;
+  const Textos tx(lingua);
   QStringList ids;
   for (const Json& m : _membros()) ids << textoServidor(m, "id");
-  const QString lingua = jogo.lingua;
   auto time = std::make_shared<int>(tipo == QLatin1String("jogador") ? 1 : 0);
-  std::function<QWidget*(std::function<void(QString)>)> construtor = [&j, ids, lingua, tipo, time](std::function<void(QString)> fechar) -> QWidget* {
+  // The team the friend joins, above the friends.
+  const auto escolhaDoTime = [lingua, time]() -> QWidget* {
     const Textos tx(lingua);
-    auto* painel = new QWidget;
-    painel->setObjectName(QStringLiteral("sala-painel-convidar"));
-    auto* v = new QVBoxLayout(painel);
-    v->setContentsMargins(16, 12, 16, 16);
-    v->addWidget(new CabecalhoPainel(tx.t(tipo == QLatin1String("espectador") ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador"))));
-    Api& api = j.api;
-    auto* carrega = new CarregaApi(
-        {.carregar = [&api]() -> QCoro::Task<Json> { const QString caminho = QStringLiteral("/amigos");
-      co_return co_await api.get(caminho); },
-         .construir = [ids, lingua, fechar, time](QWidget*, const Json& d, std::function<void()>) -> QWidget* {
-           const Textos tx(lingua);
-           auto* w = new QWidget;
-           auto* wl = new QVBoxLayout(w);
-           wl->setContentsMargins(0, 0, 0, 0);
-           auto* seletor = new SeletorVorane<int>({.valor = *time,
-                                                   .opcoes = {{0, tx.t(QStringLiteral("sala_aurora"))}, {1, tx.t(QStringLiteral("sala_umbra"))}},
-                                                   .rotulo = tx.t(QStringLiteral("sala_aurora"))});
-           seletor->setObjectName(QStringLiteral("sala-convite-time"));
-           // The choice holds while the panel is open.
-           QPointer<SeletorVorane<int>> sv(seletor);
-           ParamsSeletor<int> ps = seletor->params();
-           ps.aoMudar = [time, sv](const int& t) {
-             *time = t;
-             if (sv) sv->definirValor(t);
-           };
-           seletor->definir(ps);
-           wl->addWidget(seletor);
-           std::vector<Json> amigos;
-           for (const Json& a : mapasDe(d, "amigos"))
-             if (!ids.contains(textoServidor(a, "id"))) amigos.push_back(a);
-           if (amigos.empty()) {
-             wl->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos));
-             return w;
-           }
-           auto* lista = new QWidget;
-           auto* lv = new QVBoxLayout(lista);
-           lv->setContentsMargins(0, 0, 0, 0);
-           for (const Json& a : amigos) {
-             const QString id = textoServidor(a, "id"), nome = textoServidor(a, "nome");
-             auto* linha = new QWidget;
-             auto* h = new QHBoxLayout(linha);
-             h->setContentsMargins(4, 4, 4, 4);
-             h->addWidget(new AvatarVorane({.id = id, .nome = nome, .avatar = textoServidor(a, "avatar"), .tamanho = 32}));
-             h->addWidget(textoSala(nome, tema::corpoEstilo(14)), 1);
-             auto* toque = new ToqueVorane(linha, {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = nome});
-             toque->setObjectName(QStringLiteral("sala-amigo-") + id);
-             lv->addWidget(toque);
-           }
-           lv->addStretch(1);
-           auto* rolagem = new QScrollArea;
-           rolagem->setFrameShape(QFrame::NoFrame);
-           rolagem->setWidgetResizable(true);
-           rolagem->setWidget(lista);
-           rolagem->setFixedHeight(220);
-           wl->addWidget(rolagem);
-           return w;
-         }});
-    v->addWidget(carrega);
-    return painel;
+    auto* seletor = new SeletorVorane<int>({.valor = *time,
+                                            .opcoes = {{0, tx.t(QStringLiteral("sala_aurora"))}, {1, tx.t(QStringLiteral("sala_umbra"))}},
+                                            .rotulo = tx.t(QStringLiteral("sala_aurora"))});
+    seletor->setObjectName(QStringLiteral("sala-convite-time"));
+    // The choice holds while the panel is open.
+    QPointer<SeletorVorane<int>> sv(seletor);
+    ParamsSeletor<int> ps = seletor->params();
+    ps.aoMudar = [time, sv](const int& t) {
+      *time = t;
+      if (sv) sv->definirValor(t);
+    };
+    seletor->definir(ps);
+    return seletor;
   };
-  const std::optional<QString> id = co_await componentes::abrirPainel<QString>(this, construtor);
-  if (!id || !vivo) co_return;
+  jogar_junto::OpcoesConvite opcoes{
+      .nome = QStringLiteral("sala-painel-convidar"),
+      .titulo = tx.t(tipo == QLatin1String("espectador") ? QStringLiteral("sala_convidar_espectador")
+                                                          : QStringLiteral("sala_convidar_jogador")),
+      .prefixo = QStringLiteral("sala-amigo-"),
+      .membros = ids,
+      .altura = 220,
+      .acima = escolhaDoTime};
   // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<std::optional<QString>> escolha = jogar_junto::escolherAmigo(this, jogo, std::move(opcoes));
+  const std::optional<QString> id = co_await std::move(escolha);
+  if (!id || !vivo) co_return;
   const QString acao = QStringLiteral("convidar");
-  const Json corpo = {{"id", u8Sala(*id)}, {"tipo", u8Sala(tipo)}, {"time", *time}};
+  const Json corpo = {{"id", u8(*id)}, {"tipo", u8(tipo)}, {"time", *time}};
   co_await _acao(acao, corpo);
 }
 
@@ -333,14 +183,11 @@ QCoro::Task<> TelaSala::_mudarTime(Json membro) {
     const QString lingua = jogo.lingua;
     std::function<QWidget*(std::function<void(QString)>)> construtor = [doAlvo, lingua](std::function<void(QString)> fechar) -> QWidget* {
       const Textos tx(lingua);
-      auto* painel = new QWidget;
-      painel->setObjectName(QStringLiteral("sala-painel-trocar"));
-      auto* v = new QVBoxLayout(painel);
-      v->setContentsMargins(16, 12, 16, 16);
-      v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_trocar_com"))));
+      QWidget* painel = jogar_junto::painel(QStringLiteral("sala-painel-trocar"), tx.t(QStringLiteral("sala_trocar_com")));
+      QLayout* v = painel->layout();
       for (const Json& m : doAlvo) {
         const QString id = textoServidor(m, "id");
-        auto* toque = new ToqueVorane(textoSala(textoServidor(m, "nome"), tema::corpoEstilo(14)), {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = textoServidor(m, "nome")});
+        auto* toque = new ToqueVorane(texto(textoServidor(m, "nome"), tema::corpoEstilo(14)), {.aoTocar = [fechar, id] { fechar(id); }, .rotulo = textoServidor(m, "nome")});
         toque->setObjectName(QStringLiteral("sala-trocar-") + id);
         v->addWidget(toque);
       }
@@ -350,7 +197,7 @@ QCoro::Task<> TelaSala::_mudarTime(Json membro) {
     if (!parceiro || !vivo) co_return;
   }
   Json corpo = {{"id", membro.contains("id") ? membro["id"] : Json()}, {"time", alvo}};
-  if (parceiro) corpo["trocar_com"] = u8Sala(*parceiro);
+  if (parceiro) corpo["trocar_com"] = u8(*parceiro);
   const QString acao = QStringLiteral("time");
   co_await _acao(acao, corpo);
 }
@@ -364,19 +211,16 @@ QCoro::Task<> TelaSala::_verObservadores() {
   const QString lingua = jogo.lingua;
   std::function<QWidget*(std::function<void(int)>)> construtor = [vivo, espectadores, lingua, podeTrocar](std::function<void(int)>) -> QWidget* {
     const Textos tx(lingua);
-    auto* painel = new QWidget;
-    painel->setObjectName(QStringLiteral("sala-painel-observadores"));
-    auto* v = new QVBoxLayout(painel);
-    v->setContentsMargins(16, 12, 16, 16);
-    v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_observadores"))));
+    QWidget* painel = jogar_junto::painel(QStringLiteral("sala-painel-observadores"), tx.t(QStringLiteral("sala_observadores")));
+    QLayout* v = painel->layout();
     for (const Json& m : espectadores) {
       auto* linha = new QWidget;
       linha->setObjectName(QStringLiteral("sala-observador"));
       auto* h = new QHBoxLayout(linha);
       h->setContentsMargins(0, 0, 0, 0);
       auto* nomes = new QVBoxLayout;
-      nomes->addWidget(textoSala(textoServidor(m, "nome"), tema::corpoEstilo(14)));
-      nomes->addWidget(textoSala(tx.t(timeDe(m) == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
+      nomes->addWidget(texto(textoServidor(m, "nome"), tema::corpoEstilo(14)));
+      nomes->addWidget(texto(tx.t(timeDe(m) == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")), tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
       h->addLayout(nomes, 1);
       if (podeTrocar) {
         const Json corpo = {{"id", m.contains("id") ? m["id"] : Json()}, {"time", 1 - std::max(0, timeDe(m))}};
@@ -417,49 +261,9 @@ QCoro::Task<> TelaSala::_assistir() {
   semEsperar(_carregar());
 }
 
-// ---- Queue ----
-
-void TelaSala::_mudouFila() {
-  _redesenhar();
-  if (euJogador() && _fila.estado == EstadoFila::pronta && _fila.partidaPronta && !partidaAberta && primeiroPlano && jogar_junto::noTopo(this))
-    semEsperar(_partida(*_fila.partidaPronta));
-}
-
-void TelaSala::_agendarAbertura() {
-  if (_aberturaAgendada || partidaAberta || !primeiroPlano || !euJogador() || _fila.estado != EstadoFila::pronta || !jogar_junto::noTopo(this)) return;
-  _aberturaAgendada = true;
-  QTimer::singleShot(0, this, [this] {
-    _aberturaAgendada = false;
-    _mudouFila();
-  });
-}
-
-QCoro::Task<> TelaSala::_partida(PartidaPronta pronta) {
-  if (partidaAberta) co_return;
-  partidaAberta = true;
-  const QPointer<TelaSala> vivo(this);
-  Jogo& j = jogo;
-  std::exception_ptr falha;
-  try {
-    const QPointer<QWidget> eu(this);
-    const partida::AbrirPartidaOnline abrir = abrirPartida;
-    co_await jogar_junto::jogarPartida(eu, j, abrir, pronta);
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  if (vivo) partidaAberta = false;
-  jogar_junto::limparAposPartida(QPointer<QWidget>(vivo.data()), j);
-  if (vivo) {
-    _redesenhar();
-    semEsperar(_carregar());
-  }
-  if (falha) std::rethrow_exception(falha);
-}
-
 // ---- Drawing ----
 
-void TelaSala::_redesenhar() {
-  limparSala(_corpo);
+void TelaSala::_desenhar() {
   _alturaVista = height();
   if (!dados) {
     if (erro) {
@@ -477,8 +281,6 @@ void TelaSala::_redesenhar() {
   } else {
     _corpo->addWidget(_naSala(), 1);
   }
-  _agendarAbertura();
-  emit redesenhado();
 }
 
 QWidget* TelaSala::_semSala() {
@@ -488,7 +290,7 @@ QWidget* TelaSala::_semSala() {
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(10);
-  v->addWidget(textoSala(tx.t(QStringLiteral("sala_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)})));
+  v->addWidget(texto(tx.t(QStringLiteral("sala_descricao")), tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)})));
   auto* criar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("sala_criar")),
                                  .aoTocar = ocupado ? std::function<void()>() : [vivo] { if (vivo) semEsperar(vivo->_acao(QStringLiteral("criar"), {{"modo", "classica"}})); },
                                  .estilo = EstiloBotao::ouro});
@@ -501,27 +303,18 @@ QWidget* TelaSala::_semSala() {
   }
   for (const Json& c : convites) {
     const Json id = c.contains("id") ? c["id"] : Json();
-    auto* linha = new QWidget;
-    linha->setObjectName(QStringLiteral("sala-convite"));
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(8, 6, 8, 6);
-    auto* nomes = new QVBoxLayout;
-    nomes->setSpacing(0);
-    nomes->addWidget(textoSala(textoServidor(mapaDe(c, "lider"), "nome"), tema::corpoEstilo(14)));
+    const auto responder = [this, vivo, id](bool sim) -> std::function<void()> {
+      if (ocupado) return {};
+      return [vivo, id, sim] { if (vivo) semEsperar(vivo->_acao(QStringLiteral("responder"), {{"id", id}, {"aceitar", sim}})); };
+    };
     const bool espectador = textoServidor(c, "tipo") == QLatin1String("espectador");
-    nomes->addWidget(textoSala(tx.t(espectador ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
-                           tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
-    h->addLayout(nomes, 1);
-    for (const bool sim : {true, false}) {
-      auto* b = new IconeToque(sim ? Gx::check : Gx::fechar,
-                               {.aoTocar = ocupado ? std::function<void()>() : [vivo, id, sim] {
-                                 if (vivo) semEsperar(vivo->_acao(QStringLiteral("responder"), {{"id", id}, {"aceitar", sim}}));
-                               },
-                                .rotulo = tx.t(sim ? QStringLiteral("aceitar") : QStringLiteral("recusar"))});
-      b->setObjectName(sim ? QStringLiteral("sala-convite-aceitar") : QStringLiteral("sala-convite-recusar"));
-      h->addWidget(b);
-    }
-    v->addWidget(new PainelVorane(linha, {.recuo = {0, 0, 0, 0}, .chanfro = 8, .opacidade = 0.7}));
+    v->addWidget(jogar_junto::linhaConvite(
+        {.prefixo = QStringLiteral("sala"),
+         .titulo = textoServidor(mapaDe(c, "lider"), "nome"),
+         .detalhe = tx.t(espectador ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
+         .aceitar = responder(true),
+         .recusar = responder(false)},
+        tx));
   }
   v->addStretch(1);
   return w;
@@ -535,7 +328,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
   coluna->setObjectName(time == 0 ? QStringLiteral("sala-time-0") : QStringLiteral("sala-time-1"));
   auto* v = new QVBoxLayout(coluna);
   v->setContentsMargins(10, 8, 10, 10);
-  v->addWidget(textoSala(tx.t(time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")).toUpper(), tema::tituloEstilo(14, {.cor = cor})));
+  v->addWidget(texto(tx.t(time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra")).toUpper(), tema::tituloEstilo(14, {.cor = cor})));
   auto* fileira = new QWidget;
   fileira->setFixedHeight(alturaSlot);
   auto* h = new QHBoxLayout(fileira);
@@ -555,7 +348,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
       const Json& m = jogadores[static_cast<std::size_t>(i)];
       const QString id = textoServidor(m, "id"), nome = textoServidor(m, "nome");
       vv->addWidget(new AvatarJogador({.id = id, .nome = nome, .asset = avatar_jogador::caminhoColecao(textoServidor(m, "avatar")), .tamanho = 34}), 0, Qt::AlignHCenter);
-      auto* n = textoSala(nome, tema::corpoEstilo(11));
+      auto* n = texto(nome, tema::corpoEstilo(11));
       n->definirMaxLinhas(1);
       n->definirAlinhamento(Qt::AlignHCenter);
       vv->addWidget(n);
@@ -582,7 +375,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
     } else {
       vv->addStretch(1);
       vv->addWidget(icones::iconeDe(Gx::configuracoes, QColor::fromRgba(textoApagado), 22), 0, Qt::AlignHCenter);
-      auto* ia = textoSala(tx.t(QStringLiteral("sala_vaga_ia")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(textoApagado)}), "sala-vaga-ia-texto");
+      auto* ia = texto(tx.t(QStringLiteral("sala_vaga_ia")), tema::corpoEstilo(10, {.cor = QColor::fromRgba(textoApagado)}), "sala-vaga-ia-texto");
       ia->definirAlinhamento(Qt::AlignHCenter);
       vv->addWidget(ia);
       vv->addStretch(1);
@@ -610,13 +403,13 @@ QWidget* TelaSala::_naSala() {
   auto* seletor = new SeletorVorane<QString>({.valor = modo(),
                                               .opcoes = opcoes,
                                               .aoMudar = podeModo ? std::function<void(const QString&)>([vivo](const QString& m) {
-                                                if (vivo) semEsperar(vivo->_acao(QStringLiteral("modo"), {{"modo", u8Sala(m)}}));
+                                                if (vivo) semEsperar(vivo->_acao(QStringLiteral("modo"), {{"modo", u8(m)}}));
                                               })
                                                                   : std::function<void(const QString&)>(),
                                               .rotulo = tx.t(QStringLiteral("modo"))});
   seletor->setObjectName(QStringLiteral("sala-modo"));
   linhaModo->addWidget(seletor);
-  linhaModo->addWidget(textoSala(tx.t(QStringLiteral("sala_sem_recompensas")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
+  linhaModo->addWidget(texto(tx.t(QStringLiteral("sala_sem_recompensas")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
   linhaModo->addStretch(1);
   v->addLayout(linhaModo);
   // 2. Teams.
@@ -631,7 +424,7 @@ QWidget* TelaSala::_naSala() {
   int espectadores = 0;
   for (const Json& m : _membros())
     if (textoServidor(m, "tipo") == QLatin1String("espectador")) ++espectadores;
-  auto* link = new ToqueVorane(textoSala(tx.t(QStringLiteral("sala_observadores")) + QStringLiteral(" (") + QString::number(espectadores) + QStringLiteral(")"),
+  auto* link = new ToqueVorane(texto(tx.t(QStringLiteral("sala_observadores")) + QStringLiteral(" (") + QString::number(espectadores) + QStringLiteral(")"),
                                      tema::corpoEstilo(13, {.cor = QColor::fromRgba(corAurora)})),
                                {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_verObservadores()); }, .rotulo = tx.t(QStringLiteral("sala_observadores"))});
   link->setObjectName(QStringLiteral("sala-observadores"));

@@ -69,25 +69,20 @@ void abrirRecuperarSenha(QWidget* contexto, Jogo& jogo, QString email, std::opti
 // ---- Confirmation ----
 
 PainelConfirmarEmail::PainelConfirmarEmail(Textos tx, Jogo& jogo, std::function<void(bool)> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _fechar(std::move(fechar)) {
-  setObjectName(QStringLiteral("painel-confirmar-email"));
-  setMinimumWidth(entrada::larguraCodigos - 32);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-  l->addWidget(new CabecalhoPainel(_tx.t(QStringLiteral("confirmar_email_titulo")),
-                                   icones::iconeDe(Gx::correio, QColor::fromRgba(tema::cores::acento), 22)));
+    : PainelPedido(tx, jogo, std::move(fechar), QStringLiteral("painel-confirmar-email"), entrada::larguraCodigos,
+                   tx.t(QStringLiteral("confirmar_email_titulo")),
+                   icones::iconeDe(Gx::correio, QColor::fromRgba(tema::cores::acento), 22), pai) {
   auto* texto = new TextoVorane(_tx.t(QStringLiteral("confirmar_email_texto")), tema::corpoEstilo(13.5));
   texto->setObjectName(QStringLiteral("confirmar-texto"));
-  l->addWidget(texto);
+  _coluna->addWidget(texto);
   _codigo = entrada::campoCodigo(_tx);
-  l->addWidget(_codigo);
+  _coluna->addWidget(_codigo);
   _erro = entrada::textoVivo(tema::cores::erro);
   _erro->setObjectName(QStringLiteral("confirmar-erro"));
-  l->addWidget(_erro);
+  _coluna->addWidget(_erro);
   _info = entrada::textoVivo(tema::cores::acento);
   _info->setObjectName(QStringLiteral("confirmar-info"));
-  l->addWidget(_info);
+  _coluna->addWidget(_info);
   auto* linha = new QHBoxLayout;
   linha->setSpacing(12);
   _reenviar = new LinkVorane(_tx.t(QStringLiteral("reenviar_codigo")));
@@ -97,9 +92,9 @@ PainelConfirmarEmail::PainelConfirmarEmail(Textos tx, Jogo& jogo, std::function<
   _confirmar = new BotaoVorane({.rotulo = _tx.t(QStringLiteral("confirmar"))});
   _confirmar->setObjectName(QStringLiteral("confirmar-confirmar"));
   linha->addWidget(_confirmar);
-  l->addLayout(linha);
+  _coluna->addLayout(linha);
   connect(_codigo->editor(), &QLineEdit::returnPressed, this, [this] { [[maybe_unused]] auto t = _confirmarCodigo(); });
-  atualizar();
+  _atualizar();
 }
 
 void PainelConfirmarEmail::showEvent(QShowEvent* e) {
@@ -109,7 +104,7 @@ void PainelConfirmarEmail::showEvent(QShowEvent* e) {
   QTimer::singleShot(0, _codigo->editor(), [ed = _codigo->editor()] { ed->setFocus(Qt::OtherFocusReason); });
 }
 
-void PainelConfirmarEmail::atualizar() {
+void PainelConfirmarEmail::_atualizar() {
   _reenviar->definir(_tx.t(QStringLiteral("reenviar_codigo")),
                      {.aoTocar = _ocupado ? std::function<void()>() : std::function<void()>([this] { [[maybe_unused]] auto t = _reenviarCodigo(); })});
   ParamsBotao p = _confirmar->params();
@@ -118,29 +113,11 @@ void PainelConfirmarEmail::atualizar() {
   _confirmar->definir(std::move(p));
 }
 
-bool PainelConfirmarEmail::comecar() {
-  if (_ocupado) return false;
-  _ocupado = true;
-  entrada::definirTextoVivo(_erro, QString());
-  atualizar();
-  return true;
-}
-
-void PainelConfirmarEmail::terminar(const QPointer<PainelConfirmarEmail>& vivo, std::exception_ptr falha) {
-  if (!aceite_documentos::aindaMostrado(vivo)) return;
-  if (falha) entrada::definirTextoVivo(_erro, entrada::mensagemFalha(_tx, falha));
-  _ocupado = false;
-  atualizar();
-}
-
 QCoro::Task<> PainelConfirmarEmail::_confirmarCodigo() {
-  if (!comecar()) co_return;
-  const QPointer<PainelConfirmarEmail> vivo(this);
-  Jogo& jogo = _jogo;
-  std::exception_ptr falha;
-  try {
+  const QString codigo = _codigo->editor()->text().trimmed();
+  std::function<QCoro::Task<bool>()> pedido = [&jogo = _jogo, codigo]() -> QCoro::Task<bool> {
     Json corpo = Json::object();
-    corpo["codigo"] = _codigo->editor()->text().trimmed().toStdString();
+    corpo["codigo"] = codigo.toStdString();
     const QString caminho = QStringLiteral("/auth/email/confirmar");
     co_await jogo.api.post(caminho, std::move(corpo));
     // The code is used up once the server took it: the panel closes confirmed whatever the
@@ -148,31 +125,25 @@ QCoro::Task<> PainelConfirmarEmail::_confirmarCodigo() {
     jogo.confirmarEmail = false;
     emit jogo.mudou();
     entrada::recarregarEstadoEmSegundoPlano(jogo);
-    if (aceite_documentos::aindaMostrado(vivo)) {
-      _ocupado = false;
-      _fechar(true);
-    }
-    co_return;
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  terminar(vivo, falha);
+    co_return true;
+  };
+  // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<> envio = _pedir(std::move(pedido));
+  co_await std::move(envio);
 }
 
 QCoro::Task<> PainelConfirmarEmail::_reenviarCodigo() {
-  if (!comecar()) co_return;
   const QPointer<PainelConfirmarEmail> vivo(this);
-  Jogo& jogo = _jogo;
-  std::exception_ptr falha;
-  try {
+  std::function<QCoro::Task<bool>()> pedido = [this, vivo, &jogo = _jogo]() -> QCoro::Task<bool> {
     const QString caminho = QStringLiteral("/auth/email/codigo");
     const Json vazio = Json::object();
     co_await jogo.api.post(caminho, vazio);
     if (aceite_documentos::aindaMostrado(vivo)) entrada::definirTextoVivo(_info, _tx.t(QStringLiteral("codigo_enviado")));
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  terminar(vivo, falha);
+    co_return false;
+  };
+  // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<> envio = _pedir(std::move(pedido));
+  co_await std::move(envio);
 }
 
 // ---- Password reset ----
@@ -180,12 +151,7 @@ QCoro::Task<> PainelConfirmarEmail::_reenviarCodigo() {
 PainelRecuperarSenha::PainelRecuperarSenha(Textos tx, Jogo& jogo, QString titulo, QString email, std::function<void(bool)> fechar,
                                            QWidget* pai)
     : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _fechar(std::move(fechar)) {
-  setObjectName(QStringLiteral("painel-recuperar-senha"));
-  setMinimumWidth(entrada::larguraCodigos - 32);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-  l->addWidget(new CabecalhoPainel(titulo));
+  QVBoxLayout* l = entrada::colunaPainel(this, QStringLiteral("painel-recuperar-senha"), entrada::larguraCodigos, titulo);
   _email = entrada::campoEmail(_tx, email);
   l->addWidget(_email);
   _etapa = new QVBoxLayout;
@@ -206,16 +172,10 @@ void PainelRecuperarSenha::segundaEtapa() {
   _enviarCodigo->hide();
   _enviarCodigo->deleteLater();
   _enviarCodigo = nullptr;
-  auto* info = new TextoVorane(_tx.t(QStringLiteral("codigo_enviado")),
-                               tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 600}));
-  info->setObjectName(QStringLiteral("recuperar-info"));
-  _etapa->addWidget(info);
+  _etapa->addWidget(entrada::textoCodigoEnviado(_tx, QStringLiteral("recuperar-info")));
   _codigo = entrada::campoCodigo(_tx);
   _etapa->addWidget(_codigo);
-  _senha = new CampoVorane(controles::campoVorane(_tx.t(QStringLiteral("senha_nova"))));
-  _senha->setObjectName(QStringLiteral("campo-senha-nova"));
-  _senha->editor()->setEchoMode(QLineEdit::Password);
-  _senha->editor()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  _senha = entrada::campoSenha(_tx, QStringLiteral("senha_nova"), QStringLiteral("campo-senha-nova"));
   _etapa->addWidget(_senha);
   _trocar = new BotaoVorane({.rotulo = _tx.t(QStringLiteral("trocar_senha")), .aoTocar = [this] {
                                [[maybe_unused]] auto t = _redefinir();

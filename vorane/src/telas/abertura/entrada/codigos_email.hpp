@@ -7,6 +7,7 @@
 
 #include "base.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/telas/abertura/entrada/painel_pedido.hpp"
 
 #include <QPointer>
 #include <QString>
@@ -48,36 +49,26 @@ void recarregarEstadoEmSegundoPlano(Jogo& jogo);
 }  // namespace entrada
 
 // The confirmation panel's content.
-class PainelConfirmarEmail final : public QWidget {
+class PainelConfirmarEmail final : public PainelPedido {
   Q_OBJECT
 public:
   PainelConfirmarEmail(Textos tx, Jogo& jogo, std::function<void(bool)> fechar, QWidget* pai = nullptr);
 
   CampoVorane* codigo() const { return _codigo; }
-  TextoVorane* erro() const { return _erro; }
   TextoVorane* info() const { return _info; }
   LinkVorane* reenviar() const { return _reenviar; }
   BotaoVorane* confirmar() const { return _confirmar; }
-  bool ocupado() const { return _ocupado; }
 
   QCoro::Task<> _confirmarCodigo();
   QCoro::Task<> _reenviarCodigo();
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void _atualizar() override;
 
 private:
-  bool comecar();
-  void terminar(const QPointer<PainelConfirmarEmail>& vivo, std::exception_ptr falha);
-  void atualizar();
-
-  const Textos _tx;
-  Jogo& _jogo;
-  std::function<void(bool)> _fechar;
-  bool _ocupado = false;
   bool _focado = false;
   CampoVorane* _codigo;
-  TextoVorane* _erro;
   TextoVorane* _info;
   LinkVorane* _reenviar;
   BotaoVorane* _confirmar;

@@ -68,15 +68,11 @@ QCoro::Task<> esperarOutroAparelho(QWidget* contexto, Jogo& jogo, Json handoff, 
 // ---- Ownership proof ----
 
 PainelProvarDono::PainelProvarDono(Textos tx, Jogo& jogo, Json corpo, std::function<void(bool)> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx)), _jogo(jogo), _vale(textoServidor(corpo, "vale")), _fechar(std::move(fechar)) {
-  setObjectName(QStringLiteral("painel-provar-dono"));
-  setMinimumWidth(entrada::larguraProva - 32);
+    : PainelPedido(tx, jogo, std::move(fechar), QStringLiteral("painel-provar-dono"), entrada::larguraProva,
+                   tx.t(QStringLiteral("provar_titulo")), nullptr, pai),
+      _vale(textoServidor(corpo, "vale")) {
   const auto temSenha = corpo.is_object() ? corpo.find("temSenha") : corpo.end();
   _modoCodigo = !(corpo.is_object() && temSenha != corpo.end() && temSenha->is_boolean() && temSenha->get<bool>());
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(10);
-  l->addWidget(new CabecalhoPainel(_tx.t(QStringLiteral("provar_titulo"))));
   const auto mascarado = corpo.is_object() ? corpo.find("emailMascarado") : corpo.end();
   const QString email = corpo.is_object() && mascarado != corpo.end() && mascarado->is_string()
                             ? QString::fromStdString(mascarado->get<std::string>())
@@ -84,16 +80,16 @@ PainelProvarDono::PainelProvarDono(Textos tx, Jogo& jogo, Json corpo, std::funct
   // The masked address is the server's text: shown as it came, never as markup.
   auto* texto = new TextoVorane(_tx.t(QStringLiteral("provar_texto"), {{QStringLiteral("email"), email}}), tema::corpoEstilo(13.5));
   texto->setObjectName(QStringLiteral("provar-texto"));
-  l->addWidget(texto);
+  _coluna->addWidget(texto);
   _modo = new QVBoxLayout;
   _modo->setContentsMargins(0, 0, 0, 0);
-  l->addLayout(_modo);
+  _coluna->addLayout(_modo);
   _erro = entrada::textoVivo(tema::cores::erro);
   _erro->setObjectName(QStringLiteral("provar-erro"));
-  l->addWidget(_erro);
+  _coluna->addWidget(_erro);
   _rodape = new QVBoxLayout;
   _rodape->setContentsMargins(0, 0, 0, 0);
-  l->addLayout(_rodape);
+  _coluna->addLayout(_rodape);
   montar();
 }
 
@@ -118,10 +114,7 @@ void PainelProvarDono::montar() {
     return [this, acao] { [[maybe_unused]] auto t = (this->*acao)(); };
   };
   if (!_modoCodigo) {
-    _senha = new CampoVorane(controles::campoVorane(_tx.t(QStringLiteral("senha_atual"))));
-    _senha->setObjectName(QStringLiteral("campo-senha-atual"));
-    _senha->editor()->setEchoMode(QLineEdit::Password);
-    _senha->editor()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    _senha = entrada::campoSenha(_tx, QStringLiteral("senha_atual"), QStringLiteral("campo-senha-atual"));
     _senha->editor()->setText(_textoSenha);
     l->addWidget(_senha);
     _usarCodigo = new LinkVorane(_tx.t(QStringLiteral("usar_codigo")), {.aoTocar = [this] {
@@ -134,10 +127,7 @@ void PainelProvarDono::montar() {
     l->addWidget(_usarCodigo, 0, Qt::AlignLeft);
   } else {
     if (_enviado) {
-      auto* info = new TextoVorane(_tx.t(QStringLiteral("codigo_enviado")),
-                                   tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 600}));
-      info->setObjectName(QStringLiteral("provar-info"));
-      l->addWidget(info);
+      l->addWidget(entrada::textoCodigoEnviado(_tx, QStringLiteral("provar-info")));
       _codigo = entrada::campoCodigo(_tx);
       _codigo->editor()->setText(_textoCodigo);
       l->addWidget(_codigo);
@@ -158,36 +148,19 @@ void PainelProvarDono::montar() {
   if (_confirmar) _rodape->addWidget(_confirmar, 0, Qt::AlignRight);
 }
 
-bool PainelProvarDono::comecar() {
-  if (_ocupado) return false;
-  _ocupado = true;
-  entrada::definirTextoVivo(_erro, QString());
-  montar();
-  return true;
-}
-
-void PainelProvarDono::terminar(const QPointer<PainelProvarDono>& vivo, std::exception_ptr falha) {
-  if (!aceite_documentos::aindaMostrado(vivo)) return;
-  if (falha) entrada::definirTextoVivo(_erro, entrada::mensagemFalha(_tx, falha));
-  _ocupado = false;
-  montar();
-}
-
 QCoro::Task<> PainelProvarDono::_pedirCodigo() {
-  if (!comecar()) co_return;
   const QPointer<PainelProvarDono> vivo(this);
-  Jogo& jogo = _jogo;
-  std::exception_ptr falha;
-  try {
+  std::function<QCoro::Task<bool>()> pedido = [this, vivo, &jogo = _jogo, vale = _vale]() -> QCoro::Task<bool> {
     Json corpo = Json::object();
-    corpo["vale"] = _vale.toStdString();
+    corpo["vale"] = vale.toStdString();
     const QString caminho = QStringLiteral("/auth/social/codigo");
     co_await jogo.api.post(caminho, std::move(corpo));
     if (aceite_documentos::aindaMostrado(vivo)) _enviado = true;
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  terminar(vivo, falha);
+    co_return false;
+  };
+  // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<> envio = _pedir(std::move(pedido));
+  co_await std::move(envio);
 }
 
 QCoro::Task<> PainelProvarDono::_confirmarProva() {
@@ -198,26 +171,17 @@ QCoro::Task<> PainelProvarDono::_confirmarProva() {
     entrada::definirTextoVivo(_erro, _tx.erro(_modoCodigo ? QStringLiteral("codigo_invalido") : QStringLiteral("credenciais_invalidas")));
     co_return;
   }
-  if (!comecar()) co_return;
-  const QPointer<PainelProvarDono> vivo(this);
-  Jogo& jogo = _jogo;
-  const QString vale = _vale;
   const bool porCodigo = _modoCodigo;
-  std::exception_ptr falha;
-  try {
+  std::function<QCoro::Task<bool>()> pedido = [&jogo = _jogo, vale = _vale, valor, porCodigo]() -> QCoro::Task<bool> {
     const std::optional<QString> senha = porCodigo ? std::nullopt : std::optional<QString>(valor);
     const std::optional<QString> codigo = porCodigo ? std::optional<QString>(valor) : std::nullopt;
     QCoro::Task<Json> prova = jogo.confirmarSocial(vale, senha, codigo);
     co_await std::move(prova);
-    if (aceite_documentos::aindaMostrado(vivo)) {
-      _ocupado = false;
-      _fechar(true);
-    }
-    co_return;
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  terminar(vivo, falha);
+    co_return true;
+  };
+  // (Arguments of an awaited call are named locals: g++ 12 mishandles temporaries there.)
+  QCoro::Task<> envio = _pedir(std::move(pedido));
+  co_await std::move(envio);
 }
 
 // ---- Wait for the other device ----

@@ -9,6 +9,7 @@
 #include "base.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/telas/abertura/entrada/painel_pedido.hpp"
 
 #include <QPointer>
 #include <QString>
@@ -46,41 +47,36 @@ void removerRotaDe(const QPointer<QWidget>& conteudo);
 }  // namespace entrada
 
 // The proof panel's content.
-class PainelProvarDono final : public QWidget {
+class PainelProvarDono final : public PainelPedido {
   Q_OBJECT
 public:
   PainelProvarDono(Textos tx, Jogo& jogo, Json corpo, std::function<void(bool)> fechar, QWidget* pai = nullptr);
 
   bool modoCodigo() const { return _modoCodigo; }
   bool codigoEnviado() const { return _enviado; }
-  bool ocupado() const { return _ocupado; }
   CampoVorane* senha() const { return _senha; }
   CampoVorane* codigo() const { return _codigo; }
   LinkVorane* usarCodigo() const { return _usarCodigo; }
   BotaoVorane* enviarCodigo() const { return _enviarCodigo; }
   BotaoVorane* confirmar() const { return _confirmar; }
-  TextoVorane* erro() const { return _erro; }
 
   QCoro::Task<> _pedirCodigo();
   QCoro::Task<> _confirmarProva();
 
+protected:
+  // Builds the content of the current mode again (the fields keep their text).
+  void _atualizar() override { montar(); }
+
 private:
   void montar();
-  bool comecar();
-  void terminar(const QPointer<PainelProvarDono>& vivo, std::exception_ptr falha);
 
-  const Textos _tx;
-  Jogo& _jogo;
   QString _vale;
-  std::function<void(bool)> _fechar;
   bool _modoCodigo;
   bool _enviado = false;
-  bool _ocupado = false;
   QString _textoSenha, _textoCodigo;  // kept across rebuilds
   QVBoxLayout* _modo;
   QVBoxLayout* _rodape;
   QWidget* _conteudo = nullptr;
-  TextoVorane* _erro;
   CampoVorane* _senha = nullptr;
   CampoVorane* _codigo = nullptr;
   LinkVorane* _usarCodigo = nullptr;

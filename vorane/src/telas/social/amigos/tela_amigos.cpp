@@ -35,26 +35,11 @@ namespace amigos {
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb ouro = 0xFFFFC65C;
 constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::acento;
+using tema::cores::ouro;
 using tema::cores::textoApagado;
-constexpr QRgb claro = 0xFFEAF6FF;
-constexpr QRgb fundoCartao = 0xFF0F2133;
-constexpr QRgb linha = 0xFF2A4A68;
-
-QScrollArea* rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);
-  return area;
-}
+using tema::cores::textoClaro;
 
 bool verdadeiro(const Json& j, const char* chave) {
   if (!j.is_object()) return false;
@@ -72,7 +57,7 @@ void pintarCopiar(QPainter& p, const QRectF& r, const QColor& cor) {
   p.setBrush(Qt::NoBrush);
   const double lado = r.width() * 0.62;
   p.drawRoundedRect(QRectF(r.left() + r.width() - lado, r.top(), lado, lado), 2, 2);
-  p.setBrush(QColor::fromRgba(fundoCartao));
+  p.setBrush(QColor::fromRgba(tema::cores::superficie));
   p.drawRoundedRect(QRectF(r.left(), r.top() + r.height() - lado, lado, lado), 2, 2);
   p.restore();
 }
@@ -134,14 +119,15 @@ void CartaoCodigo::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
-  tema::pintarPainel(p, r.adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(fundoCartao, 0.9), QColor::fromRgba(linha), 10);
+  tema::pintarPainel(p, r.adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(tema::cores::superficie, 0.9), QColor::fromRgba(tema::cores::borda),
+                     10);
   const auto rotulo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado), .peso = 600});
   tema::desenharTexto(p, QRectF(14, 12, r.width() - 28, rotulo.alturaLinha()), rotulo, _rotulo, Qt::AlignLeft | Qt::AlignTop, 1);
-  auto estilo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(teal), .espaco = 3, .peso = 800});
+  auto estilo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(acento), .espaco = 3, .peso = 800});
   const double y = 12 + rotulo.alturaLinha() + 4;
   const double lado = 18;
   tema::desenharTexto(p, QRectF(14, y, r.width() - 28 - lado - 8, estilo.alturaLinha()), estilo, codigo, Qt::AlignLeft | Qt::AlignVCenter, 1);
-  pintarCopiar(p, QRectF(r.width() - 14 - lado, y + (estilo.alturaLinha() - lado) / 2, lado, lado), QColor::fromRgba(teal));
+  pintarCopiar(p, QRectF(r.width() - 14 - lado, y + (estilo.alturaLinha() - lado) / 2, lado, lado), QColor::fromRgba(acento));
   if (focoDeTeclado()) {
     QPainterPath forma;
     forma.addRect(r.adjusted(1, 1, -1, -1));
@@ -210,43 +196,23 @@ QWidget* TelaAmigos::_construir(const Json& documento) {
   // The field outlives every rebuilt column: take it out before the old one goes.
   _campo->hide();
   _campo->setParent(this);
-  auto* corpo = new QWidget;
-  corpo->setObjectName(QStringLiteral("amigos-corpo"));
-  auto* l = new QHBoxLayout(corpo);
-  l->setContentsMargins(12, 12, 12, 12);
-  l->setSpacing(12);
+  auto* corpo = new CorpoListas(QStringLiteral("amigos-corpo"));
   _corpo = corpo;
   _preencher();
   return corpo;
 }
 
-void TelaAmigos::_reconstruir() {
-  // Taps rebuild from inside the tapped button's own event: the rebuild waits for it to end.
-  if (_reconstruirPendente) return;
-  _reconstruirPendente = true;
-  QTimer::singleShot(0, this, [this] {
-    _reconstruirPendente = false;
-    _preencher();
-  });
-}
-
 void TelaAmigos::_preencher() {
   if (!_corpo) return;
   const Textos tx = Textos::de(this);
-  auto* l = static_cast<QHBoxLayout*>(_corpo->layout());
+  QHBoxLayout* l = _corpo->colunas();
   const int roladoEsquerda = _rolagemEsquerda ? _rolagemEsquerda->verticalScrollBar()->value() : 0;
   const int roladoLista = _rolagemLista ? _rolagemLista->verticalScrollBar()->value() : 0;
   const bool comFoco = _campo->editor()->hasFocus();
   _campo->hide();
   _campo->setParent(this);
   _botaoBuscar = nullptr;
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  _corpo->esvaziar();
   _rolagemEsquerda = nullptr;
   _rolagemLista = nullptr;
 
@@ -269,7 +235,7 @@ void TelaAmigos::_preencher() {
   }
 
   auto* esquerda = _colunaEsquerda();
-  auto* areaEsquerda = amigos::rolagem(esquerda);
+  auto* areaEsquerda = CorpoListas::rolagem(esquerda);
   areaEsquerda->setObjectName(QStringLiteral("amigos-esquerda"));
   areaEsquerda->setFixedWidth(larguraEsquerda);
   l->addWidget(areaEsquerda);
@@ -333,7 +299,7 @@ QWidget* TelaAmigos::_colunaEsquerda() {
                                   .carregando = _ocupado && _emCurso == QLatin1String("codigo")});
   _botaoBuscar->setObjectName(QStringLiteral("amigos-buscar"));
   c->addWidget(_botaoBuscar);
-  const QColor corIcone = QColor::fromRgba(claro);
+  const QColor corIcone = QColor::fromRgba(textoClaro);
   auto* grupo = new BotaoVorane({.rotulo = tx.t(QStringLiteral("grupo_equipe")),
                                  .aoTocar = [this, j] { [[maybe_unused]] auto t = Nav::grupo(this, *j); },
                                  .estilo = EstiloBotao::secundario,
@@ -363,7 +329,7 @@ QWidget* TelaAmigos::_colunaEsquerda() {
   emLotes(c, static_cast<int>(resultados->size()), [this, tx, resultados](int i) -> QWidget* {
     const Json& r = (*resultados)[static_cast<std::size_t>(i)];
     const QString id = textoServidor(r, "id");
-    auto* adicionar = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), teal, QStringLiteral("/amigos/adicionar:") + id,
+    auto* adicionar = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acento, QStringLiteral("/amigos/adicionar:") + id,
                             [this, id] { [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/adicionar"), amigos::corpoId(id), QStringLiteral("pedido_enviado")); });
     auto* linha = new amigos::LinhaJogador(r, jogo, {adicionar}, false);
     linha->setProperty("lista", QStringLiteral("resultados"));
@@ -411,7 +377,7 @@ QWidget* TelaAmigos::_lista() {
                                     _acao(QStringLiteral("/amigos/presente"), amigos::corpoId(id), QStringLiteral("presente_enviado"));
                               }));
       }
-      acoes.push_back(_mini(Gx::amigos, tx.t(QStringLiteral("remover")), claro, QStringLiteral("/amigos/remover:") + id,
+      acoes.push_back(_mini(Gx::amigos, tx.t(QStringLiteral("remover")), textoClaro, QStringLiteral("/amigos/remover:") + id,
                             [this, a] { [[maybe_unused]] auto t = _remover(a); }));
       return marcar(new amigos::LinhaJogador(a, jogo, std::move(acoes), true));
     });
@@ -433,7 +399,7 @@ QWidget* TelaAmigos::_lista() {
           [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", true}},
                                           QStringLiteral("agora_amigos"));
         });
-        auto* recusar = _mini(Gx::fechar, tx.t(QStringLiteral("recusar")), claro, chave + QStringLiteral(":0"), [this, id] {
+        auto* recusar = _mini(Gx::fechar, tx.t(QStringLiteral("recusar")), textoClaro, chave + QStringLiteral(":0"), [this, id] {
           [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/responder"), Json{{"id", id.toStdString()}, {"aceitar", false}});
         });
         return marcar(new amigos::LinhaJogador(p, jogo, {aceitar, recusar}, false));
@@ -450,7 +416,7 @@ QWidget* TelaAmigos::_lista() {
       }
       const Json& e = (*enviados)[static_cast<std::size_t>(i - np - cabecalho)];
       const QString id = textoServidor(e, "id");
-      auto* cancelar = _mini(Gx::fechar, tx.t(QStringLiteral("cancelar")), claro, QStringLiteral("/amigos/remover:") + id,
+      auto* cancelar = _mini(Gx::fechar, tx.t(QStringLiteral("cancelar")), textoClaro, QStringLiteral("/amigos/remover:") + id,
                              [this, id] { [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/remover"), amigos::corpoId(id)); });
       return marcar(new amigos::LinhaJogador(e, jogo, {cancelar}, false, tx.t(QStringLiteral("aguardando_resposta"))));
     });
@@ -460,14 +426,14 @@ QWidget* TelaAmigos::_lista() {
     emLotes(c, static_cast<int>(sugestoes->size()), [this, tx, sugestoes, marcar](int i) -> QWidget* {
       const Json& s = (*sugestoes)[static_cast<std::size_t>(i)];
       const QString id = textoServidor(s, "id");
-      auto* mais = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), teal, QStringLiteral("/amigos/adicionar:") + id, [this, id] {
+      auto* mais = _mini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acento, QStringLiteral("/amigos/adicionar:") + id, [this, id] {
         [[maybe_unused]] auto t = _acao(QStringLiteral("/amigos/adicionar"), amigos::corpoId(id), QStringLiteral("pedido_enviado"));
       });
       return marcar(new amigos::LinhaJogador(s, jogo, {mais}, false));
     });
   }
   c->addStretch(1);
-  auto* area = amigos::rolagem(conteudo);
+  auto* area = CorpoListas::rolagem(conteudo);
   area->setObjectName(QStringLiteral("amigos-lista"));
   _rolagemLista = area;
   return area;

@@ -13,6 +13,7 @@
 
 #include "base.hpp"
 #include "src/telas/social/amigos/linha_jogador.hpp"
+#include "src/widgets/corpo_listas.hpp"
 
 #include <QColor>
 #include <QPointer>
@@ -83,7 +84,7 @@ public:
   std::vector<amigos::LinhaJogador*> linhasResultados() const;
   std::vector<amigos::LinhaJogador*> linhasAba() const;
   // A rebuild is waiting for the current event to end.
-  bool reconstrucaoPendente() const { return _reconstruirPendente; }
+  bool reconstrucaoPendente() const { return _reconstrucao.pendente(); }
 
   void escolherAba(int aba);
   // Search or add by code with the search field's text.
@@ -97,7 +98,8 @@ public:
 
 private:
   QWidget* _construir(const Json& documento);
-  void _reconstruir();
+  // Taps rebuild from inside the tapped button's own event: the rebuild waits for it to end.
+  void _reconstruir() { _reconstrucao.pedir(); }
   void _preencher();
   QWidget* _colunaEsquerda();
   QWidget* _lista();
@@ -106,7 +108,7 @@ private:
   CarregaApi* _carregador = nullptr;
   CampoVorane* _campo = nullptr;  // owned by the screen; moved into each rebuilt column
   BotaoVorane* _botaoBuscar = nullptr;
-  QPointer<QWidget> _corpo;
+  QPointer<CorpoListas> _corpo;
   QPointer<QScrollArea> _rolagemEsquerda;
   QPointer<QScrollArea> _rolagemLista;
   Json _documento;
@@ -115,5 +117,5 @@ private:
   bool _ocupado = false;
   QString _emCurso;  // which button's action runs (path and id), for its spinner
   std::uint64_t _busca = 0;  // number of the newest name search
-  bool _reconstruirPendente = false;
+  ReconstrucaoAdiada _reconstrucao{this, [this] { _preencher(); }};
 };

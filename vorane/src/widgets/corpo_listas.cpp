@@ -1,0 +1,43 @@
+#include "src/widgets/corpo_listas.hpp"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QTimer>
+
+CorpoListas::CorpoListas(const QString& nome, QWidget* pai) : QWidget(pai), _colunas(new QHBoxLayout(this)) {
+  setObjectName(nome);
+  _colunas->setContentsMargins(12, 12, 12, 12);
+  _colunas->setSpacing(12);
+}
+
+void CorpoListas::esvaziar() {
+  while (QLayoutItem* item = _colunas->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+QScrollArea* CorpoListas::rolagem(QWidget* conteudo) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
+  area->setWidget(conteudo);
+  conteudo->setAutoFillBackground(false);
+  return area;
+}
+
+void ReconstrucaoAdiada::pedir() {
+  if (_pendente) return;
+  _pendente = true;
+  QTimer::singleShot(0, _dono, [this] {
+    _pendente = false;
+    _preencher();
+  });
+}
