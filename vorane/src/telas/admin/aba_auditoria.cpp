@@ -1,7 +1,7 @@
 // The audit tab: GET /admin/auditoria as a list of compact rows, with a note when the role sees
 // only its own actions.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
 #include "src/estado/jogo.hpp"

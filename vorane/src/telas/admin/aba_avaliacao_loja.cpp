@@ -118,11 +118,8 @@ QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
   fc->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < chavesAvaliacao.size(); ++i) {
     const QString chave = QString::fromLatin1(chavesAvaliacao[i]);
-    auto* c = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_al_") + chave)));
-    c->setObjectName(QStringLiteral("admin-avaliacao-") + chave);
+    auto* c = campo(tx.t(QStringLiteral("adm_al_") + chave), QStringLiteral("admin-avaliacao-") + chave, _campos[i], Qt::ImhDigitsOnly);
     c->setFixedWidth(190);
-    c->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
-    c->editor()->setText(_campos[i]);
     c->editor()->setEnabled(_podeEditar);
     c->setEnabled(_podeEditar);
     QObject::connect(c->editor(), &QLineEdit::textChanged, c, [this, i](const QString& t) { _campos[i] = t; });
@@ -150,7 +147,7 @@ QCoro::Task<> AvaliacaoLoja::salvar() {
   const std::variant<Json, int> corpo = corpoAvaliacao(_ligado, _campos);
   if (const int* ruim = std::get_if<int>(&corpo)) {
     const QString rotulo = tx.t(QStringLiteral("adm_al_") + QString::fromLatin1(chavesAvaliacao[static_cast<std::size_t>(*ruim)]));
-    componentes::toast(this, tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), rotulo}}), true);
+    componentes::toast(this, recusaNumero(tx, rotulo), true);
     co_return;
   }
   const QPointer<AvaliacaoLoja> vivo(this);

@@ -1,6 +1,6 @@
 // The balance tab: the document, its parameter editor and the opening of the history.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/balanceamento.hpp"
 #include "src/telas/admin/admin_historico_liveops.hpp"
 
@@ -86,11 +86,6 @@ std::vector<std::pair<QString, QString>> linhasRitmo200(const Textos& tx) {
 
 namespace {
 
-TextoVorane* nota(const QString& texto, QRgb cor = tema::cores::textoApagado, double tamanho = 12.5) {
-  auto* t = new TextoVorane(texto, tema::corpoEstilo(tamanho, {.cor = QColor::fromRgba(cor)}));
-  return t;
-}
-
 QString rotuloParametro(const Json& p, const Textos& tx) {
   const Json& chave = membro(p, "chave");
   return rotuloLingua(membro(p, "rotulo"), tx.idioma(), texto(chave));
@@ -117,7 +112,7 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
   auto* l = coluna(this, 8);
   l->addWidget(new CabecalhoPainel(rotuloParametro(p, tx)));
   const QString descricao = rotuloLingua(membro(p, "descricao"), tx.idioma(), QString());
-  if (!descricao.isEmpty()) l->addWidget(nota(descricao, tema::cores::textoClaro, 13));
+  if (!descricao.isEmpty()) l->addWidget(linhaSimples(descricao, 13, tema::cores::textoClaro, 500));
   l->addWidget(new LinhaTexto(tx.t(QStringLiteral("adm_atual")),
                               texto(atual) + QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_padrao")) + u' ' + texto(membro(p, "padrao")) +
                                   QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_faixa")) + u' ' + textoReal(_min) + QStringLiteral(" – ") +
@@ -147,7 +142,7 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
     _botaoSalvar->setObjectName(QStringLiteral("admin-bal-salvar"));
     l->addWidget(_botaoSalvar, 0, Qt::AlignRight);
   } else {
-    l->addWidget(nota(tx.t(QStringLiteral("adm_so_leitura")), corAviso, 13));
+    l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_so_leitura")), 13, tema::cores::ouro, 500));
   }
   montarPrevia();
   atualizar();
@@ -237,7 +232,7 @@ void EditorBalanceamento::montarPrevia() {
     l->addWidget(new LinhaTexto(rotuloLingua(membro(e, "rotulo"), tx.idioma(), QString()),
                                 texto(membro(e, "de")) + QStringLiteral(" → ") + texto(membro(e, "para")), acento));
   if (_p.podeEditar && membro(*_previa, "confirmacao") == Json(true)) {
-    l->addWidget(nota(tx.t(QStringLiteral("adm_liveops_faixa_segura")), corAviso, 13));
+    l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_liveops_faixa_segura")), 13, tema::cores::ouro, 500));
     _botaoConfirmar = new BotaoVorane({.rotulo = tx.t(QString::fromLatin1(_confirmado ? "adm_liveops_confirmado" : "adm_confirmar")),
                                        .estilo = EstiloBotao::ouro});
     _botaoConfirmar->setObjectName(QStringLiteral("admin-bal-confirmar"));
@@ -351,7 +346,7 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
   conteudo->setObjectName(QStringLiteral("admin-bal-conteudo"));
   auto* l = coluna(conteudo, 6);
   l->setContentsMargins(4, 4, 12, 12);
-  auto* x = nota(tx.t(QString::fromLatin1(podeEditar ? "adm_bal_x" : "adm_so_leitura")), podeEditar ? tema::cores::textoApagado : corAviso, 13);
+  auto* x = linhaSimples(tx.t(QString::fromLatin1(podeEditar ? "adm_bal_x" : "adm_so_leitura")), 13, podeEditar ? tema::cores::textoApagado : tema::cores::ouro, 500);
   x->setObjectName(QStringLiteral("admin-bal-nota"));
   l->addWidget(x);
   if (contrato) l->addWidget(new LinhaTexto(tx.t(QStringLiteral("adm_liveops_revisao")), texto(membro(doc, "revisao"))));
@@ -363,11 +358,11 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
     l->addWidget(h, 0, Qt::AlignLeft);
   }
   const Json& aviso = membro(doc, "aviso");
-  if (aviso.is_string() && !aviso.get<std::string>().empty()) l->addWidget(nota(texto(aviso), tema::cores::erro, 13));
+  if (aviso.is_string() && !aviso.get<std::string>().empty()) l->addWidget(linhaSimples(texto(aviso), 13, tema::cores::erro, 500));
 
   l->addSpacing(6);
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_ritmo200"))));
-  l->addWidget(nota(tx.t(QStringLiteral("adm_ritmo200_sub"))));
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_ritmo200_sub")), 12.5, tema::cores::textoApagado, 500));
   auto* ritmo = new QWidget;
   ritmo->setObjectName(QStringLiteral("admin-bal-ritmo200"));
   auto* lr = coluna(ritmo, 0);
@@ -405,7 +400,7 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
     ld->setSpacing(6);
     const Json& atual = membro(p, "atual");
     const bool difere = atual != membro(p, "padrao");
-    ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? corAviso : tema::cores::textoClaro), .peso = 700})));
+    ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? tema::cores::ouro : tema::cores::textoClaro), .peso = 700})));
     ld->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(tema::cores::textoApagado), 18));
     auto* linha = new LinhaVorane({.titulo = rotuloParametro(p, tx),
                                    .subtitulo = texto(membro(p, "min")) + QChar(0x2013) + texto(membro(p, "max")),

@@ -50,11 +50,6 @@ componentes::OpcoesConfirmar opcoesSim(const QString& sim) {
   o.sim = sim;
   return o;
 }
-CampoVorane* campoCorreio(const QString& rotulo, const QString& nome) {
-  auto* c = new CampoVorane(controles::campoVorane(rotulo));
-  c->setObjectName(nome);
-  return c;
-}
 }  // namespace
 
 Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) : QWidget(pai), _jogo(jogo) {
@@ -73,20 +68,18 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
       auto* codigo = new TextoVorane(lingua.toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(tema::cores::acento)}));
       codigo->setFixedWidth(30);
       linha->addWidget(codigo);
-      _titulos[i] = campoCorreio(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-correio-titulo-") + lingua);
-      _textos[i] = campoCorreio(tx.t(QStringLiteral("adm_texto")), QStringLiteral("admin-correio-texto-") + lingua);
+      _titulos[i] = campo(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-correio-titulo-") + lingua);
+      _textos[i] = campo(tx.t(QStringLiteral("adm_texto")), QStringLiteral("admin-correio-texto-") + lingua);
       linha->addWidget(_titulos[i], 2);
       linha->addWidget(_textos[i], 3);
       l->addLayout(linha);
     }
     auto* linha = new QHBoxLayout;
     linha->setSpacing(8);
-    _lumens = campoCorreio(tx.t(QStringLiteral("m_lumens")), QStringLiteral("admin-correio-lumens"));
+    _lumens = campo(tx.t(QStringLiteral("m_lumens")), QStringLiteral("admin-correio-lumens"), QStringLiteral("0"), Qt::ImhDigitsOnly);
     _lumens->setFixedWidth(140);
-    _lumens->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
-    _lumens->editor()->setText(QStringLiteral("0"));
     linha->addWidget(_lumens);
-    _motivo = campoCorreio(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-correio-motivo"));
+    _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-correio-motivo"));
     linha->addWidget(_motivo, 1);
     _enviarTodos = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_enviar_todos")), .aoTocar = [this] { [[maybe_unused]] auto t = comunicado(); }});
     _enviarTodos->setObjectName(QStringLiteral("admin-correio-enviar"));
@@ -99,7 +92,7 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
     l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_presente_update_x")), 12, tema::cores::textoApagado));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(8);
-    _versao = campoCorreio(tx.t(QStringLiteral("adm_versao")), QStringLiteral("admin-correio-versao"));
+    _versao = campo(tx.t(QStringLiteral("adm_versao")), QStringLiteral("admin-correio-versao"));
     _versao->setFixedWidth(140);
     linha->addWidget(_versao);
     _ensaio = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_ensaio")), .aoTocar = [this] { [[maybe_unused]] auto t = presente(false); },
@@ -138,7 +131,7 @@ QCoro::Task<> Correio::comunicado() {
   const NumeroCampo n = lerNumeroCampo(_lumens->editor()->text());
   // An unreadable or negative amount is refused here rather than sent as no reward.
   if (n.estado == NumeroCampo::invalido || n.numero < 0) {
-    componentes::toast(this, tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), tx.t(QStringLiteral("m_lumens"))}}), true);
+    componentes::toast(this, recusaNumero(tx, tx.t(QStringLiteral("m_lumens"))), true);
     co_return;
   }
   const int lumens = n.estado == NumeroCampo::valor ? n.numero : 0;

@@ -2,7 +2,7 @@
 // dialog that grants or removes one role with POST /admin/papeis after a confirmation.
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/estado/leitura_servidor.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
@@ -56,8 +56,7 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   // fit on one line; a narrower window still narrows it.
   l->addSpacerItem(new QSpacerItem(larguraPainelPapel - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
-  _jogador = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_id_publico"))));
-  _jogador->setObjectName(QStringLiteral("admin-papel-jogador"));
+  _jogador = campo(tx.t(QStringLiteral("adm_id_publico")), QStringLiteral("admin-papel-jogador"));
   l->addWidget(_jogador);
   auto* chips = new QWidget;
   auto* fluxo = new LayoutFluxo(6, 6, false, chips);
@@ -77,8 +76,7 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   _remover->setObjectName(QStringLiteral("admin-papel-remover"));
   linha->addWidget(_remover);
   l->addLayout(linha);
-  _motivo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("motivo_obrigatorio"))));
-  _motivo->setObjectName(QStringLiteral("admin-papel-motivo"));
+  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-papel-motivo"));
   l->addWidget(_motivo);
   auto* fim = new QHBoxLayout;
   fim->addStretch(1);

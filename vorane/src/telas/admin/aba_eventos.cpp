@@ -1,6 +1,6 @@
 // The boost-events tab: the list, the end of one event and the start form.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/eventos.hpp"
 
 #include "src/api.hpp"
@@ -83,17 +83,15 @@ FormEvento::FormEvento(Textos tx_, Jogo& jogo, Json documento, std::function<voi
   l->addWidget(chips);
   auto* linha = new QHBoxLayout;
   linha->setSpacing(10);
-  _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"));
-  _valor->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"), Qt::ImhFormattedNumbersOnly);
   linha->addWidget(_valor, 1);
   _horas = campo(tx.t(QStringLiteral("adm_horas"), {{QStringLiteral("n"), QString::number(_limites.horasMax)}}), QStringLiteral("admin-evento-horas"),
-                 QString::number(std::min(_limites.horasMax, 24)));
-  _horas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+                 QString::number(std::min(_limites.horasMax, 24)), Qt::ImhDigitsOnly);
   linha->addWidget(_horas, 1);
   l->addLayout(linha);
   if (_limites.multMax) {
     auto* teto = new TextoVorane(tx.t(QStringLiteral("adm_teto_gm"), {{QStringLiteral("m"), _limites.multMaxTexto}, {QStringLiteral("h"), QString::number(_limites.horasMax)}}),
-                                 tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(corAviso)}));
+                                 tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::ouro)}));
     teto->setObjectName(QStringLiteral("admin-evento-teto"));
     l->addWidget(teto);
   }

@@ -40,8 +40,8 @@ QStringList botoesOcorrencia(bool podeDecidir, const Json& o) {
 }
 
 QRgb bordaOcorrencia(const Json& o) {
-  if (decidida(o)) return 0xFF2A4A68;
-  return situacao(o) == QLatin1String("ok") ? 0xFFFFC65C : 0xFFFF5D5D;
+  if (decidida(o)) return tema::cores::borda;
+  return situacao(o) == QLatin1String("ok") ? tema::cores::ouro : tema::cores::erro;
 }
 
 QStringList linhasOcorrencia(const Textos& tx, const Json& o) {

@@ -1,6 +1,6 @@
 // The shop-events tab: the packs and the JSON editor of one pack.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/loja_eventos.hpp"
 
 #include "src/api.hpp"
@@ -59,8 +59,10 @@ EditorPacote::EditorPacote(Textos tx_, Jogo& jogo, Json pacote, std::function<vo
   mono.setPixelSize(13);
   _json->setFont(mono);
   _json->setFixedHeight(QFontMetrics(mono).lineSpacing() * 9 + 18);
-  _json->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1724; color: #EAF6FF; border: 1px solid #2A4A68; padding: 4px; }"
-                                      "QPlainTextEdit:focus { border: 2px solid #27E8D2; }"));
+  const auto cor = [](QRgb c) { return QColor::fromRgba(c).name(); };
+  _json->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                      "QPlainTextEdit:focus { border: 2px solid %4; }")
+                           .arg(cor(tema::cores::campo), cor(tema::cores::textoClaro), cor(tema::cores::borda), cor(tema::cores::acento)));
   _json->setPlainText(jsonPacote(pacote));
   l->addWidget(_json);
   _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-pacote-motivo"));

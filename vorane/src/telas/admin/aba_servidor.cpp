@@ -4,7 +4,7 @@
 // a failed match list does not: the numbers stay, and in the list's place a line says the
 // matches could not be read, with a retry.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
 #include "src/estado/jogo.hpp"

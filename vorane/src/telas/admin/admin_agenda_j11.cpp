@@ -3,7 +3,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -29,16 +29,6 @@ namespace {
 
 const std::array<const char*, 3> linguas{"pt", "en", "ja"};
 
-std::optional<QDateTime> instante(const Json& valor) {
-  if (!valor.is_string()) return std::nullopt;
-  const QString t = QString::fromStdString(valor.get<std::string>()).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
-  if (!d.isValid()) return std::nullopt;
-  return d;
-}
-
 QString formaLocal(const QDateTime& d) { return d.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
 // The definitions of a list of the agenda: objects with a text "chave".
@@ -63,7 +53,7 @@ QString localizado(const Json& valor, const QString& lingua) {
 }
 
 QString dataLocal(const Json& valor) {
-  const std::optional<QDateTime> d = instante(valor);
+  const std::optional<QDateTime> d = admin::instante(valor);
   return d ? formaLocal(*d) : QString();
 }
 
@@ -87,10 +77,6 @@ using namespace admin;
 
 namespace {
 
-TextoVorane* textoSimples(const QString& t, double tamanho = 13, QRgb cor = tema::cores::textoClaro, int peso = 500) {
-  return new TextoVorane(t, tema::corpoEstilo(tamanho, {.cor = QColor::fromRgba(cor), .peso = peso}));
-}
-
 bool editavel(const Json& e) {
   const Json& estado = membro(e, "estado");
   return estado == Json("ativo") || estado == Json("agendado");
@@ -106,7 +92,7 @@ _EncerrarAgenda::_EncerrarAgenda(Textos tx_, Jogo& jogo, Json evento, std::funct
   const Textos& tx = _tx;
   auto* l = coluna(this, 10);
   l->addWidget(new CabecalhoPainel(agenda::localizado(membro(_evento, "titulo"), tx.idioma())));
-  l->addWidget(textoSimples(tx.t(QStringLiteral("agenda_encerrar_confirmar"))));
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("agenda_encerrar_confirmar")), 13, tema::cores::textoClaro, 500));
   _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("agenda-encerrar-motivo"));
   connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
   l->addWidget(_motivo);
@@ -200,8 +186,8 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   _fim = campo(tx.t(QStringLiteral("agenda_fim")), QStringLiteral("agenda-fim"),
                temFim ? fim : agora.addSecs(86400).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
   _fim->editor()->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:mm"));
-  _imagem = campo(tx.t(QStringLiteral("agenda_imagem")), QStringLiteral("agenda-imagem"), admin::texto(membro(_ev, "imagem")));
-  _imagem->editor()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+  _imagem = campo(tx.t(QStringLiteral("agenda_imagem")), QStringLiteral("agenda-imagem"), admin::texto(membro(_ev, "imagem")),
+                  Qt::ImhUrlCharactersOnly);
   for (CampoVorane* c : {_inicio, _fim, _imagem}) l->addWidget(c);
 
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("agenda_publico"))));
@@ -238,8 +224,8 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
       _efeitoOperacao[k] = op.is_null() ? QString::fromLatin1(membro(d, "tipo") == Json("pct") ? "soma" : "mult") : admin::texto(op);
       auto* linha = new QHBoxLayout;
       linha->setSpacing(8);
-      auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua), QStringLiteral("agenda-efeito-") + k, admin::texto(membro(orig, "valor")));
-      c->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+      auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua), QStringLiteral("agenda-efeito-") + k, admin::texto(membro(orig, "valor")),
+                      Qt::ImhFormattedNumbersOnly);
       _camposEfeito[k] = c;
       linha->addWidget(c, 1);
       auto* s = new SeletorVorane<QString>({.valor = _efeitoOperacao[k],
@@ -270,8 +256,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
           break;
         }
       auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua) + QStringLiteral(" (0") + QChar(0x2013) + admin::texto(membro(d, "max")) + u')',
-                      QStringLiteral("agenda-presente-") + k, qtd);
-      c->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+                      QStringLiteral("agenda-presente-") + k, qtd, Qt::ImhDigitsOnly);
       _camposPresente[k] = c;
       lp->addWidget(c);
     }
@@ -285,7 +270,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   _painelValidado = new QWidget;
   _painelValidado->setObjectName(QStringLiteral("agenda-validada"));
   auto* lv = coluna(_painelValidado, 0);
-  _textoValidado = textoSimples(QString(), 13, corVerde, 700);
+  _textoValidado = linhaSimples(QString(), 13, corVerde, 700);
   auto* pv = new PainelVorane(_textoValidado, {.borda = QColor::fromRgba(corVerde)});
   lv->addWidget(pv);
   l->addWidget(_painelValidado);
@@ -432,8 +417,8 @@ std::optional<Json> _EditorAgenda::_evento() const {
   const std::optional<QString> inicio = agenda::dataIso(_inicio->editor()->text(), _originalInicio);
   const std::optional<QString> fim = agenda::dataIso(_fim->editor()->text(), _originalFim);
   if (!inicio || !fim) return std::nullopt;
-  const std::optional<QDateTime> di = agenda::instante(Json(inicio->toStdString()));
-  const std::optional<QDateTime> df = agenda::instante(Json(fim->toStdString()));
+  const std::optional<QDateTime> di = admin::instante(*inicio);
+  const std::optional<QDateTime> df = admin::instante(*fim);
   if (!di || !df || !(*di < *df)) return std::nullopt;
 
   Json titulo = Json::object(), texto = Json::object();
@@ -597,7 +582,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     novo->setObjectName(QStringLiteral("agenda-novo"));
     l->addWidget(novo, 0, Qt::AlignRight);
   } else {
-    auto* so = textoSimples(tx.t(QStringLiteral("agenda_so_leitura")), 13, tema::cores::textoApagado);
+    auto* so = linhaSimples(tx.t(QStringLiteral("agenda_so_leitura")), 13, tema::cores::textoApagado, 500);
     so->setObjectName(QStringLiteral("agenda-so-leitura"));
     l->addWidget(so);
   }
@@ -616,11 +601,11 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     const Json& e = (*lidos)[static_cast<std::size_t>(i)];
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
-    li->addWidget(textoSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));
-    li->addWidget(textoSimples(agenda::dataLocal(membro(e, "inicio")) + QStringLiteral(" – ") + agenda::dataLocal(membro(e, "fim")), 12.5,
-                               tema::cores::textoApagado));
-    li->addWidget(textoSimples(tx.t(QStringLiteral("agenda_estado_") + admin::texto(membro(e, "estado"))), 12.5));
-    li->addWidget(textoSimples(agenda::localizado(membro(e, "texto"), tx.idioma()), 13));
+    li->addWidget(linhaSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));
+    li->addWidget(linhaSimples(agenda::dataLocal(membro(e, "inicio")) + QStringLiteral(" – ") + agenda::dataLocal(membro(e, "fim")), 12.5,
+                               tema::cores::textoApagado, 500));
+    li->addWidget(linhaSimples(tx.t(QStringLiteral("agenda_estado_") + admin::texto(membro(e, "estado"))), 12.5, tema::cores::textoClaro, 500));
+    li->addWidget(linhaSimples(agenda::localizado(membro(e, "texto"), tx.idioma()), 13, tema::cores::textoClaro, 500));
     if (podeEditar && editavel(e)) {
       auto* botoes = new QHBoxLayout;
       botoes->setSpacing(8);

@@ -4,9 +4,6 @@
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/admin/admin_comum.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
-#include "src/telas/admin/motivo_admin_foto.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
@@ -27,12 +24,10 @@ namespace admin_codigos {
 bool ehMoeda(const QString& tipo) { return tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas"); }
 
 Validade lerValidade(const QString& t) {
-  const QString s = t.trimmed();
-  if (s.isEmpty()) return {};
-  QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
-  if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODate);
-  if (!d.isValid()) return {.estado = Validade::ilegivel};
-  return {.estado = Validade::lida, .utc = d.toUTC().toString(Qt::ISODate)};
+  if (t.trimmed().isEmpty()) return {};
+  const std::optional<QDateTime> d = admin::instante(t);
+  if (!d) return {.estado = Validade::ilegivel};
+  return {.estado = Validade::lida, .utc = d->toUTC().toString(Qt::ISODate)};
 }
 
 QString validadePadrao() {
@@ -63,9 +58,7 @@ using namespace admin_codigos;
 namespace {
 // Texts and bodies built outside the coroutines (GCC mishandles string literals in braced
 // initialisers there).
-QString recusaNumero(const Textos& tx, const char* rotulo) {
-  return tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), tx.t(QString::fromLatin1(rotulo))}});
-}
+QString recusaNumero(const Textos& tx, const char* rotulo) { return admin::recusaNumero(tx, tx.t(QString::fromLatin1(rotulo))); }
 QString perguntaEncerrar(const Textos& tx, const QString& codigo) {
   return tx.t(QStringLiteral("codigo_encerrar_x"), {{QStringLiteral("codigo"), codigo}});
 }
@@ -133,8 +126,7 @@ AdminCodigos205::AdminCodigos205(Jogo& j, bool pode, Textos tx, QWidget* pai) : 
     seletor->setObjectName(QStringLiteral("admin-codigo-tipo"));
     _seletorTipo = seletor;
     lc->addWidget(seletor);
-    _quantidade = campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("admin-codigo-quantidade"), QStringLiteral("100"));
-    _quantidade->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _quantidade = campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("admin-codigo-quantidade"), QStringLiteral("100"), Qt::ImhDigitsOnly);
     _quantidade->setFixedWidth(140);
     lc->addWidget(_quantidade);
     _seletorCatalogo = new QWidget;

@@ -1,7 +1,7 @@
 #include "src/telas/admin/admin_historico_liveops.hpp"
 
 #include "src/api.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/balanceamento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

@@ -23,8 +23,6 @@ namespace contas {
 
 namespace {
 constexpr QRgb corLumens = 0xFF7FE7FF;
-constexpr QRgb corPrismas = 0xFFB68CFF;
-constexpr QRgb corSuspensa = 0xFFFF5D5D;
 constexpr std::size_t maximoLinhas = 10;
 
 QString n(const Json& v) { return v.is_null() ? QString() : texto(v); }
@@ -115,9 +113,9 @@ std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
            admin::quando(membro(jogador, "last_seen_at")),
        claro},
       {tx.t(QStringLiteral("m_lumens")), tx.n(saldo("lumens")), corLumens},
-      {tx.t(QStringLiteral("m_prismas")), tx.n(saldo("prismas")), corPrismas},
+      {tx.t(QStringLiteral("m_prismas")), tx.n(saldo("prismas")), tema::cores::roxo},
   };
-  if (suspensoEm(jogador)) r.push_back({tx.t(QStringLiteral("adm_suspensa")), admin::quando(jogador["suspended_at"]), corSuspensa});
+  if (suspensoEm(jogador)) r.push_back({tx.t(QStringLiteral("adm_suspensa")), admin::quando(jogador["suspended_at"]), tema::cores::erro});
   return r;
 }
 
@@ -179,8 +177,7 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
   l->setSpacing(8);
   auto* busca = new QHBoxLayout;
   busca->setSpacing(6);
-  _campo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("buscar_jogador"))));
-  _campo->setObjectName(QStringLiteral("contas-busca"));
+  _campo = admin::campo(tx.t(QStringLiteral("buscar_jogador")), QStringLiteral("contas-busca"));
   connect(_campo->editor(), &QLineEdit::returnPressed, this, [this] { (void)_buscar(); });
   busca->addWidget(_campo, 1);
   auto* lupa = new IconeToque(Gx::busca, {.aoTocar = [this] { (void)_buscar(); },
@@ -402,10 +399,8 @@ PainelPresente::PainelPresente(Jogo& jogo, QString publicId, QString nome, bool 
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("mandar_presente")) + QStringLiteral(" · ") + nome));
-  const auto campo = [this](const QString& rotulo, const char* objeto, const QString& inicial) {
-    auto* c = new CampoVorane(controles::campoVorane(rotulo));
-    c->setObjectName(QString::fromLatin1(objeto));
-    c->editor()->setText(inicial);
+  const auto campo = [this](const QString& rotulo, const char* objeto, const QString& inicial, Qt::InputMethodHints dicas = Qt::ImhNone) {
+    auto* c = admin::campo(rotulo, QString::fromLatin1(objeto), inicial, dicas);
     connect(c->editor(), &QLineEdit::textChanged, this, [this] { _corpoPendente.reset(); });
     return c;
   };
@@ -413,12 +408,10 @@ PainelPresente::PainelPresente(Jogo& jogo, QString publicId, QString nome, bool 
   l->addWidget(_titulo);
   auto* moedas = new QHBoxLayout;
   moedas->setSpacing(8);
-  _lumens = campo(tx.t(QStringLiteral("m_lumens")), "presente-lumens", QStringLiteral("0"));
-  _lumens->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _lumens = campo(tx.t(QStringLiteral("m_lumens")), "presente-lumens", QStringLiteral("0"), Qt::ImhDigitsOnly);
   moedas->addWidget(_lumens, 1);
   if (bonus) {
-    _prismas = campo(tx.t(QStringLiteral("m_prismas")), "presente-prismas", QStringLiteral("0"));
-    _prismas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _prismas = campo(tx.t(QStringLiteral("m_prismas")), "presente-prismas", QStringLiteral("0"), Qt::ImhDigitsOnly);
     moedas->addWidget(_prismas, 1);
   }
   l->addLayout(moedas);

@@ -222,9 +222,7 @@ PainelMoedas::PainelMoedas(FichaAdminFoto205* ficha, std::function<void(bool)> f
     linha->addWidget(_remover);
     l->addLayout(linha);
   }
-  _quantidade = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("quantidade"))));
-  _quantidade->setObjectName(QStringLiteral("moedas-quantidade"));
-  _quantidade->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _quantidade = admin::campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("moedas-quantidade"), {}, Qt::ImhDigitsOnly);
   connect(_quantidade->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_quantidade);
   _confirmar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [eu] {

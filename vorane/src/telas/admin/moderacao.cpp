@@ -149,8 +149,7 @@ AdminModeracao205::AdminModeracao205(Jogo& jogo_, QString aba_, Json pode_, QWid
   auto* filtros = new QHBoxLayout;
   filtros->setSpacing(8);
   const auto campo = [&](const char* chave, const char* nome) {
-    auto* c = new CampoVorane(controles::campoVorane(tx.t(QString::fromLatin1(chave))));
-    c->setObjectName(QString::fromLatin1(nome));
+    auto* c = admin::campo(tx.t(QString::fromLatin1(chave)), QString::fromLatin1(nome));
     connect(c->editor(), &QLineEdit::returnPressed, this, [this] { buscar(); });
     filtros->addWidget(c, 1);
     return c;

@@ -71,14 +71,10 @@ SancaoConta205::SancaoConta205(Jogo& jogo_, Json jogador_, const Json& documento
                                          .expandir = true});
   _seletor->setObjectName(QStringLiteral("sancao-acao"));
   l->addWidget(_seletor);
-  _horas = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("sancao_horas"))));
-  _horas->setObjectName(QStringLiteral("sancao-horas"));
-  _horas->editor()->setText(QStringLiteral("24"));
-  _horas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _horas = admin::campo(tx.t(QStringLiteral("sancao_horas")), QStringLiteral("sancao-horas"), QStringLiteral("24"), Qt::ImhDigitsOnly);
   connect(_horas->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_horas);
-  _motivo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("motivo_obrigatorio"))));
-  _motivo->setObjectName(QStringLiteral("sancao-motivo"));
+  _motivo = admin::campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("sancao-motivo"));
   _motivo->definirMaximo(maximoMotivoAdminFoto);
   connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_motivo);
