@@ -1,9 +1,9 @@
+// The live-ops agenda tab: the events, the end panel and the event editor (admin_agenda_j11.hpp).
 #include "src/telas/admin/admin_agenda_j11.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 using admin::membro;
@@ -87,66 +86,38 @@ bool editavel(const Json& e) {
 // ---- End panel ----
 
 _EncerrarAgenda::_EncerrarAgenda(Textos tx_, Jogo& jogo, Json evento, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _evento(std::move(evento)), _fechar(std::move(fechar)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _evento(std::move(evento)) {
   setObjectName(QStringLiteral("agenda-encerrar"));
   const Textos& tx = _tx;
   auto* l = coluna(this, 10);
   l->addWidget(new CabecalhoPainel(agenda::localizado(membro(_evento, "titulo"), tx.idioma())));
   l->addWidget(linhaSimples(tx.t(QStringLiteral("agenda_encerrar_confirmar")), 13, tema::cores::textoClaro, 500));
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("agenda-encerrar-motivo"));
-  connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
-  l->addWidget(_motivo);
-  _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_encerrar")), .estilo = EstiloBotao::perigo});
-  _botao->setObjectName(QStringLiteral("agenda-encerrar-botao"));
-  l->addWidget(_botao, 0, Qt::AlignRight);
+  _motivo = adicionarMotivo(l, QStringLiteral("agenda-encerrar-motivo"), true);
+  _botao = adicionarBotao(l, {.rotulo = tx.t(QStringLiteral("adm_encerrar")), .estilo = EstiloBotao::perigo}, QStringLiteral("agenda-encerrar-botao"));
   atualizar();
 }
 
 void _EncerrarAgenda::atualizar() {
   _motivo->editor()->setEnabled(!_ocupado);
-  ParamsBotao b = _botao->params();
-  b.carregando = _ocupado;
-  b.aoTocar = motivoAceito(_motivo->editor()->text()) ? std::function<void()>([this] { [[maybe_unused]] auto t = _encerrar(); })
-                                                      : std::function<void()>();
-  _botao->definir(std::move(b));
+  definirBotao(_botao, motivoAceito(_motivo->editor()->text()) ? std::function<void()>([this] { [[maybe_unused]] auto t = _encerrar(); })
+                                                               : std::function<void()>());
 }
 
 QCoro::Task<> _EncerrarAgenda::_encerrar() {
   if (_ocupado || !motivoAceito(_motivo->editor()->text())) co_return;
-  _ocupado = true;
-  atualizar();
-  const QPointer<_EncerrarAgenda> vivo(this);
-  std::exception_ptr falha;
   Json corpo = Json::object();
   corpo["acao"] = "encerrar";
   corpo["id"] = membro(_evento, "id");
   corpo["motivo"] = _motivo->editor()->text().trimmed().toStdString();
-  try {
-    co_await _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (!falha) {
-    if (_fechar) _fechar();
-    co_return;
-  }
-  atualizar();
-  componentes::mostrarErro(this, falha);
+  QCoro::Task<> envio = enviarEFechar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo); });
+  co_await std::move(envio);
 }
 
 // ---- Event editor ----
 
 _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _agenda(std::move(agenda)), _ev(evento.is_object() ? std::move(evento) : Json::object()),
-      _fechar(std::move(fechar)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _agenda(std::move(agenda)),
+      _ev(evento.is_object() ? std::move(evento) : Json::object()) {
   setObjectName(QStringLiteral("agenda-editor"));
   const Textos& tx = _tx;
   _lingua = tx.idioma();
@@ -263,9 +234,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
     l->addWidget(_secaoPresente);
   }
 
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("agenda-motivo"));
-  connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
-  l->addWidget(_motivo);
+  _motivo = adicionarMotivo(l, QStringLiteral("agenda-motivo"), true);
 
   _painelValidado = new QWidget;
   _painelValidado->setObjectName(QStringLiteral("agenda-validada"));
@@ -402,15 +371,9 @@ void _EditorAgenda::atualizar() {
                                  QStringLiteral(" · ") + agenda::dataLocal(membro(*_validado, "inicio")) + QStringLiteral(" – ") +
                                  agenda::dataLocal(membro(*_validado, "fim")));
 
-  ParamsBotao p = _previa->params();
-  p.carregando = _ocupado;
-  p.aoTocar = [this] { [[maybe_unused]] auto t = _enviar(false); };
-  _previa->definir(std::move(p));
-  ParamsBotao a = _aplicar->params();
-  a.carregando = _ocupado;
-  a.aoTocar = (_validado && motivoAceito(_motivo->editor()->text())) ? std::function<void()>([this] { [[maybe_unused]] auto t = _enviar(true); })
-                                                                      : std::function<void()>();
-  _aplicar->definir(std::move(a));
+  definirBotao(_previa, [this] { [[maybe_unused]] auto t = _enviar(false); });
+  definirBotao(_aplicar, (_validado && motivoAceito(_motivo->editor()->text())) ? std::function<void()>([this] { [[maybe_unused]] auto t = _enviar(true); })
+                                                                                 : std::function<void()>());
 }
 
 std::optional<Json> _EditorAgenda::_evento() const {
@@ -492,35 +455,18 @@ QCoro::Task<> _EditorAgenda::_enviar(bool aplicar) {
   if (temId) corpo["id"] = _ev["id"];
   corpo["evento"] = *documento;
   if (aplicar) corpo["motivo"] = _motivo->editor()->text().trimmed().toStdString();
-  _ocupado = true;
-  atualizar();
-  const QPointer<_EditorAgenda> vivo(this);
-  std::exception_ptr falha;
-  Json resposta;
-  try {
-    resposta = co_await _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (falha) {
-    // The form and the validated event stay as they were.
-    atualizar();
-    componentes::mostrarErro(this, falha);
+  QCoro::Task<Envio> envio = enviar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo); });
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    falhou(r.falha);  // the form and the validated event stay as they were
     co_return;
   }
   if (aplicar) {
-    if (_fechar) _fechar();
+    concluir();
     co_return;
   }
-  const Json& ev = membro(resposta, "evento");
+  const Json& ev = membro(r.resposta, "evento");
   if (ev.is_object())
     _validado = ev;
   else
@@ -531,41 +477,30 @@ QCoro::Task<> _EditorAgenda::_enviar(bool aplicar) {
 // ---- The tab ----
 
 AdminAgendaJ11::AdminAgendaJ11(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  setObjectName(QStringLiteral("agenda-liveops"));
-  auto* l = coluna(this, 0);
-  Jogo* j = &jogo;
-  _carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/liveops/agenda")); },
-       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-         return construir(contexto, dados, std::move(recarregar));
-       }});
-  l->addWidget(_carregador);
+  _carregador = abaCarregada(this, QStringLiteral("agenda-liveops"), jogo, QStringLiteral("/admin/liveops/agenda"),
+                             [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
+                               return construir(contexto, dados, std::move(recarregar));
+                             });
 }
 
 QCoro::Task<> AdminAgendaJ11::_editar(Json agenda, std::function<void()> recarregar, Json evento) {
-  const QPointer<AdminAgendaJ11> vivo(this);
   Jogo* j = &_jogo;
   const Textos tx = Textos::de(this);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, j, agenda, evento](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, j, agenda, evento](std::function<void(bool)> fechar) -> QWidget* {
     return new _EditorAgenda(tx, *j, agenda, evento, [fechar] { fechar(true); });
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 680});
-  if (!feito || !*feito || !vivo) co_return;
-  componentes::toast(this, Textos::de(this).t(QStringLiteral("agenda_feito")));
-  if (recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(this, 680, std::move(construir), QStringLiteral("agenda_feito"), std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QCoro::Task<> AdminAgendaJ11::_encerrar(Json evento, std::function<void()> recarregar) {
-  const QPointer<AdminAgendaJ11> vivo(this);
   Jogo* j = &_jogo;
   const Textos tx = Textos::de(this);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, j, evento](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, j, evento](std::function<void(bool)> fechar) -> QWidget* {
     return new _EncerrarAgenda(tx, *j, evento, [fechar] { fechar(true); });
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 500});
-  if (!feito || !*feito || !vivo) co_return;
-  componentes::toast(this, Textos::de(this).t(QStringLiteral("agenda_feito")));
-  if (recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(this, 500, std::move(construir), QStringLiteral("agenda_feito"), std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
@@ -593,12 +528,10 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     vazio->setObjectName(QStringLiteral("agenda-vazia"));
     l->addWidget(vazio);
   }
-  // Up to a thousand events: the panels follow a batch per turn of the event loop, and their
-  // edit buttons share the one document.
-  auto lidos = std::make_shared<const std::vector<Json>>(eventos);
+  // The panels follow a batch per turn of the event loop, and their edit buttons share the one
+  // document.
   auto documento = std::make_shared<const Json>(doc);
-  emLotes(l, static_cast<int>(lidos->size()), [this, tx, podeEditar, lidos, documento, recarregar](int i) -> QWidget* {
-    const Json& e = (*lidos)[static_cast<std::size_t>(i)];
+  linhasEmLotes(l, eventos, [this, tx, podeEditar, documento, recarregar](const Json& e) -> QWidget* {
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
     li->addWidget(linhaSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));

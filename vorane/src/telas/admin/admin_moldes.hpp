@@ -1,0 +1,115 @@
+// The shapes the staff console's forms and lists are written in once: one write with its failure
+// handed back, the write of a form that takes one request at a time, the list action that asks
+// its reason first, the editor panel (texts, busy flag, send, the failure line) and the opening
+// of one that reloads the tab once done, the tab whose content a loader builds, and the list
+// whose rows follow a batch per turn of the event loop.
+//
+//   const admin::Envio r = co_await enviar([this, corpo] { return _jogo.api.post(caminho, corpo); });
+//   if (!r.vivo) co_return;
+//   if (r.falha) return falhou(r.falha);          // the form stays as it was, with the refusal
+//   concluir();                                    // accepted: the panel closes
+#pragma once
+
+#include "src/telas/admin/admin_comum.hpp"
+#include "ui/kit/componentes.hpp"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CarregaApi;
+class QBoxLayout;
+
+namespace admin {
+
+// What one write came back with.
+struct Envio {
+  bool vivo = false;         // the widget that sent it still exists
+  Json resposta;             // the server's answer, when accepted
+  std::exception_ptr falha;  // the failure, when there was one
+  bool aceito() const { return vivo && !falha; }
+};
+
+// Which failures a write hands back in `falha`: the server's refusals (`ApiErro`) only, any
+// other exception going on up; or every exception.
+enum class Falhas { daApi, todas };
+
+// One request of `dono`, awaited; its failures handed back as `falhas` says.
+QCoro::Task<Envio> enviar(QWidget* dono, std::function<QCoro::Task<Json>()> pedido, Falhas falhas = Falhas::daApi);
+
+// One write of a form that takes one request at a time: `ocupado` set and `atualizar` run, the
+// request awaited, the flag cleared when `dono` still lives (redrawing is then the caller's).
+// A failure that is not handed back clears the flag, redraws and goes on up.
+QCoro::Task<Envio> enviarOcupado(QWidget* dono, bool& ocupado, std::function<void()> atualizar, std::function<QCoro::Task<Json>()> pedido);
+
+// An action of a list entry that asks its reason first: the busy flag holds from the reason
+// panel to the answer, so a second press starts nothing. None when the panel was dismissed
+// (nothing sent, the flag cleared and `atualizar` run) or `dono` is gone; else the write's
+// outcome, the flag cleared and `atualizar` run.
+QCoro::Task<std::optional<Envio>> agirComMotivo(QWidget* dono, bool& ocupado, std::function<void()> atualizar,
+                                                std::function<QCoro::Task<std::optional<QString>>()> motivo,
+                                                std::function<QCoro::Task<Json>(const QString& motivo)> pedido);
+
+// The shell of a console editor panel: its texts, the game, the close once the server accepted
+// the work, and the one busy flag of the form, with the write, the failure line and the close.
+class EditorAdmin : public QWidget {
+  Q_OBJECT
+public:
+  bool ocupado() const { return _ocupado; }
+
+protected:
+  EditorAdmin(Textos tx, Jogo& jogo, std::function<void()> fechar, QWidget* pai = nullptr);
+
+  // Redraws the form after a change of state (the busy flag among them).
+  virtual void atualizar() = 0;
+
+  // The form's reason field ("motivo_obrigatorio") named `nome`, added to `l`; with `redesenhar`
+  // every edit redraws the form (a button that waits for an accepted reason).
+  CampoVorane* adicionarMotivo(QVBoxLayout* l, const QString& nome, bool redesenhar = false);
+  // A button of the form named `nome`, added on the right of `l`.
+  BotaoVorane* adicionarBotao(QVBoxLayout* l, ParamsBotao params, const QString& nome);
+  // Redefines the button `b`: loading while the form is busy, `aoTocar` its action (none:
+  // disabled).
+  void definirBotao(BotaoVorane* b, std::function<void()> aoTocar) const;
+
+  // One write (`enviarOcupado` with this form's flag and `atualizar`).
+  QCoro::Task<Envio> enviar(std::function<QCoro::Task<Json>()> pedido);
+  // One write that closes the panel once accepted, or shows the failure line.
+  QCoro::Task<> enviarEFechar(std::function<QCoro::Task<Json>()> pedido);
+  // A refused write: the form redrawn as it was, and the refusal shown.
+  void falhou(std::exception_ptr falha);
+  // The work accepted: the panel closes.
+  void concluir();
+
+  Textos _tx;
+  Jogo& _jogo;
+  std::function<void()> _fechar;
+  bool _ocupado = false;
+};
+
+// The panel of an editor: what `construir` makes, `largura` wide, over `contexto`; the panel
+// closes with `fechar(true)` once its work is done. True when it closed done and `contexto`
+// still lives, after the toast of the text key `feito` (when given) and `depois` (the tab's
+// reload); false when dismissed.
+using ConstrutorEditor = std::function<QWidget*(std::function<void(bool)> fechar)>;
+QCoro::Task<bool> abrirEditor(QWidget* contexto, int largura, ConstrutorEditor construir, QString feito = {}, std::function<void()> depois = {});
+
+// The content builder of a loader: the widget for the loaded document; `recarregar` fetches it
+// again.
+using ConstrutorAba = std::function<QWidget*(QWidget* contexto, const Json& documento, std::function<void()> recarregar)>;
+// The loader of the document at `caminho` (one GET), its content made by `construir`.
+CarregaApi* carregador(Jogo& jogo, const QString& caminho, ConstrutorAba construir);
+// A tab named `nome` that is one loader filling it (`carregador`, in a column without margins).
+CarregaApi* abaCarregada(QWidget* aba, const QString& nome, Jogo& jogo, const QString& caminho, ConstrutorAba construir);
+
+// The rows `linha` makes of `itens`, into `caixa` a batch per turn of the event loop (no
+// console list has more than a thousand entries); a row of nullptr adds nothing.
+void linhasEmLotes(QBoxLayout* caixa, std::vector<Json> itens, std::function<QWidget*(const Json& item)> linha);
+
+}  // namespace admin
