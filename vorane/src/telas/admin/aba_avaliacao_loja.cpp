@@ -1,5 +1,6 @@
 // The store-review prompt statistics and settings tab.
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/admin_x2_avaliacao.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -153,16 +154,13 @@ QCoro::Task<> AvaliacaoLoja::salvar() {
   const QPointer<AvaliacaoLoja> vivo(this);
   _salvando = true;
   if (_salvar) _salvar->definirCarregando(true);
-  Jogo& j = _jogo;
-  bool feito = false;
-  try {
-    co_await j.api.put(QStringLiteral("/admin/avaliacao-loja/config"), std::get<Json>(corpo));
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
-  if (feito) {
+  const Json envio = std::get<Json>(corpo);
+  QCoro::Task<Envio> pedido = enviar(this, [this, envio] { return _jogo.api.put(QStringLiteral("/admin/avaliacao-loja/config"), envio); }, Falhas::todas);
+  const Envio r = co_await std::move(pedido);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
+  } else {
     componentes::toast(this, tx.t(QStringLiteral("adm_feito")));
     co_await _carregador->recarregar();
     if (!vivo) co_return;

@@ -1,5 +1,6 @@
 // The mail tab (announcement to all, update gift).
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/admin_x2_correio.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -161,15 +162,14 @@ QCoro::Task<> Correio::comunicado() {
   if (!vivo) co_return;
   if (sim) {
     corpo["requestId"] = _idComunicado.para(corpo).toStdString();
-    Jogo& j = _jogo;
-    try {
-      co_await j.api.post(QStringLiteral("/admin/correio"), corpo);
-      if (vivo) {
-        _idComunicado.aceito();
-        componentes::toast(this, tx.t(QStringLiteral("adm_comunicado_ok")));
-      }
-    } catch (...) {
-      if (vivo) componentes::mostrarErro(this, std::current_exception());
+    QCoro::Task<Envio> envio = enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/correio"), corpo); }, Falhas::todas);
+    const Envio r = co_await std::move(envio);
+    if (!r.vivo) co_return;
+    if (r.falha) {
+      componentes::mostrarErro(this, r.falha);
+    } else {
+      _idComunicado.aceito();
+      componentes::toast(this, tx.t(QStringLiteral("adm_comunicado_ok")));
     }
   }
   if (!vivo) co_return;
@@ -197,15 +197,14 @@ QCoro::Task<> Correio::presente(bool executar) {
     if (seguir) corpo["requestId"] = _idPresente.para(corpo).toStdString();
   }
   if (seguir) {
-    Jogo& j = _jogo;
-    try {
-      const Json r = co_await j.api.post(QStringLiteral("/admin/presente-update"), corpo);
-      if (vivo) {
-        if (executar) _idPresente.aceito();
-        _resultado = resultadoPresente(tx, r);
-      }
-    } catch (...) {
-      if (vivo) componentes::mostrarErro(this, std::current_exception());
+    QCoro::Task<Envio> envio = enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/presente-update"), corpo); }, Falhas::todas);
+    const Envio r = co_await std::move(envio);
+    if (!r.vivo) co_return;
+    if (r.falha) {
+      componentes::mostrarErro(this, r.falha);
+    } else {
+      if (executar) _idPresente.aceito();
+      _resultado = resultadoPresente(tx, r.resposta);
     }
   }
   if (!vivo) co_return;

@@ -2,7 +2,6 @@
 // dialog that grants or removes one role with POST /admin/papeis after a confirmation.
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/estado/leitura_servidor.hpp"
-#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
@@ -10,14 +9,11 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStringList>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace admin {
 
@@ -138,40 +134,30 @@ QCoro::Task<> PainelPapel::enviar() {
     co_return;
   }
   c["requestId"] = _idPedido.para(c).toStdString();
-  Jogo& j = _jogo;
-  bool feito = false;
-  try {
-    co_await j.api.post(QStringLiteral("/admin/papeis"), c);
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
+  QCoro::Task<Envio> envio = admin::enviar(this, [this, c] { return _jogo.api.post(QStringLiteral("/admin/papeis"), c); }, Falhas::todas);
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
   _ocupado = false;
-  if (feito) {
+  if (!r.falha) {
     _idPedido.aceito();
     _fechar(true);
     co_return;
   }
+  componentes::mostrarErro(this, r.falha);
   atualizar();
 }
 
 QCoro::Task<> darPapel(QWidget* contexto, Jogo& jogo, std::function<void()> recarregar) {
-  const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [&jogo, tx](std::function<void(bool)> fechar) -> QWidget* {
-    return new PainelPapel(jogo, tx, std::move(fechar));
-  };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = larguraPainelPapel});
-  if (vivo && feito && *feito && recarregar) recarregar();
+  ConstrutorEditor construir = [&jogo, tx](std::function<void(bool)> fechar) -> QWidget* { return new PainelPapel(jogo, tx, std::move(fechar)); };
+  QCoro::Task<bool> editor = abrirEditor(contexto, larguraPainelPapel, std::move(construir), {}, std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QWidget* abaEquipe(const ContextoAdmin& ctx) {
   Jogo* j = &ctx.jogo;
   const bool podePapeis = ctx.concede("papeis");
-  auto* carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/equipe")); },
-       .construir = [j, podePapeis](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
+  CarregaApi* c = carregador(ctx.jogo, QStringLiteral("/admin/equipe"), [j, podePapeis](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-equipe"));
@@ -192,10 +178,8 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
            topo->addWidget(botao);
          }
          l->addLayout(topo);
-         // Up to a thousand members: the rows follow a batch per turn of the event loop.
-         auto membros = std::make_shared<const std::vector<Json>>(objetos(doc, "equipe"));
-         emLotes(l, static_cast<int>(membros->size()), [j, tx, membros](int i) -> QWidget* {
-           const Json& m = (*membros)[static_cast<std::size_t>(i)];
+         // The rows follow a batch per turn of the event loop.
+         linhasEmLotes(l, objetos(doc, "equipe"), [j, tx](const Json& m) -> QWidget* {
            const QString nome = texto(membro(m, "name"));
            auto* avatar = new AvatarVorane({.id = texto(membro(m, "public_id")),
                                             .nome = nome,
@@ -211,9 +195,9 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
          });
          l->addStretch(1);
          return rolagem(corpo);
-       }});
-  carregador->setObjectName(QStringLiteral("admin-equipe-carregador"));
-  return carregador;
+       });
+  c->setObjectName(QStringLiteral("admin-equipe-carregador"));
+  return c;
 }
 
 }  // namespace admin

@@ -3,7 +3,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
@@ -386,16 +386,12 @@ QCoro::Task<> AdminCodigos205::salvar(bool encerrar) {
   _ocupado = true;
   atualizar();
   const QString caminho = id ? Api::rota({QStringLiteral("admin"), QStringLiteral("codigos"), *id}) : QStringLiteral("/admin/codigos");
-  Jogo& j = jogo;
-  bool feito = false;
-  try {
-    co_await j.api.post(caminho, envio);
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
-  if (feito) {
+  QCoro::Task<admin::Envio> pedido = admin::enviar(this, [this, caminho, envio] { return jogo.api.post(caminho, envio); }, admin::Falhas::todas);
+  const admin::Envio r = co_await std::move(pedido);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
+  } else {
     if (id)
       limpar();
     else

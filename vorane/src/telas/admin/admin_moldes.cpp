@@ -148,6 +148,31 @@ CarregaApi* abaCarregada(QWidget* aba, const QString& nome, Jogo& jogo, const QS
   return c;
 }
 
+CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples p) {
+  const QString nome = p.nome;
+  const QString caminho = p.caminho;
+  CarregaApi* c = carregador(jogo, caminho, [p = std::move(p)](QWidget* contexto, const Json& doc, std::function<void()>) -> QWidget* {
+    const Textos tx = Textos::de(contexto);
+    std::vector<Json> itens = objetos(doc, p.lista);
+    if (itens.empty()) return new EstadoVazio(tx.t(p.vazio), p.glifo);
+    auto* lista = new QWidget;
+    lista->setObjectName(p.nome);
+    auto* l = new QVBoxLayout(lista);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(2);
+    const Json& completa = membro(doc, p.completa);
+    if (!(completa.is_boolean() && completa.get<bool>())) l->addWidget(aviso(tx.t(p.nota)));
+    linhasEmLotes(l, std::move(itens), [tx, glifo = p.glifo, linha = p.linha](const Json& item) -> QWidget* {
+      const TextosLinha t = linha(tx, item);
+      return new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = glifo, .compacta = true});
+    });
+    l->addStretch(1);
+    return rolagem(lista);
+  });
+  c->setObjectName(nome + QStringLiteral("-carregador"));
+  return c;
+}
+
 void linhasEmLotes(QBoxLayout* caixa, std::vector<Json> itens, std::function<QWidget*(const Json& item)> linha) {
   auto lidos = std::make_shared<const std::vector<Json>>(std::move(itens));
   ::emLotes(caixa, static_cast<int>(lidos->size()), [lidos, linha = std::move(linha)](int i) { return linha((*lidos)[static_cast<std::size_t>(i)]); });

@@ -12,6 +12,7 @@
 
 #include "src/telas/admin/admin_comum.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/glifos.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -111,5 +112,28 @@ CarregaApi* abaCarregada(QWidget* aba, const QString& nome, Jogo& jogo, const QS
 // The rows `linha` makes of `itens`, into `caixa` a batch per turn of the event loop (no
 // console list has more than a thousand entries); a row of nullptr adds nothing.
 void linhasEmLotes(QBoxLayout* caixa, std::vector<Json> itens, std::function<QWidget*(const Json& item)> linha);
+
+// Title and subtitle of a list row.
+struct TextosLinha {
+  QString titulo;
+  QString subtitulo;
+  bool operator==(const TextosLinha&) const = default;
+};
+
+// A read-only list tab: the loader named "<nome>-carregador" of the document at `caminho`,
+// whose list `lista` shows as compact rows with the glyph `glifo` in a column named `nome`
+// (margins 4, rows 2 apart), under the note `nota` when the document's flag `completa` is not
+// true; without entries, the empty state `vazio` with the same glyph.
+struct ParamsListaSimples {
+  QString nome;
+  QString caminho;
+  const char* lista;
+  const char* completa;
+  QString nota;    // text key
+  QString vazio;   // text key
+  Gx glifo;
+  std::function<TextosLinha(const Textos& tx, const Json& item)> linha;
+};
+CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples params);
 
 }  // namespace admin

@@ -1,4 +1,5 @@
 #include "src/telas/admin/contas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
@@ -244,21 +245,18 @@ void Contas::_preencher() {
 }
 
 QCoro::Task<> Contas::_buscar() {
-  const QPointer<Contas> eu(this);
   const std::uint64_t numero = ++_busca;
-  Jogo& j = jogo;
-  Json resposta;
-  try {
-    resposta = co_await j.api.get(caminhoBusca(_campo->editor()->text()));
-  } catch (const ApiErro&) {
-    // The previous results stay.
-    if (eu && numero == eu->_busca) componentes::mostrarErro(eu, std::current_exception());
+  const QString caminho = caminhoBusca(_campo->editor()->text());
+  QCoro::Task<admin::Envio> busca = admin::enviar(this, [this, caminho] { return jogo.api.get(caminho); });
+  const admin::Envio r = co_await std::move(busca);
+  // Only the newest search's answer is shown; a failed one keeps the previous results.
+  if (!r.vivo || numero != _busca) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
     co_return;
   }
-  // Only the newest search's answer is shown.
-  if (!eu || numero != eu->_busca) co_return;
-  eu->_resultados = admin::objetos(resposta, "jogadores", kLimiteBusca);
-  eu->_preencher();
+  _resultados = admin::objetos(r.resposta, "jogadores", kLimiteBusca);
+  _preencher();
 }
 
 QCoro::Task<> Contas::_ficha(Json jogador) {
@@ -365,28 +363,27 @@ QCoro::Task<> Contas::_suspender(QPointer<QWidget> cartao, QString id, bool susp
   Json corpo = Json::object();
   corpo["motivo"] = motivo->toStdString();
   corpo["suspender"] = !suspenso;
-  try {
-    co_await j.api.post(destino, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) eu->_suspendendo = false;
-    if (cartao) componentes::mostrarErro(cartao, std::current_exception());
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (eu) eu->_suspendendo = false;
+  if (!cartao) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(cartao, r.falha);
     co_return;
   }
-  if (eu) eu->_suspendendo = false;
-  if (cartao) {
-    componentes::toast(cartao, Textos(j.lingua).t(QStringLiteral("adm_feito")));
-    if (recarregar) co_await recarregar();
-  }
+  componentes::toast(cartao, Textos(j.lingua).t(QStringLiteral("adm_feito")));
+  if (recarregar) co_await recarregar();
 }
 
 QCoro::Task<> Contas::_presente(QString publicId, QString nome, bool bonus) {
   const QPointer<Contas> eu(this);
   Jogo* j = &jogo;
-  std::function<QWidget*(std::function<void(bool)>)> construir = [j, publicId, nome, bonus](std::function<void(bool)> fechar) -> QWidget* {
+  admin::ConstrutorEditor construir = [j, publicId, nome, bonus](std::function<void(bool)> fechar) -> QWidget* {
     return new PainelPresente(*j, publicId, nome, bonus, std::move(fechar));
   };
-  const std::optional<bool> enviado = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 520});
-  if (enviado && *enviado && eu) componentes::toast(eu, Textos(eu->jogo.lingua).t(QStringLiteral("presente_enviado")));
+  QCoro::Task<bool> painel = admin::abrirEditor(this, 520, std::move(construir));
+  const bool enviado = co_await std::move(painel);
+  if (enviado && eu) componentes::toast(eu, Textos(eu->jogo.lingua).t(QStringLiteral("presente_enviado")));
 }
 
 // ---- The gift panel ----
@@ -440,25 +437,19 @@ QCoro::Task<> PainelPresente::_enviarPresente() {
     }
     _corpoPendente = std::move(corpo);
   }
-  const QPointer<PainelPresente> eu(this);
   const Json corpo = *_corpoPendente;
-  Jogo& j = _jogo;
   _ocupado = true;
   _enviar->definirCarregando(true);
-  const QString destino = QStringLiteral("/admin/correio");
-  try {
-    co_await j.api.post(destino, corpo);
-  } catch (const ApiErro&) {
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/correio"), corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  _ocupado = false;
+  if (r.falha) {
     // The panel stays with its fields, and the same gift (same id) goes again on the next press.
-    if (eu) {
-      componentes::mostrarErro(eu, std::current_exception());
-      eu->_ocupado = false;
-      eu->_enviar->definirCarregando(false);
-    }
+    componentes::mostrarErro(this, r.falha);
+    _enviar->definirCarregando(false);
     co_return;
   }
-  if (!eu) co_return;
-  eu->_corpoPendente.reset();
-  eu->_ocupado = false;
-  eu->_fechar(true);
+  _corpoPendente.reset();
+  _fechar(true);
 }

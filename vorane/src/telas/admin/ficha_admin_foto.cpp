@@ -1,7 +1,7 @@
 #include "src/telas/admin/ficha_admin_foto.hpp"
 
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/sancoes.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
@@ -86,13 +86,13 @@ QCoro::Task<bool> FichaAdminFoto205::_agir(QString destino, Json corpo) {
   Json envio = corpo.is_object() ? corpo : Json::object();
   envio["motivo"] = motivo->toStdString();
   Jogo& j = eu->jogo;
-  try {
-    co_await j.api.post(destino, std::move(envio));
-  } catch (const ApiErro&) {
-    if (eu) componentes::mostrarErro(eu, std::current_exception());
+  QCoro::Task<admin::Envio> pedido = admin::enviar(eu, [&j, destino, envio] { return j.api.post(destino, envio); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
+    if (r.vivo) componentes::mostrarErro(eu, r.falha);
     co_return false;
   }
-  if (!eu) co_return true;
+  if (!r.vivo) co_return true;
   const AoMudar aoMudar = eu->_aoMudar;
   if (aoMudar) co_await aoMudar();
   co_return true;
@@ -129,14 +129,15 @@ QCoro::Task<> FichaAdminFoto205::_moedas() {
 QCoro::Task<> FichaAdminFoto205::_recalcular() {
   const QPointer<FichaAdminFoto205> eu(this);
   Jogo& j = jogo;
-  Json resposta;
-  try {
-    resposta = co_await j.api.post(caminho("recalcular"), Json::object());
-  } catch (const ApiErro&) {
-    if (eu) componentes::mostrarErro(eu, std::current_exception());
+  const QString destino = caminho("recalcular");
+  QCoro::Task<admin::Envio> pedido = admin::enviar(this, [&j, destino] { return j.api.post(destino, Json::object()); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
+    if (r.vivo) componentes::mostrarErro(eu, r.falha);
     co_return;
   }
   if (!eu || !eu->isVisible()) co_return;
+  const Json& resposta = r.resposta;
   const Textos tx(j.lingua);
   const Json previa = admin::mapa(resposta, "previa");
   const Json conferencia = membro(resposta, "conferencia");
@@ -277,12 +278,12 @@ QCoro::Task<> PainelMoedas::confirmar() {
   Json envio = corpo;
   envio["motivo"] = motivo->toStdString();
   Jogo& j = ficha->jogo;
-  try {
-    co_await j.api.post(destino, std::move(envio));
-  } catch (const ApiErro&) {
+  QCoro::Task<admin::Envio> pedido = admin::enviar(eu, [&j, destino, envio] { return j.api.post(destino, envio); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
     // Kept open with the same body and id: confirming again repeats the same request.
-    if (eu) {
-      componentes::mostrarErro(eu, std::current_exception());
+    if (r.vivo) {
+      componentes::mostrarErro(eu, r.falha);
       eu->_ocupado = false;
       eu->_confirmar->definirCarregando(false);
     }

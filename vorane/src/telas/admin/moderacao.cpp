@@ -1,4 +1,5 @@
 #include "src/telas/admin/moderacao.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -302,21 +303,16 @@ QWidget* AdminModeracao205::_linhaEvento(const Json& evento, const Textos& tx) {
 }
 
 QCoro::Task<> AdminModeracao205::_escrever(QString caminho, Json corpo) {
-  const QPointer<AdminModeracao205> eu(this);
-  Jogo& j = jogo;
   _ocupado = true;
-  try {
-    co_await j.api.post(caminho, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) {
-      eu->_ocupado = false;
-      componentes::mostrarErro(eu, std::current_exception());
-    }
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [this, caminho, corpo] { return jogo.api.post(caminho, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  _ocupado = false;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
     co_return;
   }
-  if (!eu) co_return;
-  eu->_ocupado = false;
-  co_await eu->_carregador->recarregar();
+  co_await _carregador->recarregar();
 }
 
 QCoro::Task<> AdminModeracao205::_reverter(Json registro, std::optional<QString> nova) {
@@ -364,16 +360,13 @@ QCoro::Task<> AdminModeracao205::_retirarFala(std::int64_t id) {
   const QString destino = Api::rota({QStringLiteral("admin"), QStringLiteral("chat-social"), QString::number(id), QStringLiteral("retirar")});
   Json corpo = Json::object();
   corpo["motivo"] = motivo->toStdString();
-  try {
-    co_await j.api.post(destino, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) {
-      eu->_ocupado = false;
-      if (j.api.geracaoSessao() == geracao) componentes::mostrarErro(eu, std::current_exception());
-    }
-    co_return;
-  }
-  if (!eu) co_return;
+  QCoro::Task<admin::Envio> envio = admin::enviar(eu, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
   eu->_ocupado = false;
-  if (j.api.geracaoSessao() == geracao && eu->isVisible()) co_await eu->_carregador->recarregar();
+  if (j.api.geracaoSessao() != geracao) co_return;
+  if (r.falha)
+    componentes::mostrarErro(eu, r.falha);
+  else if (eu->isVisible())
+    co_await eu->_carregador->recarregar();
 }

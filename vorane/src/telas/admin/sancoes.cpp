@@ -1,7 +1,7 @@
 #include "src/telas/admin/sancoes.hpp"
 
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/moderacao.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -151,18 +151,15 @@ QCoro::Task<> SancaoConta205::_aplicar() {
   eu->_ocupado = true;
   eu->_atualizar();
   const QString destino = Api::rota({QStringLiteral("admin"), QStringLiteral("jogador"), id, QStringLiteral("sancoes")});
-  try {
-    co_await j.api.post(destino, corpo);
-  } catch (const ApiErro&) {
-    if (eu) {
-      // The kept body stays: confirming again without an edit repeats the same request.
-      componentes::mostrarErro(eu, std::current_exception());
-      eu->_ocupado = false;
-      eu->_atualizar();
-    }
+  QCoro::Task<admin::Envio> envio = admin::enviar(eu, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  eu->_ocupado = false;
+  if (r.falha) {
+    // The kept body stays: confirming again without an edit repeats the same request.
+    componentes::mostrarErro(eu, r.falha);
+    eu->_atualizar();
     co_return;
   }
-  if (!eu) co_return;
-  eu->_ocupado = false;
   if (eu->_fechar) eu->_fechar(true);
 }
