@@ -80,9 +80,7 @@ AvaliacaoLoja::AvaliacaoLoja(Jogo& jogo, bool podeEditar, QWidget* pai) : QWidge
 QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
   const Textos tx = Textos::de(contexto);
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = coluna(corpo, 8, {4, 4, 4, 4});
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_avaliacao"))));
   auto* grade = new QWidget;
   grade->setObjectName(QStringLiteral("admin-avaliacao-numeros"));

@@ -293,8 +293,7 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
   const bool contrato = c && *c == 1;
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-bal-conteudo"));
-  auto* l = coluna(conteudo, 6);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 6, {4, 4, 12, 12});
   auto* x = linhaSimples(tx.t(QString::fromLatin1(podeEditar ? "adm_bal_x" : "adm_so_leitura")), 13, podeEditar ? tema::cores::textoApagado : tema::cores::ouro, 500);
   x->setObjectName(QStringLiteral("admin-bal-nota"));
   l->addWidget(x);

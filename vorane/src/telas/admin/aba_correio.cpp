@@ -56,9 +56,7 @@ componentes::OpcoesConfirmar opcoesSim(const QString& sim) {
 Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) : QWidget(pai), _jogo(jogo) {
   setObjectName(QStringLiteral("admin-correio"));
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = coluna(corpo, 8, {4, 4, 4, 4});
   if (concede(pode, "comunicado")) {
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_comunicado"))));
     l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_comunicado_x")), 12, tema::cores::textoApagado));

@@ -45,9 +45,7 @@ Json corpoPapel(const QString& jogador, const QString& papel, const QString& mot
 PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar, QWidget* pai)
     : QWidget(pai), _jogo(jogo), _tx(tx), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("admin-papel"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = coluna(this, 8);
   // The dialog asks for its panel's whole width (less the panel's margins), so that the six chips
   // fit on one line; a narrower window still narrows it.
   l->addSpacerItem(new QSpacerItem(larguraPainelPapel - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
@@ -161,9 +159,7 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-equipe"));
-         auto* l = new QVBoxLayout(corpo);
-         l->setContentsMargins(4, 4, 4, 4);
-         l->setSpacing(4);
+         auto* l = coluna(corpo, 4, {4, 4, 4, 4});
          auto* topo = new QHBoxLayout;
          topo->addWidget(linhaSimples(tx.t(QStringLiteral("adm_equipe_x")), 12.5, tema::cores::textoApagado), 1);
          if (podePapeis) {

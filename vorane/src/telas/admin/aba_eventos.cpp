@@ -196,8 +196,7 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-eventos-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
   auto* topo = new QHBoxLayout;
   topo->setSpacing(10);
   topo->addWidget(linhaSimples(tx.t(QStringLiteral("adm_eventos_x")), 12.5, tema::cores::textoApagado, 500), 1);

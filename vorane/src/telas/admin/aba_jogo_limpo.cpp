@@ -62,9 +62,7 @@ QStringList linhasOcorrencia(const Textos& tx, const Json& o) {
 JogoLimpo::JogoLimpo(Jogo& jogo, bool podeDecidir, Textos tx, QWidget* pai)
     : QWidget(pai), _jogo(jogo), _podeDecidir(podeDecidir), _tx(std::move(tx)) {
   setObjectName(QStringLiteral("admin-jogo-limpo"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  coluna(this, 8);
   montar();
 }
 
@@ -109,9 +107,7 @@ QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
   if (ocorrencias.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
   auto* lista = new QWidget;
   lista->setObjectName(QStringLiteral("admin-jl-lista"));
-  auto* l = new QVBoxLayout(lista);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(10);
+  auto* l = coluna(lista, 10, {4, 4, 4, 4});
   // The cards follow a batch per turn of the event loop.
   linhasEmLotes(l, std::move(ocorrencias), [this, tx](const Json& o) { return cartao(tx, o); });
   l->addStretch(1);
@@ -121,9 +117,7 @@ QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
 QWidget* JogoLimpo::cartao(const Textos& tx, const Json& o) {
   const QString chave = texto(membro(o, "id"));
   auto* conteudo = new QWidget;
-  auto* l = new QVBoxLayout(conteudo);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = coluna(conteudo, 4);
   const QStringList linhas = linhasOcorrencia(tx, o);
   l->addWidget(linhaSimples(linhas[0], 13.5, tema::cores::textoClaro, 800));
   for (int i = 1; i < linhas.size(); ++i) l->addWidget(linhaSimples(linhas[i], 12, tema::cores::textoApagado));

@@ -110,8 +110,7 @@ QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::functio
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-loja-eventos-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
   l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_loja_config")), 12.5, tema::cores::textoApagado, 500));
   Jogo* j = &_jogo;
   // The rows follow a batch per turn of the event loop.

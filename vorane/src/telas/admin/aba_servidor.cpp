@@ -78,9 +78,7 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-servidor"));
-         auto* l = new QVBoxLayout(corpo);
-         l->setContentsMargins(4, 4, 4, 4);
-         l->setSpacing(8);
+         auto* l = coluna(corpo, 8, {4, 4, 4, 4});
          if (servidor) {
            auto* grade = new QWidget;
            grade->setObjectName(QStringLiteral("admin-servidor-numeros"));
@@ -94,9 +92,7 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          l->addWidget(new TituloSecao(tx.t(QStringLiteral("partidas_recentes")), atualizar));
          auto* partidas = new QWidget;
          partidas->setObjectName(QStringLiteral("admin-partidas"));
-         auto* lp = new QVBoxLayout(partidas);
-         lp->setContentsMargins(0, 0, 0, 0);
-         lp->setSpacing(4);
+         auto* lp = coluna(partidas, 4);
          const std::vector<Json> lista = objetos(doc, "partidas_lista");
          for (const Json& p : lista) {
            QWidget* linha = linhaSimples(linhaPartida(tx, p), 12.5);

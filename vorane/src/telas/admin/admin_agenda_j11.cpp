@@ -132,8 +132,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   auto* externo = coluna(this, 10);
   externo->addWidget(new CabecalhoPainel(tx.t(QString::fromLatin1(_ev.empty() ? "adm_evento_novo" : "agenda_editar"))));
   auto* form = new QWidget;
-  auto* l = coluna(form, 8);
-  l->setContentsMargins(0, 0, 10, 0);
+  auto* l = coluna(form, 8, {0, 0, 10, 0});
   const auto ligar = [this](CampoVorane* c) { connect(c->editor(), &QLineEdit::textChanged, this, [this] { _alterou(); }); };
 
   const QString ponto = QStringLiteral(" · ");
@@ -508,8 +507,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
   const bool podeEditar = membro(doc, "pode_editar") == Json(true);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("agenda-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
   if (podeEditar) {
     auto* novo = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_evento_novo")),
                                   .aoTocar = [this, doc, recarregar] { [[maybe_unused]] auto t = _editar(doc, recarregar); },

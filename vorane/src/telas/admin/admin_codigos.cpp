@@ -99,9 +99,7 @@ Json envioCodigo(const QString& motivo, bool encerrar, const Json& corpo) {
 AdminCodigos205::AdminCodigos205(Jogo& j, bool pode, Textos tx, QWidget* pai) : QWidget(pai), jogo(j), podeCriar(pode), _tx(tx) {
   setObjectName(QStringLiteral("admin-codigos"));
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = admin::coluna(corpo, 8, {4, 4, 4, 4});
   if (podeCriar) {
     _tituloEditar = new TituloSecao(tx.t(QStringLiteral("codigo_editar")));
     l->addWidget(_tituloEditar);
@@ -326,9 +324,7 @@ void AdminCodigos205::definirLinha(std::size_t i) {
 QWidget* AdminCodigos205::construirLista(QWidget* contexto, const Json& doc) {
   auto* lista = new QWidget;
   lista->setObjectName(QStringLiteral("admin-codigos-lista"));
-  auto* l = new QVBoxLayout(lista);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = admin::coluna(lista, 4);
   _linhas.clear();
   _codigosLinhas = admin::objetos(doc, "codigos");
   // Up to a thousand codes: the rows follow a batch per turn of the event loop.

@@ -229,9 +229,7 @@ QString motivoVazio(const Textos& tx, const QString& texto) {
 
 PainelMotivo::PainelMotivo(Params params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
   setObjectName(_params.nome);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
+  auto* l = coluna(this, 0);
   l->addWidget(new CabecalhoPainel(_params.titulo));
   l->addSpacing(_params.espacoTitulo);
   _campo = new CampoVorane(controles::campoVorane(_params.rotulo.isEmpty() ? _params.titulo : _params.rotulo));
@@ -308,9 +306,7 @@ Numero::Numero(QString rotulo, QString valor, QWidget* pai) : QWidget(pai), _rot
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* coluna = new QWidget;
-  auto* lc = new QVBoxLayout(coluna);
-  lc->setContentsMargins(0, 0, 0, 0);
-  lc->setSpacing(4);
+  auto* lc = admin::coluna(coluna, 4);
   auto* v = new TextoVorane(_valor, estiloValor);
   v->definirMaxLinhas(1);
   lc->addWidget(v);
@@ -378,9 +374,9 @@ QWidget* aviso(const QString& texto) {
   return w;
 }
 
-QVBoxLayout* coluna(QWidget* dono, int espaco) {
+QVBoxLayout* coluna(QWidget* dono, int espaco, const QMargins& margens) {
   auto* l = new QVBoxLayout(dono);
-  l->setContentsMargins(0, 0, 0, 0);
+  l->setContentsMargins(margens);
   l->setSpacing(espaco);
   return l;
 }

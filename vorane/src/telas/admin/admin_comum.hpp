@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -240,8 +241,8 @@ TextoVorane* linhaSimples(const QString& texto, double tamanho, QRgb cor = tema:
 // A note in the warning colour (gold).
 QWidget* aviso(const QString& texto);
 
-// A vertical column without margins, `espaco` between its items.
-QVBoxLayout* coluna(QWidget* dono, int espaco = 10);
+// A vertical column of `dono`, `espaco` between its items, with `margens` (none by default).
+QVBoxLayout* coluna(QWidget* dono, int espaco = 10, const QMargins& margens = {});
 
 // A kit text field labelled `rotulo`, named `nome`, starting with `texto`; `dicas` tell the
 // input method what it holds (digits, a number, an address).

@@ -52,8 +52,7 @@ QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, st
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-hist-lista"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(0, 0, 8, 8);
+  auto* l = coluna(conteudo, 8, {0, 0, 8, 8});
   const Json revisao = membro(doc, "revisao");
   const bool comDesfazer = revisaoInteira(revisao);
   // The panels follow a batch per turn of the event loop.

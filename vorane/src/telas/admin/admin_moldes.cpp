@@ -157,9 +157,7 @@ CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples p) {
     if (itens.empty()) return new EstadoVazio(tx.t(p.vazio), p.glifo);
     auto* lista = new QWidget;
     lista->setObjectName(p.nome);
-    auto* l = new QVBoxLayout(lista);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->setSpacing(2);
+    auto* l = coluna(lista, 2, {4, 4, 4, 4});
     const Json& completa = membro(doc, p.completa);
     if (!(completa.is_boolean() && completa.get<bool>())) l->addWidget(aviso(tx.t(p.nota)));
     linhasEmLotes(l, std::move(itens), [tx, glifo = p.glifo, linha = p.linha](const Json& item) -> QWidget* {

@@ -173,9 +173,7 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), pode(pode_.is_object() ? std::move(pode_) : Json::object()) {
   setObjectName(QStringLiteral("admin-contas"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   auto* busca = new QHBoxLayout;
   busca->setSpacing(6);
   _campo = admin::campo(tx.t(QStringLiteral("buscar_jogador")), QStringLiteral("contas-busca"));
@@ -190,9 +188,7 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
   l->addLayout(busca);
   _lista = new QWidget;
   _lista->setObjectName(QStringLiteral("contas-lista"));
-  auto* ll = new QVBoxLayout(_lista);
-  ll->setContentsMargins(0, 0, 0, 0);
-  ll->setSpacing(4);
+  admin::coluna(_lista, 4);
   l->addWidget(admin::rolagem(_lista), 1);
   _preencher();
   (void)_buscar();
@@ -288,9 +284,7 @@ QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::func
   const bool suspenso = suspensoEm(jogador);
   auto* cartao = new QWidget;
   cartao->setObjectName(QStringLiteral("contas-cartao"));
-  auto* l = new QVBoxLayout(cartao);
-  l->setContentsMargins(0, 0, 8, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(cartao, 8, {0, 0, 8, 0});
   l->addWidget(new CabecalhoPainel(texto(membro(jogador, "name")) + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + u' ' +
                                    n(membro(jogador, "nivel"))));
   l->addWidget(new FichaAdminFoto205(jogo, jogador, pode, recarregar));
@@ -392,9 +386,7 @@ PainelPresente::PainelPresente(Jogo& jogo, QString publicId, QString nome, bool 
     : QWidget(pai), _jogo(jogo), _id(std::move(publicId)), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-presente"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("mandar_presente")) + QStringLiteral(" · ") + nome));
   const auto campo = [this](const QString& rotulo, const char* objeto, const QString& inicial, Qt::InputMethodHints dicas = Qt::ImhNone) {
     auto* c = admin::campo(rotulo, QString::fromLatin1(objeto), inicial, dicas);

@@ -20,9 +20,7 @@ FichaAdminFoto205::FichaAdminFoto205(Jogo& jogo_, Json jogador_, Json pode_, AoM
       pode(pode_.is_object() ? std::move(pode_) : Json::object()), _aoMudar(std::move(aoMudar)) {
   setObjectName(QStringLiteral("ficha-admin-foto"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   QString foto = texto(membro(jogador, "foto_mini_url"));
   if (foto.isEmpty()) foto = texto(membro(jogador, "foto_url"));
   l->addWidget(new AvatarVorane({.id = texto(membro(jogador, "public_id")),
@@ -148,9 +146,7 @@ QCoro::Task<> FichaAdminFoto205::_recalcular() {
   std::function<QWidget*(std::function<void(bool)>)> construir = [eu, tx, valor, conferencia](std::function<void(bool)> fechar) -> QWidget* {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("ficha-previa"));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto* l = admin::coluna(w, 8);
     l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("admin_recalcular"))));
     for (const char* moeda : {"lumens", "prismas"}) {
       const QString rotulo = tx.t(QStringLiteral("m_") + QString::fromLatin1(moeda));
@@ -195,9 +191,7 @@ PainelMoedas::PainelMoedas(FichaAdminFoto205* ficha, std::function<void(bool)> f
   setObjectName(QStringLiteral("painel-moedas"));
   const Textos tx(ficha ? ficha->jogo.lingua : QStringLiteral("pt"));
   const Json pode = ficha ? ficha->pode : Json::object();
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("admin_moedas"))));
   std::vector<std::pair<QString, QString>> opcoes{{QStringLiteral("lumens"), tx.t(QStringLiteral("m_lumens"))}};
   if (admin::concede(pode, "presente_bonus")) opcoes.emplace_back(QStringLiteral("prismas"), tx.t(QStringLiteral("m_prismas")));

@@ -140,9 +140,7 @@ QWidget* admin::abaModeracao(const ContextoAdmin& ctx) { return new AdminModerac
 AdminModeracao205::AdminModeracao205(Jogo& jogo_, QString aba_, Json pode_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), aba(std::move(aba_)), pode(pode_.is_object() ? std::move(pode_) : Json::object()) {
   setObjectName(QStringLiteral("admin-moderacao"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   // Texts follow the console's language, known once the tab sits in it.
   const Textos tx(jogo.lingua);
   auto* intro = new TextoVorane(tx.t(QStringLiteral("moderacao_historico")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
@@ -197,9 +195,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
   const Textos tx(jogo.lingua);
   auto* coluna = new QWidget;
   coluna->setObjectName(QStringLiteral("moderacao-lista"));
-  auto* l = new QVBoxLayout(coluna);
-  l->setContentsMargins(0, 0, 8, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(coluna, 8, {0, 0, 8, 0});
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("moderacao_estatistica"))));
   auto* est = new QWidget;
   est->setObjectName(QStringLiteral("moderacao-estatistica"));
@@ -212,9 +208,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
   const auto emColuna = [l](const char* nome, std::vector<Json> entradas, std::function<QWidget*(const Json&)> fazer) {
     auto* caixa = new QWidget;
     caixa->setObjectName(QString::fromLatin1(nome));
-    auto* lc = new QVBoxLayout(caixa);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->setSpacing(8);
+    auto* lc = admin::coluna(caixa, 8);
     auto lidas = std::make_shared<const std::vector<Json>>(std::move(entradas));
     emLotes(lc, static_cast<int>(lidas->size()), [lidas, fazer](int i) { return fazer((*lidas)[static_cast<std::size_t>(i)]); });
     l->addWidget(caixa);
@@ -231,9 +225,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
 
 QWidget* AdminModeracao205::_painelRegistro(const Json& registro, const Textos& tx) {
   auto* conteudo = new QWidget;
-  auto* l = new QVBoxLayout(conteudo);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = admin::coluna(conteudo, 4);
   auto* topo = new QHBoxLayout;
   topo->setSpacing(10);
   QString id = texto(membro(registro, "public_id"));
@@ -287,9 +279,7 @@ QWidget* AdminModeracao205::_painelRegistro(const Json& registro, const Textos& 
 QWidget* AdminModeracao205::_linhaEvento(const Json& evento, const Textos& tx) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("moderacao-evento"));
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 4);
-  l->setSpacing(4);
+  auto* l = admin::coluna(w, 4, {0, 0, 0, 4});
   l->addWidget(new TextoVorane(linhaEvento(evento), tema::corpoEstilo(12.5)));
   if (eventoReversivel(evento, pode)) {
     const QPointer<AdminModeracao205> eu(this);

@@ -50,9 +50,7 @@ SancaoConta205::SancaoConta205(Jogo& jogo_, Json jogador_, const Json& documento
     : QWidget(pai), jogo(jogo_), jogador(std::move(jogador_)), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("sancao-conta"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sancao_conta")) + QStringLiteral(" · ") + texto(membro(jogador, "name"))));
   auto* pena = new TextoVorane(moderacao::penaAtual(admin::mapa(documento, "situacao"), tx), tema::corpoEstilo(13, {.peso = 600}));
   pena->setObjectName(QStringLiteral("sancao-pena"));
