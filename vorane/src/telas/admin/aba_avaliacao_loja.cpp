@@ -82,12 +82,7 @@ QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
   auto* corpo = new QWidget;
   auto* l = coluna(corpo, 8, {4, 4, 4, 4});
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_avaliacao"))));
-  auto* grade = new QWidget;
-  grade->setObjectName(QStringLiteral("admin-avaliacao-numeros"));
-  auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-  fluxo->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [rotulo, valor] : numerosAvaliacao(tx, dados)) fluxo->addWidget(new Numero(rotulo, valor));
-  l->addWidget(grade);
+  l->addWidget(gradeNumeros(numerosAvaliacao(tx, dados), QStringLiteral("admin-avaliacao-numeros")));
   const Json por = mapa(dados, "porPlataforma");
   for (const char* p : {"android", "ios"}) {
     const Json loja = mapa(por, p);

@@ -267,10 +267,7 @@ QCoro::Task<> EditorBalanceamento::salvar() {
 // ---- The tab ----
 
 Balanceamento::Balanceamento(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  _carregador = abaCarregada(this, QStringLiteral("admin-balanceamento"), jogo, QStringLiteral("/admin/balanceamento"),
-                             [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-                               return construir(contexto, dados, std::move(recarregar));
-                             });
+  _carregador = abaCarregada(this, QStringLiteral("admin-balanceamento"), jogo, QStringLiteral("/admin/balanceamento"), &Balanceamento::construir);
 }
 
 QCoro::Task<> Balanceamento::abrirHistorico(const Json& documento, std::function<void()> recarregar) {

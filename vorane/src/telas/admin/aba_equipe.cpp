@@ -52,17 +52,9 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
   _jogador = campo(tx.t(QStringLiteral("adm_id_publico")), QStringLiteral("admin-papel-jogador"));
   l->addWidget(_jogador);
-  auto* chips = new QWidget;
-  auto* fluxo = new LayoutFluxo(6, 6, false, chips);
-  fluxo->setContentsMargins(0, 0, 0, 0);
-  for (const char* p : papeisOferecidos()) {
-    const QString id = QString::fromLatin1(p);
-    auto* chip = new OpcaoVorane(id);
-    chip->setObjectName(QStringLiteral("admin-papel-") + id);
-    _chips.push_back(chip);
-    fluxo->addWidget(chip);
-  }
-  l->addWidget(chips);
+  std::vector<std::pair<QString, QString>> papeis;
+  for (const char* p : papeisOferecidos()) papeis.emplace_back(QString::fromLatin1(p), QString::fromLatin1(p));
+  l->addWidget(linhaDeChips(papeis, QStringLiteral("admin-papel-"), 6, _chips));
   auto* linha = new QHBoxLayout;
   // The label on the switch's middle line, not at the top of the row.
   linha->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_remover_papel")), tema::corpoEstilo(13)), 1, Qt::AlignVCenter);

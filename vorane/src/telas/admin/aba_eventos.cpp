@@ -67,18 +67,12 @@ FormEvento::FormEvento(Textos tx_, Jogo& jogo, Json documento, std::function<voi
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_evento_novo"))));
   _titulo = campo(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-evento-titulo"));
   l->addWidget(_titulo);
-  auto* chips = new QWidget;
-  auto* fluxo = new LayoutFluxo(8, 8, false, chips);
-  fluxo->setContentsMargins(0, 0, 0, 0);
+  std::vector<std::pair<QString, QString>> opcoes;
   for (const Json& e : efeitos) {
     const QString chave = texto(membro(e, "chave"));
-    auto* o = new OpcaoVorane(rotuloLingua(membro(e, "rotulo"), tx.idioma(), chave));
-    o->setObjectName(QStringLiteral("admin-evento-efeito-") + chave);
-    o->setProperty("chave", chave);
-    _opcoes.push_back(o);
-    fluxo->addWidget(o);
+    opcoes.emplace_back(chave, rotuloLingua(membro(e, "rotulo"), tx.idioma(), chave));
   }
-  l->addWidget(chips);
+  l->addWidget(linhaDeChips(opcoes, QStringLiteral("admin-evento-efeito-"), 8, _opcoes));
   auto* linha = new QHBoxLayout;
   linha->setSpacing(10);
   _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"), Qt::ImhFormattedNumbersOnly);
@@ -163,10 +157,7 @@ QCoro::Task<> FormEvento::_novo(QWidget* contexto, Jogo& jogo, Json documento, s
 // ---- The tab ----
 
 Eventos::Eventos(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  _carregador = abaCarregada(this, QStringLiteral("admin-eventos"), jogo, QStringLiteral("/admin/eventos"),
-                             [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-                               return construir(contexto, dados, std::move(recarregar));
-                             });
+  _carregador = abaCarregada(this, QStringLiteral("admin-eventos"), jogo, QStringLiteral("/admin/eventos"), &Eventos::construir);
 }
 
 void Eventos::atualizarBotoes() {
@@ -234,11 +225,7 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
       b->setObjectName(QStringLiteral("admin-evento-encerrar"));
       li->addWidget(b, 0, Qt::AlignRight);
     }
-    ParamsPainel pp;
-    if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
-    auto* painel = new PainelVorane(item, pp);
-    painel->setObjectName(QStringLiteral("admin-evento-") + texto(membro(e, "id")));
-    return painel;
+    return painelEvento(item, e, QStringLiteral("admin-evento-") + texto(membro(e, "id")));
   });
   l->addStretch(1);
   return rolagem(conteudo);

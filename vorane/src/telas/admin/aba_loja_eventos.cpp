@@ -100,10 +100,7 @@ QCoro::Task<> EditorPacote::editar(QWidget* contexto, Jogo& jogo, Json pacote, s
 // ---- The tab ----
 
 LojaEventos::LojaEventos(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  _carregador = abaCarregada(this, QStringLiteral("admin-loja-eventos"), jogo, QStringLiteral("/admin/loja/eventos"),
-                             [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-                               return construir(contexto, dados, std::move(recarregar));
-                             });
+  _carregador = abaCarregada(this, QStringLiteral("admin-loja-eventos"), jogo, QStringLiteral("/admin/loja/eventos"), &LojaEventos::construir);
 }
 
 QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {

@@ -79,14 +79,7 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-servidor"));
          auto* l = coluna(corpo, 8, {4, 4, 4, 4});
-         if (servidor) {
-           auto* grade = new QWidget;
-           grade->setObjectName(QStringLiteral("admin-servidor-numeros"));
-           auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-           fluxo->setContentsMargins(0, 0, 0, 0);
-           for (const auto& [rotulo, valor] : numerosServidor(tx, doc)) fluxo->addWidget(new Numero(rotulo, valor));
-           l->addWidget(grade);
-         }
+         if (servidor) l->addWidget(gradeNumeros(numerosServidor(tx, doc), QStringLiteral("admin-servidor-numeros")));
          auto* atualizar = new IconeToque(Gx::replay, {.aoTocar = recarregar, .rotulo = tx.t(QStringLiteral("atualizar"))});
          atualizar->setObjectName(QStringLiteral("admin-servidor-atualizar"));
          l->addWidget(new TituloSecao(tx.t(QStringLiteral("partidas_recentes")), atualizar));

@@ -76,6 +76,17 @@ using namespace admin;
 
 namespace {
 
+// A part of the editor that its chip opens: the chip `rotulo` named `nome` on the left of `l`,
+// the part's widget under it; the column of the part, its rows 6 apart.
+QVBoxLayout* secaoComChip(QVBoxLayout* l, const QString& rotulo, const QString& nome, OpcaoVorane*& chip, QWidget*& secao) {
+  chip = new OpcaoVorane(rotulo);
+  chip->setObjectName(nome);
+  l->addWidget(chip, 0, Qt::AlignLeft);
+  secao = new QWidget;
+  l->addWidget(secao);
+  return coluna(secao, 6);
+}
+
 bool editavel(const Json& e) {
   const Json& estado = membro(e, "estado");
   return estado == Json("ativo") || estado == Json("agendado");
@@ -182,11 +193,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
 
   const Json origEfeitos = mapa(_ev, "efeitos");
   if (!_efeitos.empty()) {
-    _chipEfeitos = new OpcaoVorane(tx.t(QStringLiteral("agenda_efeitos")));
-    _chipEfeitos->setObjectName(QStringLiteral("agenda-chip-efeitos"));
-    l->addWidget(_chipEfeitos, 0, Qt::AlignLeft);
-    _secaoEfeitos = new QWidget;
-    auto* le = coluna(_secaoEfeitos, 6);
+    auto* le = secaoComChip(l, tx.t(QStringLiteral("agenda_efeitos")), QStringLiteral("agenda-chip-efeitos"), _chipEfeitos, _secaoEfeitos);
     for (const Json& d : _efeitos) {
       const QString k = agenda::chaveDe(d);
       const Json& orig = membro(origEfeitos, k.toStdString());
@@ -207,16 +214,11 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
       linha->addWidget(s);
       le->addLayout(linha);
     }
-    l->addWidget(_secaoEfeitos);
   }
 
   const Json presenteOriginal = mapa(_ev, "presente");
   if (!_recursos.empty()) {
-    _chipPresente = new OpcaoVorane(tx.t(QStringLiteral("agenda_presente")));
-    _chipPresente->setObjectName(QStringLiteral("agenda-chip-presente"));
-    l->addWidget(_chipPresente, 0, Qt::AlignLeft);
-    _secaoPresente = new QWidget;
-    auto* lp = coluna(_secaoPresente, 6);
+    auto* lp = secaoComChip(l, tx.t(QStringLiteral("agenda_presente")), QStringLiteral("agenda-chip-presente"), _chipPresente, _secaoPresente);
     for (const Json& d : _recursos) {
       const QString k = agenda::chaveDe(d);
       QString qtd;
@@ -230,7 +232,6 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
       _camposPresente[k] = c;
       lp->addWidget(c);
     }
-    l->addWidget(_secaoPresente);
   }
 
   _motivo = adicionarMotivo(l, QStringLiteral("agenda-motivo"), true);
@@ -476,10 +477,7 @@ QCoro::Task<> _EditorAgenda::_enviar(bool aplicar) {
 // ---- The tab ----
 
 AdminAgendaJ11::AdminAgendaJ11(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  _carregador = abaCarregada(this, QStringLiteral("agenda-liveops"), jogo, QStringLiteral("/admin/liveops/agenda"),
-                             [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-                               return construir(contexto, dados, std::move(recarregar));
-                             });
+  _carregador = abaCarregada(this, QStringLiteral("agenda-liveops"), jogo, QStringLiteral("/admin/liveops/agenda"), &AdminAgendaJ11::construir);
 }
 
 QCoro::Task<> AdminAgendaJ11::_editar(Json agenda, std::function<void()> recarregar, Json evento) {
@@ -553,11 +551,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
       botoes->addWidget(fim);
       li->addLayout(botoes);
     }
-    ParamsPainel pp;
-    if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
-    auto* painel = new PainelVorane(item, pp);
-    painel->setObjectName(QStringLiteral("agenda-evento"));
-    return painel;
+    return painelEvento(item, e, QStringLiteral("agenda-evento"));
   });
   l->addStretch(1);
   return rolagem(conteudo);

@@ -3,6 +3,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
@@ -169,6 +170,37 @@ CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples p) {
   });
   c->setObjectName(nome + QStringLiteral("-carregador"));
   return c;
+}
+
+QWidget* gradeNumeros(const std::vector<std::pair<QString, QString>>& numeros, const QString& nome, int margem) {
+  auto* grade = new QWidget;
+  grade->setObjectName(nome);
+  auto* fluxo = new LayoutFluxo(12, 10, false, grade);
+  fluxo->setContentsMargins(margem, margem, margem, margem);
+  for (const auto& [rotulo, valor] : numeros) fluxo->addWidget(new Numero(rotulo, valor));
+  return grade;
+}
+
+QWidget* linhaDeChips(const std::vector<std::pair<QString, QString>>& opcoes, const QString& nome, int espaco, std::vector<OpcaoVorane*>& chips) {
+  auto* linha = new QWidget;
+  auto* fluxo = new LayoutFluxo(espaco, espaco, false, linha);
+  fluxo->setContentsMargins(0, 0, 0, 0);
+  for (const auto& [chave, rotulo] : opcoes) {
+    auto* o = new OpcaoVorane(rotulo);
+    o->setObjectName(nome + chave);
+    o->setProperty("chave", chave);
+    chips.push_back(o);
+    fluxo->addWidget(o);
+  }
+  return linha;
+}
+
+PainelVorane* painelEvento(QWidget* item, const Json& evento, const QString& nome) {
+  ParamsPainel pp;
+  if (membro(evento, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
+  auto* painel = new PainelVorane(item, pp);
+  painel->setObjectName(nome);
+  return painel;
 }
 
 void linhasEmLotes(QBoxLayout* caixa, std::vector<Json> itens, std::function<QWidget*(const Json& item)> linha) {

@@ -25,6 +25,8 @@
 #include <vector>
 
 class CarregaApi;
+class OpcaoVorane;
+class PainelVorane;
 class QBoxLayout;
 
 namespace admin {
@@ -108,6 +110,14 @@ using ConstrutorAba = std::function<QWidget*(QWidget* contexto, const Json& docu
 CarregaApi* carregador(Jogo& jogo, const QString& caminho, ConstrutorAba construir);
 // A tab named `nome` that is one loader filling it (`carregador`, in a column without margins).
 CarregaApi* abaCarregada(QWidget* aba, const QString& nome, Jogo& jogo, const QString& caminho, ConstrutorAba construir);
+// The same with the tab's own member function as the content builder.
+template <typename Aba>
+CarregaApi* abaCarregada(Aba* aba, const QString& nome, Jogo& jogo, const QString& caminho,
+                         QWidget* (Aba::*construir)(QWidget*, const Json&, std::function<void()>)) {
+  return abaCarregada(static_cast<QWidget*>(aba), nome, jogo, caminho, [aba, construir](QWidget* contexto, const Json& documento, std::function<void()> recarregar) {
+    return (aba->*construir)(contexto, documento, std::move(recarregar));
+  });
+}
 
 // The rows `linha` makes of `itens`, into `caixa` a batch per turn of the event loop (no
 // console list has more than a thousand entries); a row of nullptr adds nothing.
@@ -135,5 +145,17 @@ struct ParamsListaSimples {
   std::function<TextosLinha(const Textos& tx, const Json& item)> linha;
 };
 CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples params);
+
+// The number boxes of `numeros` (label, value) in a wrap named `nome`, 12 apart across and 10
+// down, `margem` around.
+QWidget* gradeNumeros(const std::vector<std::pair<QString, QString>>& numeros, const QString& nome, int margem = 0);
+
+// A choice among `opcoes` (key, label) as a wrap of chips `espaco` apart, each named `nome` and
+// its key, with the key in its property "chave"; the chips are added to `chips`.
+QWidget* linhaDeChips(const std::vector<std::pair<QString, QString>>& opcoes, const QString& nome, int espaco, std::vector<OpcaoVorane*>& chips);
+
+// The panel of a live-ops event around `item`, named `nome`: bordered green while the event
+// runs ("estado" is "ativo").
+PainelVorane* painelEvento(QWidget* item, const Json& evento, const QString& nome);
 
 }  // namespace admin

@@ -33,12 +33,7 @@ std::vector<std::pair<QString, QString>> numerosResumo(const Json& doc, const Te
 
 QWidget* abaResumo(const ContextoAdmin& ctx) {
   CarregaApi* c = carregador(ctx.jogo, QStringLiteral("/admin/resumo"), [](QWidget* contexto, const Json& dados, std::function<void()>) -> QWidget* {
-    auto* grade = new QWidget;
-    grade->setObjectName(QStringLiteral("admin-resumo"));
-    auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-    fluxo->setContentsMargins(4, 4, 4, 4);
-    for (const auto& [rotulo, valor] : numerosResumo(dados, Textos::de(contexto))) fluxo->addWidget(new Numero(rotulo, valor));
-    return rolagem(grade);
+    return rolagem(gradeNumeros(numerosResumo(dados, Textos::de(contexto)), QStringLiteral("admin-resumo"), 4));
   });
   c->setObjectName(QStringLiteral("admin-resumo-carregador"));
   return c;
