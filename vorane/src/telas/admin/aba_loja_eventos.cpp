@@ -6,7 +6,6 @@
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -5,7 +5,6 @@
 #include "src/telas/admin/balanceamento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QVBoxLayout>
 

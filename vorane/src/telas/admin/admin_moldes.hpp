@@ -1,13 +1,17 @@
 // The shapes the staff console's forms and lists are written in once: one write with its failure
 // handed back, the write of a form that takes one request at a time, the list action that asks
-// its reason first, the editor panel (texts, busy flag, send, the failure line) and the opening
-// of one that reloads the tab once done, the tab whose content a loader builds, and the list
-// whose rows follow a batch per turn of the event loop.
+// its reason first, the editor panel (texts, busy flag, reason field, send, the failure line)
+// and the opening of one that reloads the tab once done, the tab whose content a loader builds,
+// the list whose rows follow a batch per turn of the event loop, the read-only list tab, the
+// number-box grid, the chip choice and the panel of a live-ops event.
 //
-//   const admin::Envio r = co_await enviar([this, corpo] { return _jogo.api.post(caminho, corpo); });
+//   QCoro::Task<admin::Envio> envio = enviar([this, corpo] { return _jogo.api.post(caminho, corpo); });
+//   const admin::Envio r = co_await std::move(envio);   // tasks are named before the wait
 //   if (!r.vivo) co_return;
-//   if (r.falha) return falhou(r.falha);          // the form stays as it was, with the refusal
-//   concluir();                                    // accepted: the panel closes
+//   if (r.falha)
+//     falhou(r.falha);  // the form stays as it was, with the refusal
+//   else
+//     concluir();       // accepted: the panel closes
 #pragma once
 
 #include "src/telas/admin/admin_comum.hpp"
