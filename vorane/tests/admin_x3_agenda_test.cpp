@@ -5,7 +5,7 @@
 // and the apply sending the server's validated event; with pictures in pt, en and ja.
 #include "admin_x3_apoio.hpp"
 
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 
 #include "src/telas/admin/admin_agenda_j11.hpp"
 

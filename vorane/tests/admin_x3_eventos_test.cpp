@@ -5,7 +5,7 @@
 // edited sku refused, and the PUT to the pack's own sku as one encoded segment.
 #include "admin_x3_apoio.hpp"
 
-#include "src/telas/admin/admin_x3_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 
 #include "src/telas/admin/eventos.hpp"
 #include "src/telas/admin/loja_eventos.hpp"

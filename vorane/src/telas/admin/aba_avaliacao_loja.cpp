@@ -1,5 +1,6 @@
 // The store-review prompt statistics and settings tab.
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/admin_x2_avaliacao.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -79,16 +80,9 @@ AvaliacaoLoja::AvaliacaoLoja(Jogo& jogo, bool podeEditar, QWidget* pai) : QWidge
 QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
   const Textos tx = Textos::de(contexto);
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = coluna(corpo, 8, {4, 4, 4, 4});
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_avaliacao"))));
-  auto* grade = new QWidget;
-  grade->setObjectName(QStringLiteral("admin-avaliacao-numeros"));
-  auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-  fluxo->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [rotulo, valor] : numerosAvaliacao(tx, dados)) fluxo->addWidget(new Numero(rotulo, valor));
-  l->addWidget(grade);
+  l->addWidget(gradeNumeros(numerosAvaliacao(tx, dados), QStringLiteral("admin-avaliacao-numeros")));
   const Json por = mapa(dados, "porPlataforma");
   for (const char* p : {"android", "ios"}) {
     const Json loja = mapa(por, p);
@@ -118,11 +112,8 @@ QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
   fc->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < chavesAvaliacao.size(); ++i) {
     const QString chave = QString::fromLatin1(chavesAvaliacao[i]);
-    auto* c = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_al_") + chave)));
-    c->setObjectName(QStringLiteral("admin-avaliacao-") + chave);
+    auto* c = campo(tx.t(QStringLiteral("adm_al_") + chave), QStringLiteral("admin-avaliacao-") + chave, _campos[i], Qt::ImhDigitsOnly);
     c->setFixedWidth(190);
-    c->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
-    c->editor()->setText(_campos[i]);
     c->editor()->setEnabled(_podeEditar);
     c->setEnabled(_podeEditar);
     QObject::connect(c->editor(), &QLineEdit::textChanged, c, [this, i](const QString& t) { _campos[i] = t; });
@@ -150,22 +141,19 @@ QCoro::Task<> AvaliacaoLoja::salvar() {
   const std::variant<Json, int> corpo = corpoAvaliacao(_ligado, _campos);
   if (const int* ruim = std::get_if<int>(&corpo)) {
     const QString rotulo = tx.t(QStringLiteral("adm_al_") + QString::fromLatin1(chavesAvaliacao[static_cast<std::size_t>(*ruim)]));
-    componentes::toast(this, tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), rotulo}}), true);
+    componentes::toast(this, recusaNumero(tx, rotulo), true);
     co_return;
   }
   const QPointer<AvaliacaoLoja> vivo(this);
   _salvando = true;
   if (_salvar) _salvar->definirCarregando(true);
-  Jogo& j = _jogo;
-  bool feito = false;
-  try {
-    co_await j.api.put(QStringLiteral("/admin/avaliacao-loja/config"), std::get<Json>(corpo));
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
-  if (feito) {
+  const Json envio = std::get<Json>(corpo);
+  QCoro::Task<Envio> pedido = enviar(this, [this, envio] { return _jogo.api.put(QStringLiteral("/admin/avaliacao-loja/config"), envio); }, Falhas::todas);
+  const Envio r = co_await std::move(pedido);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
+  } else {
     componentes::toast(this, tx.t(QStringLiteral("adm_feito")));
     co_await _carregador->recarregar();
     if (!vivo) co_return;

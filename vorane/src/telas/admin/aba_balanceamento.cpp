@@ -1,6 +1,5 @@
 // The balance tab: the document, its parameter editor and the opening of the history.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/telas/admin/balanceamento.hpp"
 #include "src/telas/admin/admin_historico_liveops.hpp"
 
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 namespace admin {
@@ -86,11 +84,6 @@ std::vector<std::pair<QString, QString>> linhasRitmo200(const Textos& tx) {
 
 namespace {
 
-TextoVorane* nota(const QString& texto, QRgb cor = tema::cores::textoApagado, double tamanho = 12.5) {
-  auto* t = new TextoVorane(texto, tema::corpoEstilo(tamanho, {.cor = QColor::fromRgba(cor)}));
-  return t;
-}
-
 QString rotuloParametro(const Json& p, const Textos& tx) {
   const Json& chave = membro(p, "chave");
   return rotuloLingua(membro(p, "rotulo"), tx.idioma(), texto(chave));
@@ -103,7 +96,7 @@ double realOu(const Json& v, double padrao) { return numero(v).value_or(padrao);
 // ---- Editor ----
 
 EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _p(std::move(params)) {
+    : EditorAdmin(std::move(tx_), jogo, params.fechar, pai), _p(std::move(params)) {
   setObjectName(QStringLiteral("admin-bal-editor"));
   const Textos& tx = _tx;
   const Json& p = _p.parametro;
@@ -117,7 +110,7 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
   auto* l = coluna(this, 8);
   l->addWidget(new CabecalhoPainel(rotuloParametro(p, tx)));
   const QString descricao = rotuloLingua(membro(p, "descricao"), tx.idioma(), QString());
-  if (!descricao.isEmpty()) l->addWidget(nota(descricao, tema::cores::textoClaro, 13));
+  if (!descricao.isEmpty()) l->addWidget(linhaSimples(descricao, 13, tema::cores::textoClaro, 500));
   l->addWidget(new LinhaTexto(tx.t(QStringLiteral("adm_atual")),
                               texto(atual) + QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_padrao")) + u' ' + texto(membro(p, "padrao")) +
                                   QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_faixa")) + u' ' + textoReal(_min) + QStringLiteral(" – ") +
@@ -140,14 +133,10 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
   coluna(_areaPrevia, 2);
   l->addWidget(_areaPrevia);
   if (_p.podeEditar) {
-    _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-bal-motivo"));
-    connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
-    l->addWidget(_motivo);
-    _botaoSalvar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_salvar_central"))});
-    _botaoSalvar->setObjectName(QStringLiteral("admin-bal-salvar"));
-    l->addWidget(_botaoSalvar, 0, Qt::AlignRight);
+    _motivo = adicionarMotivo(l, QStringLiteral("admin-bal-motivo"), true);
+    _botaoSalvar = adicionarBotao(l, {.rotulo = tx.t(QStringLiteral("adm_salvar_central"))}, QStringLiteral("admin-bal-salvar"));
   } else {
-    l->addWidget(nota(tx.t(QStringLiteral("adm_so_leitura")), corAviso, 13));
+    l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_so_leitura")), 13, tema::cores::ouro, 500));
   }
   montarPrevia();
   atualizar();
@@ -155,15 +144,12 @@ EditorBalanceamento::EditorBalanceamento(Textos tx_, Jogo& jogo, Params params, 
 
 QCoro::Task<> EditorBalanceamento::editar(QWidget* contexto, Jogo& jogo, Json parametro, bool podeEditar, bool contrato,
                                           std::function<void()> recarregar) {
-  const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, &jogo, parametro, podeEditar, contrato](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, &jogo, parametro, podeEditar, contrato](std::function<void(bool)> fechar) -> QWidget* {
     return new EditorBalanceamento(tx, jogo, {.parametro = parametro, .podeEditar = podeEditar, .contrato = contrato, .fechar = [fechar] { fechar(true); }});
   };
-  const std::optional<bool> salvo = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = 600});
-  if (!salvo || !*salvo || !vivo) co_return;
-  componentes::toast(vivo, Textos::de(vivo.data()).t(QStringLiteral("adm_salvo_central")));
-  if (recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(contexto, 600, std::move(construir), QStringLiteral("adm_salvo_central"), std::move(recarregar));
+  co_await std::move(editor);
 }
 
 void EditorBalanceamento::escolher(double valor) {
@@ -202,16 +188,9 @@ void EditorBalanceamento::atualizar() {
   } else if (_deslizante->params().valor != _valor) {
     _deslizante->definirValor(_valor);
   }
-  ParamsBotao b = _botaoPrevia->params();
-  b.carregando = _ocupado;
-  b.aoTocar = [this] { [[maybe_unused]] auto t = previsualizar(); };
-  _botaoPrevia->definir(std::move(b));
-  if (_botaoSalvar) {
-    ParamsBotao s = _botaoSalvar->params();
-    s.carregando = _ocupado;
-    s.aoTocar = podeSalvar() ? std::function<void()>([this] { [[maybe_unused]] auto t = salvar(); }) : std::function<void()>();
-    _botaoSalvar->definir(std::move(s));
-  }
+  definirBotao(_botaoPrevia, [this] { [[maybe_unused]] auto t = previsualizar(); });
+  if (_botaoSalvar)
+    definirBotao(_botaoSalvar, podeSalvar() ? std::function<void()>([this] { [[maybe_unused]] auto t = salvar(); }) : std::function<void()>());
   if (_botaoConfirmar) {
     ParamsBotao c = _botaoConfirmar->params();
     c.aoTocar = (!_ocupado && !_confirmado) ? std::function<void()>([this] { confirmar(); }) : std::function<void()>();
@@ -237,7 +216,7 @@ void EditorBalanceamento::montarPrevia() {
     l->addWidget(new LinhaTexto(rotuloLingua(membro(e, "rotulo"), tx.idioma(), QString()),
                                 texto(membro(e, "de")) + QStringLiteral(" → ") + texto(membro(e, "para")), acento));
   if (_p.podeEditar && membro(*_previa, "confirmacao") == Json(true)) {
-    l->addWidget(nota(tx.t(QStringLiteral("adm_liveops_faixa_segura")), corAviso, 13));
+    l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_liveops_faixa_segura")), 13, tema::cores::ouro, 500));
     _botaoConfirmar = new BotaoVorane({.rotulo = tx.t(QString::fromLatin1(_confirmado ? "adm_liveops_confirmado" : "adm_confirmar")),
                                        .estilo = EstiloBotao::ouro});
     _botaoConfirmar->setObjectName(QStringLiteral("admin-bal-confirmar"));
@@ -247,86 +226,47 @@ void EditorBalanceamento::montarPrevia() {
 
 QCoro::Task<> EditorBalanceamento::previsualizar() {
   if (_ocupado) co_return;
-  _ocupado = true;
-  atualizar();
-  const QPointer<EditorBalanceamento> vivo(this);
   Json corpo{{"chave", _chave.toStdString()}, {"valor", valorParaEnvio(_valor, _inteiro)}};
   if (_p.contrato) corpo["contrato"] = 1;
-  std::exception_ptr falha;
-  Json resposta;
-  try {
-    resposta = co_await _jogo.api.post(QStringLiteral("/admin/balanceamento/previa"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
+  QCoro::Task<Envio> envio = enviar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/balanceamento/previa"), corpo); });
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    falhou(r.falha);  // a failed preview keeps the previous one
+    co_return;
   }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (falha) {
-    // A failed preview keeps the previous one.
-    componentes::mostrarErro(this, falha);
-  } else {
-    _previa = resposta;
-    _confirmado = false;
-    montarPrevia();
-  }
+  _previa = r.resposta;
+  _confirmado = false;
+  montarPrevia();
   atualizar();
 }
 
 QCoro::Task<> EditorBalanceamento::salvar() {
   if (!podeSalvar()) co_return;
-  _ocupado = true;
-  atualizar();
-  const QPointer<EditorBalanceamento> vivo(this);
   Json corpo{{"chave", _chave.toStdString()}, {"valor", valorParaEnvio(_valor, _inteiro)}, {"motivo", _motivo->editor()->text().trimmed().toStdString()}};
   if (_p.contrato) {
     corpo["contrato"] = 1;
     corpo["revisao"] = membro(*_previa, "revisao");
     corpo["confirmo"] = _confirmado;
   }
-  std::exception_ptr falha;
-  try {
-    co_await _jogo.api.post(QStringLiteral("/admin/balanceamento"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (!falha) {
-    if (_p.fechar) _p.fechar();
+  QCoro::Task<Envio> envio = enviar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/balanceamento"), corpo); });
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (!r.falha) {
+    concluir();
     co_return;
   }
   // A stale revision is answered by a new preview: the old one is dropped.
   _previa.reset();
   _confirmado = false;
   montarPrevia();
-  atualizar();
-  componentes::mostrarErro(this, falha);
+  falhou(r.falha);
 }
 
 // ---- The tab ----
 
 Balanceamento::Balanceamento(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  setObjectName(QStringLiteral("admin-balanceamento"));
-  auto* l = coluna(this, 0);
-  Jogo* j = &jogo;
-  _carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/balanceamento")); },
-       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-         return construir(contexto, dados, std::move(recarregar));
-       }});
-  l->addWidget(_carregador);
+  _carregador = abaCarregada(this, QStringLiteral("admin-balanceamento"), jogo, QStringLiteral("/admin/balanceamento"), &Balanceamento::construir);
 }
 
 QCoro::Task<> Balanceamento::abrirHistorico(const Json& documento, std::function<void()> recarregar) {
@@ -349,9 +289,8 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
   const bool contrato = c && *c == 1;
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-bal-conteudo"));
-  auto* l = coluna(conteudo, 6);
-  l->setContentsMargins(4, 4, 12, 12);
-  auto* x = nota(tx.t(QString::fromLatin1(podeEditar ? "adm_bal_x" : "adm_so_leitura")), podeEditar ? tema::cores::textoApagado : corAviso, 13);
+  auto* l = coluna(conteudo, 6, {4, 4, 12, 12});
+  auto* x = linhaSimples(tx.t(QString::fromLatin1(podeEditar ? "adm_bal_x" : "adm_so_leitura")), 13, podeEditar ? tema::cores::textoApagado : tema::cores::ouro, 500);
   x->setObjectName(QStringLiteral("admin-bal-nota"));
   l->addWidget(x);
   if (contrato) l->addWidget(new LinhaTexto(tx.t(QStringLiteral("adm_liveops_revisao")), texto(membro(doc, "revisao"))));
@@ -363,11 +302,11 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
     l->addWidget(h, 0, Qt::AlignLeft);
   }
   const Json& aviso = membro(doc, "aviso");
-  if (aviso.is_string() && !aviso.get<std::string>().empty()) l->addWidget(nota(texto(aviso), tema::cores::erro, 13));
+  if (aviso.is_string() && !aviso.get<std::string>().empty()) l->addWidget(linhaSimples(texto(aviso), 13, tema::cores::erro, 500));
 
   l->addSpacing(6);
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_ritmo200"))));
-  l->addWidget(nota(tx.t(QStringLiteral("adm_ritmo200_sub"))));
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_ritmo200_sub")), 12.5, tema::cores::textoApagado, 500));
   auto* ritmo = new QWidget;
   ritmo->setObjectName(QStringLiteral("admin-bal-ritmo200"));
   auto* lr = coluna(ritmo, 0);
@@ -405,7 +344,7 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
     ld->setSpacing(6);
     const Json& atual = membro(p, "atual");
     const bool difere = atual != membro(p, "padrao");
-    ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? corAviso : tema::cores::textoClaro), .peso = 700})));
+    ld->addWidget(new TextoVorane(texto(atual), tema::corpoEstilo(14, {.cor = QColor::fromRgba(difere ? tema::cores::ouro : tema::cores::textoClaro), .peso = 700})));
     ld->addWidget(icones::iconeDe(Gx::avancar, QColor::fromRgba(tema::cores::textoApagado), 18));
     auto* linha = new LinhaVorane({.titulo = rotuloParametro(p, tx),
                                    .subtitulo = texto(membro(p, "min")) + QChar(0x2013) + texto(membro(p, "max")),

@@ -1,4 +1,4 @@
-// The redeem-codes tab: `AdminCodigos205` (admin_foto/admin_codigos.hpp) with whether
+// The redeem-codes tab: `AdminCodigos205` (admin_codigos.hpp) with whether
 // "codigos_criar" is granted.
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/telas/admin/admin_codigos.hpp"

@@ -1,5 +1,6 @@
 // The mail tab (announcement to all, update gift).
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/admin_x2_correio.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -50,19 +51,12 @@ componentes::OpcoesConfirmar opcoesSim(const QString& sim) {
   o.sim = sim;
   return o;
 }
-CampoVorane* campoCorreio(const QString& rotulo, const QString& nome) {
-  auto* c = new CampoVorane(controles::campoVorane(rotulo));
-  c->setObjectName(nome);
-  return c;
-}
 }  // namespace
 
 Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) : QWidget(pai), _jogo(jogo) {
   setObjectName(QStringLiteral("admin-correio"));
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = coluna(corpo, 8, {4, 4, 4, 4});
   if (concede(pode, "comunicado")) {
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_comunicado"))));
     l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_comunicado_x")), 12, tema::cores::textoApagado));
@@ -73,20 +67,18 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
       auto* codigo = new TextoVorane(lingua.toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(tema::cores::acento)}));
       codigo->setFixedWidth(30);
       linha->addWidget(codigo);
-      _titulos[i] = campoCorreio(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-correio-titulo-") + lingua);
-      _textos[i] = campoCorreio(tx.t(QStringLiteral("adm_texto")), QStringLiteral("admin-correio-texto-") + lingua);
+      _titulos[i] = campo(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-correio-titulo-") + lingua);
+      _textos[i] = campo(tx.t(QStringLiteral("adm_texto")), QStringLiteral("admin-correio-texto-") + lingua);
       linha->addWidget(_titulos[i], 2);
       linha->addWidget(_textos[i], 3);
       l->addLayout(linha);
     }
     auto* linha = new QHBoxLayout;
     linha->setSpacing(8);
-    _lumens = campoCorreio(tx.t(QStringLiteral("m_lumens")), QStringLiteral("admin-correio-lumens"));
+    _lumens = campo(tx.t(QStringLiteral("m_lumens")), QStringLiteral("admin-correio-lumens"), QStringLiteral("0"), Qt::ImhDigitsOnly);
     _lumens->setFixedWidth(140);
-    _lumens->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
-    _lumens->editor()->setText(QStringLiteral("0"));
     linha->addWidget(_lumens);
-    _motivo = campoCorreio(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-correio-motivo"));
+    _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-correio-motivo"));
     linha->addWidget(_motivo, 1);
     _enviarTodos = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_enviar_todos")), .aoTocar = [this] { [[maybe_unused]] auto t = comunicado(); }});
     _enviarTodos->setObjectName(QStringLiteral("admin-correio-enviar"));
@@ -99,7 +91,7 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
     l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_presente_update_x")), 12, tema::cores::textoApagado));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(8);
-    _versao = campoCorreio(tx.t(QStringLiteral("adm_versao")), QStringLiteral("admin-correio-versao"));
+    _versao = campo(tx.t(QStringLiteral("adm_versao")), QStringLiteral("admin-correio-versao"));
     _versao->setFixedWidth(140);
     linha->addWidget(_versao);
     _ensaio = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_ensaio")), .aoTocar = [this] { [[maybe_unused]] auto t = presente(false); },
@@ -138,7 +130,7 @@ QCoro::Task<> Correio::comunicado() {
   const NumeroCampo n = lerNumeroCampo(_lumens->editor()->text());
   // An unreadable or negative amount is refused here rather than sent as no reward.
   if (n.estado == NumeroCampo::invalido || n.numero < 0) {
-    componentes::toast(this, tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), tx.t(QStringLiteral("m_lumens"))}}), true);
+    componentes::toast(this, recusaNumero(tx, tx.t(QStringLiteral("m_lumens"))), true);
     co_return;
   }
   const int lumens = n.estado == NumeroCampo::valor ? n.numero : 0;
@@ -168,15 +160,14 @@ QCoro::Task<> Correio::comunicado() {
   if (!vivo) co_return;
   if (sim) {
     corpo["requestId"] = _idComunicado.para(corpo).toStdString();
-    Jogo& j = _jogo;
-    try {
-      co_await j.api.post(QStringLiteral("/admin/correio"), corpo);
-      if (vivo) {
-        _idComunicado.aceito();
-        componentes::toast(this, tx.t(QStringLiteral("adm_comunicado_ok")));
-      }
-    } catch (...) {
-      if (vivo) componentes::mostrarErro(this, std::current_exception());
+    QCoro::Task<Envio> envio = enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/correio"), corpo); }, Falhas::todas);
+    const Envio r = co_await std::move(envio);
+    if (!r.vivo) co_return;
+    if (r.falha) {
+      componentes::mostrarErro(this, r.falha);
+    } else {
+      _idComunicado.aceito();
+      componentes::toast(this, tx.t(QStringLiteral("adm_comunicado_ok")));
     }
   }
   if (!vivo) co_return;
@@ -204,15 +195,14 @@ QCoro::Task<> Correio::presente(bool executar) {
     if (seguir) corpo["requestId"] = _idPresente.para(corpo).toStdString();
   }
   if (seguir) {
-    Jogo& j = _jogo;
-    try {
-      const Json r = co_await j.api.post(QStringLiteral("/admin/presente-update"), corpo);
-      if (vivo) {
-        if (executar) _idPresente.aceito();
-        _resultado = resultadoPresente(tx, r);
-      }
-    } catch (...) {
-      if (vivo) componentes::mostrarErro(this, std::current_exception());
+    QCoro::Task<Envio> envio = enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/presente-update"), corpo); }, Falhas::todas);
+    const Envio r = co_await std::move(envio);
+    if (!r.vivo) co_return;
+    if (r.falha) {
+      componentes::mostrarErro(this, r.falha);
+    } else {
+      if (executar) _idPresente.aceito();
+      _resultado = resultadoPresente(tx, r.resposta);
     }
   }
   if (!vivo) co_return;

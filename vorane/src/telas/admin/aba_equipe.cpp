@@ -2,7 +2,6 @@
 // dialog that grants or removes one role with POST /admin/papeis after a confirmation.
 #include "src/telas/admin/admin_abas.hpp"
 #include "src/estado/leitura_servidor.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
@@ -10,14 +9,11 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStringList>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace admin {
 
@@ -49,27 +45,16 @@ Json corpoPapel(const QString& jogador, const QString& papel, const QString& mot
 PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar, QWidget* pai)
     : QWidget(pai), _jogo(jogo), _tx(tx), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("admin-papel"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = coluna(this, 8);
   // The dialog asks for its panel's whole width (less the panel's margins), so that the six chips
   // fit on one line; a narrower window still narrows it.
   l->addSpacerItem(new QSpacerItem(larguraPainelPapel - 32, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
-  _jogador = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("adm_id_publico"))));
-  _jogador->setObjectName(QStringLiteral("admin-papel-jogador"));
+  _jogador = campo(tx.t(QStringLiteral("adm_id_publico")), QStringLiteral("admin-papel-jogador"));
   l->addWidget(_jogador);
-  auto* chips = new QWidget;
-  auto* fluxo = new LayoutFluxo(6, 6, false, chips);
-  fluxo->setContentsMargins(0, 0, 0, 0);
-  for (const char* p : papeisOferecidos()) {
-    const QString id = QString::fromLatin1(p);
-    auto* chip = new OpcaoVorane(id);
-    chip->setObjectName(QStringLiteral("admin-papel-") + id);
-    _chips.push_back(chip);
-    fluxo->addWidget(chip);
-  }
-  l->addWidget(chips);
+  std::vector<std::pair<QString, QString>> papeis;
+  for (const char* p : papeisOferecidos()) papeis.emplace_back(QString::fromLatin1(p), QString::fromLatin1(p));
+  l->addWidget(linhaDeChips(papeis, QStringLiteral("admin-papel-"), 6, _chips));
   auto* linha = new QHBoxLayout;
   // The label on the switch's middle line, not at the top of the row.
   linha->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_remover_papel")), tema::corpoEstilo(13)), 1, Qt::AlignVCenter);
@@ -77,8 +62,7 @@ PainelPapel::PainelPapel(Jogo& jogo, Textos tx, std::function<void(bool)> fechar
   _remover->setObjectName(QStringLiteral("admin-papel-remover"));
   linha->addWidget(_remover);
   l->addLayout(linha);
-  _motivo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("motivo_obrigatorio"))));
-  _motivo->setObjectName(QStringLiteral("admin-papel-motivo"));
+  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-papel-motivo"));
   l->addWidget(_motivo);
   auto* fim = new QHBoxLayout;
   fim->addStretch(1);
@@ -140,46 +124,34 @@ QCoro::Task<> PainelPapel::enviar() {
     co_return;
   }
   c["requestId"] = _idPedido.para(c).toStdString();
-  Jogo& j = _jogo;
-  bool feito = false;
-  try {
-    co_await j.api.post(QStringLiteral("/admin/papeis"), c);
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
+  QCoro::Task<Envio> envio = admin::enviar(this, [this, c] { return _jogo.api.post(QStringLiteral("/admin/papeis"), c); }, Falhas::todas);
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
   _ocupado = false;
-  if (feito) {
+  if (!r.falha) {
     _idPedido.aceito();
     _fechar(true);
     co_return;
   }
+  componentes::mostrarErro(this, r.falha);
   atualizar();
 }
 
 QCoro::Task<> darPapel(QWidget* contexto, Jogo& jogo, std::function<void()> recarregar) {
-  const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [&jogo, tx](std::function<void(bool)> fechar) -> QWidget* {
-    return new PainelPapel(jogo, tx, std::move(fechar));
-  };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = larguraPainelPapel});
-  if (vivo && feito && *feito && recarregar) recarregar();
+  ConstrutorEditor construir = [&jogo, tx](std::function<void(bool)> fechar) -> QWidget* { return new PainelPapel(jogo, tx, std::move(fechar)); };
+  QCoro::Task<bool> editor = abrirEditor(contexto, larguraPainelPapel, std::move(construir), {}, std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QWidget* abaEquipe(const ContextoAdmin& ctx) {
   Jogo* j = &ctx.jogo;
   const bool podePapeis = ctx.concede("papeis");
-  auto* carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/equipe")); },
-       .construir = [j, podePapeis](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
+  CarregaApi* c = carregador(ctx.jogo, QStringLiteral("/admin/equipe"), [j, podePapeis](QWidget* contexto, const Json& doc, std::function<void()> recarregar) -> QWidget* {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-equipe"));
-         auto* l = new QVBoxLayout(corpo);
-         l->setContentsMargins(4, 4, 4, 4);
-         l->setSpacing(4);
+         auto* l = coluna(corpo, 4, {4, 4, 4, 4});
          auto* topo = new QHBoxLayout;
          topo->addWidget(linhaSimples(tx.t(QStringLiteral("adm_equipe_x")), 12.5, tema::cores::textoApagado), 1);
          if (podePapeis) {
@@ -194,10 +166,8 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
            topo->addWidget(botao);
          }
          l->addLayout(topo);
-         // Up to a thousand members: the rows follow a batch per turn of the event loop.
-         auto membros = std::make_shared<const std::vector<Json>>(objetos(doc, "equipe"));
-         emLotes(l, static_cast<int>(membros->size()), [j, tx, membros](int i) -> QWidget* {
-           const Json& m = (*membros)[static_cast<std::size_t>(i)];
+         // The rows follow a batch per turn of the event loop.
+         linhasEmLotes(l, objetos(doc, "equipe"), [j, tx](const Json& m) -> QWidget* {
            const QString nome = texto(membro(m, "name"));
            auto* avatar = new AvatarVorane({.id = texto(membro(m, "public_id")),
                                             .nome = nome,
@@ -213,9 +183,9 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
          });
          l->addStretch(1);
          return rolagem(corpo);
-       }});
-  carregador->setObjectName(QStringLiteral("admin-equipe-carregador"));
-  return carregador;
+       });
+  c->setObjectName(QStringLiteral("admin-equipe-carregador"));
+  return c;
 }
 
 }  // namespace admin

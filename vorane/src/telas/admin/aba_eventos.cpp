@@ -1,6 +1,5 @@
 // The boost-events tab: the list, the end of one event and the start form.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/telas/admin/eventos.hpp"
 
 #include "src/api.hpp"
@@ -8,13 +7,11 @@
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <memory>
 
 namespace admin {
@@ -60,7 +57,7 @@ bool encerravel(const Json& doc, const Json& e) {
 // ---- The start form ----
 
 FormEvento::FormEvento(Textos tx_, Jogo& jogo, Json documento, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _doc(std::move(documento)), _fechar(std::move(fechar)), _limites(limitesEventos(_doc)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _doc(std::move(documento)), _limites(limitesEventos(_doc)) {
   setObjectName(QStringLiteral("admin-evento-form"));
   const Textos& tx = _tx;
   const std::vector<Json> efeitos = objetos(_doc, "efeitos");
@@ -69,39 +66,28 @@ FormEvento::FormEvento(Textos tx_, Jogo& jogo, Json documento, std::function<voi
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_evento_novo"))));
   _titulo = campo(tx.t(QStringLiteral("titulo")), QStringLiteral("admin-evento-titulo"));
   l->addWidget(_titulo);
-  auto* chips = new QWidget;
-  auto* fluxo = new LayoutFluxo(8, 8, false, chips);
-  fluxo->setContentsMargins(0, 0, 0, 0);
+  std::vector<std::pair<QString, QString>> opcoes;
   for (const Json& e : efeitos) {
     const QString chave = texto(membro(e, "chave"));
-    auto* o = new OpcaoVorane(rotuloLingua(membro(e, "rotulo"), tx.idioma(), chave));
-    o->setObjectName(QStringLiteral("admin-evento-efeito-") + chave);
-    o->setProperty("chave", chave);
-    _opcoes.push_back(o);
-    fluxo->addWidget(o);
+    opcoes.emplace_back(chave, rotuloLingua(membro(e, "rotulo"), tx.idioma(), chave));
   }
-  l->addWidget(chips);
+  l->addWidget(linhaDeChips(opcoes, QStringLiteral("admin-evento-efeito-"), 8, _opcoes));
   auto* linha = new QHBoxLayout;
   linha->setSpacing(10);
-  _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"));
-  _valor->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  _valor = campo(tx.t(QStringLiteral("adm_valor")), QStringLiteral("admin-evento-valor"), QStringLiteral("1.5"), Qt::ImhFormattedNumbersOnly);
   linha->addWidget(_valor, 1);
   _horas = campo(tx.t(QStringLiteral("adm_horas"), {{QStringLiteral("n"), QString::number(_limites.horasMax)}}), QStringLiteral("admin-evento-horas"),
-                 QString::number(std::min(_limites.horasMax, 24)));
-  _horas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+                 QString::number(std::min(_limites.horasMax, 24)), Qt::ImhDigitsOnly);
   linha->addWidget(_horas, 1);
   l->addLayout(linha);
   if (_limites.multMax) {
-    auto* teto = new TextoVorane(tx.t(QStringLiteral("adm_teto_gm"), {{QStringLiteral("m"), _limites.multMaxTexto}, {QStringLiteral("h"), QString::number(_limites.horasMax)}}),
-                                 tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(corAviso)}));
+    auto* teto = linhaSimples(tx.t(QStringLiteral("adm_teto_gm"), {{QStringLiteral("m"), _limites.multMaxTexto}, {QStringLiteral("h"), QString::number(_limites.horasMax)}}),
+                              12.5, tema::cores::ouro, 500);
     teto->setObjectName(QStringLiteral("admin-evento-teto"));
     l->addWidget(teto);
   }
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-evento-motivo"));
-  l->addWidget(_motivo);
-  _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_ligar_agora")), .estilo = EstiloBotao::ouro});
-  _botao->setObjectName(QStringLiteral("admin-evento-ligar"));
-  l->addWidget(_botao, 0, Qt::AlignRight);
+  _motivo = adicionarMotivo(l, QStringLiteral("admin-evento-motivo"));
+  _botao = adicionarBotao(l, {.rotulo = tx.t(QStringLiteral("adm_ligar_agora")), .estilo = EstiloBotao::ouro}, QStringLiteral("admin-evento-ligar"));
   atualizar();
 }
 
@@ -115,10 +101,7 @@ void FormEvento::atualizar() {
                              }});
   }
   for (CampoVorane* c : {_titulo, _valor, _horas, _motivo}) c->editor()->setReadOnly(_ocupado);
-  ParamsBotao b = _botao->params();
-  b.carregando = _ocupado;
-  b.aoTocar = [this] { [[maybe_unused]] auto t = ligar(); };
-  _botao->definir(std::move(b));
+  definirBotao(_botao, [this] { [[maybe_unused]] auto t = ligar(); });
 }
 
 FormEvento::Leitura FormEvento::ler() const {
@@ -147,61 +130,33 @@ QCoro::Task<> FormEvento::ligar() {
   }
   // The same body retried keeps its request id, so a start the server took once is not taken
   // twice; a changed body is a new request.
-  if (_requestId.isEmpty() || *leitura.corpo != _ultimoCorpo) {
-    _requestId = Api::novoRequestId();
-    _ultimoCorpo = *leitura.corpo;
-  }
   Json corpo = *leitura.corpo;
-  corpo["requestId"] = _requestId.toStdString();
-  _ocupado = true;
-  atualizar();
-  const QPointer<FormEvento> vivo(this);
-  std::exception_ptr falha;
-  try {
-    co_await _jogo.api.post(QStringLiteral("/admin/eventos"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (!falha) {
-    _requestId.clear();
-    if (_fechar) _fechar();
+  corpo["requestId"] = _idPedido.para(*leitura.corpo).toStdString();
+  QCoro::Task<Envio> envio = enviar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/eventos"), corpo); });
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    falhou(r.falha);
     co_return;
   }
-  atualizar();
-  componentes::mostrarErro(this, falha);
+  _idPedido.aceito();
+  concluir();
 }
 
 QCoro::Task<> FormEvento::_novo(QWidget* contexto, Jogo& jogo, Json documento, std::function<void()> recarregar) {
   if (objetos(documento, "efeitos").empty()) co_return;
-  const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, &jogo, documento](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, &jogo, documento](std::function<void(bool)> fechar) -> QWidget* {
     return new FormEvento(tx, jogo, documento, [fechar] { fechar(true); });
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = 560});
-  if (feito && *feito && vivo && recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(contexto, 560, std::move(construir), {}, std::move(recarregar));
+  co_await std::move(editor);
 }
 
 // ---- The tab ----
 
 Eventos::Eventos(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  setObjectName(QStringLiteral("admin-eventos"));
-  auto* l = coluna(this, 0);
-  Jogo* j = &jogo;
-  _carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/eventos")); },
-       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-         return construir(contexto, dados, std::move(recarregar));
-       }});
-  l->addWidget(_carregador);
+  _carregador = abaCarregada(this, QStringLiteral("admin-eventos"), jogo, QStringLiteral("/admin/eventos"), &Eventos::construir);
 }
 
 void Eventos::atualizarBotoes() {
@@ -211,46 +166,30 @@ void Eventos::atualizarBotoes() {
 QCoro::Task<> Eventos::encerrar(Json evento, std::function<void()> recarregar) {
   const QString id = texto(membro(evento, "id"));
   if (_ocupado || id.isEmpty()) co_return;
-  _ocupado = true;
-  atualizarBotoes();
-  const QPointer<Eventos> vivo(this);
-  const std::optional<QString> motivo = co_await pedirMotivo(this);
-  if (!vivo) co_return;
-  std::exception_ptr falha;
-  bool feito = false;
-  if (motivo) {
-    Json corpo = Json::object();
-    corpo["motivo"] = motivo->toStdString();
-    const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("eventos"), id, QStringLiteral("encerrar")});
-    try {
-      co_await _jogo.api.post(caminho, corpo);
-      feito = true;
-    } catch (const ApiErro&) {
-      falha = std::current_exception();
-    } catch (...) {
-      if (vivo) {
-        _ocupado = false;
-        atualizarBotoes();
-      }
-      throw;
-    }
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  atualizarBotoes();
-  if (falha) componentes::mostrarErro(this, falha);
-  if (feito && recarregar) recarregar();
+  const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("eventos"), id, QStringLiteral("encerrar")});
+  QCoro::Task<std::optional<Envio>> acao = agirComMotivo(
+      this, _ocupado, [this] { atualizarBotoes(); }, [this] { return pedirMotivo(this); },
+      [this, caminho](const QString& motivo) {
+        Json corpo = Json::object();
+        corpo["motivo"] = motivo.toStdString();
+        return _jogo.api.post(caminho, corpo);
+      });
+  const std::optional<Envio> r = co_await std::move(acao);
+  if (!r || !r->vivo) co_return;
+  if (r->falha)
+    componentes::mostrarErro(this, r->falha);
+  else if (recarregar)
+    recarregar();
 }
 
 QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-eventos-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
   auto* topo = new QHBoxLayout;
   topo->setSpacing(10);
-  topo->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_eventos_x")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})), 1);
+  topo->addWidget(linhaSimples(tx.t(QStringLiteral("adm_eventos_x")), 12.5, tema::cores::textoApagado, 500), 1);
   Jogo* j = &_jogo;
   auto* novo = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_evento_novo")),
                                 .aoTocar = [contexto = QPointer<QWidget>(this), j, doc, recarregar] {
@@ -268,17 +207,15 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
     vazio->setObjectName(QStringLiteral("admin-eventos-vazio"));
     l->addWidget(vazio);
   }
-  // Up to a thousand events: the panels follow a batch per turn of the event loop.
-  auto lidos = std::make_shared<const std::vector<Json>>(eventos);
+  // The panels follow a batch per turn of the event loop.
   auto documento = std::make_shared<const Json>(doc);
-  emLotes(l, static_cast<int>(lidos->size()), [this, tx, lidos, documento, recarregar](int i) -> QWidget* {
-    const Json& e = (*lidos)[static_cast<std::size_t>(i)];
+  linhasEmLotes(l, eventos, [this, tx, documento, recarregar](const Json& e) -> QWidget* {
     const LinhasEvento ls = linhasEvento(e, tx.idioma());
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
-    li->addWidget(new TextoVorane(ls.titulo, tema::corpoEstilo(14, {.peso = 700})));
-    li->addWidget(new TextoVorane(ls.periodo, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
-    li->addWidget(new TextoVorane(ls.efeitos, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::acento)})));
+    li->addWidget(linhaSimples(ls.titulo, 14, tema::cores::textoClaro, 700));
+    li->addWidget(linhaSimples(ls.periodo, 12, tema::cores::textoApagado, 500));
+    li->addWidget(linhaSimples(ls.efeitos, 12.5, tema::cores::acento, 500));
     if (encerravel(*documento, e)) {
       auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_encerrar")),
                                  .aoTocar = [this, e, recarregar] { [[maybe_unused]] auto t = encerrar(e, recarregar); },
@@ -287,11 +224,7 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
       b->setObjectName(QStringLiteral("admin-evento-encerrar"));
       li->addWidget(b, 0, Qt::AlignRight);
     }
-    ParamsPainel pp;
-    if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
-    auto* painel = new PainelVorane(item, pp);
-    painel->setObjectName(QStringLiteral("admin-evento-") + texto(membro(e, "id")));
-    return painel;
+    return painelEvento(item, e, QStringLiteral("admin-evento-") + texto(membro(e, "id")));
   });
   l->addStretch(1);
   return rolagem(conteudo);

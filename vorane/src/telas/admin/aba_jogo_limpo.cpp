@@ -1,16 +1,14 @@
 // The fair-play review tab (GET /admin/jogo-limpo/ocorrencias?filtro=..., decisions and unlock).
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/admin_x2_jogo_limpo.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace admin {
 
@@ -40,8 +38,8 @@ QStringList botoesOcorrencia(bool podeDecidir, const Json& o) {
 }
 
 QRgb bordaOcorrencia(const Json& o) {
-  if (decidida(o)) return 0xFF2A4A68;
-  return situacao(o) == QLatin1String("ok") ? 0xFFFFC65C : 0xFFFF5D5D;
+  if (decidida(o)) return tema::cores::borda;
+  return situacao(o) == QLatin1String("ok") ? tema::cores::ouro : tema::cores::erro;
 }
 
 QStringList linhasOcorrencia(const Textos& tx, const Json& o) {
@@ -64,9 +62,7 @@ QStringList linhasOcorrencia(const Textos& tx, const Json& o) {
 JogoLimpo::JogoLimpo(Jogo& jogo, bool podeDecidir, Textos tx, QWidget* pai)
     : QWidget(pai), _jogo(jogo), _podeDecidir(podeDecidir), _tx(std::move(tx)) {
   setObjectName(QStringLiteral("admin-jogo-limpo"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  coluna(this, 8);
   montar();
 }
 
@@ -106,17 +102,14 @@ void JogoLimpo::montar() {
 
 QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
   const Textos tx = Textos::de(contexto);
-  auto ocorrencias = std::make_shared<const std::vector<Json>>(objetos(doc, "ocorrencias"));
+  std::vector<Json> ocorrencias = objetos(doc, "ocorrencias");
   _botoes.clear();
-  if (ocorrencias->empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
+  if (ocorrencias.empty()) return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
   auto* lista = new QWidget;
   lista->setObjectName(QStringLiteral("admin-jl-lista"));
-  auto* l = new QVBoxLayout(lista);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(10);
-  // Up to a thousand cards: they follow a batch per turn of the event loop.
-  emLotes(l, static_cast<int>(ocorrencias->size()),
-          [this, tx, ocorrencias](int i) -> QWidget* { return cartao(tx, (*ocorrencias)[static_cast<std::size_t>(i)]); });
+  auto* l = coluna(lista, 10, {4, 4, 4, 4});
+  // The cards follow a batch per turn of the event loop.
+  linhasEmLotes(l, std::move(ocorrencias), [this, tx](const Json& o) { return cartao(tx, o); });
   l->addStretch(1);
   return rolagem(lista);
 }
@@ -124,9 +117,7 @@ QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
 QWidget* JogoLimpo::cartao(const Textos& tx, const Json& o) {
   const QString chave = texto(membro(o, "id"));
   auto* conteudo = new QWidget;
-  auto* l = new QVBoxLayout(conteudo);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = coluna(conteudo, 4);
   const QStringList linhas = linhasOcorrencia(tx, o);
   l->addWidget(linhaSimples(linhas[0], 13.5, tema::cores::textoClaro, 800));
   for (int i = 1; i < linhas.size(); ++i) l->addWidget(linhaSimples(linhas[i], 12, tema::cores::textoApagado));
@@ -197,16 +188,12 @@ QCoro::Task<> JogoLimpo::agir(QString chave, QString caminho, Json corpo) {
   };
   marcar(true);
   const Textos tx = Textos::de(this);
-  Jogo& j = _jogo;
-  bool feito = false;
-  try {
-    co_await j.api.post(caminho, corpo);
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
-  if (feito) {
+  QCoro::Task<Envio> envio = enviar(this, [this, caminho, corpo] { return _jogo.api.post(caminho, corpo); }, Falhas::todas);
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
+  } else {
     componentes::toast(this, tx.t(QStringLiteral("adm_jl_feito")));
     if (CarregaApi* c = _carregador) {
       co_await c->recarregar();

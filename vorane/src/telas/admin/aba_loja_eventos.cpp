@@ -1,13 +1,11 @@
 // The shop-events tab: the packs and the JSON editor of one pack.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/telas/admin/loja_eventos.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,8 +14,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <exception>
-#include <memory>
 
 namespace admin {
 
@@ -44,13 +40,13 @@ std::optional<Json> pacoteEditado(const QString& t, const Json& skuOriginal) {
 // ---- The editor ----
 
 EditorPacote::EditorPacote(Textos tx_, Jogo& jogo, Json pacote, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _sku(membro(pacote, "sku")), _fechar(std::move(fechar)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _sku(membro(pacote, "sku")) {
   setObjectName(QStringLiteral("admin-pacote-editor"));
   const Textos& tx = _tx;
   auto* l = coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_loja_editar"))));
-  l->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_loja_config")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
-  l->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_loja_json")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_loja_config")), 12.5, tema::cores::textoApagado, 500));
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_loja_json")), 13, tema::cores::textoApagado, 500));
   _json = new QPlainTextEdit;
   _json->setObjectName(QStringLiteral("admin-pacote-json"));
   _json->setAccessibleName(tx.t(QStringLiteral("adm_loja_json")));
@@ -59,25 +55,21 @@ EditorPacote::EditorPacote(Textos tx_, Jogo& jogo, Json pacote, std::function<vo
   mono.setPixelSize(13);
   _json->setFont(mono);
   _json->setFixedHeight(QFontMetrics(mono).lineSpacing() * 9 + 18);
-  _json->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1724; color: #EAF6FF; border: 1px solid #2A4A68; padding: 4px; }"
-                                      "QPlainTextEdit:focus { border: 2px solid #27E8D2; }"));
+  const auto cor = [](QRgb c) { return QColor::fromRgba(c).name(); };
+  _json->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                      "QPlainTextEdit:focus { border: 2px solid %4; }")
+                           .arg(cor(tema::cores::campo), cor(tema::cores::textoClaro), cor(tema::cores::borda), cor(tema::cores::acento)));
   _json->setPlainText(jsonPacote(pacote));
   l->addWidget(_json);
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-pacote-motivo"));
-  l->addWidget(_motivo);
-  _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("lo_salvar"))});
-  _botao->setObjectName(QStringLiteral("admin-pacote-salvar"));
-  l->addWidget(_botao, 0, Qt::AlignRight);
+  _motivo = adicionarMotivo(l, QStringLiteral("admin-pacote-motivo"));
+  _botao = adicionarBotao(l, {.rotulo = tx.t(QStringLiteral("lo_salvar"))}, QStringLiteral("admin-pacote-salvar"));
   atualizar();
 }
 
 void EditorPacote::atualizar() {
   _json->setReadOnly(_ocupado);
   _motivo->editor()->setReadOnly(_ocupado);
-  ParamsBotao b = _botao->params();
-  b.carregando = _ocupado;
-  b.aoTocar = [this] { [[maybe_unused]] auto t = salvar(); };
-  _botao->definir(std::move(b));
+  definirBotao(_botao, [this] { [[maybe_unused]] auto t = salvar(); });
 }
 
 QCoro::Task<> EditorPacote::salvar() {
@@ -87,76 +79,43 @@ QCoro::Task<> EditorPacote::salvar() {
     componentes::toast(this, _tx.erro(QStringLiteral("evento_invalido")), true);
     co_return;
   }
-  _ocupado = true;
-  atualizar();
-  const QPointer<EditorPacote> vivo(this);
-  std::exception_ptr falha;
   Json corpo = Json::object();
   corpo["evento"] = *evento;
   corpo["motivo"] = _motivo->editor()->text().trimmed().toStdString();
   const QString caminho = Api::rota({QStringLiteral("admin"), QStringLiteral("loja"), QStringLiteral("eventos"), texto(_sku)});
-  try {
-    co_await _jogo.api.put(caminho, corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (!falha) {
-    if (_fechar) _fechar();
-    co_return;
-  }
-  atualizar();
-  componentes::mostrarErro(this, falha);
+  QCoro::Task<> envio = enviarEFechar([this, caminho, corpo] { return _jogo.api.put(caminho, corpo); });
+  co_await std::move(envio);
 }
 
 QCoro::Task<> EditorPacote::editar(QWidget* contexto, Jogo& jogo, Json pacote, std::function<void()> recarregar) {
-  const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, &jogo, pacote](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, &jogo, pacote](std::function<void(bool)> fechar) -> QWidget* {
     return new EditorPacote(tx, jogo, pacote, [fechar] { fechar(true); });
   };
-  const std::optional<bool> salvo = co_await componentes::abrirPainel<bool>(contexto, std::move(construir), {.largura = 640});
-  if (salvo && *salvo && vivo && recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(contexto, 640, std::move(construir), {}, std::move(recarregar));
+  co_await std::move(editor);
 }
 
 // ---- The tab ----
 
 LojaEventos::LojaEventos(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  setObjectName(QStringLiteral("admin-loja-eventos"));
-  auto* l = coluna(this, 0);
-  Jogo* j = &jogo;
-  _carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/loja/eventos")); },
-       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-         return construir(contexto, dados, std::move(recarregar));
-       }});
-  l->addWidget(_carregador);
+  _carregador = abaCarregada(this, QStringLiteral("admin-loja-eventos"), jogo, QStringLiteral("/admin/loja/eventos"), &LojaEventos::construir);
 }
 
 QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-loja-eventos-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
-  l->addWidget(new TextoVorane(tx.t(QStringLiteral("adm_loja_config")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("adm_loja_config")), 12.5, tema::cores::textoApagado, 500));
   Jogo* j = &_jogo;
-  // Up to a thousand packs: the rows follow a batch per turn of the event loop.
-  auto pacotes = std::make_shared<const std::vector<Json>>(objetos(doc, "eventos"));
-  emLotes(l, static_cast<int>(pacotes->size()), [this, tx, j, pacotes, recarregar](int i) -> QWidget* {
-    const Json& p = (*pacotes)[static_cast<std::size_t>(i)];
+  // The rows follow a batch per turn of the event loop.
+  linhasEmLotes(l, objetos(doc, "eventos"), [this, tx, j, recarregar](const Json& p) -> QWidget* {
     auto* item = new QWidget;
     auto* li = new QHBoxLayout(item);
     li->setContentsMargins(0, 0, 0, 0);
     li->setSpacing(10);
-    li->addWidget(new TextoVorane(tituloPacote(p, tx.idioma()), tema::corpoEstilo(14, {.peso = 700})), 1, Qt::AlignVCenter);
+    li->addWidget(linhaSimples(tituloPacote(p, tx.idioma()), 14, tema::cores::textoClaro, 700), 1, Qt::AlignVCenter);
     auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_loja_editar")),
                                .aoTocar = [vivo = QPointer<QWidget>(this), j, p, recarregar] {
                                  if (vivo) {

@@ -4,7 +4,7 @@
 // a failed match list does not: the numbers stay, and in the list's place a line says the
 // matches could not be read, with a retry.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -78,25 +78,14 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          const Textos tx = Textos::de(contexto);
          auto* corpo = new QWidget;
          corpo->setObjectName(QStringLiteral("admin-servidor"));
-         auto* l = new QVBoxLayout(corpo);
-         l->setContentsMargins(4, 4, 4, 4);
-         l->setSpacing(8);
-         if (servidor) {
-           auto* grade = new QWidget;
-           grade->setObjectName(QStringLiteral("admin-servidor-numeros"));
-           auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-           fluxo->setContentsMargins(0, 0, 0, 0);
-           for (const auto& [rotulo, valor] : numerosServidor(tx, doc)) fluxo->addWidget(new Numero(rotulo, valor));
-           l->addWidget(grade);
-         }
+         auto* l = coluna(corpo, 8, {4, 4, 4, 4});
+         if (servidor) l->addWidget(gradeNumeros(numerosServidor(tx, doc), QStringLiteral("admin-servidor-numeros")));
          auto* atualizar = new IconeToque(Gx::replay, {.aoTocar = recarregar, .rotulo = tx.t(QStringLiteral("atualizar"))});
          atualizar->setObjectName(QStringLiteral("admin-servidor-atualizar"));
          l->addWidget(new TituloSecao(tx.t(QStringLiteral("partidas_recentes")), atualizar));
          auto* partidas = new QWidget;
          partidas->setObjectName(QStringLiteral("admin-partidas"));
-         auto* lp = new QVBoxLayout(partidas);
-         lp->setContentsMargins(0, 0, 0, 0);
-         lp->setSpacing(4);
+         auto* lp = coluna(partidas, 4);
          const std::vector<Json> lista = objetos(doc, "partidas_lista");
          for (const Json& p : lista) {
            QWidget* linha = linhaSimples(linhaPartida(tx, p), 12.5);

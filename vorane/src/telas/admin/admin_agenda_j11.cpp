@@ -1,13 +1,12 @@
+// The live-ops agenda tab: the events, the end panel and the event editor (admin_agenda_j11.hpp).
 #include "src/telas/admin/admin_agenda_j11.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 using admin::membro;
@@ -28,16 +26,6 @@ namespace agenda {
 namespace {
 
 const std::array<const char*, 3> linguas{"pt", "en", "ja"};
-
-std::optional<QDateTime> instante(const Json& valor) {
-  if (!valor.is_string()) return std::nullopt;
-  const QString t = QString::fromStdString(valor.get<std::string>()).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
-  if (!d.isValid()) return std::nullopt;
-  return d;
-}
 
 QString formaLocal(const QDateTime& d) { return d.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
@@ -63,7 +51,7 @@ QString localizado(const Json& valor, const QString& lingua) {
 }
 
 QString dataLocal(const Json& valor) {
-  const std::optional<QDateTime> d = instante(valor);
+  const std::optional<QDateTime> d = admin::instante(valor);
   return d ? formaLocal(*d) : QString();
 }
 
@@ -87,8 +75,15 @@ using namespace admin;
 
 namespace {
 
-TextoVorane* textoSimples(const QString& t, double tamanho = 13, QRgb cor = tema::cores::textoClaro, int peso = 500) {
-  return new TextoVorane(t, tema::corpoEstilo(tamanho, {.cor = QColor::fromRgba(cor), .peso = peso}));
+// A part of the editor that its chip opens: the chip `rotulo` named `nome` on the left of `l`,
+// the part's widget under it; the column of the part, its rows 6 apart.
+QVBoxLayout* secaoComChip(QVBoxLayout* l, const QString& rotulo, const QString& nome, OpcaoVorane*& chip, QWidget*& secao) {
+  chip = new OpcaoVorane(rotulo);
+  chip->setObjectName(nome);
+  l->addWidget(chip, 0, Qt::AlignLeft);
+  secao = new QWidget;
+  l->addWidget(secao);
+  return coluna(secao, 6);
 }
 
 bool editavel(const Json& e) {
@@ -101,66 +96,38 @@ bool editavel(const Json& e) {
 // ---- End panel ----
 
 _EncerrarAgenda::_EncerrarAgenda(Textos tx_, Jogo& jogo, Json evento, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _evento(std::move(evento)), _fechar(std::move(fechar)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _evento(std::move(evento)) {
   setObjectName(QStringLiteral("agenda-encerrar"));
   const Textos& tx = _tx;
   auto* l = coluna(this, 10);
   l->addWidget(new CabecalhoPainel(agenda::localizado(membro(_evento, "titulo"), tx.idioma())));
-  l->addWidget(textoSimples(tx.t(QStringLiteral("agenda_encerrar_confirmar"))));
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("agenda-encerrar-motivo"));
-  connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
-  l->addWidget(_motivo);
-  _botao = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_encerrar")), .estilo = EstiloBotao::perigo});
-  _botao->setObjectName(QStringLiteral("agenda-encerrar-botao"));
-  l->addWidget(_botao, 0, Qt::AlignRight);
+  l->addWidget(linhaSimples(tx.t(QStringLiteral("agenda_encerrar_confirmar")), 13, tema::cores::textoClaro, 500));
+  _motivo = adicionarMotivo(l, QStringLiteral("agenda-encerrar-motivo"), true);
+  _botao = adicionarBotao(l, {.rotulo = tx.t(QStringLiteral("adm_encerrar")), .estilo = EstiloBotao::perigo}, QStringLiteral("agenda-encerrar-botao"));
   atualizar();
 }
 
 void _EncerrarAgenda::atualizar() {
   _motivo->editor()->setEnabled(!_ocupado);
-  ParamsBotao b = _botao->params();
-  b.carregando = _ocupado;
-  b.aoTocar = motivoAceito(_motivo->editor()->text()) ? std::function<void()>([this] { [[maybe_unused]] auto t = _encerrar(); })
-                                                      : std::function<void()>();
-  _botao->definir(std::move(b));
+  definirBotao(_botao, motivoAceito(_motivo->editor()->text()) ? std::function<void()>([this] { [[maybe_unused]] auto t = _encerrar(); })
+                                                               : std::function<void()>());
 }
 
 QCoro::Task<> _EncerrarAgenda::_encerrar() {
   if (_ocupado || !motivoAceito(_motivo->editor()->text())) co_return;
-  _ocupado = true;
-  atualizar();
-  const QPointer<_EncerrarAgenda> vivo(this);
-  std::exception_ptr falha;
   Json corpo = Json::object();
   corpo["acao"] = "encerrar";
   corpo["id"] = membro(_evento, "id");
   corpo["motivo"] = _motivo->editor()->text().trimmed().toStdString();
-  try {
-    co_await _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (!falha) {
-    if (_fechar) _fechar();
-    co_return;
-  }
-  atualizar();
-  componentes::mostrarErro(this, falha);
+  QCoro::Task<> envio = enviarEFechar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo); });
+  co_await std::move(envio);
 }
 
 // ---- Event editor ----
 
 _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, std::function<void()> fechar, QWidget* pai)
-    : QWidget(pai), _tx(std::move(tx_)), _jogo(jogo), _agenda(std::move(agenda)), _ev(evento.is_object() ? std::move(evento) : Json::object()),
-      _fechar(std::move(fechar)) {
+    : EditorAdmin(std::move(tx_), jogo, std::move(fechar), pai), _agenda(std::move(agenda)),
+      _ev(evento.is_object() ? std::move(evento) : Json::object()) {
   setObjectName(QStringLiteral("agenda-editor"));
   const Textos& tx = _tx;
   _lingua = tx.idioma();
@@ -175,8 +142,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   auto* externo = coluna(this, 10);
   externo->addWidget(new CabecalhoPainel(tx.t(QString::fromLatin1(_ev.empty() ? "adm_evento_novo" : "agenda_editar"))));
   auto* form = new QWidget;
-  auto* l = coluna(form, 8);
-  l->setContentsMargins(0, 0, 10, 0);
+  auto* l = coluna(form, 8, {0, 0, 10, 0});
   const auto ligar = [this](CampoVorane* c) { connect(c->editor(), &QLineEdit::textChanged, this, [this] { _alterou(); }); };
 
   const QString ponto = QStringLiteral(" · ");
@@ -200,8 +166,8 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   _fim = campo(tx.t(QStringLiteral("agenda_fim")), QStringLiteral("agenda-fim"),
                temFim ? fim : agora.addSecs(86400).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
   _fim->editor()->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:mm"));
-  _imagem = campo(tx.t(QStringLiteral("agenda_imagem")), QStringLiteral("agenda-imagem"), admin::texto(membro(_ev, "imagem")));
-  _imagem->editor()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+  _imagem = campo(tx.t(QStringLiteral("agenda_imagem")), QStringLiteral("agenda-imagem"), admin::texto(membro(_ev, "imagem")),
+                  Qt::ImhUrlCharactersOnly);
   for (CampoVorane* c : {_inicio, _fim, _imagem}) l->addWidget(c);
 
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("agenda_publico"))));
@@ -226,11 +192,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
 
   const Json origEfeitos = mapa(_ev, "efeitos");
   if (!_efeitos.empty()) {
-    _chipEfeitos = new OpcaoVorane(tx.t(QStringLiteral("agenda_efeitos")));
-    _chipEfeitos->setObjectName(QStringLiteral("agenda-chip-efeitos"));
-    l->addWidget(_chipEfeitos, 0, Qt::AlignLeft);
-    _secaoEfeitos = new QWidget;
-    auto* le = coluna(_secaoEfeitos, 6);
+    auto* le = secaoComChip(l, tx.t(QStringLiteral("agenda_efeitos")), QStringLiteral("agenda-chip-efeitos"), _chipEfeitos, _secaoEfeitos);
     for (const Json& d : _efeitos) {
       const QString k = agenda::chaveDe(d);
       const Json& orig = membro(origEfeitos, k.toStdString());
@@ -238,8 +200,8 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
       _efeitoOperacao[k] = op.is_null() ? QString::fromLatin1(membro(d, "tipo") == Json("pct") ? "soma" : "mult") : admin::texto(op);
       auto* linha = new QHBoxLayout;
       linha->setSpacing(8);
-      auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua), QStringLiteral("agenda-efeito-") + k, admin::texto(membro(orig, "valor")));
-      c->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+      auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua), QStringLiteral("agenda-efeito-") + k, admin::texto(membro(orig, "valor")),
+                      Qt::ImhFormattedNumbersOnly);
       _camposEfeito[k] = c;
       linha->addWidget(c, 1);
       auto* s = new SeletorVorane<QString>({.valor = _efeitoOperacao[k],
@@ -251,16 +213,11 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
       linha->addWidget(s);
       le->addLayout(linha);
     }
-    l->addWidget(_secaoEfeitos);
   }
 
   const Json presenteOriginal = mapa(_ev, "presente");
   if (!_recursos.empty()) {
-    _chipPresente = new OpcaoVorane(tx.t(QStringLiteral("agenda_presente")));
-    _chipPresente->setObjectName(QStringLiteral("agenda-chip-presente"));
-    l->addWidget(_chipPresente, 0, Qt::AlignLeft);
-    _secaoPresente = new QWidget;
-    auto* lp = coluna(_secaoPresente, 6);
+    auto* lp = secaoComChip(l, tx.t(QStringLiteral("agenda_presente")), QStringLiteral("agenda-chip-presente"), _chipPresente, _secaoPresente);
     for (const Json& d : _recursos) {
       const QString k = agenda::chaveDe(d);
       QString qtd;
@@ -270,22 +227,18 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
           break;
         }
       auto* c = campo(agenda::localizado(membro(d, "rotulo"), _lingua) + QStringLiteral(" (0") + QChar(0x2013) + admin::texto(membro(d, "max")) + u')',
-                      QStringLiteral("agenda-presente-") + k, qtd);
-      c->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+                      QStringLiteral("agenda-presente-") + k, qtd, Qt::ImhDigitsOnly);
       _camposPresente[k] = c;
       lp->addWidget(c);
     }
-    l->addWidget(_secaoPresente);
   }
 
-  _motivo = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("agenda-motivo"));
-  connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
-  l->addWidget(_motivo);
+  _motivo = adicionarMotivo(l, QStringLiteral("agenda-motivo"), true);
 
   _painelValidado = new QWidget;
   _painelValidado->setObjectName(QStringLiteral("agenda-validada"));
   auto* lv = coluna(_painelValidado, 0);
-  _textoValidado = textoSimples(QString(), 13, corVerde, 700);
+  _textoValidado = linhaSimples(QString(), 13, corVerde, 700);
   auto* pv = new PainelVorane(_textoValidado, {.borda = QColor::fromRgba(corVerde)});
   lv->addWidget(pv);
   l->addWidget(_painelValidado);
@@ -417,23 +370,17 @@ void _EditorAgenda::atualizar() {
                                  QStringLiteral(" · ") + agenda::dataLocal(membro(*_validado, "inicio")) + QStringLiteral(" – ") +
                                  agenda::dataLocal(membro(*_validado, "fim")));
 
-  ParamsBotao p = _previa->params();
-  p.carregando = _ocupado;
-  p.aoTocar = [this] { [[maybe_unused]] auto t = _enviar(false); };
-  _previa->definir(std::move(p));
-  ParamsBotao a = _aplicar->params();
-  a.carregando = _ocupado;
-  a.aoTocar = (_validado && motivoAceito(_motivo->editor()->text())) ? std::function<void()>([this] { [[maybe_unused]] auto t = _enviar(true); })
-                                                                      : std::function<void()>();
-  _aplicar->definir(std::move(a));
+  definirBotao(_previa, [this] { [[maybe_unused]] auto t = _enviar(false); });
+  definirBotao(_aplicar, (_validado && motivoAceito(_motivo->editor()->text())) ? std::function<void()>([this] { [[maybe_unused]] auto t = _enviar(true); })
+                                                                                 : std::function<void()>());
 }
 
 std::optional<Json> _EditorAgenda::_evento() const {
   const std::optional<QString> inicio = agenda::dataIso(_inicio->editor()->text(), _originalInicio);
   const std::optional<QString> fim = agenda::dataIso(_fim->editor()->text(), _originalFim);
   if (!inicio || !fim) return std::nullopt;
-  const std::optional<QDateTime> di = agenda::instante(Json(inicio->toStdString()));
-  const std::optional<QDateTime> df = agenda::instante(Json(fim->toStdString()));
+  const std::optional<QDateTime> di = admin::instante(*inicio);
+  const std::optional<QDateTime> df = admin::instante(*fim);
   if (!di || !df || !(*di < *df)) return std::nullopt;
 
   Json titulo = Json::object(), texto = Json::object();
@@ -507,35 +454,18 @@ QCoro::Task<> _EditorAgenda::_enviar(bool aplicar) {
   if (temId) corpo["id"] = _ev["id"];
   corpo["evento"] = *documento;
   if (aplicar) corpo["motivo"] = _motivo->editor()->text().trimmed().toStdString();
-  _ocupado = true;
-  atualizar();
-  const QPointer<_EditorAgenda> vivo(this);
-  std::exception_ptr falha;
-  Json resposta;
-  try {
-    resposta = co_await _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizar();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  if (falha) {
-    // The form and the validated event stay as they were.
-    atualizar();
-    componentes::mostrarErro(this, falha);
+  QCoro::Task<Envio> envio = enviar([this, corpo] { return _jogo.api.post(QStringLiteral("/admin/liveops/agenda"), corpo); });
+  const Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    falhou(r.falha);  // the form and the validated event stay as they were
     co_return;
   }
   if (aplicar) {
-    if (_fechar) _fechar();
+    concluir();
     co_return;
   }
-  const Json& ev = membro(resposta, "evento");
+  const Json& ev = membro(r.resposta, "evento");
   if (ev.is_object())
     _validado = ev;
   else
@@ -546,41 +476,27 @@ QCoro::Task<> _EditorAgenda::_enviar(bool aplicar) {
 // ---- The tab ----
 
 AdminAgendaJ11::AdminAgendaJ11(Jogo& jogo, QWidget* pai) : QWidget(pai), _jogo(jogo) {
-  setObjectName(QStringLiteral("agenda-liveops"));
-  auto* l = coluna(this, 0);
-  Jogo* j = &jogo;
-  _carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/liveops/agenda")); },
-       .construir = [this](QWidget* contexto, const Json& dados, std::function<void()> recarregar) {
-         return construir(contexto, dados, std::move(recarregar));
-       }});
-  l->addWidget(_carregador);
+  _carregador = abaCarregada(this, QStringLiteral("agenda-liveops"), jogo, QStringLiteral("/admin/liveops/agenda"), &AdminAgendaJ11::construir);
 }
 
 QCoro::Task<> AdminAgendaJ11::_editar(Json agenda, std::function<void()> recarregar, Json evento) {
-  const QPointer<AdminAgendaJ11> vivo(this);
   Jogo* j = &_jogo;
   const Textos tx = Textos::de(this);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, j, agenda, evento](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, j, agenda, evento](std::function<void(bool)> fechar) -> QWidget* {
     return new _EditorAgenda(tx, *j, agenda, evento, [fechar] { fechar(true); });
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 680});
-  if (!feito || !*feito || !vivo) co_return;
-  componentes::toast(this, Textos::de(this).t(QStringLiteral("agenda_feito")));
-  if (recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(this, 680, std::move(construir), QStringLiteral("agenda_feito"), std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QCoro::Task<> AdminAgendaJ11::_encerrar(Json evento, std::function<void()> recarregar) {
-  const QPointer<AdminAgendaJ11> vivo(this);
   Jogo* j = &_jogo;
   const Textos tx = Textos::de(this);
-  std::function<QWidget*(std::function<void(bool)>)> construir = [tx, j, evento](std::function<void(bool)> fechar) -> QWidget* {
+  ConstrutorEditor construir = [tx, j, evento](std::function<void(bool)> fechar) -> QWidget* {
     return new _EncerrarAgenda(tx, *j, evento, [fechar] { fechar(true); });
   };
-  const std::optional<bool> feito = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 500});
-  if (!feito || !*feito || !vivo) co_return;
-  componentes::toast(this, Textos::de(this).t(QStringLiteral("agenda_feito")));
-  if (recarregar) recarregar();
+  QCoro::Task<bool> editor = abrirEditor(this, 500, std::move(construir), QStringLiteral("agenda_feito"), std::move(recarregar));
+  co_await std::move(editor);
 }
 
 QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::function<void()> recarregar) {
@@ -588,8 +504,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
   const bool podeEditar = membro(doc, "pode_editar") == Json(true);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("agenda-conteudo"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(4, 4, 12, 12);
+  auto* l = coluna(conteudo, 8, {4, 4, 12, 12});
   if (podeEditar) {
     auto* novo = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_evento_novo")),
                                   .aoTocar = [this, doc, recarregar] { [[maybe_unused]] auto t = _editar(doc, recarregar); },
@@ -597,7 +512,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     novo->setObjectName(QStringLiteral("agenda-novo"));
     l->addWidget(novo, 0, Qt::AlignRight);
   } else {
-    auto* so = textoSimples(tx.t(QStringLiteral("agenda_so_leitura")), 13, tema::cores::textoApagado);
+    auto* so = linhaSimples(tx.t(QStringLiteral("agenda_so_leitura")), 13, tema::cores::textoApagado, 500);
     so->setObjectName(QStringLiteral("agenda-so-leitura"));
     l->addWidget(so);
   }
@@ -608,19 +523,17 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     vazio->setObjectName(QStringLiteral("agenda-vazia"));
     l->addWidget(vazio);
   }
-  // Up to a thousand events: the panels follow a batch per turn of the event loop, and their
-  // edit buttons share the one document.
-  auto lidos = std::make_shared<const std::vector<Json>>(eventos);
+  // The panels follow a batch per turn of the event loop, and their edit buttons share the one
+  // document.
   auto documento = std::make_shared<const Json>(doc);
-  emLotes(l, static_cast<int>(lidos->size()), [this, tx, podeEditar, lidos, documento, recarregar](int i) -> QWidget* {
-    const Json& e = (*lidos)[static_cast<std::size_t>(i)];
+  linhasEmLotes(l, eventos, [this, tx, podeEditar, documento, recarregar](const Json& e) -> QWidget* {
     auto* item = new QWidget;
     auto* li = coluna(item, 3);
-    li->addWidget(textoSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));
-    li->addWidget(textoSimples(agenda::dataLocal(membro(e, "inicio")) + QStringLiteral(" – ") + agenda::dataLocal(membro(e, "fim")), 12.5,
-                               tema::cores::textoApagado));
-    li->addWidget(textoSimples(tx.t(QStringLiteral("agenda_estado_") + admin::texto(membro(e, "estado"))), 12.5));
-    li->addWidget(textoSimples(agenda::localizado(membro(e, "texto"), tx.idioma()), 13));
+    li->addWidget(linhaSimples(agenda::localizado(membro(e, "titulo"), tx.idioma()), 14.5, tema::cores::acento, 700));
+    li->addWidget(linhaSimples(agenda::dataLocal(membro(e, "inicio")) + QStringLiteral(" – ") + agenda::dataLocal(membro(e, "fim")), 12.5,
+                               tema::cores::textoApagado, 500));
+    li->addWidget(linhaSimples(tx.t(QStringLiteral("agenda_estado_") + admin::texto(membro(e, "estado"))), 12.5, tema::cores::textoClaro, 500));
+    li->addWidget(linhaSimples(agenda::localizado(membro(e, "texto"), tx.idioma()), 13, tema::cores::textoClaro, 500));
     if (podeEditar && editavel(e)) {
       auto* botoes = new QHBoxLayout;
       botoes->setSpacing(8);
@@ -637,11 +550,7 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
       botoes->addWidget(fim);
       li->addLayout(botoes);
     }
-    ParamsPainel pp;
-    if (membro(e, "estado") == Json("ativo")) pp.borda = QColor::fromRgba(corVerde);
-    auto* painel = new PainelVorane(item, pp);
-    painel->setObjectName(QStringLiteral("agenda-evento"));
-    return painel;
+    return painelEvento(item, e, QStringLiteral("agenda-evento"));
   });
   l->addStretch(1);
   return rolagem(conteudo);

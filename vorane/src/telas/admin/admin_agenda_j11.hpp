@@ -9,9 +9,8 @@
 // exactly true in the document, and the server decides again.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -23,13 +22,7 @@
 #include <optional>
 #include <vector>
 
-class BotaoVorane;
-class CampoVorane;
-class CarregaApi;
-class Jogo;
 class OpcaoVorane;
-class SeletorVoraneBase;
-class TextoVorane;
 template <typename T>
 class SeletorVorane;
 
@@ -48,30 +41,25 @@ std::optional<QString> dataIso(const QString& campo, const Json& armazenado);
 }  // namespace agenda
 
 // The end panel (500 wide): the reason, then {acao: "encerrar", id, motivo}.
-class _EncerrarAgenda final : public QWidget {
+class _EncerrarAgenda final : public admin::EditorAdmin {
   Q_OBJECT
 public:
   _EncerrarAgenda(Textos tx, Jogo& jogo, Json evento, std::function<void()> fechar, QWidget* pai = nullptr);
 
   QCoro::Task<> _encerrar();
-  bool ocupado() const { return _ocupado; }
   CampoVorane* motivo() const { return _motivo; }
   BotaoVorane* botao() const { return _botao; }
 
 private:
-  void atualizar();
+  void atualizar() override;
 
-  Textos _tx;
-  Jogo& _jogo;
   Json _evento;
-  std::function<void()> _fechar;
-  bool _ocupado = false;
   CampoVorane* _motivo;
   BotaoVorane* _botao;
 };
 
 // The event editor (680 wide) for a new event (`evento` null) or one of the agenda.
-class _EditorAgenda final : public QWidget {
+class _EditorAgenda final : public admin::EditorAdmin {
   Q_OBJECT
 public:
   _EditorAgenda(Textos tx, Jogo& jogo, Json agenda, Json evento, std::function<void()> fechar, QWidget* pai = nullptr);
@@ -87,7 +75,6 @@ public:
   void alternarEfeitos();
   void alternarPresente();
 
-  bool ocupado() const { return _ocupado; }
   const std::optional<Json>& validado() const { return _validado; }
   const QString& segmento() const { return _segmento; }
   std::vector<QString> opcoesSegmento() const;
@@ -108,20 +95,16 @@ public:
 
 private:
   void _alterou();
-  void atualizar();
+  void atualizar() override;
 
-  Textos _tx;
-  Jogo& _jogo;
   Json _agenda;
   Json _ev;  // the edited event (an empty object for a new one)
-  std::function<void()> _fechar;
   QString _lingua;
   Json _originalInicio, _originalFim;
   QString _segmento;
   std::vector<Json> _efeitos, _recursos;
   std::map<QString, QString> _efeitoOperacao;
   std::optional<Json> _validado;
-  bool _ocupado = false;
   bool _efeitosAbertos = false;
   bool _presenteAberto = false;
 

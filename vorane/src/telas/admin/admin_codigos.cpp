@@ -3,10 +3,7 @@
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
-#include "src/telas/admin/admin_x2_comum.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
-#include "src/telas/admin/motivo_admin_foto.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
@@ -27,12 +24,10 @@ namespace admin_codigos {
 bool ehMoeda(const QString& tipo) { return tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas"); }
 
 Validade lerValidade(const QString& t) {
-  const QString s = t.trimmed();
-  if (s.isEmpty()) return {};
-  QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
-  if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODate);
-  if (!d.isValid()) return {.estado = Validade::ilegivel};
-  return {.estado = Validade::lida, .utc = d.toUTC().toString(Qt::ISODate)};
+  if (t.trimmed().isEmpty()) return {};
+  const std::optional<QDateTime> d = admin::instante(t);
+  if (!d) return {.estado = Validade::ilegivel};
+  return {.estado = Validade::lida, .utc = d->toUTC().toString(Qt::ISODate)};
 }
 
 QString validadePadrao() {
@@ -63,9 +58,7 @@ using namespace admin_codigos;
 namespace {
 // Texts and bodies built outside the coroutines (GCC mishandles string literals in braced
 // initialisers there).
-QString recusaNumero(const Textos& tx, const char* rotulo) {
-  return tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), tx.t(QString::fromLatin1(rotulo))}});
-}
+QString recusaNumero(const Textos& tx, const char* rotulo) { return admin::recusaNumero(tx, tx.t(QString::fromLatin1(rotulo))); }
 QString perguntaEncerrar(const Textos& tx, const QString& codigo) {
   return tx.t(QStringLiteral("codigo_encerrar_x"), {{QStringLiteral("codigo"), codigo}});
 }
@@ -106,9 +99,7 @@ Json envioCodigo(const QString& motivo, bool encerrar, const Json& corpo) {
 AdminCodigos205::AdminCodigos205(Jogo& j, bool pode, Textos tx, QWidget* pai) : QWidget(pai), jogo(j), podeCriar(pode), _tx(tx) {
   setObjectName(QStringLiteral("admin-codigos"));
   auto* corpo = new QWidget;
-  auto* l = new QVBoxLayout(corpo);
-  l->setContentsMargins(4, 4, 4, 4);
-  l->setSpacing(8);
+  auto* l = admin::coluna(corpo, 8, {4, 4, 4, 4});
   if (podeCriar) {
     _tituloEditar = new TituloSecao(tx.t(QStringLiteral("codigo_editar")));
     l->addWidget(_tituloEditar);
@@ -133,8 +124,7 @@ AdminCodigos205::AdminCodigos205(Jogo& j, bool pode, Textos tx, QWidget* pai) : 
     seletor->setObjectName(QStringLiteral("admin-codigo-tipo"));
     _seletorTipo = seletor;
     lc->addWidget(seletor);
-    _quantidade = campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("admin-codigo-quantidade"), QStringLiteral("100"));
-    _quantidade->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _quantidade = campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("admin-codigo-quantidade"), QStringLiteral("100"), Qt::ImhDigitsOnly);
     _quantidade->setFixedWidth(140);
     lc->addWidget(_quantidade);
     _seletorCatalogo = new QWidget;
@@ -334,9 +324,7 @@ void AdminCodigos205::definirLinha(std::size_t i) {
 QWidget* AdminCodigos205::construirLista(QWidget* contexto, const Json& doc) {
   auto* lista = new QWidget;
   lista->setObjectName(QStringLiteral("admin-codigos-lista"));
-  auto* l = new QVBoxLayout(lista);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = admin::coluna(lista, 4);
   _linhas.clear();
   _codigosLinhas = admin::objetos(doc, "codigos");
   // Up to a thousand codes: the rows follow a batch per turn of the event loop.
@@ -394,16 +382,12 @@ QCoro::Task<> AdminCodigos205::salvar(bool encerrar) {
   _ocupado = true;
   atualizar();
   const QString caminho = id ? Api::rota({QStringLiteral("admin"), QStringLiteral("codigos"), *id}) : QStringLiteral("/admin/codigos");
-  Jogo& j = jogo;
-  bool feito = false;
-  try {
-    co_await j.api.post(caminho, envio);
-    feito = true;
-  } catch (...) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  }
-  if (!vivo) co_return;
-  if (feito) {
+  QCoro::Task<admin::Envio> pedido = admin::enviar(this, [this, caminho, envio] { return jogo.api.post(caminho, envio); }, admin::Falhas::todas);
+  const admin::Envio r = co_await std::move(pedido);
+  if (!r.vivo) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
+  } else {
     if (id)
       limpar();
     else

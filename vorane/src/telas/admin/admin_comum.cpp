@@ -1,6 +1,8 @@
+// The staff console's shared helpers: readers, typed numbers, formats, the reason panels and small pieces.
 #include "src/telas/admin/admin_comum.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
+#include "src/api.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "ui/kit/componentes.hpp"
@@ -78,32 +80,37 @@ std::optional<std::int64_t> inteiro(const Json& valor) {
   return static_cast<std::int64_t>(*v);
 }
 
-std::optional<int> inteiroDigitado(const QString& texto) {
-  const QString t = texto.trimmed();
+std::optional<QString> idTexto(const Json& valor) {
+  if (!valor.is_string()) return std::nullopt;
+  const QString t = QString::fromStdString(valor.get<std::string>());
   if (t.isEmpty()) return std::nullopt;
-  qsizetype i = 0;
-  if (t[0] == u'-' || t[0] == u'+') i = 1;
-  if (i == t.size()) return std::nullopt;
-  for (qsizetype k = i; k < t.size(); ++k)
-    if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
-  bool ok = false;
-  const int v = t.toInt(&ok);
-  if (!ok) return std::nullopt;
-  return v;
+  return t;
 }
 
-QString centavos(double valor) {
-  if (!std::isfinite(valor)) return QStringLiteral("0.00");
-  const double c = std::round(valor);
-  const bool negativo = c < 0;
-  const double a = std::fabs(c);
-  // The remainder taken exactly: for amounts past 2^53 a - floor(a / 100) * 100 is no remainder
-  // at all and would not fit an int.
-  const double centavosResto = std::fmod(a, 100.0);
-  const double inteiros = (a - centavosResto) / 100;
-  const int resto = static_cast<int>(centavosResto);
-  return (negativo ? QStringLiteral("-") : QString()) + QString::number(inteiros, 'f', 0) + QLatin1Char('.') +
-         QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
+std::optional<QDateTime> instante(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+  if (!d.isValid()) return std::nullopt;
+  return d;
+}
+
+std::optional<QDateTime> instante(const Json& valor) {
+  if (!valor.is_string()) return std::nullopt;
+  return instante(QString::fromStdString(valor.get<std::string>()));
+}
+
+QString rotuloLingua(const Json& valor, const QString& lingua, const QString& reserva) {
+  if (valor.is_object()) {
+    const Json& daLingua = membro(valor, lingua.toStdString());
+    if (!daLingua.is_null()) return texto(daLingua);
+    const Json& pt = membro(valor, "pt");
+    if (!pt.is_null()) return texto(pt);
+    return reserva;
+  }
+  if (valor.is_string() && !valor.get<std::string>().empty()) return QString::fromStdString(valor.get<std::string>());
+  return reserva;
 }
 
 QString texto(const Json& valor) {
@@ -125,7 +132,74 @@ QString comConsulta(const QString& caminho, const std::vector<std::pair<QString,
   return r;
 }
 
+// ---- Numbers typed by staff ----
+
+std::optional<int> inteiroDigitado(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  qsizetype i = 0;
+  if (t[0] == u'-' || t[0] == u'+') i = 1;
+  if (i == t.size()) return std::nullopt;
+  for (qsizetype k = i; k < t.size(); ++k)
+    if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+NumeroCampo lerNumeroCampo(const QString& texto) {
+  if (texto.trimmed().isEmpty()) return {};
+  const std::optional<int> n = inteiroDigitado(texto);
+  if (!n) return {.estado = NumeroCampo::invalido};
+  return {.estado = NumeroCampo::valor, .numero = *n};
+}
+
+std::optional<double> realDigitado(const QString& t) {
+  QString s = t.trimmed();
+  s.replace(u',', u'.');
+  if (s.isEmpty()) return std::nullopt;
+  // Only a plain decimal number: digits, one point, an optional sign and exponent.
+  for (const QChar c : s)
+    if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E')) return std::nullopt;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s, &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QString recusaNumero(const Textos& tx, const QString& rotulo) {
+  return tx.t(QStringLiteral("adm_numero_invalido"), {{QStringLiteral("campo"), rotulo}});
+}
+
+QString IdPedido::para(const Json& corpo) {
+  if (_id.isEmpty() || corpo != _corpo) {
+    _corpo = corpo;
+    _id = Api::novoRequestId();
+  }
+  return _id;
+}
+
+void IdPedido::aceito() {
+  _id.clear();
+  _corpo = Json();
+}
+
 // ---- Format ----
+
+QString centavos(double valor) {
+  if (!std::isfinite(valor)) return QStringLiteral("0.00");
+  const double c = std::round(valor);
+  const bool negativo = c < 0;
+  const double a = std::fabs(c);
+  // The remainder taken exactly: for amounts past 2^53 a - floor(a / 100) * 100 is no remainder
+  // at all and would not fit an int.
+  const double centavosResto = std::fmod(a, 100.0);
+  const double inteiros = (a - centavosResto) / 100;
+  const int resto = static_cast<int>(centavosResto);
+  return (negativo ? QStringLiteral("-") : QString()) + QString::number(inteiros, 'f', 0) + QLatin1Char('.') +
+         QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
+}
 
 QString juntar(const QStringList& partes) {
   QStringList cheias;
@@ -135,13 +209,14 @@ QString juntar(const QStringList& partes) {
 }
 
 QString quando(const Json& valor) {
-  if (!valor.is_string()) return {};
-  const QString t = QString::fromStdString(valor.get<std::string>()).trimmed();
-  if (t.isEmpty()) return {};
-  QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-  if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
-  if (!d.isValid()) return {};
-  return d.toLocalTime().toString(QStringLiteral("dd/MM HH:mm"));
+  const std::optional<QDateTime> d = instante(valor);
+  return d ? d->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString();
+}
+
+QString textoReal(double valor) {
+  if (!std::isfinite(valor)) return QStringLiteral("0.0");
+  if (std::trunc(valor) == valor && std::fabs(valor) < 1e15) return QString::number(valor, 'f', 1);
+  return QString::number(valor, 'g', QLocale::FloatingPointShortest);
 }
 
 // ---- Reasons ----
@@ -153,13 +228,12 @@ QString motivoVazio(const Textos& tx, const QString& texto) {
 }
 
 PainelMotivo::PainelMotivo(Params params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
-  setObjectName(QStringLiteral("admin-motivo"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
+  setObjectName(_params.nome);
+  auto* l = coluna(this, 0);
   l->addWidget(new CabecalhoPainel(_params.titulo));
-  _campo = new CampoVorane(controles::campoVorane(_params.titulo));
-  _campo->setObjectName(QStringLiteral("admin-motivo-campo"));
+  l->addSpacing(_params.espacoTitulo);
+  _campo = new CampoVorane(controles::campoVorane(_params.rotulo.isEmpty() ? _params.titulo : _params.rotulo));
+  _campo->setObjectName(_params.nome + QStringLiteral("-campo"));
   if (_params.maximo > 0) {
     _campo->definirMaximo(_params.maximo);
     // The editor's own limit counts UTF-16 units and may end in half a character: drop it.
@@ -173,16 +247,32 @@ PainelMotivo::PainelMotivo(Params params, QWidget* pai) : QWidget(pai), _params(
   auto* linha = new QHBoxLayout;
   linha->setContentsMargins(0, 0, 0, 0);
   linha->addStretch(1);
-  auto* botao = new BotaoVorane({.rotulo = _params.confirmar, .aoTocar = [this] { confirmar(); }});
-  botao->setObjectName(QStringLiteral("admin-motivo-confirmar"));
-  linha->addWidget(botao);
+  _botao = new BotaoVorane({.rotulo = _params.confirmar, .aoTocar = [this] { confirmar(); }});
+  _botao->setObjectName(_params.nome + QStringLiteral("-confirmar"));
+  linha->addWidget(_botao);
   l->addLayout(linha);
-  QTimer::singleShot(0, _campo->editor(), [e = _campo->editor()] { e->setFocus(Qt::OtherFocusReason); });
+  if (_params.soAceito) {
+    connect(_campo->editor(), &QLineEdit::textChanged, this, [this] { atualizar(); });
+    atualizar();
+  }
+  if (_params.focar) QTimer::singleShot(0, _campo->editor(), [e = _campo->editor()] { e->setFocus(Qt::OtherFocusReason); });
 }
 
 QString PainelMotivo::texto() const { return _campo->editor()->text(); }
 
+void PainelMotivo::atualizar() {
+  ParamsBotao p = _botao->params();
+  p.aoTocar = (!_confirmado && motivoAceito(texto())) ? std::function<void()>([this] { confirmar(); }) : std::function<void()>();
+  _botao->definir(std::move(p));
+}
+
 void PainelMotivo::confirmar() {
+  if (_params.soAceito) {
+    // One close only: a second press after the first finds the button disabled.
+    if (_confirmado || !motivoAceito(texto())) return;
+    _confirmado = true;
+    atualizar();
+  }
   if (_params.aoConfirmar) _params.aoConfirmar(this, texto());
 }
 
@@ -216,9 +306,7 @@ Numero::Numero(QString rotulo, QString valor, QWidget* pai) : QWidget(pai), _rot
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* coluna = new QWidget;
-  auto* lc = new QVBoxLayout(coluna);
-  lc->setContentsMargins(0, 0, 0, 0);
-  lc->setSpacing(4);
+  auto* lc = admin::coluna(coluna, 4);
   auto* v = new TextoVorane(_valor, estiloValor);
   v->definirMaxLinhas(1);
   lc->addWidget(v);
@@ -276,6 +364,31 @@ void LinhaTexto::paintEvent(QPaintEvent*) {
   tema::desenharTexto(p, QRectF(lr, 0, std::max(0.0, width() - lr), height() - espacoAbaixo), ev, _valor);
 }
 
+TextoVorane* linhaSimples(const QString& texto, double tamanho, QRgb cor, int peso) {
+  return new TextoVorane(texto, tema::corpoEstilo(tamanho, {.cor = QColor::fromRgba(cor), .peso = peso}));
+}
+
+QWidget* aviso(const QString& texto) {
+  QWidget* w = linhaSimples(texto, 12.5, tema::cores::ouro, 600);
+  w->setObjectName(QStringLiteral("admin-aviso"));
+  return w;
+}
+
+QVBoxLayout* coluna(QWidget* dono, int espaco, const QMargins& margens) {
+  auto* l = new QVBoxLayout(dono);
+  l->setContentsMargins(margens);
+  l->setSpacing(espaco);
+  return l;
+}
+
+CampoVorane* campo(const QString& rotulo, const QString& nome, const QString& texto, Qt::InputMethodHints dicas) {
+  auto* c = new CampoVorane(controles::campoVorane(rotulo));
+  c->setObjectName(nome);
+  c->editor()->setText(texto);
+  if (dicas != Qt::ImhNone) c->editor()->setInputMethodHints(dicas);
+  return c;
+}
+
 QWidget* rolagem(QWidget* conteudo) {
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
@@ -290,3 +403,17 @@ QWidget* rolagem(QWidget* conteudo) {
 }
 
 }  // namespace admin
+
+QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto) {
+  const Textos tx = Textos::de(contexto);
+  std::function<QWidget*(std::function<void(QString)>)> construir = [tx](std::function<void(QString)> fechar) -> QWidget* {
+    return new admin::PainelMotivo({.titulo = tx.t(QStringLiteral("motivo_obrigatorio")),
+                                    .confirmar = tx.t(QStringLiteral("confirmar")),
+                                    .maximo = maximoMotivoAdminFoto,
+                                    .aoConfirmar = [fechar](admin::PainelMotivo*, const QString& texto) {
+                                      // A short reason does nothing: no message, the panel stays.
+                                      if (admin::motivoAceito(texto)) fechar(texto.trimmed());
+                                    }});
+  };
+  co_return co_await componentes::abrirPainel<QString>(contexto, std::move(construir));
+}

@@ -1,6 +1,7 @@
 // What every tab of the staff console shares: the context a tab is built with, the permission
-// rule, the readers of staff documents, the number box, the label-value row, the timestamp
-// format and the two reason panels.
+// rule, the readers of staff documents and of what staff type (whole and real numbers, instants),
+// the request id of a write that must not apply twice, the timestamp formats, the reason panels,
+// and the small screen pieces (number box, label-value row, text lines, field, column, scroll).
 //
 //   if (admin::concede(ctx.pode, "suspender")) ...
 //   layout->addWidget(new admin::LinhaTexto(tx.t("adm_origem"), origem));
@@ -17,6 +18,8 @@
 #include "ui/kit/tema.hpp"
 
 #include <QColor>
+#include <QDateTime>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,13 +33,10 @@
 #include <utility>
 #include <vector>
 
+class BotaoVorane;
 class CampoVorane;
 class Jogo;
-class TextoVorane;
-
-namespace admin {
-class PainelMotivo;
-}
+class QVBoxLayout;
 
 namespace admin {
 
@@ -74,20 +74,55 @@ Json mapa(const Json& mapa, std::string_view chave);
 std::optional<double> numero(const Json& valor);
 // A whole number within ±2^53 (an integer, or a real without a fraction); none otherwise.
 std::optional<std::int64_t> inteiro(const Json& valor);
-// Whole-number text typed by the staff member, trimmed: an optional sign and ASCII digits that
-// fit in `int`; none for anything else ("12x", "", "1.5").
-std::optional<int> inteiroDigitado(const QString& texto);
-// An amount in cents as units with exactly two decimals and "." ("1990" → "19.90", -5 →
-// "-0.05"); a real is rounded to the cent first.
-QString centavos(double valor);
+// A record id that may go into a request path: a non-empty text; none for anything else
+// (numbers, null, objects, ""), and the caller then sends nothing.
+std::optional<QString> idTexto(const Json& valor);
+// An instant: a text (trimmed) read as ISO 8601, with or without milliseconds; none for
+// anything else. A text without a zone is local time.
+std::optional<QDateTime> instante(const QString& texto);
+std::optional<QDateTime> instante(const Json& valor);
 // A value shown as text: texts as they are, numbers as plain decimal digits (a whole number
 // without a decimal point, a real as the shortest text that reads back), booleans
 // "true"/"false", anything else empty.
 QString texto(const Json& valor);
+// The label of `valor`: a map gives its entry for `lingua`, else its "pt" entry, else
+// `reserva` (as text); a non-empty text is itself; anything else gives `reserva`.
+QString rotuloLingua(const Json& valor, const QString& lingua, const QString& reserva);
 
 // A request path followed by a form-encoded query: every name and value percent-encoded, a
 // blank as "+" ("+" itself as "%2B"), in the order given, empty values kept.
 QString comConsulta(const QString& caminho, const std::vector<std::pair<QString, QString>>& itens);
+
+// ---- Numbers typed by staff ----
+
+// Whole-number text typed by the staff member, trimmed: an optional sign and ASCII digits that
+// fit in `int`; none for anything else ("12x", "", "1.5").
+std::optional<int> inteiroDigitado(const QString& texto);
+// A whole number typed by the staff member: left empty on purpose (only blanks), read, or
+// unreadable ("abc", "1O0", "1.5", too large for an integer).
+struct NumeroCampo {
+  enum Estado { vazio, valor, invalido };
+  Estado estado = vazio;
+  int numero = 0;
+};
+NumeroCampo lerNumeroCampo(const QString& texto);
+// A real number typed by staff: trimmed, every "," read as ".", the whole text a finite
+// number; none for anything else ("", "abc", "1,5,0", "inf").
+std::optional<double> realDigitado(const QString& texto);
+// The refusal of a number that cannot be read ("adm_numero_invalido" naming the field `rotulo`).
+QString recusaNumero(const Textos& tx, const QString& rotulo);
+
+// The request id of a write that must not apply twice: the same id while the body stays the
+// same and the server has not accepted it, a new one for another body or after `aceito`.
+class IdPedido {
+public:
+  QString para(const Json& corpo);
+  void aceito();
+
+private:
+  Json _corpo;
+  QString _id;
+};
 
 // ---- Format ----
 
@@ -97,6 +132,12 @@ QString juntar(const QStringList& partes);
 // A timestamp for the console: the value as text read as ISO 8601, in local time as
 // "dd/MM HH:mm"; the empty text for null, an empty text or anything that is no timestamp.
 QString quando(const Json& valor);
+
+// An amount in cents as units with exactly two decimals and "." ("1990" → "19.90", -5 →
+// "-0.05"); a real is rounded to the cent first.
+QString centavos(double valor);
+// A real number as text, always with a decimal point: 2 → "2.0", 0.25 → "0.25".
+QString textoReal(double valor);
 
 // ---- Reasons ----
 
@@ -112,17 +153,26 @@ bool motivoAceito(const QString& texto);
 // trimmed reason. Dismissed: none, and the caller sends nothing.
 QCoro::Task<std::optional<QString>> pedirMotivo(QWidget* contexto);
 
-// The text-entry element both reason panels are made of: the panel header, one field with the
-// same label, and the confirm button on the right. `maximo` above 0 caps the field (with its
+// The other reason panel (`motivoAdminFoto`, moderation, codes and the player card) follows the
+// namespace.
+
+// The text-entry element every reason panel is made of: the panel header, one field, and the
+// confirm button on the right, 10 under the field. `maximo` above 0 caps the field (with its
 // counter) at that many UTF-16 units, never splitting a character.
 class PainelMotivo final : public QWidget {
   Q_OBJECT
 public:
   struct Params {
-    QString titulo;       // header and field label
+    QString titulo;       // header, and field label unless `rotulo` names one
     QString confirmar;    // the button's label
     int maximo = 0;
     std::function<void(PainelMotivo* painel, const QString& texto)> aoConfirmar;  // the field's text as typed
+    QString rotulo;                                  // the field's label (empty: `titulo`)
+    QString nome = QStringLiteral("admin-motivo");   // the object names: the panel, "<nome>-campo", "<nome>-confirmar"
+    int espacoTitulo = 0;                            // between the header and the field
+    // The button works only while the reason is accepted (`motivoAceito`), and only once.
+    bool soAceito = false;
+    bool focar = true;  // the field takes the focus when the panel opens
   };
   explicit PainelMotivo(Params params, QWidget* pai = nullptr);
 
@@ -132,11 +182,18 @@ public:
   void confirmar();
 
 private:
+  void atualizar();
+
   Params _params;
   CampoVorane* _campo;
+  BotaoVorane* _botao;
+  bool _confirmado = false;
 };
 
 // ---- Shared elements ----
+
+// The border of a running event and the colour of a validated preview.
+inline constexpr QRgb corVerde = 0xFF4CD97B;
 
 // The number box: a panel 150 wide with the value (title style 22, accent) over the label
 // (11.5, muted, at most 2 lines).
@@ -179,10 +236,30 @@ private:
   QColor _cor;
 };
 
+// A plain text line (wrapping) in the body style of `tamanho`, `cor` and `peso`.
+TextoVorane* linhaSimples(const QString& texto, double tamanho, QRgb cor = tema::cores::textoClaro, int peso = 400);
+// A note in the warning colour (gold).
+QWidget* aviso(const QString& texto);
+
+// A vertical column of `dono`, `espaco` between its items, with `margens` (none by default).
+QVBoxLayout* coluna(QWidget* dono, int espaco = 10, const QMargins& margens = {});
+
+// A kit text field labelled `rotulo`, named `nome`, starting with `texto`; `dicas` tell the
+// input method what it holds (digits, a number, an address).
+CampoVorane* campo(const QString& rotulo, const QString& nome, const QString& texto = {}, Qt::InputMethodHints dicas = Qt::ImhNone);
+
 // A scroll view without frame or background around `conteudo`, vertical only.
 QWidget* rolagem(QWidget* conteudo);
 
 }  // namespace admin
 
-// The reason panel of the moderation, codes and player-card actions; see admin_foto.
-#include "src/telas/admin/motivo_admin_foto.hpp"
+// The field's limit of the moderation, codes and player-card reason, in UTF-16 units.
+inline constexpr int maximoMotivoAdminFoto = 300;
+// The reason panel of the moderation, redeem-code and player-card actions: the kit's panel
+// (default width, dismissible) with the header and the field "motivo_obrigatorio", limited to
+// 300 characters with its counter, and the button "confirmar". Confirming closes the panel with
+// the trimmed text only when it has at least 4 characters; a shorter one does nothing (no
+// message, the panel stays). Dismissed: none, and the caller sends nothing.
+//
+//   const std::optional<QString> motivo = co_await motivoAdminFoto(this);
+QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto);

@@ -1,18 +1,12 @@
+// The history of balance changes with the undo of one change (admin_historico_liveops.hpp).
 #include "src/telas/admin/admin_historico_liveops.hpp"
 
 #include "src/api.hpp"
-#include "src/telas/admin/admin_x3_comum.hpp"
 #include "src/telas/admin/balanceamento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
-#include "ui/kit/sob_demanda.hpp"
 
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <exception>
-#include <memory>
 
 using namespace admin;
 
@@ -57,23 +51,19 @@ QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, st
   const Textos tx = Textos::de(contexto);
   auto* conteudo = new QWidget;
   conteudo->setObjectName(QStringLiteral("admin-hist-lista"));
-  auto* l = coluna(conteudo, 8);
-  l->setContentsMargins(0, 0, 8, 8);
+  auto* l = coluna(conteudo, 8, {0, 0, 8, 8});
   const Json revisao = membro(doc, "revisao");
   const bool comDesfazer = revisaoInteira(revisao);
-  // Up to a thousand changes: the panels follow a batch per turn of the event loop.
-  auto itens = std::make_shared<const std::vector<Json>>(objetos(doc, "itens"));
-  emLotes(l, static_cast<int>(itens->size()), [this, tx, itens, revisao, comDesfazer, recarregar](int i) -> QWidget* {
-    const Json& m = (*itens)[static_cast<std::size_t>(i)];
+  // The panels follow a batch per turn of the event loop.
+  linhasEmLotes(l, objetos(doc, "itens"), [this, tx, revisao, comDesfazer, recarregar](const Json& m) -> QWidget* {
     const Linhas ls = linhas(m, _rotulos, tx);
     auto* item = new QWidget;
     auto* li = coluna(item, 2);
-    li->addWidget(new TextoVorane(ls.titulo, tema::corpoEstilo(14, {.peso = 700})));
-    li->addWidget(new TextoVorane(ls.origem, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)})));
-    if (!ls.mudanca.isEmpty())
-      li->addWidget(new TextoVorane(ls.mudanca, tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 700})));
+    li->addWidget(linhaSimples(ls.titulo, 14, tema::cores::textoClaro, 700));
+    li->addWidget(linhaSimples(ls.origem, 12, tema::cores::textoApagado, 500));
+    if (!ls.mudanca.isEmpty()) li->addWidget(linhaSimples(ls.mudanca, 13, tema::cores::acento, 700));
     // A change without a reason leaves no blank line under its header.
-    if (!ls.motivo.isEmpty()) li->addWidget(new TextoVorane(ls.motivo, tema::corpoEstilo(12.5)));
+    if (!ls.motivo.isEmpty()) li->addWidget(linhaSimples(ls.motivo, 12.5, tema::cores::textoClaro, 500));
     if (comDesfazer && membro(m, "pode_desfazer") == Json(true)) {
       auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_liveops_desfazer")),
                                  .aoTocar = [this, m, revisao, recarregar] { [[maybe_unused]] auto t = _desfazer(m, revisao, recarregar); },
@@ -102,37 +92,15 @@ QCoro::Task<std::optional<QString>> AdminHistoricoLiveOps::_motivo(QWidget* cont
   const Textos tx = Textos::de(contexto);
   const QString titulo = tx.t(QStringLiteral("adm_liveops_desfazer")) + QStringLiteral(" #") + texto(id);
   std::function<QWidget*(std::function<void(QString)>)> construir = [tx, titulo](std::function<void(QString)> fechar) -> QWidget* {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("admin-hist-motivo"));
-    auto* l = coluna(w, 10);
-    l->addWidget(new CabecalhoPainel(titulo));
-    auto* c = campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("admin-hist-motivo-campo"));
-    l->addWidget(c);
-    auto* b = new BotaoVorane({.rotulo = tx.t(QStringLiteral("adm_confirmar"))});
-    b->setObjectName(QStringLiteral("admin-hist-motivo-confirmar"));
-    l->addWidget(b, 0, Qt::AlignRight);
-    // One close only: a second press of the button after the first finds it disabled.
-    auto fechado = std::make_shared<bool>(false);
-    const auto atualizar = [c, b, fechar, fechado] {
-      ParamsBotao p = b->params();
-      const QString t = c->editor()->text().trimmed();
-      p.aoTocar = (!*fechado && motivoAceito(t)) ? std::function<void()>([c, b, fechar, fechado] {
-        if (*fechado) return;
-        *fechado = true;
-        const QString motivo = c->editor()->text().trimmed();
-        b->definir([&] {
-          ParamsBotao q = b->params();
-          q.aoTocar = {};
-          return q;
-        }());
-        fechar(motivo);
-      })
-                                                 : std::function<void()>();
-      b->definir(std::move(p));
-    };
-    QObject::connect(c->editor(), &QLineEdit::textChanged, b, atualizar);
-    atualizar();
-    return w;
+    // The button works from 4 characters on, and once: a second press finds it disabled.
+    return new PainelMotivo({.titulo = titulo,
+                             .confirmar = tx.t(QStringLiteral("adm_confirmar")),
+                             .aoConfirmar = [fechar](PainelMotivo*, const QString& texto) { fechar(texto.trimmed()); },
+                             .rotulo = tx.t(QStringLiteral("motivo_obrigatorio")),
+                             .nome = QStringLiteral("admin-hist-motivo"),
+                             .espacoTitulo = 10,
+                             .soAceito = true,
+                             .focar = false});
   };
   co_return co_await componentes::abrirPainel<QString>(contexto, std::move(construir), {.largura = 440});
 }
@@ -140,37 +108,20 @@ QCoro::Task<std::optional<QString>> AdminHistoricoLiveOps::_motivo(QWidget* cont
 QCoro::Task<> AdminHistoricoLiveOps::_desfazer(Json mudanca, Json revisao, std::function<void()> recarregar) {
   if (_ocupado) co_return;
   // The busy flag holds from the reason sheet to the answer: a second press starts nothing.
-  _ocupado = true;
-  atualizarBotoes();
-  const QPointer<AdminHistoricoLiveOps> vivo(this);
-  const std::optional<QString> motivo = co_await _motivo(this, membro(mudanca, "id"));
-  if (!vivo) co_return;
-  if (!motivo || !motivoAceito(*motivo)) {
-    _ocupado = false;
-    atualizarBotoes();
-    co_return;
-  }
-  std::exception_ptr falha;
-  Json corpo = Json::object();
-  corpo["versao"] = membro(mudanca, "id");
-  corpo["revisao"] = revisao;
-  corpo["motivo"] = motivo->toStdString();
-  try {
-    co_await _api.post(QStringLiteral("/admin/balanceamento/desfazer"), corpo);
-  } catch (const ApiErro&) {
-    falha = std::current_exception();
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      atualizarBotoes();
-    }
-    throw;
-  }
-  if (!vivo) co_return;
-  _ocupado = false;
-  atualizarBotoes();
-  if (falha)
-    componentes::mostrarErro(this, falha);
+  const Json id = membro(mudanca, "id");
+  QCoro::Task<std::optional<Envio>> acao = agirComMotivo(
+      this, _ocupado, [this] { atualizarBotoes(); }, [this, id] { return _motivo(this, id); },
+      [this, id, revisao](const QString& motivo) {
+        Json corpo = Json::object();
+        corpo["versao"] = id;
+        corpo["revisao"] = revisao;
+        corpo["motivo"] = motivo.toStdString();
+        return _api.post(QStringLiteral("/admin/balanceamento/desfazer"), corpo);
+      });
+  const std::optional<Envio> r = co_await std::move(acao);
+  if (!r || !r->vivo) co_return;
+  if (r->falha)
+    componentes::mostrarErro(this, r->falha);
   else
     componentes::toast(this, Textos::de(this).t(QStringLiteral("adm_salvo_central")));
   if (recarregar) recarregar();

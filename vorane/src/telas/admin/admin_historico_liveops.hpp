@@ -6,7 +6,7 @@
 // press sends one request.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -19,8 +19,6 @@
 #include <vector>
 
 class Api;
-class BotaoVorane;
-class CarregaApi;
 
 class AdminHistoricoLiveOps final : public QWidget {
   Q_OBJECT

@@ -4,7 +4,7 @@
 // refused here and nothing is sent.
 #pragma once
 
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <array>

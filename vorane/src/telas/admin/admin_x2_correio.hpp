@@ -4,7 +4,7 @@
 // and keep the request id of an announcement or a real gift until the server accepts it.
 #pragma once
 
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 // while the same body is retried.
 #pragma once
 
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include <array>

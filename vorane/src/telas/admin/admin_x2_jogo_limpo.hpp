@@ -3,7 +3,7 @@
 // account.
 #pragma once
 
-#include "src/telas/admin/admin_x2_comum.hpp"
+#include "src/telas/admin/admin_comum.hpp"
 
 #include <QMultiHash>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // numbers, as the tabs show them; the tabs lay them out as kit rows and number boxes.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include <QString>
 
@@ -10,13 +10,6 @@
 #include <vector>
 
 namespace admin {
-
-// Title and subtitle of a list row.
-struct TextosLinha {
-  QString titulo;
-  QString subtitulo;
-  bool operator==(const TextosLinha&) const = default;
-};
 
 // An audit record: "<action> · <target>"; "<when> · <actor or system>[ (<role>)][ · "<reason>"]".
 TextosLinha linhaAuditoria(const Textos& tx, const Json& registro);

@@ -6,7 +6,7 @@
 // back the chosen value and the preview's revision, and keeps at most one request in flight.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include <QPointer>
 #include <QString>
@@ -19,13 +19,7 @@
 #include <utility>
 #include <vector>
 
-class BotaoVorane;
-class CampoVorane;
-class CarregaApi;
 class DeslizanteVorane;
-class Jogo;
-class QVBoxLayout;
-class TextoVorane;
 
 namespace admin {
 
@@ -53,7 +47,7 @@ QString tituloGrupo(const Textos& tx, const QString& id);
 std::vector<std::pair<QString, QString>> linhasRitmo200(const Textos& tx);
 
 // The editor sheet of one parameter (600 wide).
-class EditorBalanceamento final : public QWidget {
+class EditorBalanceamento final : public EditorAdmin {
   Q_OBJECT
 public:
   struct Params {
@@ -77,7 +71,6 @@ public:
 
   double valor() const { return _valor; }
   bool inteiro() const { return _inteiro; }
-  bool ocupado() const { return _ocupado; }
   bool confirmado() const { return _confirmado; }
   const std::optional<Json>& previa() const { return _previa; }
   bool podeSalvar() const;
@@ -89,18 +82,15 @@ public:
   CampoVorane* motivo() const { return _motivo; }
 
 private:
-  void atualizar();
+  void atualizar() override;
   void montarPrevia();
 
-  Textos _tx;
-  Jogo& _jogo;
   Params _p;
   QString _chave;
   double _min = 0;
   double _max = 0;
   bool _inteiro = false;
   double _valor = 0;
-  bool _ocupado = false;
   bool _confirmado = false;
   std::optional<Json> _previa;
   DeslizanteVorane* _deslizante = nullptr;

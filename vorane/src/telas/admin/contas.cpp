@@ -1,4 +1,5 @@
 #include "src/telas/admin/contas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include "dados/arenas.hpp"
 #include "dados/herois.hpp"
@@ -23,8 +24,6 @@ namespace contas {
 
 namespace {
 constexpr QRgb corLumens = 0xFF7FE7FF;
-constexpr QRgb corPrismas = 0xFFB68CFF;
-constexpr QRgb corSuspensa = 0xFFFF5D5D;
 constexpr std::size_t maximoLinhas = 10;
 
 QString n(const Json& v) { return v.is_null() ? QString() : texto(v); }
@@ -115,9 +114,9 @@ std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
            admin::quando(membro(jogador, "last_seen_at")),
        claro},
       {tx.t(QStringLiteral("m_lumens")), tx.n(saldo("lumens")), corLumens},
-      {tx.t(QStringLiteral("m_prismas")), tx.n(saldo("prismas")), corPrismas},
+      {tx.t(QStringLiteral("m_prismas")), tx.n(saldo("prismas")), tema::cores::roxo},
   };
-  if (suspensoEm(jogador)) r.push_back({tx.t(QStringLiteral("adm_suspensa")), admin::quando(jogador["suspended_at"]), corSuspensa});
+  if (suspensoEm(jogador)) r.push_back({tx.t(QStringLiteral("adm_suspensa")), admin::quando(jogador["suspended_at"]), tema::cores::erro});
   return r;
 }
 
@@ -174,13 +173,10 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), pode(pode_.is_object() ? std::move(pode_) : Json::object()) {
   setObjectName(QStringLiteral("admin-contas"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   auto* busca = new QHBoxLayout;
   busca->setSpacing(6);
-  _campo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("buscar_jogador"))));
-  _campo->setObjectName(QStringLiteral("contas-busca"));
+  _campo = admin::campo(tx.t(QStringLiteral("buscar_jogador")), QStringLiteral("contas-busca"));
   connect(_campo->editor(), &QLineEdit::returnPressed, this, [this] { (void)_buscar(); });
   busca->addWidget(_campo, 1);
   auto* lupa = new IconeToque(Gx::busca, {.aoTocar = [this] { (void)_buscar(); },
@@ -192,9 +188,7 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
   l->addLayout(busca);
   _lista = new QWidget;
   _lista->setObjectName(QStringLiteral("contas-lista"));
-  auto* ll = new QVBoxLayout(_lista);
-  ll->setContentsMargins(0, 0, 0, 0);
-  ll->setSpacing(4);
+  admin::coluna(_lista, 4);
   l->addWidget(admin::rolagem(_lista), 1);
   _preencher();
   (void)_buscar();
@@ -247,21 +241,18 @@ void Contas::_preencher() {
 }
 
 QCoro::Task<> Contas::_buscar() {
-  const QPointer<Contas> eu(this);
   const std::uint64_t numero = ++_busca;
-  Jogo& j = jogo;
-  Json resposta;
-  try {
-    resposta = co_await j.api.get(caminhoBusca(_campo->editor()->text()));
-  } catch (const ApiErro&) {
-    // The previous results stay.
-    if (eu && numero == eu->_busca) componentes::mostrarErro(eu, std::current_exception());
+  const QString caminho = caminhoBusca(_campo->editor()->text());
+  QCoro::Task<admin::Envio> busca = admin::enviar(this, [this, caminho] { return jogo.api.get(caminho); });
+  const admin::Envio r = co_await std::move(busca);
+  // Only the newest search's answer is shown; a failed one keeps the previous results.
+  if (!r.vivo || numero != _busca) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
     co_return;
   }
-  // Only the newest search's answer is shown.
-  if (!eu || numero != eu->_busca) co_return;
-  eu->_resultados = admin::objetos(resposta, "jogadores", kLimiteBusca);
-  eu->_preencher();
+  _resultados = admin::objetos(r.resposta, "jogadores", kLimiteBusca);
+  _preencher();
 }
 
 QCoro::Task<> Contas::_ficha(Json jogador) {
@@ -293,9 +284,7 @@ QWidget* Contas::_construirFicha(const QString& id, const Json& ficha, std::func
   const bool suspenso = suspensoEm(jogador);
   auto* cartao = new QWidget;
   cartao->setObjectName(QStringLiteral("contas-cartao"));
-  auto* l = new QVBoxLayout(cartao);
-  l->setContentsMargins(0, 0, 8, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(cartao, 8, {0, 0, 8, 0});
   l->addWidget(new CabecalhoPainel(texto(membro(jogador, "name")) + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + u' ' +
                                    n(membro(jogador, "nivel"))));
   l->addWidget(new FichaAdminFoto205(jogo, jogador, pode, recarregar));
@@ -368,28 +357,27 @@ QCoro::Task<> Contas::_suspender(QPointer<QWidget> cartao, QString id, bool susp
   Json corpo = Json::object();
   corpo["motivo"] = motivo->toStdString();
   corpo["suspender"] = !suspenso;
-  try {
-    co_await j.api.post(destino, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) eu->_suspendendo = false;
-    if (cartao) componentes::mostrarErro(cartao, std::current_exception());
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (eu) eu->_suspendendo = false;
+  if (!cartao) co_return;
+  if (r.falha) {
+    componentes::mostrarErro(cartao, r.falha);
     co_return;
   }
-  if (eu) eu->_suspendendo = false;
-  if (cartao) {
-    componentes::toast(cartao, Textos(j.lingua).t(QStringLiteral("adm_feito")));
-    if (recarregar) co_await recarregar();
-  }
+  componentes::toast(cartao, Textos(j.lingua).t(QStringLiteral("adm_feito")));
+  if (recarregar) co_await recarregar();
 }
 
 QCoro::Task<> Contas::_presente(QString publicId, QString nome, bool bonus) {
   const QPointer<Contas> eu(this);
   Jogo* j = &jogo;
-  std::function<QWidget*(std::function<void(bool)>)> construir = [j, publicId, nome, bonus](std::function<void(bool)> fechar) -> QWidget* {
+  admin::ConstrutorEditor construir = [j, publicId, nome, bonus](std::function<void(bool)> fechar) -> QWidget* {
     return new PainelPresente(*j, publicId, nome, bonus, std::move(fechar));
   };
-  const std::optional<bool> enviado = co_await componentes::abrirPainel<bool>(this, std::move(construir), {.largura = 520});
-  if (enviado && *enviado && eu) componentes::toast(eu, Textos(eu->jogo.lingua).t(QStringLiteral("presente_enviado")));
+  QCoro::Task<bool> painel = admin::abrirEditor(this, 520, std::move(construir));
+  const bool enviado = co_await std::move(painel);
+  if (enviado && eu) componentes::toast(eu, Textos(eu->jogo.lingua).t(QStringLiteral("presente_enviado")));
 }
 
 // ---- The gift panel ----
@@ -398,14 +386,10 @@ PainelPresente::PainelPresente(Jogo& jogo, QString publicId, QString nome, bool 
     : QWidget(pai), _jogo(jogo), _id(std::move(publicId)), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("painel-presente"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("mandar_presente")) + QStringLiteral(" · ") + nome));
-  const auto campo = [this](const QString& rotulo, const char* objeto, const QString& inicial) {
-    auto* c = new CampoVorane(controles::campoVorane(rotulo));
-    c->setObjectName(QString::fromLatin1(objeto));
-    c->editor()->setText(inicial);
+  const auto campo = [this](const QString& rotulo, const char* objeto, const QString& inicial, Qt::InputMethodHints dicas = Qt::ImhNone) {
+    auto* c = admin::campo(rotulo, QString::fromLatin1(objeto), inicial, dicas);
     connect(c->editor(), &QLineEdit::textChanged, this, [this] { _corpoPendente.reset(); });
     return c;
   };
@@ -413,12 +397,10 @@ PainelPresente::PainelPresente(Jogo& jogo, QString publicId, QString nome, bool 
   l->addWidget(_titulo);
   auto* moedas = new QHBoxLayout;
   moedas->setSpacing(8);
-  _lumens = campo(tx.t(QStringLiteral("m_lumens")), "presente-lumens", QStringLiteral("0"));
-  _lumens->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _lumens = campo(tx.t(QStringLiteral("m_lumens")), "presente-lumens", QStringLiteral("0"), Qt::ImhDigitsOnly);
   moedas->addWidget(_lumens, 1);
   if (bonus) {
-    _prismas = campo(tx.t(QStringLiteral("m_prismas")), "presente-prismas", QStringLiteral("0"));
-    _prismas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+    _prismas = campo(tx.t(QStringLiteral("m_prismas")), "presente-prismas", QStringLiteral("0"), Qt::ImhDigitsOnly);
     moedas->addWidget(_prismas, 1);
   }
   l->addLayout(moedas);
@@ -447,25 +429,19 @@ QCoro::Task<> PainelPresente::_enviarPresente() {
     }
     _corpoPendente = std::move(corpo);
   }
-  const QPointer<PainelPresente> eu(this);
   const Json corpo = *_corpoPendente;
-  Jogo& j = _jogo;
   _ocupado = true;
   _enviar->definirCarregando(true);
-  const QString destino = QStringLiteral("/admin/correio");
-  try {
-    co_await j.api.post(destino, corpo);
-  } catch (const ApiErro&) {
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [this, corpo] { return _jogo.api.post(QStringLiteral("/admin/correio"), corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  _ocupado = false;
+  if (r.falha) {
     // The panel stays with its fields, and the same gift (same id) goes again on the next press.
-    if (eu) {
-      componentes::mostrarErro(eu, std::current_exception());
-      eu->_ocupado = false;
-      eu->_enviar->definirCarregando(false);
-    }
+    componentes::mostrarErro(this, r.falha);
+    _enviar->definirCarregando(false);
     co_return;
   }
-  if (!eu) co_return;
-  eu->_corpoPendente.reset();
-  eu->_ocupado = false;
-  eu->_fechar(true);
+  _corpoPendente.reset();
+  _fechar(true);
 }

@@ -6,9 +6,8 @@
 // be read, or that pass the role's limits, are refused before anything is sent.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -18,10 +17,6 @@
 #include <optional>
 #include <vector>
 
-class BotaoVorane;
-class CampoVorane;
-class CarregaApi;
-class Jogo;
 class OpcaoVorane;
 
 namespace admin {
@@ -45,7 +40,7 @@ LinhasEvento linhasEvento(const Json& evento, const QString& lingua);
 bool encerravel(const Json& documento, const Json& evento);
 
 // The form of a new event (560 wide).
-class FormEvento final : public QWidget {
+class FormEvento final : public EditorAdmin {
   Q_OBJECT
 public:
   FormEvento(Textos tx, Jogo& jogo, Json documento, std::function<void()> fechar, QWidget* pai = nullptr);
@@ -62,7 +57,6 @@ public:
   };
   Leitura ler() const;
 
-  bool ocupado() const { return _ocupado; }
   const QString& efeito() const { return _efeito; }
   CampoVorane* titulo() const { return _titulo; }
   CampoVorane* valor() const { return _valor; }
@@ -72,17 +66,12 @@ public:
   std::vector<OpcaoVorane*> efeitos() const { return _opcoes; }
 
 private:
-  void atualizar();
+  void atualizar() override;
 
-  Textos _tx;
-  Jogo& _jogo;
   Json _doc;
-  std::function<void()> _fechar;
   LimitesEventos _limites;
   QString _efeito;
-  bool _ocupado = false;
-  Json _ultimoCorpo;  // the body last sent without success, and its request id
-  QString _requestId;
+  IdPedido _idPedido;  // kept with the body until the server accepts it
   CampoVorane* _titulo;
   CampoVorane* _valor;
   CampoVorane* _horas;

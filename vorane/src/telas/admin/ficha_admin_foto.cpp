@@ -1,7 +1,7 @@
 #include "src/telas/admin/ficha_admin_foto.hpp"
 
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/sancoes.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
@@ -20,9 +20,7 @@ FichaAdminFoto205::FichaAdminFoto205(Jogo& jogo_, Json jogador_, Json pode_, AoM
       pode(pode_.is_object() ? std::move(pode_) : Json::object()), _aoMudar(std::move(aoMudar)) {
   setObjectName(QStringLiteral("ficha-admin-foto"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   QString foto = texto(membro(jogador, "foto_mini_url"));
   if (foto.isEmpty()) foto = texto(membro(jogador, "foto_url"));
   l->addWidget(new AvatarVorane({.id = texto(membro(jogador, "public_id")),
@@ -86,13 +84,13 @@ QCoro::Task<bool> FichaAdminFoto205::_agir(QString destino, Json corpo) {
   Json envio = corpo.is_object() ? corpo : Json::object();
   envio["motivo"] = motivo->toStdString();
   Jogo& j = eu->jogo;
-  try {
-    co_await j.api.post(destino, std::move(envio));
-  } catch (const ApiErro&) {
-    if (eu) componentes::mostrarErro(eu, std::current_exception());
+  QCoro::Task<admin::Envio> pedido = admin::enviar(eu, [&j, destino, envio] { return j.api.post(destino, envio); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
+    if (r.vivo) componentes::mostrarErro(eu, r.falha);
     co_return false;
   }
-  if (!eu) co_return true;
+  if (!r.vivo) co_return true;
   const AoMudar aoMudar = eu->_aoMudar;
   if (aoMudar) co_await aoMudar();
   co_return true;
@@ -129,14 +127,15 @@ QCoro::Task<> FichaAdminFoto205::_moedas() {
 QCoro::Task<> FichaAdminFoto205::_recalcular() {
   const QPointer<FichaAdminFoto205> eu(this);
   Jogo& j = jogo;
-  Json resposta;
-  try {
-    resposta = co_await j.api.post(caminho("recalcular"), Json::object());
-  } catch (const ApiErro&) {
-    if (eu) componentes::mostrarErro(eu, std::current_exception());
+  const QString destino = caminho("recalcular");
+  QCoro::Task<admin::Envio> pedido = admin::enviar(this, [&j, destino] { return j.api.post(destino, Json::object()); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
+    if (r.vivo) componentes::mostrarErro(eu, r.falha);
     co_return;
   }
   if (!eu || !eu->isVisible()) co_return;
+  const Json& resposta = r.resposta;
   const Textos tx(j.lingua);
   const Json previa = admin::mapa(resposta, "previa");
   const Json conferencia = membro(resposta, "conferencia");
@@ -147,9 +146,7 @@ QCoro::Task<> FichaAdminFoto205::_recalcular() {
   std::function<QWidget*(std::function<void(bool)>)> construir = [eu, tx, valor, conferencia](std::function<void(bool)> fechar) -> QWidget* {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("ficha-previa"));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto* l = admin::coluna(w, 8);
     l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("admin_recalcular"))));
     for (const char* moeda : {"lumens", "prismas"}) {
       const QString rotulo = tx.t(QStringLiteral("m_") + QString::fromLatin1(moeda));
@@ -194,9 +191,7 @@ PainelMoedas::PainelMoedas(FichaAdminFoto205* ficha, std::function<void(bool)> f
   setObjectName(QStringLiteral("painel-moedas"));
   const Textos tx(ficha ? ficha->jogo.lingua : QStringLiteral("pt"));
   const Json pode = ficha ? ficha->pode : Json::object();
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("admin_moedas"))));
   std::vector<std::pair<QString, QString>> opcoes{{QStringLiteral("lumens"), tx.t(QStringLiteral("m_lumens"))}};
   if (admin::concede(pode, "presente_bonus")) opcoes.emplace_back(QStringLiteral("prismas"), tx.t(QStringLiteral("m_prismas")));
@@ -222,9 +217,7 @@ PainelMoedas::PainelMoedas(FichaAdminFoto205* ficha, std::function<void(bool)> f
     linha->addWidget(_remover);
     l->addLayout(linha);
   }
-  _quantidade = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("quantidade"))));
-  _quantidade->setObjectName(QStringLiteral("moedas-quantidade"));
-  _quantidade->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _quantidade = admin::campo(tx.t(QStringLiteral("quantidade")), QStringLiteral("moedas-quantidade"), {}, Qt::ImhDigitsOnly);
   connect(_quantidade->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_quantidade);
   _confirmar = new BotaoVorane({.rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [eu] {
@@ -279,12 +272,12 @@ QCoro::Task<> PainelMoedas::confirmar() {
   Json envio = corpo;
   envio["motivo"] = motivo->toStdString();
   Jogo& j = ficha->jogo;
-  try {
-    co_await j.api.post(destino, std::move(envio));
-  } catch (const ApiErro&) {
+  QCoro::Task<admin::Envio> pedido = admin::enviar(eu, [&j, destino, envio] { return j.api.post(destino, envio); });
+  const admin::Envio r = co_await std::move(pedido);
+  if (r.falha) {
     // Kept open with the same body and id: confirming again repeats the same request.
-    if (eu) {
-      componentes::mostrarErro(eu, std::current_exception());
+    if (r.vivo) {
+      componentes::mostrarErro(eu, r.falha);
       eu->_ocupado = false;
       eu->_confirmar->definirCarregando(false);
     }

@@ -6,7 +6,7 @@
 // whose "sku" differs from it is refused here, so typed text never chooses the endpoint.
 #pragma once
 
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include <QString>
 #include <QWidget>
@@ -16,10 +16,6 @@
 #include <functional>
 #include <optional>
 
-class BotaoVorane;
-class CampoVorane;
-class CarregaApi;
-class Jogo;
 class QPlainTextEdit;
 
 namespace admin {
@@ -33,7 +29,7 @@ QString tituloPacote(const Json& pacote, const QString& lingua);
 // malformed JSON, a value that is not an object, or another sku.
 std::optional<Json> pacoteEditado(const QString& texto, const Json& skuOriginal);
 
-class EditorPacote final : public QWidget {
+class EditorPacote final : public EditorAdmin {
   Q_OBJECT
 public:
   EditorPacote(Textos tx, Jogo& jogo, Json pacote, std::function<void()> fechar, QWidget* pai = nullptr);
@@ -41,19 +37,14 @@ public:
   static QCoro::Task<> editar(QWidget* contexto, Jogo& jogo, Json pacote, std::function<void()> recarregar);
 
   QCoro::Task<> salvar();
-  bool ocupado() const { return _ocupado; }
   QPlainTextEdit* json() const { return _json; }
   CampoVorane* motivo() const { return _motivo; }
   BotaoVorane* botao() const { return _botao; }
 
 private:
-  void atualizar();
+  void atualizar() override;
 
-  Textos _tx;
-  Jogo& _jogo;
   Json _sku;
-  std::function<void()> _fechar;
-  bool _ocupado = false;
   QPlainTextEdit* _json;
   CampoVorane* _motivo;
   BotaoVorane* _botao;

@@ -1,4 +1,5 @@
 #include "src/telas/admin/moderacao.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -139,9 +140,7 @@ QWidget* admin::abaModeracao(const ContextoAdmin& ctx) { return new AdminModerac
 AdminModeracao205::AdminModeracao205(Jogo& jogo_, QString aba_, Json pode_, QWidget* pai)
     : QWidget(pai), jogo(jogo_), aba(std::move(aba_)), pode(pode_.is_object() ? std::move(pode_) : Json::object()) {
   setObjectName(QStringLiteral("admin-moderacao"));
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   // Texts follow the console's language, known once the tab sits in it.
   const Textos tx(jogo.lingua);
   auto* intro = new TextoVorane(tx.t(QStringLiteral("moderacao_historico")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
@@ -149,8 +148,7 @@ AdminModeracao205::AdminModeracao205(Jogo& jogo_, QString aba_, Json pode_, QWid
   auto* filtros = new QHBoxLayout;
   filtros->setSpacing(8);
   const auto campo = [&](const char* chave, const char* nome) {
-    auto* c = new CampoVorane(controles::campoVorane(tx.t(QString::fromLatin1(chave))));
-    c->setObjectName(QString::fromLatin1(nome));
+    auto* c = admin::campo(tx.t(QString::fromLatin1(chave)), QString::fromLatin1(nome));
     connect(c->editor(), &QLineEdit::returnPressed, this, [this] { buscar(); });
     filtros->addWidget(c, 1);
     return c;
@@ -197,9 +195,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
   const Textos tx(jogo.lingua);
   auto* coluna = new QWidget;
   coluna->setObjectName(QStringLiteral("moderacao-lista"));
-  auto* l = new QVBoxLayout(coluna);
-  l->setContentsMargins(0, 0, 8, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(coluna, 8, {0, 0, 8, 0});
   l->addWidget(new TituloSecao(tx.t(QStringLiteral("moderacao_estatistica"))));
   auto* est = new QWidget;
   est->setObjectName(QStringLiteral("moderacao-estatistica"));
@@ -212,9 +208,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
   const auto emColuna = [l](const char* nome, std::vector<Json> entradas, std::function<QWidget*(const Json&)> fazer) {
     auto* caixa = new QWidget;
     caixa->setObjectName(QString::fromLatin1(nome));
-    auto* lc = new QVBoxLayout(caixa);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->setSpacing(8);
+    auto* lc = admin::coluna(caixa, 8);
     auto lidas = std::make_shared<const std::vector<Json>>(std::move(entradas));
     emLotes(lc, static_cast<int>(lidas->size()), [lidas, fazer](int i) { return fazer((*lidas)[static_cast<std::size_t>(i)]); });
     l->addWidget(caixa);
@@ -231,9 +225,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
 
 QWidget* AdminModeracao205::_painelRegistro(const Json& registro, const Textos& tx) {
   auto* conteudo = new QWidget;
-  auto* l = new QVBoxLayout(conteudo);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
+  auto* l = admin::coluna(conteudo, 4);
   auto* topo = new QHBoxLayout;
   topo->setSpacing(10);
   QString id = texto(membro(registro, "public_id"));
@@ -287,9 +279,7 @@ QWidget* AdminModeracao205::_painelRegistro(const Json& registro, const Textos& 
 QWidget* AdminModeracao205::_linhaEvento(const Json& evento, const Textos& tx) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("moderacao-evento"));
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 4);
-  l->setSpacing(4);
+  auto* l = admin::coluna(w, 4, {0, 0, 0, 4});
   l->addWidget(new TextoVorane(linhaEvento(evento), tema::corpoEstilo(12.5)));
   if (eventoReversivel(evento, pode)) {
     const QPointer<AdminModeracao205> eu(this);
@@ -303,21 +293,16 @@ QWidget* AdminModeracao205::_linhaEvento(const Json& evento, const Textos& tx) {
 }
 
 QCoro::Task<> AdminModeracao205::_escrever(QString caminho, Json corpo) {
-  const QPointer<AdminModeracao205> eu(this);
-  Jogo& j = jogo;
   _ocupado = true;
-  try {
-    co_await j.api.post(caminho, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) {
-      eu->_ocupado = false;
-      componentes::mostrarErro(eu, std::current_exception());
-    }
+  QCoro::Task<admin::Envio> envio = admin::enviar(this, [this, caminho, corpo] { return jogo.api.post(caminho, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  _ocupado = false;
+  if (r.falha) {
+    componentes::mostrarErro(this, r.falha);
     co_return;
   }
-  if (!eu) co_return;
-  eu->_ocupado = false;
-  co_await eu->_carregador->recarregar();
+  co_await _carregador->recarregar();
 }
 
 QCoro::Task<> AdminModeracao205::_reverter(Json registro, std::optional<QString> nova) {
@@ -365,16 +350,13 @@ QCoro::Task<> AdminModeracao205::_retirarFala(std::int64_t id) {
   const QString destino = Api::rota({QStringLiteral("admin"), QStringLiteral("chat-social"), QString::number(id), QStringLiteral("retirar")});
   Json corpo = Json::object();
   corpo["motivo"] = motivo->toStdString();
-  try {
-    co_await j.api.post(destino, std::move(corpo));
-  } catch (const ApiErro&) {
-    if (eu) {
-      eu->_ocupado = false;
-      if (j.api.geracaoSessao() == geracao) componentes::mostrarErro(eu, std::current_exception());
-    }
-    co_return;
-  }
-  if (!eu) co_return;
+  QCoro::Task<admin::Envio> envio = admin::enviar(eu, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
   eu->_ocupado = false;
-  if (j.api.geracaoSessao() == geracao && eu->isVisible()) co_await eu->_carregador->recarregar();
+  if (j.api.geracaoSessao() != geracao) co_return;
+  if (r.falha)
+    componentes::mostrarErro(eu, r.falha);
+  else if (eu->isVisible())
+    co_await eu->_carregador->recarregar();
 }

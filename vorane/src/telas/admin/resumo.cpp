@@ -1,6 +1,7 @@
 // The summary tab: GET /admin/resumo as a wrap of number boxes, loaded each time the tab is
 // built.
 #include "src/telas/admin/admin_abas.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/resumo.hpp"
 
 #include "src/estado/jogo.hpp"
@@ -31,19 +32,11 @@ std::vector<std::pair<QString, QString>> numerosResumo(const Json& doc, const Te
 }
 
 QWidget* abaResumo(const ContextoAdmin& ctx) {
-  Jogo* j = &ctx.jogo;
-  auto* carregador = new CarregaApi(
-      {.carregar = [j]() -> QCoro::Task<Json> { co_return co_await j->api.get(QStringLiteral("/admin/resumo")); },
-       .construir = [](QWidget* contexto, const Json& dados, std::function<void()>) -> QWidget* {
-         auto* grade = new QWidget;
-         grade->setObjectName(QStringLiteral("admin-resumo"));
-         auto* fluxo = new LayoutFluxo(12, 10, false, grade);
-         fluxo->setContentsMargins(4, 4, 4, 4);
-         for (const auto& [rotulo, valor] : numerosResumo(dados, Textos::de(contexto))) fluxo->addWidget(new Numero(rotulo, valor));
-         return rolagem(grade);
-       }});
-  carregador->setObjectName(QStringLiteral("admin-resumo-carregador"));
-  return carregador;
+  CarregaApi* c = carregador(ctx.jogo, QStringLiteral("/admin/resumo"), [](QWidget* contexto, const Json& dados, std::function<void()>) -> QWidget* {
+    return rolagem(gradeNumeros(numerosResumo(dados, Textos::de(contexto)), QStringLiteral("admin-resumo"), 4));
+  });
+  c->setObjectName(QStringLiteral("admin-resumo-carregador"));
+  return c;
 }
 
 }  // namespace admin

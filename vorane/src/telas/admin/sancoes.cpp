@@ -1,7 +1,7 @@
 #include "src/telas/admin/sancoes.hpp"
 
 #include "src/estado/jogo.hpp"
-#include "src/telas/admin/admin_comum.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 #include "src/telas/admin/moderacao.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -50,9 +50,7 @@ SancaoConta205::SancaoConta205(Jogo& jogo_, Json jogador_, const Json& documento
     : QWidget(pai), jogo(jogo_), jogador(std::move(jogador_)), _fechar(std::move(fechar)) {
   setObjectName(QStringLiteral("sancao-conta"));
   const Textos tx(jogo.lingua);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(8);
+  auto* l = admin::coluna(this, 8);
   l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sancao_conta")) + QStringLiteral(" · ") + texto(membro(jogador, "name"))));
   auto* pena = new TextoVorane(moderacao::penaAtual(admin::mapa(documento, "situacao"), tx), tema::corpoEstilo(13, {.peso = 600}));
   pena->setObjectName(QStringLiteral("sancao-pena"));
@@ -71,14 +69,10 @@ SancaoConta205::SancaoConta205(Jogo& jogo_, Json jogador_, const Json& documento
                                          .expandir = true});
   _seletor->setObjectName(QStringLiteral("sancao-acao"));
   l->addWidget(_seletor);
-  _horas = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("sancao_horas"))));
-  _horas->setObjectName(QStringLiteral("sancao-horas"));
-  _horas->editor()->setText(QStringLiteral("24"));
-  _horas->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
+  _horas = admin::campo(tx.t(QStringLiteral("sancao_horas")), QStringLiteral("sancao-horas"), QStringLiteral("24"), Qt::ImhDigitsOnly);
   connect(_horas->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_horas);
-  _motivo = new CampoVorane(controles::campoVorane(tx.t(QStringLiteral("motivo_obrigatorio"))));
-  _motivo->setObjectName(QStringLiteral("sancao-motivo"));
+  _motivo = admin::campo(tx.t(QStringLiteral("motivo_obrigatorio")), QStringLiteral("sancao-motivo"));
   _motivo->definirMaximo(maximoMotivoAdminFoto);
   connect(_motivo->editor(), &QLineEdit::textChanged, this, [this] { _editado(); });
   l->addWidget(_motivo);
@@ -155,18 +149,15 @@ QCoro::Task<> SancaoConta205::_aplicar() {
   eu->_ocupado = true;
   eu->_atualizar();
   const QString destino = Api::rota({QStringLiteral("admin"), QStringLiteral("jogador"), id, QStringLiteral("sancoes")});
-  try {
-    co_await j.api.post(destino, corpo);
-  } catch (const ApiErro&) {
-    if (eu) {
-      // The kept body stays: confirming again without an edit repeats the same request.
-      componentes::mostrarErro(eu, std::current_exception());
-      eu->_ocupado = false;
-      eu->_atualizar();
-    }
+  QCoro::Task<admin::Envio> envio = admin::enviar(eu, [&j, destino, corpo] { return j.api.post(destino, corpo); });
+  const admin::Envio r = co_await std::move(envio);
+  if (!r.vivo) co_return;
+  eu->_ocupado = false;
+  if (r.falha) {
+    // The kept body stays: confirming again without an edit repeats the same request.
+    componentes::mostrarErro(eu, r.falha);
+    eu->_atualizar();
     co_return;
   }
-  if (!eu) co_return;
-  eu->_ocupado = false;
   if (eu->_fechar) eu->_fechar(true);
 }

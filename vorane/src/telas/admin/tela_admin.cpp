@@ -165,9 +165,7 @@ QWidget* TelaAdmin::_construir(const Json& eu) {
 
   auto* coluna = new QWidget;
   coluna->setObjectName(QStringLiteral("admin-coluna"));
-  auto* lc = new QVBoxLayout(coluna);
-  lc->setContentsMargins(0, 0, 0, 0);
-  lc->setSpacing(3);
+  auto* lc = admin::coluna(coluna, 3);
   QStringList papeis;
   for (const Json& p : leitura::limitar(membro(_identidade, "papeis"), 64, "admin.papeis")) papeis << texto(p);
   _cabecalho = new TextoVorane(texto(membro(_identidade, "nome")) + QLatin1Char('\n') + papeis.join(QStringLiteral(", ")),
