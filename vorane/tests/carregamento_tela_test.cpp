@@ -55,7 +55,7 @@ TEST_F(CarregamentoTelaTeste, CargaDeBotsHumanosEDoProprio) {
   CarregamentoTela a(r, 0, "vale", std::nullopt, cargas, 0.4);
   auto nossa = a.fila(0).cartas;
   EXPECT_EQ(nossa[0].percentual, "55%");
-  EXPECT_EQ(nossa[0].cor.rgba(), cores_escolha::ouro);
+  EXPECT_EQ(nossa[0].cor.rgba(), tema::cores::ouro);
   EXPECT_EQ(nossa[1].percentual, "100%");
   EXPECT_TRUE(nossa[1].verde);
   EXPECT_EQ(nossa[1].heroi, "aegis");  // no hero: aegis
@@ -67,7 +67,7 @@ TEST_F(CarregamentoTelaTeste, CargaDeBotsHumanosEDoProprio) {
   CarregamentoTela c(r, 0, "vale", std::nullopt, {}, 0.999);
   EXPECT_EQ(c.fila(0).cartas[0].percentual, "100%");
   EXPECT_FALSE(c.fila(0).cartas[0].verde);
-  EXPECT_EQ(c.fila(0).cartas[0].cor.rgba(), cores_escolha::ouro);
+  EXPECT_EQ(c.fila(0).cartas[0].cor.rgba(), tema::cores::ouro);
   CarregamentoTela d(r, 0, "vale", std::nullopt, {}, 1.0);
   EXPECT_TRUE(d.fila(0).cartas[0].verde);
   CarregamentoTela e(r, 0, "vale", std::nullopt, {}, std::nan(""));
@@ -79,9 +79,9 @@ TEST_F(CarregamentoTelaTeste, TimeUmCoresPorNumeroDoTime) {
   EXPECT_EQ(t.meuTime(), 1);
   const auto nossa = t.fila(1).cartas;
   EXPECT_EQ(nossa[0].slot, 3);
-  EXPECT_EQ(nossa[0].cor.rgba(), cores_escolha::rosa);
-  EXPECT_EQ(nossa[1].cor.rgba(), cores_escolha::ouro);
-  for (const auto& c : t.fila(0).cartas) EXPECT_EQ(c.cor.rgba(), cores_escolha::teal);
+  EXPECT_EQ(nossa[0].cor.rgba(), tema::cores::rosa);
+  EXPECT_EQ(nossa[1].cor.rgba(), tema::cores::ouro);
+  for (const auto& c : t.fila(0).cartas) EXPECT_EQ(c.cor.rgba(), tema::cores::acento);
 }
 
 TEST_F(CarregamentoTelaTeste, DicaPorSlotEMinutoOuLinhaDoHeroi) {

@@ -104,7 +104,7 @@ TEST_F(Medalhao, SemFolhaOIconeDepoisOPreenchimento) {
   auto* letra = qobject_cast<ReservaHeroi*>(nada.folha()->reserva());
   ASSERT_NE(letra, nullptr);
   EXPECT_EQ(letra->inicial(), "V");
-  EXPECT_NE(nada.grab().toImage().pixelColor(36, 36).rgb(), QColor::fromRgba(MedalhaoFala::corVazia).rgb());
+  EXPECT_NE(nada.grab().toImage().pixelColor(36, 36).rgb(), QColor::fromRgba(tema::cores::superficie).rgb());
 }
 
 TEST_F(Medalhao, TrocaDeExpressaoDeslizaEmCentoESessentaMs) {

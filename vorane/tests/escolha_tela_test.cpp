@@ -357,10 +357,10 @@ TEST_F(EscolhaTelaTeste, TitulosSubtitulosEBotaoPorVez) {
   travado["roster"][0]["heroi"] = "mirel";
   travado["roster"][0]["travado"] = true;
   const std::vector<Caso> casos = {
-      {"ban meu", banMeu, "ESCOLHA QUEM BANIR", "Sua vez de banir", cores_escolha::teal, "BANIR", false},
-      {"pick meu", pickMeu, "SELECIONE SEU CAMPEÃO", "Sua vez de escolher!", cores_escolha::teal, "CONFIRMAR", true},
-      {"rivais", rivais, "SELECIONE SEU CAMPEÃO", "O time adversário está escolhendo", cores_escolha::rosa, "AGUARDANDO…", false},
-      {"aliados", aliados, "ESCOLHA QUEM BANIR", "Seu time está escolhendo", cores_escolha::ouro, "AGUARDANDO…", false},
+      {"ban meu", banMeu, "ESCOLHA QUEM BANIR", "Sua vez de banir", tema::cores::acento, "BANIR", false},
+      {"pick meu", pickMeu, "SELECIONE SEU CAMPEÃO", "Sua vez de escolher!", tema::cores::acento, "CONFIRMAR", true},
+      {"rivais", rivais, "SELECIONE SEU CAMPEÃO", "O time adversário está escolhendo", tema::cores::rosa, "AGUARDANDO…", false},
+      {"aliados", aliados, "ESCOLHA QUEM BANIR", "Seu time está escolhendo", tema::cores::ouro, "AGUARDANDO…", false},
       {"aleatoria", sala5v5("aleatoria"), "HERÓIS SORTEADOS", std::nullopt, 0, "AGUARDANDO…", false},
       {"livre", sala5v5("livre"), "SELECIONE SEU CAMPEÃO", std::nullopt, 0, "CONFIRMAR", true},
       {"draft sem mapa", sala5v5("draft"), "SELECIONE SEU CAMPEÃO", std::nullopt, 0, "AGUARDANDO…", false},
@@ -556,7 +556,7 @@ TEST_F(EscolhaTelaTeste, FiltrosSemResultadoEFocoForaDoFiltroLimpa) {
   EXPECT_TRUE(g->mostrados().empty());
   EXPECT_TRUE(g->vazio()->isVisible());
   EXPECT_EQ(g->vazio()->texto(), "Nenhum campeão com esse nome.");
-  EXPECT_EQ(g->botaoBusca()->corGlifo().rgba(), cores_escolha::teal);
+  EXPECT_EQ(g->botaoBusca()->corGlifo().rgba(), tema::cores::acento);
   // The server assigns a guardian: both filters clear.
   Json s = sala5v5("livre");
   s["roster"][0]["heroi"] = "torvak";
@@ -632,7 +632,7 @@ TEST_F(EscolhaTelaTeste, TilesSaoBotoesAcessiveis) {
 }
 
 TEST(IconeTile, HeroiDesconhecidoEFormaCinza) {
-  EXPECT_EQ(IconeTile::cor("nao_existe").rgba(), cores_escolha::ardosia);
+  EXPECT_EQ(IconeTile::cor("nao_existe").rgba(), tema::cores::borda);
   EXPECT_EQ(IconeTile::inicial("nao_existe"), "?");
   EXPECT_EQ(IconeTile::inicial("aegis"), "A");
   QImage img(2, 1, QImage::Format_ARGB32);
@@ -674,7 +674,7 @@ TEST(ColunaTime, RivalNoLivreEOculto) {
   const EstadoSlot e1 = ColunaTime::estadoSlot(b, 1, p);
   EXPECT_EQ(e1.status, "Selecionando…");
   EXPECT_EQ(e1.nome, "Adversário 2");
-  EXPECT_EQ(e1.corStatus.rgba(), cores_escolha::apagado);
+  EXPECT_EQ(e1.corStatus.rgba(), tema::cores::textoApagado);
 }
 
 TEST(ColunaTime, EstadosDoDraftEDoLivre) {
@@ -684,7 +684,7 @@ TEST(ColunaTime, EstadosDoDraftEDoLivre) {
   p.daVez = {5};
   auto e = ColunaTime::estadoSlot(rival, 0, p);
   EXPECT_EQ(e.status, "Próximo…");
-  EXPECT_EQ(e.corStatus.rgba(), cores_escolha::rosa);
+  EXPECT_EQ(e.corStatus.rgba(), tema::cores::rosa);
   EXPECT_EQ(e.retrato, QString("kiro"));
   EXPECT_TRUE(e.apagado);
   Json eu = jogador(0, 0);
@@ -692,7 +692,7 @@ TEST(ColunaTime, EstadosDoDraftEDoLivre) {
   pe.daVez = {0};
   e = ColunaTime::estadoSlot(eu, 0, pe);
   EXPECT_EQ(e.status, "Selecionando…");
-  EXPECT_EQ(e.corStatus.rgba(), cores_escolha::ouro);
+  EXPECT_EQ(e.corStatus.rgba(), tema::cores::ouro);
   EXPECT_TRUE(e.destaque && e.ativo);
   // Free style: own slot before and after the lock; a bot with a lane.
   auto pl = coluna({eu}, true, "livre");
@@ -777,17 +777,17 @@ TEST(VidroPintor, CorteZeroEFaixa) {
   img.fill(Qt::transparent);
   {
     QPainter p(&img);
-    VidroPintor{.cor = QColor::fromRgba(cores_escolha::ouro), .corte = 0, .opacidade = 1}.paint(p, img.size());
+    VidroPintor{.cor = QColor::fromRgba(tema::cores::ouro), .corte = 0, .opacidade = 1}.paint(p, img.size());
   }
   for (QPoint q : {QPoint(1, 1), QPoint(98, 1), QPoint(1, 48), QPoint(98, 48)}) EXPECT_GT(qAlpha(img.pixel(q)), 200);
-  const VidroPintor com{.cor = QColor::fromRgba(cores_escolha::ouro), .corte = 8, .opacidade = 0.5, .faixa = true};
+  const VidroPintor com{.cor = QColor::fromRgba(tema::cores::ouro), .corte = 8, .opacidade = 0.5, .faixa = true};
   EXPECT_EQ(com.barra(QSizeF(100, 50)), QRectF(0, 3, 3, 50 - 6 - 4));
   img.fill(Qt::transparent);
   {
     QPainter p(&img);
     com.paint(p, img.size());
   }
-  EXPECT_EQ(img.pixelColor(1, 20).rgb(), QColor::fromRgba(cores_escolha::ouro).rgb());
+  EXPECT_EQ(img.pixelColor(1, 20).rgb(), QColor::fromRgba(tema::cores::ouro).rgb());
   EXPECT_EQ(qAlpha(img.pixel(97, 1)), 0);  // the cut corner stays empty
   EXPECT_FALSE(com.deveRepintar(com));
   auto outro = com;

@@ -156,8 +156,8 @@ TEST_F(FaseLoadoutTeste, RelogioOuroVermelhoEMinutos) {
     QString texto;
     QRgb cor;
   };
-  for (const Caso& c : {Caso{6, "00:06", cores_escolha::ouro}, Caso{5, "00:05", cores_escolha::vermelho},
-                        Caso{150, "02:30", cores_escolha::ouro}, Caso{0, "00:00", cores_escolha::vermelho}}) {
+  for (const Caso& c : {Caso{6, "00:06", tema::cores::ouro}, Caso{5, "00:05", tema::cores::erro},
+                        Caso{150, "02:30", tema::cores::ouro}, Caso{0, "00:00", tema::cores::erro}}) {
     criar(sala(5, c.s));
     EXPECT_EQ(fase().params().segundos, c.s);
     EXPECT_EQ(FaseLoadout::textoRelogio(c.s), c.texto);
@@ -203,10 +203,10 @@ TEST_F(FaseLoadoutTeste, TrocaOferecidaFicaOuroEAceitaComOSlot) {
   s["trocas_restantes"] = 1;
   criar(s);
   EXPECT_TRUE(fase().iconeTroca()->isVisible());
-  EXPECT_EQ(fase().iconeTroca()->paramsIcone().cor, QColor::fromRgba(cores_escolha::teal));
+  EXPECT_EQ(fase().iconeTroca()->paramsIcone().cor, QColor::fromRgba(tema::cores::acento));
   s["troca_de"] = Json::array({3});
   tela->definir(s, 0, relogio.agora, {});
-  EXPECT_EQ(fase().iconeTroca()->paramsIcone().cor, QColor::fromRgba(cores_escolha::ouro));
+  EXPECT_EQ(fase().iconeTroca()->paramsIcone().cor, QColor::fromRgba(tema::cores::ouro));
   abrir(fase().iconeTroca());
   auto* oferta = noPainel<BotaoVorane>("troca-3");
   auto* outro = noPainel<BotaoVorane>("troca-1");

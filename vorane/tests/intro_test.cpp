@@ -155,7 +155,7 @@ TEST(Intro, SemAnimacoesUltimoQuadroSomEFimDepoisDoQuadro) {
   EXPECT_FALSE(intro.rodando());
   // The last frame is the end fade: near-black everywhere.
   const QImage q = apoio::salvarTela(intro, "intro", "sem_animacoes");
-  EXPECT_EQ(q.pixelColor(640, 360).rgb(), QColor::fromRgba(IntroVorane::quasePreto).rgb());
+  EXPECT_EQ(q.pixelColor(640, 360).rgb(), QColor::fromRgba(tema::cores::quasePreto).rgb());
 }
 
 TEST(Intro, RemovidaAntesDoFimDaVinhetaNaoFazNada) {

@@ -190,10 +190,10 @@ TEST_F(LobbyDesktopTeste, ComandoHomeEstilosSeloEAcessibilidade) {
   };
   auto acao = [] {};
   const std::vector<Caso> casos = {
-      {{.rotulo = "Jogar", .aoTocar = acao, .destaque = true}, ComandoHome::corEscura, ComandoHome::corOuro, ComandoHome::corOuro},
-      {{.rotulo = "Jogar", .destaque = true}, ComandoHome::corEscura, ComandoHome::corCinza, ComandoHome::corOuro},
-      {{.rotulo = "Perfil", .aoTocar = acao, .selecionado = true}, ComandoHome::corTeal, ComandoHome::corSelecionado, ComandoHome::corTeal},
-      {{.rotulo = "Loja", .aoTocar = acao}, ComandoHome::corClara, std::nullopt, std::nullopt},
+      {{.rotulo = "Jogar", .aoTocar = acao, .destaque = true}, tema::cores::fundo, tema::cores::ouro, tema::cores::ouro},
+      {{.rotulo = "Jogar", .destaque = true}, tema::cores::fundo, tema::cores::textoApagado, tema::cores::ouro},
+      {{.rotulo = "Perfil", .aoTocar = acao, .selecionado = true}, tema::cores::acento, tema::cores::superficie, tema::cores::acento},
+      {{.rotulo = "Loja", .aoTocar = acao}, tema::cores::textoClaro, std::nullopt, std::nullopt},
   };
   for (const Caso& c : casos) {
     ComandoHome b(c.p);

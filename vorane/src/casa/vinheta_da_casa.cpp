@@ -127,7 +127,7 @@ protected:
     _pintou = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    vinheta::pintarParticulas(p, size(), _v, QColor::fromRgba(VinhetaDaCasa::corAcento),
+    vinheta::pintarParticulas(p, size(), _v, QColor::fromRgba(tema::cores::acento),
                               static_cast<int>(VinhetaDaCasa::_total.count()));
   }
 
@@ -315,7 +315,7 @@ QString VinhetaDaCasa::textoCredito(const QString& lingua) {
 }
 
 QString VinhetaDaCasa::variante() {
-  return QColor::fromRgba(corFundo).lightnessF() < 0.5 ? QStringLiteral("clara") : QStringLiteral("escura");
+  return QColor::fromRgba(tema::cores::fundo).lightnessF() < 0.5 ? QStringLiteral("clara") : QStringLiteral("escura");
 }
 
 QColor VinhetaDaCasa::corTexto() {
@@ -475,10 +475,10 @@ void VinhetaDaCasa::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::TextAntialiasing);
   const QSizeF t = size();
   const QPointF centro(t.width() / 2, t.height() / 2);
-  p.fillRect(rect(), QColor::fromRgba(corFundo));
+  p.fillRect(rect(), QColor::fromRgba(tema::cores::fundo));
   QRadialGradient radial(centro, 1.1 * std::min(t.width(), t.height()));
-  radial.setColorAt(0, QColor::fromRgba(corFundo));
-  radial.setColorAt(1, QColor::fromRgba(corFundoExterno));
+  radial.setColorAt(0, QColor::fromRgba(tema::cores::fundo));
+  radial.setColorAt(1, QColor::fromRgba(tema::cores::quasePreto));
   p.fillRect(rect(), radial);
 }
 
@@ -491,7 +491,7 @@ void VinhetaDaCasa::pintarMarcas(QPainter& p) {
   const QString var = variante();
   const QColor texto = corTexto();
   vinheta::Marca base{.reduzido = reduzido,
-                      .acento = QColor::fromRgba(corAcento),
+                      .acento = QColor::fromRgba(tema::cores::acento),
                       .caixa = vinheta::caixaLogo(t),
                       .brilho = 0.42 * std::min(t.width(), t.height()),
                       .corTexto = texto};

@@ -104,9 +104,6 @@ public:
   static constexpr std::chrono::milliseconds seguranca{7000};
   static constexpr std::chrono::milliseconds saida{260};
   static constexpr int passoMaximoMs = 50;
-  static constexpr QRgb corFundo = 0xFF060D16;
-  static constexpr QRgb corFundoExterno = 0xFF02060D;
-  static constexpr QRgb corAcento = 0xFF27E8D2;
   static constexpr int bordaDica = 28;
 
   // The brand names (accessibility labels and the stand-ins of missing logos).

@@ -35,7 +35,7 @@ QString idDoCanal(const Json& objeto) {
 EntradaChatSocial::EntradaChatSocial(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
   setObjectName(QStringLiteral("entrada-chat-social"));
   setFixedSize(44, 44);
-  _toque = new ToqueVorane(icones::iconeDe(Gx::chat, QColor(0x27, 0xE8, 0xD2), 25),
+  _toque = new ToqueVorane(icones::iconeDe(Gx::chat, tema::cor(tema::cores::acento), 25),
                            {.aoTocar = [this] { semEsperar(abrir()); }, .rotulo = Textos(jogo.lingua).t(QStringLiteral("chat_social"))}, this);
   _toque->setObjectName(QStringLiteral("entrada-chat-social-toque"));
   connect(&relogio, &QTimer::timeout, this, [this] { semEsperar(_atualizar()); });

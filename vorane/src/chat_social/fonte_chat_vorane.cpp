@@ -19,20 +19,20 @@ namespace chat_social {
 
 const TemaChatSlim& temaChatVorane() {
   static const TemaChatSlim t{
-      .fundoTopo = QColor(0x0B, 0x17, 0x24),
-      .fundoBase = QColor(0x0B, 0x17, 0x24),
-      .fundoAba = QColor(0x0B, 0x17, 0x24),
-      .superficie = QColor(0x06, 0x0D, 0x16),
-      .contorno = QColor(0x2A, 0x4A, 0x68),
-      .abaSelecionada = QColor(0x12, 0x8A, 0x86),
-      .contornoMinha = QColor(0x12, 0x8A, 0x86),
-      .acento = QColor(0x27, 0xE8, 0xD2),
-      .texto = QColor(0xEA, 0xF6, 0xFF),
-      .textoSuave = QColor(0x9D, 0xB3, 0xC6),
+      .fundoTopo = tema::cor(tema::cores::campo),
+      .fundoBase = tema::cor(tema::cores::campo),
+      .fundoAba = tema::cor(tema::cores::campo),
+      .superficie = tema::cor(tema::cores::fundo),
+      .contorno = tema::cor(tema::cores::borda),
+      .abaSelecionada = tema::cor(tema::cores::acentoEscuro),
+      .contornoMinha = tema::cor(tema::cores::acentoEscuro),
+      .acento = tema::cor(tema::cores::acento),
+      .texto = tema::cor(tema::cores::textoClaro),
+      .textoSuave = tema::cor(tema::cores::textoApagado),
       .bolhaMinha = QColor(0x10, 0x3D, 0x42),
       .bolhaOutro = QColor(0x12, 0x25, 0x36),
-      .nome = QColor(0xFF, 0xC6, 0x5C),
-      .perigo = QColor(0xFF, 0x4F, 0xA3),
+      .nome = tema::cor(tema::cores::ouro),
+      .perigo = tema::cor(tema::cores::rosa),
       .familia = QStringLiteral("Inter"),
   };
   return t;

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<T>> abrirFolha(QWidget* contexto, QString nome, int la
   QWidget* folha = construir(ambiente, [alvo](T valor) { componentes::detalhe::fecharPainel(*alvo, std::any(std::move(valor))); });
   auto* escopo = new ContaJogoEscopo(ambiente.tema, ambiente.idioma, folha);
   auto rota = std::make_unique<RotaPopup>(escopo, OpcoesPopup{.nome = nome,
-                                                              .barreira = QColor(0, 0, 0, 140),
+                                                              .barreira = tema::cor(tema::cores::preto, 140 / 255.0),
                                                               .posicionar = posicoes::inferior(larguraMaxima, 0.92)});
   *alvo = rota.get();
   std::optional<T> resultado = co_await nav->empurrar<T>(std::move(rota));

@@ -1,15 +1,17 @@
 #include "src/conta_jogo/tema_conta.hpp"
 
+#include "ui/kit/tema.hpp"
+
 #include <QLocale>
 #include <QVBoxLayout>
 
 TemaConta TemaConta::padrao() {
   return {.superficie = QColor::fromRgba(0xFFFFFBF2),
-          .borda = QColor::fromRgba(0x1F000000),
+          .borda = tema::cor(tema::cores::preto, 0x1F / 255.0),
           .texto = QColor::fromRgba(0xFF2B2420),
           .suave = QColor::fromRgba(0xFF7A6E66),
           .destaque = QColor::fromRgba(0xFF2F7D4F),
-          .fundo = QColor::fromRgba(0xFFFFFFFF),
+          .fundo = QColor::fromRgba(tema::cores::branco),
           .aviso = QColor::fromRgba(0xFFB86E00),
           .erro = QColor::fromRgba(0xFFB3261E),
           .raio = 12,
@@ -18,14 +20,14 @@ TemaConta TemaConta::padrao() {
 }
 
 TemaConta TemaConta::app() {
-  return {.superficie = QColor::fromRgba(0xFF0F2133),
-          .borda = QColor::fromRgba(0xFF2A4A68),
-          .texto = QColor::fromRgba(0xFFEAF6FF),
-          .suave = QColor::fromRgba(0xFF9DB3C6),
-          .destaque = QColor::fromRgba(0xFF27E8D2),
-          .fundo = QColor::fromRgba(0xFF060D16),
-          .aviso = QColor::fromRgba(0xFFFFC65C),
-          .erro = QColor::fromRgba(0xFFFF5D5D),
+  return {.superficie = QColor::fromRgba(tema::cores::superficie),
+          .borda = QColor::fromRgba(tema::cores::borda),
+          .texto = QColor::fromRgba(tema::cores::textoClaro),
+          .suave = QColor::fromRgba(tema::cores::textoApagado),
+          .destaque = QColor::fromRgba(tema::cores::acento),
+          .fundo = QColor::fromRgba(tema::cores::fundo),
+          .aviso = QColor::fromRgba(tema::cores::ouro),
+          .erro = QColor::fromRgba(tema::cores::erro),
           .raio = 8,
           .alturaControle = 44,
           .fonte = QStringLiteral("Inter")};

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::verde;
 
 bool abertoAgora = false;
 
@@ -127,7 +127,7 @@ QCoro::Task<> aceitar_partida::mostrarAceitarPartida(QWidget* contexto, Fila& fi
   }
   QWidget* conteudo = conteudoDialogo(fila, nav->locale());
   std::unique_ptr<Rota> rota = std::make_unique<RotaPopup>(conteudo, OpcoesPopup{.nome = QStringLiteral("aceitar_partida"),
-                                                                .barreira = QColor(0, 0, 0, 178),
+                                                                .barreira = tema::cor(tema::cores::preto, 178 / 255.0),
                                                                 .dispensavel = false,
                                                                 .transicao = transicao,
                                                                 .posicionar = posicoes::cheia()});
@@ -171,7 +171,7 @@ void AnelContagem::paintEvent(QPaintEvent*) {
   const double r = w / 2 - 6;
   const QPointF c(width() / 2.0, height() / 2.0);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x0D, 0x21, 0x40));
+  p.setBrush(tema::cor(tema::cores::marinho));
   p.drawEllipse(c, r, r);
   QColor fundo = QColor::fromRgba(tema::cores::borda);
   fundo.setAlphaF(0.6);

@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr QRgb verdeEmUso = 0xFF58E08F;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb fundoCelula = 0xFF0F2133;
+using tema::cores::verde;
+using tema::cores::superficie;
 
 bool tamanhoFixo(const QWidget* w) { return w->minimumSize() == w->maximumSize() && !w->minimumSize().isEmpty(); }
 
@@ -285,7 +284,7 @@ void CelulaColecao::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath forma = RecorteChanfro::caminho(QSizeF(size()) - QSizeF(1, 1), 0.08).translated(0.5, 0.5);
-  p.fillPath(forma, QColor::fromRgba(fundoCelula));
+  p.fillPath(forma, QColor::fromRgba(superficie));
   p.setPen(QPen(borda, pressionado() ? 2.5 : 1.5));
   p.drawPath(forma);
   if (focoDeTeclado()) desenharFoco(p, forma);
@@ -467,7 +466,7 @@ void ColecaoPerfilAcervo::_construir() {
         std::function<void()> abrir;
         if (!_ocupado) abrir = [this, item] { _detalhe(item); };
         const QString nome = item.nome(tx.idioma());
-        auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verdeEmUso : linha), std::move(abrir));
+        auto* celula = new CelulaColecao(nome, QColor::fromRgba(emUso ? verde : tema::cores::borda), std::move(abrir));
         celula->setObjectName(QStringLiteral("acervo-item-") + item.id);
         auto* visual = new QWidget;
         visual->setMinimumSize(40, 40);
@@ -539,7 +538,7 @@ static std::function<QWidget*(std::function<void(bool)>)> detalheAcervo(ItemPerf
       textos->addWidget(t);
     }
     if (emUso) {
-      auto* t = new TextoVorane(tx.t(QStringLiteral("em_uso")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verdeEmUso)}));
+      auto* t = new TextoVorane(tx.t(QStringLiteral("em_uso")), tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
       t->setObjectName(QStringLiteral("acervo-em-uso"));
       textos->addWidget(t);
     }

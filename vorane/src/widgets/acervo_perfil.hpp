@@ -209,11 +209,11 @@ private:
 };
 
 // A profile background: `filho` alone without an equipped background; with one, the background
-// under a veil of #B80A1220 with `filho` on top.
+// under a veil of `fundoAcervo` at 0xB8 of opacity with `filho` on top.
 class FundoPerfilAcervo final : public VisualPerfilAcervo {
   Q_OBJECT
 public:
-  static constexpr QRgb veu = 0xB80A1220;
+  static constexpr QRgb veu = tema::comAlfa(tema::cores::fundoAcervo, 0xB8);
   FundoPerfilAcervo(QString jogadorId, QWidget* filho, QWidget* pai = nullptr);
   QWidget* filho() const { return _filho; }
   // The background layer (null without one).

@@ -82,7 +82,7 @@ void AnimacaoSkill::_construir() {
   } else if (_faltou && !_icone) {
     const int margem = static_cast<int>(std::lround(_tamanho * 0.22));
     _icone = new ImagemArte({.caminho = Arte::skill(_heroi, _skill),
-                             .reserva = icones::iconeDe(Gx::raio, QColor::fromRgba(0xFF27E8D2), 24),
+                             .reserva = icones::iconeDe(Gx::raio, QColor::fromRgba(tema::cores::acento), 24),
                              .ajuste = AjusteArte::conter},
                             this);
     _icone->setGeometry(rect().adjusted(margem, margem, -margem, -margem));
@@ -98,7 +98,7 @@ void AnimacaoSkill::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(0x55000000));
+  p.setBrush(tema::cor(tema::cores::preto, 0x55 / 255.0));
   p.drawEllipse(QPointF(W / 2, 0.9 * H), 0.21 * W, 0.045 * H);
   const double c = _atlas->width() / 6.0;
   const int linha = linhaDe(_atlas->size(), _linha);

@@ -39,10 +39,10 @@ QString inicialDe(const QString& nome) {
 
 QColor corDoAro(const QString& moldura) {
   auto tem = [&](const char* s) { return moldura.contains(QLatin1String(s), Qt::CaseSensitive); };
-  if (tem("umbra")) return QColor::fromRgba(0xFFFF4FA3);
+  if (tem("umbra")) return QColor::fromRgba(tema::cores::rosa);
   if (tem("passe") || tem("fundador") || tem("astral")) return QColor::fromRgba(0xFFFFB84D);
   if (tem("top") || tem("zelvante")) return QColor::fromRgba(0xFFFF5F7E);
-  return QColor::fromRgba(0xFF27E8D2);
+  return QColor::fromRgba(tema::cores::acento);
 }
 
 QString caminhoColecao(const QString& id) {

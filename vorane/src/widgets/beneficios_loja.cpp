@@ -18,7 +18,7 @@
 namespace {
 
 using tema::cores::roxo;
-constexpr QRgb trilho = 0xFF16304A;
+using tema::cores::painelEscuro;
 
 const Json* membroDoBeneficio(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -87,7 +87,7 @@ void BeneficiosLoja::_montar() {
   else
     _rotulo = _resumo;
 
-  const ParamsBarra barra{.valor = fracao(), .cor = QColor::fromRgba(roxo), .fundo = QColor::fromRgba(trilho), .altura = 4};
+  const ParamsBarra barra{.valor = fracao(), .cor = QColor::fromRgba(roxo), .fundo = QColor::fromRgba(painelEscuro), .altura = 4};
   if (compacto) {
     setFixedWidth(larguraCompacta);
     auto* l = new QVBoxLayout(this);

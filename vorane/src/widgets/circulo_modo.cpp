@@ -75,7 +75,7 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(QColor::fromRgba(ouro), 1));
-    p.setBrush(QColor::fromRgba(0xE6081420));
+    p.setBrush(tema::cor(tema::cores::noite, 0xE6 / 255.0));
     p.drawEllipse(r);
     const QRectF g((width() - _glifo) / 2, (height() - _glifo) / 2, _glifo, _glifo);
     icones::desenhar(p, Gx::cadeado, g, QColor::fromRgba(ouro));
@@ -129,9 +129,9 @@ void DiscoPintor::pintar(QPainter& p, double largura) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(0x66000000));
+  p.setBrush(tema::cor(tema::cores::preto, 0x66 / 255.0));
   p.drawEllipse(circulo(0.97 * r));
-  p.setBrush(QColor::fromRgba(0xFF0D2140));
+  p.setBrush(QColor::fromRgba(tema::cores::marinho));
   p.drawEllipse(circulo(0.93 * r));
   p.setBrush(QColor::fromRgba(0xFF12305A));
   p.drawEllipse(circulo(0.78 * r));
@@ -141,7 +141,7 @@ void DiscoPintor::pintar(QPainter& p, double largura) const {
   const double graus = 180.0 / std::numbers::pi;
   p.setPen(QPen(QColor::fromRgba(0x55BFE8FF), 0.05 * r, Qt::SolidLine, Qt::FlatCap));
   p.drawArc(circulo(0.86 * r), static_cast<int>(std::lround(-3.5 * graus * 16)), static_cast<int>(std::lround(-2.4 * graus * 16)));
-  p.setPen(QPen(selecionado ? QColor::fromRgba(ouro) : tema::cor(0xFF7FC4FF, 0.75), 0.045 * r));
+  p.setPen(QPen(selecionado ? QColor::fromRgba(ouro) : tema::cor(tema::cores::azul, 0.75), 0.045 * r));
   p.drawEllipse(circulo(0.93 * r));
   p.setPen(QPen(tema::cor(selecionado ? ouro : tema::cores::acento, 0.45), 1.2));
   p.drawEllipse(circulo(0.995 * r));
@@ -176,7 +176,7 @@ void CristalReserva::pintar(QPainter& p, double w, double h) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.fillPath(contorno, QColor::fromRgba(0xFF123A5C));
-  p.fillPath(faceta, QColor::fromRgba(0x2227E8D2));
+  p.fillPath(faceta, tema::cor(tema::cores::acento, 0x22 / 255.0));
   p.strokePath(contorno, QPen(QColor::fromRgba(ouro), 0.035 * w));
   p.restore();
 }

@@ -89,10 +89,10 @@ QString rotuloPresenca(const Textos& textos, const Json& jogador) {
 }
 
 QColor corDoEstado(const QString& presenca) {
-  if (presenca == QLatin1String("online")) return QColor::fromRgba(0xFF58E08F);
-  if (presenca == QLatin1String("procurando") || presenca == QLatin1String("em_partida")) return QColor::fromRgba(0xFFFFC65C);
+  if (presenca == QLatin1String("online")) return QColor::fromRgba(tema::cores::verde);
+  if (presenca == QLatin1String("procurando") || presenca == QLatin1String("em_partida")) return tema::cor(tema::cores::ouro);
   if (presenca == QLatin1String("ausente")) return QColor::fromRgba(0xFFD9A441);
-  return QColor::fromRgba(0xFF9DB3C6);
+  return QColor::fromRgba(tema::cores::textoApagado);
 }
 
 QColor corPresenca(const Json& jogador) { return corDoEstado(presencaDe(jogador)); }

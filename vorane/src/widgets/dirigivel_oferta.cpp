@@ -49,7 +49,7 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(tema::cor(tema::cores::ouro, 0.7), 1));
-    p.setBrush(tema::cor(0xFF060D16, 0.86));
+    p.setBrush(tema::cor(tema::cores::fundo, 0.86));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
 };
@@ -83,13 +83,13 @@ void _Dirigivel::pintar(QPainter& p, QSizeF t, double v) {
   p.save();
   // Glow.
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(39, 232, 210, 50));
+  p.setBrush(tema::cor(tema::cores::acento, 50 / 255.0));
   p.drawEllipse(QRectF(0.10 * w, 0.02 * h, 0.82 * w, 0.58 * h));
   // Envelope.
   const QRectF env(0.12 * w, 0.05 * h, 0.78 * w, 0.50 * h);
   QLinearGradient grad(env.topLeft(), env.bottomLeft());
-  grad.setColorAt(0, QColor(0xC8, 0xFF, 0xF8));
-  grad.setColorAt(0.5, QColor(0x27, 0xE8, 0xD2));
+  grad.setColorAt(0, tema::cor(tema::cores::acentoClaro));
+  grad.setColorAt(0.5, tema::cor(tema::cores::acento));
   grad.setColorAt(1, QColor(0x0B, 0x5E, 0x5A));
   p.setBrush(grad);
   p.drawEllipse(env);
@@ -105,7 +105,7 @@ void _Dirigivel::pintar(QPainter& p, QSizeF t, double v) {
   p.drawEllipse(env);
   // Highlight.
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 128));
+  p.setBrush(tema::cor(tema::cores::branco, 128 / 255.0));
   p.drawEllipse(QRectF(0.30 * w, 0.10 * h, 0.35 * w, 0.10 * h));
   // Tail fin.
   p.setBrush(QColor::fromRgba(tema::cores::ouro));
@@ -129,7 +129,7 @@ void _Dirigivel::pintar(QPainter& p, QSizeF t, double v) {
   p.drawPolygon(QPolygonF({{0.50 * w, 0.82 * h}, {0.54 * w, 0.90 * h}, {0.50 * w, 0.99 * h}, {0.46 * w, 0.90 * h}}));
   // Propeller: thirty turns per flight.
   const double a = 10 * std::cos(60 * M_PI * v);
-  QPen helice(QColor(0xEA, 0xF6, 0xFF), 2.2);
+  QPen helice(tema::cor(tema::cores::textoClaro), 2.2);
   helice.setCapStyle(Qt::RoundCap);
   p.setPen(helice);
   p.drawLine(QPointF(0.08 * w, 0.30 * h - a), QPointF(0.08 * w, 0.30 * h + a));

@@ -86,7 +86,7 @@ int LayoutFluxo::_dispor(const QRect& r, bool aplicar) const {
 namespace {
 
 using tema::cores::ouro;
-constexpr QRgb claro = 0xFFEAF6FF;
+using tema::cores::textoClaro;
 
 
 }  // namespace
@@ -142,7 +142,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
                                   .ajuste = AjusteArte::cobrir,
                                   .largura = 28,
                                   .altura = 28}));
-    auto* tn = new TextoVorane(nome, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(claro)}));
+    auto* tn = new TextoVorane(nome, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoClaro)}));
     tn->definirMaxLinhas(2);
     lc->addWidget(tn);
     fluxo->addWidget(chip);
@@ -151,7 +151,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
   col->addWidget(combo);
 
   for (const TextoGuia& f : g.fases) {
-    auto* t = new TextoVorane(qs(f.em(lg)), tema::corpoEstilo(13, {.altura = 1.4, .cor = QColor::fromRgba(claro)}));
+    auto* t = new TextoVorane(qs(f.em(lg)), tema::corpoEstilo(13, {.altura = 1.4, .cor = QColor::fromRgba(textoClaro)}));
     t->setObjectName(QStringLiteral("fase"));
     col->addWidget(t);
   }
@@ -175,8 +175,8 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
     c->addStretch(1);
     lados->addLayout(c, 1);
   };
-  coluna(QStringLiteral("guia_fortes"), g.fortes, Gx::check, 0xFF58E08F);
-  coluna(QStringLiteral("guia_fracos"), g.fracos, Gx::fechar, 0xFFFF5D5D);
+  coluna(QStringLiteral("guia_fortes"), g.fortes, Gx::check, tema::cores::verde);
+  coluna(QStringLiteral("guia_fracos"), g.fracos, Gx::fechar, tema::cores::erro);
   col->addLayout(lados);
 
   std::vector<const TextoGuia*> dicas;
@@ -188,7 +188,7 @@ GuiaDoHeroi::GuiaDoHeroi(const HeroiDef& d, bool build, const QString& lingua, Q
       auto* linha = new QHBoxLayout;
       linha->setSpacing(6);
       linha->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14, .cor = QColor::fromRgba(tema::cores::acento)}), 0, Qt::AlignTop);
-      linha->addWidget(new TextoVorane(qs(d->em(lg)), tema::corpoEstilo(13, {.altura = 1.35, .cor = QColor::fromRgba(claro)})), 1);
+      linha->addWidget(new TextoVorane(qs(d->em(lg)), tema::corpoEstilo(13, {.altura = 1.35, .cor = QColor::fromRgba(textoClaro)})), 1);
       col->addLayout(linha);
     }
   }

@@ -18,7 +18,7 @@ constexpr QRgb fundoHexagono = 0xFF10172B;
 constexpr QRgb bordaHexagono = 0xFF9677B9;
 constexpr QRgb teal = 0xFF79DEDF;
 constexpr QRgb ouroPeca = 0xFFF8BC72;
-constexpr QRgb ouroNome = 0xFFFFC65C;
+using tema::cores::ouro;
 
 QPainterPath fechado(std::initializer_list<QPointF> pontos) {
   QPainterPath c;
@@ -32,7 +32,7 @@ QPainterPath fechado(std::initializer_list<QPointF> pontos) {
   return c;
 }
 
-tema::EstiloTexto estiloNome() { return tema::tituloEstilo(13, {.cor = QColor::fromRgba(ouroNome), .espaco = 1.2}); }
+tema::EstiloTexto estiloNome() { return tema::tituloEstilo(13, {.cor = QColor::fromRgba(ouro), .espaco = 1.2}); }
 
 int desenhos = 0;
 

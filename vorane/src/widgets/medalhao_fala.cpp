@@ -107,5 +107,5 @@ void MedalhaoFala::resizeEvent(QResizeEvent*) {
 void MedalhaoFala::paintEvent(QPaintEvent*) {
   // Under the face: the fill, so that a face still loading never shows the screen through.
   QPainter p(this);
-  p.fillRect(rect(), QColor::fromRgba(corVazia));
+  p.fillRect(rect(), QColor::fromRgba(tema::cores::superficie));
 }

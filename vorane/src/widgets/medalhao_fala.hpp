@@ -23,7 +23,6 @@ class MedalhaoFala final : public QWidget {
 
 public:
   static constexpr int deslizeMs = 160;
-  static constexpr QRgb corVazia = 0xFF0F2133;
 
   MedalhaoFala(QString heroi, int expressao, QColor cor, QWidget* pai = nullptr);
 

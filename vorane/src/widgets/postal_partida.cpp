@@ -32,12 +32,12 @@ using resultado::inteiro;
 using resultado::texto;
 using resultado::verdadeiro;
 
-constexpr QRgb k_fundo = 0xFF060D16;
-constexpr QRgb k_barra = 0xFF0F2133;
-constexpr QRgb k_claro = 0xFFEAF6FF;
-constexpr QRgb k_apagado = 0xFF9DB3C6;
-constexpr QRgb k_ciano = 0xFF27E8D2;
-constexpr QRgb k_ouro = 0xFFFFC65C;
+using tema::cores::fundo;
+using tema::cores::superficie;
+using tema::cores::textoClaro;
+using tema::cores::textoApagado;
+using tema::cores::acento;
+using tema::cores::ouro;
 
 QColor qc(QRgb c) { return QColor::fromRgba(c); }
 
@@ -107,15 +107,15 @@ protected:
     const Textos tx = Textos::de(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor bg = qc(k_fundo);
+    const QColor bg = qc(fundo);
     p.fillRect(QRectF(0, 0, 360, 64), tema::comOpacidade(bg, 0.45));
     p.fillRect(QRectF(0, 230, 360, 50), tema::comOpacidade(bg, 0.35));
     p.fillRect(QRectF(0, 280, 360, 50), tema::comOpacidade(bg, 0.70));
     if (d.mvp && !d.convite()) {
-      const auto estilo = tema::tituloEstilo(12, {.cor = qc(k_ouro), .espaco = 3});
+      const auto estilo = tema::tituloEstilo(12, {.cor = qc(ouro), .espaco = 3});
       const double w = tema::larguraTexto(estilo, QStringLiteral("MVP")) + 14;
       const QRectF r(360 - 12 - w, 14, w, 22);
-      p.setPen(QPen(qc(k_ouro), 1.2));
+      p.setPen(QPen(qc(ouro), 1.2));
       p.setBrush(tema::comOpacidade(bg, 0.6));
       p.drawRoundedRect(r, 4, 4);
       tema::desenharTexto(p, r, estilo, QStringLiteral("MVP"), Qt::AlignCenter, 1);
@@ -131,24 +131,25 @@ protected:
                   postal_partida::_rotuloResultado(tx, d).toUpper(), Qt::AlignLeft);
     desenharLinha(p, PostalPartida::caixaHeroi(), tema::tituloEstilo(17), nomeHeroi(tx, d.heroi).toUpper(), Qt::AlignLeft);
     if (!_c.linhaModo().isEmpty())
-      desenharLinha(p, PostalPartida::caixaModo(), tema::corpoEstilo(12, {.cor = qc(k_apagado)}), _c.linhaModo(), Qt::AlignLeft);
+      desenharLinha(p, PostalPartida::caixaModo(), tema::corpoEstilo(12, {.cor = qc(textoApagado)}), _c.linhaModo(),
+                    Qt::AlignLeft);
     // Bottom bar and the line above it.
     const QRectF base(0, 480 - 78, 360, 78);
-    p.fillRect(base, qc(k_barra));
+    p.fillRect(base, qc(superficie));
     p.fillRect(QRectF(0, base.top() - 2, 360, 2), tema::comOpacidade(corR, 0.8));
     const double direita = d.codigo ? 360 - 16 - 112 - 8 : 360 - 16;
     desenharLinha(p, QRectF(80, base.top() + 18, direita - 80, 22), tema::corpoEstilo(15, {.peso = 800}), d.nome, Qt::AlignLeft);
-    desenharLinha(p, QRectF(80, base.top() + 40, direita - 80, 18), tema::corpoEstilo(11.5, {.cor = qc(k_apagado)}),
+    desenharLinha(p, QRectF(80, base.top() + 40, direita - 80, 18), tema::corpoEstilo(11.5, {.cor = qc(textoApagado)}),
                   tx.t(QStringLiteral("postal_jogue_comigo")), Qt::AlignLeft);
     if (d.codigo) {
       const QRectF caixa(360 - 16 - 112, base.top() + 14, 112, 50);
-      p.setPen(QPen(qc(k_ciano), 1.2));
+      p.setPen(QPen(qc(acento), 1.2));
       p.setBrush(tema::comOpacidade(bg, 0.6));
       p.drawRoundedRect(caixa, 6, 6);
-      desenharLinha(p, QRectF(caixa.left(), caixa.top() + 4, caixa.width(), 14), tema::corpoEstilo(10, {.cor = qc(k_apagado)}),
+      desenharLinha(p, QRectF(caixa.left(), caixa.top() + 4, caixa.width(), 14), tema::corpoEstilo(10, {.cor = qc(textoApagado)}),
                     tx.t(QStringLiteral("meu_codigo")), Qt::AlignHCenter);
       desenharLinha(p, QRectF(caixa.left() + 4, caixa.top() + 20, caixa.width() - 8, 24),
-                    tema::tituloEstilo(16, {.cor = qc(k_ciano), .espaco = 2}), *d.codigo, Qt::AlignHCenter);
+                    tema::tituloEstilo(16, {.cor = qc(acento), .espaco = 2}), *d.codigo, Qt::AlignHCenter);
     }
   }
 
@@ -208,9 +209,9 @@ QString _rotuloResultado(const Textos& tx, const DadosPostal& d) {
 }
 
 QColor _corResultado(const DadosPostal& d) {
-  if (d.tipo == QLatin1String("vitoria")) return qc(k_ouro);
-  if (d.tipo == QLatin1String("derrota")) return qc(0xFFFF4FA3);
-  return qc(k_ciano);
+  if (d.tipo == QLatin1String("vitoria")) return qc(ouro);
+  if (d.tipo == QLatin1String("derrota")) return qc(tema::cores::rosa);
+  return qc(acento);
 }
 
 QString textoDoPostal(const Textos& tx, const DadosPostal& d) {
@@ -281,7 +282,7 @@ void _Numero::paintEvent(QPaintEvent*) {
   p.setBrush(tema::comOpacidade(QColor::fromRgba(tema::cores::superficie), 0.88));
   p.drawPath(tema::caminhoChanfro(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6));
   desenharLinha(p, QRectF(6, 4, width() - 12, 28), tema::tituloEstilo(20, {.cor = cor}), valor, Qt::AlignHCenter);
-  desenharLinha(p, QRectF(6, 32, width() - 12, 16), tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(k_apagado)}), rotulo, Qt::AlignHCenter);
+  desenharLinha(p, QRectF(6, 32, width() - 12, 16), tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(textoApagado)}), rotulo, Qt::AlignHCenter);
 }
 
 // ---- The card ----
@@ -304,7 +305,7 @@ PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai, std::optional<QLo
   interno->setFixedSize(largura, altura);
   interno->setAutoFillBackground(true);
   QPalette pal = interno->palette();
-  pal.setColor(QPalette::Window, qc(k_fundo));
+  pal.setColor(QPalette::Window, qc(fundo));
   interno->setPalette(pal);
   auto* recorte = new RecorteChanfro(0.06, interno, this);
   recorte->setGeometry(0, 0, largura, altura);
@@ -314,7 +315,7 @@ PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai, std::optional<QLo
   auto* camada = new CamadaCartao(*this, interno);
   camada->setGeometry(0, 0, largura, altura);
 
-  auto* reservaLogo = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(26, {.cor = qc(k_ciano), .espaco = 5}));
+  auto* reservaLogo = new TextoVorane(QStringLiteral("VORANE"), tema::tituloEstilo(26, {.cor = qc(acento), .espaco = 5}));
   auto* logo = new ImagemArte({.caminho = Arte::logoDe(tx.idioma()), .reserva = reservaLogo, .ajuste = AjusteArte::conter,
                                .alinhamento = Qt::AlignLeft | Qt::AlignVCenter},
                               interno);
@@ -339,9 +340,9 @@ PostalPartida::PostalPartida(DadosPostal dados_, QWidget* pai, std::optional<QLo
     ln->setContentsMargins(0, 0, 0, 0);
     ln->setSpacing(8);
     const QString kda = QString::number(dados.k) + u'/' + QString::number(dados.d) + u'/' + QString::number(dados.a);
-    ln->addWidget(new _Numero(QStringLiteral("KDA"), kda, qc(k_claro)), 1);
-    if (dados.placar) ln->addWidget(new _Numero(tx.t(QStringLiteral("postal_placar")), *dados.placar, qc(k_ciano)), 1);
-    if (dados.notaLetra) ln->addWidget(new _Numero(tx.t(QStringLiteral("postal_nota")), *dados.notaLetra, qc(k_ouro)), 1);
+    ln->addWidget(new _Numero(QStringLiteral("KDA"), kda, qc(textoClaro)), 1);
+    if (dados.placar) ln->addWidget(new _Numero(tx.t(QStringLiteral("postal_placar")), *dados.placar, qc(acento)), 1);
+    if (dados.notaLetra) ln->addWidget(new _Numero(tx.t(QStringLiteral("postal_nota")), *dados.notaLetra, qc(ouro)), 1);
   }
   auto* avatar = new AvatarVorane({.id = dados.id.isEmpty() ? dados.nome : dados.id,
                                    .nome = dados.nome,

@@ -141,7 +141,7 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
 // ---- One chip ----
 
 namespace {
-constexpr QRgb fundoChip = 0xFF0B1724;
+using tema::cores::campo;
 constexpr double raioChip = 6;
 }  // namespace
 
@@ -205,7 +205,7 @@ void ChipRecompensa::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF caixa = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
-  p.setBrush(tema::cor(fundoChip, 0.9));
+  p.setBrush(tema::cor(campo, 0.9));
   p.drawRoundedRect(caixa, raioChip, raioChip);
   p.setFont(fonte());
   p.setPen(QColor::fromRgba(tema::cores::textoClaro));

@@ -55,10 +55,10 @@ QString rotas::nomeRota(const Textos& textos, const QString& id) {
 
 QColor rotas::corRota(const QString& id) {
   if (id == QLatin1String("topo")) return QColor::fromRgba(0xFFFF9A5C);
-  if (id == QLatin1String("meio")) return QColor::fromRgba(0xFFB68CFF);
+  if (id == QLatin1String("meio")) return QColor::fromRgba(tema::cores::roxo);
   if (id == QLatin1String("base")) return QColor::fromRgba(0xFF59B8FF);
-  if (id == QLatin1String("selva")) return QColor::fromRgba(0xFF58E08F);
-  if (id == QLatin1String("suporte")) return QColor::fromRgba(0xFFFFC65C);
+  if (id == QLatin1String("selva")) return QColor::fromRgba(tema::cores::verde);
+  if (id == QLatin1String("suporte")) return QColor::fromRgba(ouro);
   return QColor::fromRgba(tema::cores::acento);
 }
 

@@ -216,7 +216,7 @@ QCoro::Task<> honrarDoDetalhe(QPointer<QWidget> contexto, Jogo& jogo, QString pa
 TextoVorane* cabecalhoTime(const Textos& tx, int time, bool venceu) {
   const QString t = nomeTime(tx, time).toUpper() + QStringLiteral(" · ") +
                     tx.t(venceu ? QStringLiteral("vitoria") : QStringLiteral("derrota")).toUpper();
-  const QColor cor = QColor::fromRgba(time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
+  const QColor cor = QColor::fromRgba(time == 0 ? tema::cores::acento : tema::cores::rosa);
   auto* w = new TextoVorane(t, tema::corpoEstilo(14, {.cor = cor, .peso = 700}));
   w->setObjectName(QStringLiteral("detalhe-time-%1").arg(time));
   return w;
@@ -431,13 +431,14 @@ LinhaPlacar::LinhaPlacar(Json jogador, const Textos& tx, Jogo& jogo, QString par
     const ItemDef* item = i < ids.size() ? itens::itemPorId(ids[i].toStdString()) : nullptr;
     if (item) {
       const QString nome = QString::fromUtf8(item->nome.em(lingua));
-      slot = new IconeQuadrado({.caminho = Arte::item(ids[i]), .sigla = nome.left(1), .cor = QColor::fromRgba(0xFF27E8D2), .tamanho = 26});
+      slot = new IconeQuadrado({.caminho = Arte::item(ids[i]), .sigla = nome.left(1), .cor = QColor::fromRgba(tema::cores::acento), .tamanho = 26});
       slot->setObjectName(QStringLiteral("item-icone"));
     } else {
       slot = new QWidget;
       slot->setObjectName(QStringLiteral("item-vazio"));
       slot->setFixedSize(26, 26);
-      slot->setStyleSheet(QStringLiteral("background: #0B1724; border: 1px solid #2A4A68;"));
+      slot->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
+                              .arg(tema::corFolha(tema::cores::campo), tema::corFolha(tema::cores::borda)));
     }
     _slots.push_back(slot);
     itens->addWidget(slot);
@@ -495,10 +496,10 @@ QString LinhaPlacar::textoLinha() const { return _linha->texto(); }
 void LinhaPlacar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (_propria) {
-    p.fillRect(rect(), tema::cor(0xFF27E8D2, 0.12));
+    p.fillRect(rect(), tema::cor(tema::cores::acento, 0.12));
     p.fillRect(QRect(0, 0, 3, height()), QColor::fromRgba(tema::cores::ouro));
   } else {
-    p.fillRect(rect(), QColor::fromRgba(0xCC0B1724));
+    p.fillRect(rect(), tema::cor(tema::cores::campo, 0xCC / 255.0));
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "base.hpp"
 #include "ui/kit/glifos.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QColor>
 #include <QString>
@@ -36,9 +37,9 @@ struct TipoHonra {
 };
 // The honour kinds in the order the dialog shows them.
 inline constexpr std::array<TipoHonra, 3> tiposHonra{{
-    {"craque", Gx::estrela, 0xFFFFC65C, "honra_craque"},
-    {"parceiro", Gx::escudo, 0xFF27E8D2, "honra_parceiro"},
-    {"gentil", Gx::coracao, 0xFFFF4FA3, "honra_gentil"},
+    {"craque", Gx::estrela, tema::cores::ouro, "honra_craque"},
+    {"parceiro", Gx::escudo, tema::cores::acento, "honra_parceiro"},
+    {"gentil", Gx::coracao, tema::cores::rosa, "honra_gentil"},
 }};
 
 struct MotivoDenuncia {

@@ -159,7 +159,7 @@ void RevisaoTavrel::_construir() {
   auto fechar = [vivo](const std::optional<TavrelAnexo>& r) {
     if (vivo && vivo->_fechar) vivo->_fechar(r);
   };
-  const auto estiloTexto = tema::corpoEstilo(13.5, {.cor = QColor::fromRgba(tavrel_cores::glifo)});
+  const auto estiloTexto = tema::corpoEstilo(13.5, {.cor = QColor::fromRgba(tema::cores::textoClaro)});
   if (!_valida) {
     auto* texto = new TextoVorane(_textos.t(QStringLiteral("conta_alterada")), estiloTexto);
     texto->setObjectName(QStringLiteral("tavrel:erro"));
@@ -290,8 +290,9 @@ QCoro::Task<std::optional<TavrelAnexo>> revisarCaptura(QWidget* contexto, QImage
       else n->fechar();
     }
   });
+  const QColor barreira = tema::cor(tema::cores::preto, qRound(255 * 0.54) / 255.0);
   std::unique_ptr<Rota> rota = std::make_unique<RotaPopup>(revisao, OpcoesPopup{.nome = QStringLiteral("tavrel:revisao"),
-                                                               .barreira = QColor(0, 0, 0, qRound(255 * 0.54)),
+                                                               .barreira = barreira,
                                                                .rotuloBarreira = textos.t(QStringLiteral("fechar")),
                                                                .posicionar = posicoes::centro(12, PainelTavrel::larguraMaxima,
                                                                                               PainelTavrel::fracaoAltura)});

@@ -28,8 +28,8 @@ QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade);
 constexpr int maximoCampo = 6000;
 
 // Primary container (the player's bubbles) and the highest surface container (Tavrel's).
-constexpr QRgb corJogador = 0xFF128A86;
-constexpr QRgb corTavrel = 0xFF16304A;
+using tema::cores::acentoEscuro;
+using tema::cores::painelEscuro;
 
 // The error codes shown by their own text; every other failure shows "erro".
 bool codigoProprio(const QString& codigo) {
@@ -84,10 +84,10 @@ protected:
       p.drawImage(r, _imagem);
       return;
     }
-    p.fillPath(circulo, c(tavrel_cores::botao));
-    p.setPen(QPen(c(tavrel_cores::bordaBotao), 1.5));
+    p.fillPath(circulo, c(tema::cores::acentoEscuro));
+    p.setPen(QPen(c(tema::cores::acento), 1.5));
     p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
-    tema::desenharTexto(p, r, tema::tituloEstilo(_raio, {.cor = c(tavrel_cores::glifo), .espaco = 0}), QStringLiteral("T"),
+    tema::desenharTexto(p, r, tema::tituloEstilo(_raio, {.cor = c(tema::cores::textoClaro), .espaco = 0}), QStringLiteral("T"),
                         Qt::AlignCenter, 1);
   }
 
@@ -112,7 +112,7 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forma;
     forma.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(forma, c(_jogador ? corJogador : corTavrel));
+    p.fillPath(forma, c(_jogador ? acentoEscuro : painelEscuro));
   }
 
 private:
@@ -136,8 +136,8 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forma;
     forma.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(forma, c(corTavrel, 0.7));
-    p.setPen(QPen(c(tavrel_cores::borda), 1));
+    p.fillPath(forma, c(painelEscuro, 0.7));
+    p.setPen(QPen(c(tema::cores::borda), 1));
     p.drawPath(forma);
   }
 
@@ -198,7 +198,7 @@ QCoro::Task<> TavrelRelatos::abrir(QWidget* contexto, TavrelAmbiente ambiente_, 
   deslizar.curvaMovimento = QEasingCurve(QEasingCurve::OutCubic);
   std::unique_ptr<Rota> rota = std::make_unique<RotaPopup>(
       chat, OpcoesPopup{.nome = QStringLiteral("tavrel:painel"),
-                        .barreira = QColor(0, 0, 0, qRound(255 * 0.38)),
+                        .barreira = tema::cor(tema::cores::preto, qRound(255 * 0.38) / 255.0),
                         .dispensavel = true,
                         .rotuloBarreira = TavrelTextos(idioma).t(QStringLiteral("fechar")),
                         .transicao = deslizar,
@@ -241,7 +241,7 @@ TavrelChat::TavrelChat(bool historico, TavrelApi cliente, TavrelAmbiente ambient
   auto* cabecalho = new QHBoxLayout;
   cabecalho->setSpacing(10);
   cabecalho->addWidget(new Avatar(19));
-  _titulo = rotulo(tr(QStringLiteral("titulo")), tema::tituloEstilo(16, {.cor = c(tavrel_cores::glifo)}), "tavrel:titulo");
+  _titulo = rotulo(tr(QStringLiteral("titulo")), tema::tituloEstilo(16, {.cor = c(tema::cores::textoClaro)}), "tavrel:titulo");
   cabecalho->addWidget(_titulo, 1, Qt::AlignVCenter);
   auto* fechar = new AcaoIconeTavrel(tr(QStringLiteral("fechar")), [this] { _fechar(); }, Gx::fechar);
   fechar->setObjectName(QStringLiteral("tavrel:fechar"));
@@ -263,9 +263,10 @@ TavrelChat::TavrelChat(bool historico, TavrelApi cliente, TavrelAmbiente ambient
   _rolagem->setStyleSheet(QStringLiteral(
       "QScrollArea { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: #2A4A68; min-height: 28px; border-radius: 3px; }"
+      "QScrollBar::handle:vertical { background: %1; min-height: 28px; border-radius: 3px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                              .arg(tema::corFolha(tema::cores::borda)));
   coluna->addWidget(_rolagem, 1);
 
   // 6. Attachments, the ticket and the input row.
@@ -292,10 +293,13 @@ TavrelChat::TavrelChat(bool historico, TavrelApi cliente, TavrelAmbiente ambient
   _campo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _campo->setFont(tema::corpoEstilo(13.5).fonte);
   _campo->setFixedHeight(64);
-  _campo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1724; color: #EAF6FF; border: 1px solid #2A4A68;"
+  _campo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                        " border-radius: 8px; padding: 2px 4px; }"
-                                       "QPlainTextEdit:focus { border: 1px solid #27E8D2; }"
-                                       "QPlainTextEdit:disabled { color: #9DB3C6; }"));
+                                       "QPlainTextEdit:focus { border: 1px solid %4; }"
+                                       "QPlainTextEdit:disabled { color: %5; }")
+                            .arg(tema::corFolha(tema::cores::campo), tema::corFolha(tema::cores::textoClaro),
+                                 tema::corFolha(tema::cores::borda), tema::corFolha(tema::cores::acento),
+                                 tema::corFolha(tema::cores::textoApagado)));
   QPalette pal = _campo->palette();
   pal.setColor(QPalette::PlaceholderText, c(tema::cores::textoApagado));
   _campo->setPalette(pal);
@@ -352,8 +356,8 @@ QString TavrelChat::subtituloRelato(const TavrelRelato& r, const TavrelTextos& t
 
 void TavrelChat::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), c(tavrel_cores::fundo));
-  p.fillRect(QRect(0, 0, 1, height()), c(tavrel_cores::borda));
+  p.fillRect(rect(), c(tema::cores::superficie));
+  p.fillRect(QRect(0, 0, 1, height()), c(tema::cores::borda));
 }
 
 void TavrelChat::_fechar() {
@@ -642,7 +646,7 @@ void TavrelChat::_atualizar() {
       l->setContentsMargins(4, 0, 0, 0);
       l->setSpacing(8);
       l->addWidget(new GlifoTavrel(a.mime().startsWith(QLatin1String("video/")) ? Gx::replay : Gx::perfil, 18));
-      auto* nome = rotulo(a.nome(), tema::corpoEstilo(13, {.cor = c(tavrel_cores::glifo)}));
+      auto* nome = rotulo(a.nome(), tema::corpoEstilo(13, {.cor = c(tema::cores::textoClaro)}));
       nome->definirMaxLinhas(1);
       l->addWidget(nome, 1, Qt::AlignVCenter);
       auto* remover = new AcaoIconeTavrel(tr(QStringLiteral("remover")),
@@ -656,7 +660,7 @@ void TavrelChat::_atualizar() {
       const auto it = _ticket->find("titulo");
       const QString titulo = it != _ticket->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
       if (!titulo.isEmpty()) {
-        auto* t = rotulo(titulo, tema::corpoEstilo(13.5, {.cor = c(tavrel_cores::glifo), .peso = 650}), "tavrel:ticket");
+        auto* t = rotulo(titulo, tema::corpoEstilo(13.5, {.cor = c(tema::cores::textoClaro), .peso = 650}), "tavrel:ticket");
         t->definirMaxLinhas(3);
         rodape->addWidget(t);
       }
@@ -701,7 +705,7 @@ QWidget* TavrelChat::_construirConversa() {
   if (!_consentiu) {
     auto* cartao = new Cartao("tavrel:consentimento");
     cartao->coluna()->addWidget(rotulo(tr(QStringLiteral("consentimento_titulo")),
-                                      tema::corpoEstilo(14.5, {.cor = c(tavrel_cores::glifo), .peso = 750})));
+                                      tema::corpoEstilo(14.5, {.cor = c(tema::cores::textoClaro), .peso = 750})));
     cartao->coluna()->addWidget(rotulo(tr(QStringLiteral("consentimento_texto")), estilo));
     if (_recusou) {
       auto* recusa = rotulo(tr(QStringLiteral("consentimento_recusado")),

@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> TavrelMidia::folhaDeEscolha(QWidget* context
     if (*rota && (*rota)->ehAtual()) (*rota)->navegador()->fechar(std::any(chave));
   }));
   auto popup = std::make_unique<RotaPopup>(folha, OpcoesPopup{.nome = QStringLiteral("tavrel:midia"),
-                                                              .barreira = QColor(0, 0, 0, 158),
+                                                              .barreira = tema::cor(tema::cores::preto, 158 / 255.0),
                                                               .posicionar = posicoes::inferior(560)});
   *rota = popup.get();
   std::optional<QString> escolha = co_await nav->empurrar<QString>(std::move(popup));

@@ -203,7 +203,7 @@ private:
 struct ParamsIconeQuadrado {
   QString caminho;
   QString sigla;  // short text of the fallback
-  QColor cor = QColor::fromRgba(0xFF27E8D2);
+  QColor cor = QColor::fromRgba(tema::cores::acento);
   double tamanho = 48;
   bool apagado = false;  // drawn at 45 % opacity
 };

@@ -39,7 +39,8 @@ void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double c
   if (!secundario) {
     p.save();
     p.setClipPath(contorno);
-    p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), QColor(255, 255, 255, qRound(255 * 0.16)));
+    const QColor brilho = tema::cor(tema::cores::branco, qRound(255 * 0.16) / 255.0);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), brilho);
     p.restore();
   }
   const double largura = secundario ? 1.4 : 1.2;
@@ -51,7 +52,7 @@ void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double c
 }
 
 void pintarPrismaGiro(QPainter& p, const QRectF& r, double v) {
-  constexpr QRgb cores[3] = {0xFF27E8D2, 0xFFB68CFF, 0xFFFF4FA3};
+  constexpr QRgb cores[3] = {tema::cores::acento, tema::cores::roxo, tema::cores::rosa};
   const QPointF centro = r.center();
   const double raio = std::min(r.width(), r.height()) / 2;
   p.save();
@@ -353,7 +354,7 @@ void toast(QWidget* contexto, const QString& texto, bool erro) {
   rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   auto* painel = new PainelVorane(rotulo,
                                   {.recuo = {14, 10, 14, 10},
-                                   .cor = QColor::fromRgba(erro ? 0xFF3A1220 : 0xFF16304A),
+                                   .cor = QColor::fromRgba(erro ? 0xFF3A1220 : tema::cores::painelEscuro),
                                    .borda = QColor::fromRgba(erro ? tema::cores::erro : tema::cores::acento),
                                    .chanfro = 12,
                                    .opacidade = 0.88},
@@ -411,7 +412,8 @@ std::unique_ptr<Rota> rotaPainel(QWidget* conteudo, const OpcoesAbrirPainel& opc
                                              .chanfro = 12,
                                              .opacidade = 0.97});
   painel->setMaximumWidth(opcoes.largura);
-  auto rota = std::make_unique<RotaPopup>(painel, OpcoesPopup{.barreira = QColor(0, 0, 0, qRound(255 * 0.62)),
+  const QColor barreira = tema::cor(tema::cores::preto, qRound(255 * 0.62) / 255.0);
+  auto rota = std::make_unique<RotaPopup>(painel, OpcoesPopup{.barreira = barreira,
                                                               .dispensavel = opcoes.fechavel,
                                                               .transicao = Transicao::painel(),
                                                               .posicionar = posicoes::centro(12, opcoes.largura, 0.94)});
@@ -699,7 +701,7 @@ public:
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     tema::EstiloTexto e = tema::corpoEstilo(12, {.altura = 1.12,
-                                                 .cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : tema::cores::textoApagado),
+                                                 .cor = tema::cor(selecionada ? tema::cores::branco : tema::cores::textoApagado),
                                                  .peso = 700});
     e.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     auto* texto = new TextoVorane(rotulo.toUpper(), e);
@@ -862,7 +864,8 @@ ChipMoeda::ChipMoeda(ParamsChipMoeda params, QWidget* pai) : ControleVorane(pai)
   l->addWidget(new IconeMoeda(_params.moeda, 20), 0, Qt::AlignVCenter);
   l->addSpacing(6);
   _valor = new TextoVorane(Textos::de(this).n(_params.valor),
-                           tema::tituloEstilo(17, {.cor = QColor::fromRgba(p ? 0xFFE2D4FF : 0xFFC9F6FF), .espaco = 0.4}));
+                           tema::tituloEstilo(17, {.cor = tema::cor(p ? tema::cores::roxoClaro : tema::cores::cianoClaro),
+                                                   .espaco = 0.4}));
   _valor->definirMaxLinhas(1);
   l->addWidget(_valor, 0, Qt::AlignVCenter);
   if (_params.aoTocar) {

@@ -49,11 +49,16 @@ struct CoresBotao {
 };
 
 inline constexpr std::array<CoresBotao, 5> coresBotao{{
-    {{0xFF7FF6E8, 0xFF27E8D2, 0xFF128A86}, 3, 0xFF03201C, 0xFFC8FFF8},  // primario: teal
-    {{0xFFFFE39A, 0xFFFFC65C, 0xFFD98A1C}, 3, 0xFF2A1700, 0xFFFFF1C9},  // ouro: gold
-    {{0xFF16304A, 0xFF0F2133, 0}, 2, 0xFFEAF6FF, 0xFF27E8D2},           // secundario: dark plate, no gloss
-    {{0xFFFF7A7A, 0xFFC33A3A, 0}, 2, 0xFFFFFFFF, 0xFFFFB3B3},           // perigo: red
-    {{0xFFD7C2FF, 0xFFB68CFF, 0xFF6D3FD0}, 3, 0xFF1A0B38, 0xFFEEE5FF},  // prisma: purple
+    // primario: teal
+    {{0xFF7FF6E8, tema::cores::acento, tema::cores::acentoEscuro}, 3, tema::cores::sobreAcento, tema::cores::acentoClaro},
+    // ouro: gold
+    {{0xFFFFE39A, tema::cores::ouro, 0xFFD98A1C}, 3, 0xFF2A1700, 0xFFFFF1C9},
+    // secundario: dark plate, no gloss
+    {{tema::cores::painelEscuro, tema::cores::superficie, 0}, 2, tema::cores::textoClaro, tema::cores::acento},
+    // perigo: red
+    {{0xFFFF7A7A, 0xFFC33A3A, 0}, 2, tema::cores::branco, tema::cores::erroClaro},
+    // prisma: purple
+    {{0xFFD7C2FF, tema::cores::roxo, tema::cores::roxoEscuro}, 3, tema::cores::sobreRoxo, tema::cores::roxoPalido},
 }};
 
 constexpr const CoresBotao& coresDe(EstiloBotao e) { return coresBotao[static_cast<std::size_t>(e)]; }

@@ -712,7 +712,7 @@ void pintarPolegarChanfrado(QPainter& p, const QPointF& centro) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(centro.x() - 9, centro.y() - 9, 18, 18);
-  p.fillPath(tema::caminhoBisel(r.translated(0, 1.5), 3.5), QColor(0, 0, 0, qRound(255 * 0.54)));
+  p.fillPath(tema::caminhoBisel(r.translated(0, 1.5), 3.5), tema::cor(tema::cores::preto, qRound(255 * 0.54) / 255.0));
   p.fillPath(tema::caminhoBisel(r, 3.5), Qt::white);
   p.setPen(QPen(tema::cor(tema::cores::acento), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
@@ -1078,9 +1078,10 @@ CampoVorane::CampoVorane(DecoracaoCampo decoracao, QWidget* pai)
   _editor->setFrame(false);
   _editor->setAttribute(Qt::WA_MacShowFocusRect, false);
   _editor->setStyleSheet(QStringLiteral(
-      "QLineEdit { background: transparent; border: none; padding: 0; color: #EAF6FF;"
-      " selection-background-color: rgba(39, 232, 210, 90); selection-color: #EAF6FF;"
-      " lineedit-password-character: 8226; }"));
+      "QLineEdit { background: transparent; border: none; padding: 0; color: %1;"
+      " selection-background-color: %2; selection-color: %1;"
+      " lineedit-password-character: 8226; }")
+                             .arg(tema::corFolha(tema::cores::textoClaro), tema::corFolha(tema::cores::acento, 90)));
   _editor->setFont(tema::corpoEstilo(15).fonte);
   _editor->installEventFilter(this);
   _editor->setAccessibleName(_decoracao.rotulo);

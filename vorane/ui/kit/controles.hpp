@@ -636,7 +636,7 @@ struct DecoracaoCampo {
 
 namespace controles {
 // The decoration of the kit's text fields: the label `rotulo` (body 14, muted), the character
-// counter (body 11, muted), filled #0B1724, square corners, a #2A4A68 border of width 1, the
+// counter (body 11, muted), filled `campo`, square corners, a `borda` border of width 1, the
 // accent at width 2 when focused.
 DecoracaoCampo campoVorane(const QString& rotulo);
 }  // namespace controles

@@ -352,7 +352,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
     linhaPreco->setSpacing(0);
     linhaPreco->addWidget(new IconeMoeda(QStringLiteral("prismas"), 30), 0, Qt::AlignVCenter);
     linhaPreco->addSpacing(8);
-    auto* valor = new TextoVorane(tx.n(preco), tema::tituloEstilo(30, {.cor = tema::cor(0xFFE2D4FF)}));
+    auto* valor = new TextoVorane(tx.n(preco), tema::tituloEstilo(30, {.cor = tema::cor(tema::cores::roxoClaro)}));
     valor->setObjectName(QStringLiteral("preco"));
     valor->definirMaxLinhas(1);
     valor->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -366,7 +366,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
     if (curto) {
       l->addSpacing(8);
       auto* falta = new TextoVorane(tx.t(QStringLiteral("faltam_prismas"), {{QStringLiteral("n"), tx.n(static_cast<double>(faltam))}}),
-                                    tema::corpoEstilo(14, {.cor = tema::cor(0xFFFF5D5D), .peso = 700}));
+                                    tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::erro), .peso = 700}));
       falta->setObjectName(QStringLiteral("faltam"));
       l->addWidget(falta);
     }

@@ -37,8 +37,8 @@ void pintarCeuReserva(QPainter& p, const QRectF& r) {
   const QPointF centro(r.center().x() - 0.5 * r.width() / 2, r.center().y() - 0.6 * r.height() / 2);
   QRadialGradient g(centro, 1.4 * std::max(r.width(), r.height()) / 2);
   g.setColorAt(0, QColor::fromRgba(0xFF16405A));
-  g.setColorAt(0.5, QColor::fromRgba(0xFF0B1724));
-  g.setColorAt(1, QColor::fromRgba(0xFF060D16));
+  g.setColorAt(0.5, QColor::fromRgba(tema::cores::campo));
+  g.setColorAt(1, QColor::fromRgba(tema::cores::fundo));
   g.setSpread(QGradient::PadSpread);
   p.fillRect(r, g);
 }

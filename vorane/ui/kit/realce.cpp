@@ -114,7 +114,7 @@ std::vector<Gema> gemas(double v, const QPointF& origem, const Destinos& alvos) 
     const QPointF controle((origem.x() + alvo.x()) / 2 + (i - 1.5) * 24, std::min(origem.y(), alvo.y()) - 48);
     const double c = entradaSaida().valueForProgress(t);
     const QPointF ponto = (1 - c) * (1 - c) * origem + 2 * (1 - c) * c * controle + c * c * alvo;
-    const QColor cor = moeda == QLatin1String("prismas") ? QColor::fromRgba(0xFFB68CFF) : QColor::fromRgba(0xFF7FE7FF);
+    const QColor cor = moeda == QLatin1String("prismas") ? tema::cor(tema::cores::roxo) : tema::cor(tema::cores::ciano);
     r.push_back({i, moeda, ponto, 5 + 3 * std::sin(pi * t), cor});
   }
   return r;

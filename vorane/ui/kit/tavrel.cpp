@@ -23,7 +23,7 @@ void encher(ToqueVorane* toque, QWidget* filho) {
 // ---- GlifoTavrel ----
 
 GlifoTavrel::GlifoTavrel(Gx glifo, double tamanho, QWidget* pai)
-    : IconeVorane({.glifo = glifo, .tamanho = tamanho, .cor = tema::cor(tavrel_cores::glifo)}, pai) {}
+    : IconeVorane({.glifo = glifo, .tamanho = tamanho, .cor = tema::cor(tema::cores::textoClaro)}, pai) {}
 
 // ---- EsperaTavrel ----
 
@@ -48,14 +48,14 @@ void EsperaTavrel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRectF r(rect());
   if (_laco.state() != QAbstractAnimation::Running) {
-    p.fillRect(r, tema::cor(tavrel_cores::espera));
+    p.fillRect(r, tema::cor(tema::cores::acento));
     return;
   }
   // A segment of a third of the width runs across a faint track.
-  p.fillRect(r, tema::cor(tavrel_cores::espera, 0.25));
+  p.fillRect(r, tema::cor(tema::cores::acento, 0.25));
   const double v = _laco.currentValue().toDouble();
   const double largura = r.width() / 3;
-  p.fillRect(QRectF(-largura + v * (r.width() + largura), 0, largura, r.height()), tema::cor(tavrel_cores::espera));
+  p.fillRect(QRectF(-largura + v * (r.width() + largura), 0, largura, r.height()), tema::cor(tema::cores::acento));
 }
 
 // ---- PainelTavrel ----
@@ -67,7 +67,7 @@ PainelTavrel::PainelTavrel(std::optional<QString> titulo, QWidget* conteudo, std
   coluna->setContentsMargins(16, 16, 16, 16);
   coluna->setSpacing(0);
   if (titulo) {
-    _titulo = new TextoVorane(*titulo, tema::tituloEstilo(17, {.cor = tema::cor(tavrel_cores::glifo)}));
+    _titulo = new TextoVorane(*titulo, tema::tituloEstilo(17, {.cor = tema::cor(tema::cores::textoClaro)}));
     _titulo->setObjectName(QStringLiteral("tavrel:painel-titulo"));
     coluna->addWidget(_titulo);
     coluna->addSpacing(10);
@@ -86,8 +86,8 @@ void PainelTavrel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath forma = tema::caminhoBisel(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
-  p.fillPath(forma, tema::cor(tavrel_cores::fundo));
-  p.setPen(QPen(tema::cor(tavrel_cores::borda), 1));
+  p.fillPath(forma, tema::cor(tema::cores::superficie));
+  p.setPen(QPen(tema::cor(tema::cores::borda), 1));
   p.drawPath(forma);
 }
 
@@ -101,11 +101,11 @@ LinhaTavrel::LinhaTavrel(QString titulo, std::optional<QString> subtitulo, std::
   auto* l = new QVBoxLayout(coluna);
   l->setContentsMargins(14, 10, 14, 10);
   l->setSpacing(4);
-  auto* t = new TextoVorane(_titulo, tema::corpoEstilo(14.5, {.cor = tema::cor(tavrel_cores::glifo), .peso = 650}));
+  auto* t = new TextoVorane(_titulo, tema::corpoEstilo(14.5, {.cor = tema::cor(tema::cores::textoClaro), .peso = 650}));
   t->setObjectName(QStringLiteral("tavrel:linha-titulo"));
   l->addWidget(t);
   if (_subtitulo) {
-    auto* s = new TextoVorane(*_subtitulo, tema::corpoEstilo(12.5, {.cor = tema::cor(tavrel_cores::glifoAcao)}));
+    auto* s = new TextoVorane(*_subtitulo, tema::corpoEstilo(12.5, {.cor = tema::cor(tema::cores::textoApagado)}));
     s->setObjectName(QStringLiteral("tavrel:linha-subtitulo"));
     l->addWidget(s);
   }
@@ -137,13 +137,13 @@ LinkTavrel::LinkTavrel(std::optional<Gx> glifo, QString texto, std::function<voi
 
 BotaoTavrel::BotaoTavrel(std::function<void()> aoTocar, QString texto, QWidget* pai)
     : ToqueVorane(nullptr, {.aoTocar = std::move(aoTocar), .rotulo = texto, .tamanhoMinimo = 44}, pai), _texto(std::move(texto)) {
-  auto* rotulo = new TextoVorane(_texto, tema::corpoEstilo(14, {.cor = tema::cor(tavrel_cores::glifo), .peso = 700}));
+  auto* rotulo = new TextoVorane(_texto, tema::corpoEstilo(14, {.cor = tema::cor(tema::cores::textoClaro), .peso = 700}));
   rotulo->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   auto* placa = new PainelVorane(rotulo, {.recuo = {12, 10, 12, 10},
-                                          .cor = tema::cor(tavrel_cores::botao),
-                                          .borda = tema::cor(tavrel_cores::bordaBotao),
+                                          .cor = tema::cor(tema::cores::acentoEscuro),
+                                          .borda = tema::cor(tema::cores::acento),
                                           .chanfro = 12,
-                                          .opacidade = tavrel_cores::opacidadeBotao});
+                                          .opacidade = 0.88});
   if (!ativo()) {
     auto* efeito = new QGraphicsOpacityEffect(placa);
     efeito->setOpacity(opacidadeDesligado);
@@ -155,7 +155,7 @@ BotaoTavrel::BotaoTavrel(std::function<void()> aoTocar, QString texto, QWidget* 
 // ---- AcaoIconeTavrel ----
 
 AcaoIconeTavrel::AcaoIconeTavrel(QString dica, std::function<void()> aoTocar, Gx glifo, QWidget* pai)
-    : IconeToque(glifo, {.aoTocar = std::move(aoTocar), .rotulo = std::move(dica), .cor = tema::cor(tavrel_cores::glifoAcao), .tamanho = 22}, pai) {}
+    : IconeToque(glifo, {.aoTocar = std::move(aoTocar), .rotulo = std::move(dica), .cor = tema::cor(tema::cores::textoApagado), .tamanho = 22}, pai) {}
 
 void AcaoIconeTavrel::definirAcao(std::function<void()> aoTocar) {
   ParamsIconeToque p = paramsIcone();

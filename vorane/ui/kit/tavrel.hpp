@@ -23,17 +23,6 @@
 
 class TextoVorane;
 
-namespace tavrel_cores {
-inline constexpr QRgb glifo = 0xFFEAF6FF;
-inline constexpr QRgb glifoAcao = 0xFF9DB3C6;
-inline constexpr QRgb botao = 0xFF128A86;  // at 88 % opacity
-inline constexpr double opacidadeBotao = 0.88;
-inline constexpr QRgb bordaBotao = 0xFF27E8D2;
-inline constexpr QRgb espera = 0xFF27E8D2;
-inline constexpr QRgb fundo = 0xFF0F2133;
-inline constexpr QRgb borda = 0xFF2A4A68;
-}  // namespace tavrel_cores
-
 // A kit glyph in the assistant's light colour.
 class GlifoTavrel final : public IconeVorane {
   Q_OBJECT

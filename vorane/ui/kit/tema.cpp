@@ -41,6 +41,11 @@ QColor misturar(const QColor& a, const QColor& b, double t) {
                           canal(a.alphaF(), b.alphaF()));
 }
 
+QString corFolha(QRgb argb, int alfa) {
+  if (alfa >= 255) return QColor::fromRgba(argb).name();
+  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(argb)).arg(qGreen(argb)).arg(qBlue(argb)).arg(std::max(alfa, 0));
+}
+
 // ---- Fonts and assets ----
 
 QString pastaAssets() {
@@ -382,12 +387,12 @@ void pintarPainel(QPainter& p, const QRectF& r, const QColor& fundo, const QColo
   // The light over the top 45 % and the shade over the bottom 28 % fade into the plain fill, so
   // the plate reads as one surface with no seam across its rows.
   QLinearGradient luz(QPointF(0, r.top()), QPointF(0, r.top() + r.height() * 0.45));
-  luz.setColorAt(0, QColor(255, 255, 255, qRound(255 * 0.045)));
-  luz.setColorAt(1, QColor(255, 255, 255, 0));
+  luz.setColorAt(0, tema::cor(tema::cores::branco, qRound(255 * 0.045) / 255.0));
+  luz.setColorAt(1, tema::cor(tema::cores::branco, 0));
   p.fillRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.45), luz);
   QLinearGradient sombra(QPointF(0, r.top() + r.height() * 0.72), QPointF(0, r.bottom()));
-  sombra.setColorAt(0, QColor(0, 0, 0, 0));
-  sombra.setColorAt(1, QColor(0, 0, 0, qRound(255 * 0.12)));
+  sombra.setColorAt(0, tema::cor(tema::cores::preto, 0));
+  sombra.setColorAt(1, tema::cor(tema::cores::preto, qRound(255 * 0.12) / 255.0));
   p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.72, r.width(), r.height() * 0.28), sombra);
   p.restore();
   // The stroke sits inside the plate: half a line in from the edge.
@@ -498,12 +503,13 @@ const QString& folhaBarras() {
       "QScrollBar { background: transparent; border: none; margin: 0; }"
       "QScrollBar:vertical { width: 6px; }"
       "QScrollBar:horizontal { height: 6px; }"
-      "QScrollBar::handle { background: #2A4A68; border: none; }"
+      "QScrollBar::handle { background: %1; border: none; }"
       "QScrollBar::handle:vertical { min-height: 28px; }"
       "QScrollBar::handle:horizontal { min-width: 28px; }"
       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: transparent; }"
       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
-      "QScrollBar::up-arrow, QScrollBar::down-arrow, QScrollBar::left-arrow, QScrollBar::right-arrow { width: 0; height: 0; background: none; }");
+      "QScrollBar::up-arrow, QScrollBar::down-arrow, QScrollBar::left-arrow, QScrollBar::right-arrow { width: 0; height: 0; background: none; }")
+      .arg(corFolha(cores::borda));
   return folha;
 }
 

@@ -50,7 +50,39 @@ inline constexpr QRgb textoClaro = 0xFFEAF6FF;    // default text colour
 inline constexpr QRgb textoApagado = 0xFF9DB3C6;  // secondary text, disabled and idle icons
 inline constexpr QRgb roxo = 0xFFB68CFF;          // the premium currency
 inline constexpr QRgb rosa = 0xFFFF4FA3;          // particles and spinner accents
+// Shades several screens share.
+inline constexpr QRgb verde = 0xFF58E08F;            // success, ready, online, gains
+inline constexpr QRgb erroClaro = 0xFFFFB3B3;        // text and edges on the red plates
+inline constexpr QRgb vermelhoInimigo = 0xFFFF4F5E;  // enemy health bars and threats in the match
+inline constexpr QRgb laranjaNeutro = 0xFFFFA23F;    // neutral units on the minimap and their bars
+inline constexpr QRgb azul = 0xFF7FC4FF;             // the mail and the idle mode rings
+inline constexpr QRgb azulClaro = 0xFF8FD8FF;        // match notices and the recall ring
+inline constexpr QRgb acentoClaro = 0xFFC8FFF8;      // the light edge of teal plates
+inline constexpr QRgb ciano = 0xFF7FE7FF;            // the lumens currency
+inline constexpr QRgb cianoClaro = 0xFFC9F6FF;       // amounts and prices in lumens
+inline constexpr QRgb roxoClaro = 0xFFE2D4FF;        // amounts and prices in prisms
+inline constexpr QRgb roxoPalido = 0xFFEEE5FF;       // the light end and edge of the prism plate
+inline constexpr QRgb roxoEscuro = 0xFF6D3FD0;       // the dark end of the prism plate
+inline constexpr QRgb sobreRoxo = 0xFF1A0B38;        // text and marks on the prism plate
+inline constexpr QRgb bronze = 0xFFB7802A;           // bronze rims and frames (calendar days, room slots)
+inline constexpr QRgb branco = 0xFFFFFFFF;           // white: gloss, highlights, marks on colour
+inline constexpr QRgb preto = 0xFF000000;            // black: veils, shadows and scrims
+inline constexpr QRgb fundoProfundo = 0xFF050B14;    // veils and strips over art, below the screen background
+inline constexpr QRgb quasePreto = 0xFF02060D;       // the outer dark of the intro and the studio vignette
+inline constexpr QRgb cartao = 0xFF0A1622;           // cards, boxes and glass laid translucent over art
+inline constexpr QRgb fundoAcervo = 0xFF0A1220;      // behind collection items: emote tiles, the veil on a profile background
+inline constexpr QRgb noite = 0xFF081420;            // the mode circle's disc, empty team slots
+inline constexpr QRgb marinho = 0xFF0D2140;          // round badge discs (the match accept ring, the mode circle)
+inline constexpr QRgb placaHud = 0xFF07121B;         // match HUD plates: round buttons, the emote wheel, the shop's slots
+inline constexpr QRgb caixaHud = 0xFF07131F;         // match HUD boxes: the desktop bar, tactical buttons
+inline constexpr QRgb selecao = 0xFF123A46;          // background of the selected or own row
+inline constexpr QRgb fundoAcento = 0xFF0C2A33;      // teal-tinted plates: today's calendar day, lumens offers
+inline constexpr QRgb fundoOuro = 0xFF2B2210;        // gold-tinted plates: the month's last day, featured offers
+inline constexpr QRgb violeta = 0xFF1D1830;          // premium plates: the pass's premium track, prism offers
 }  // namespace cores
+
+// `argb` with its alpha replaced by `alfa` (0..255), for a token where a QRgb is kept.
+constexpr QRgb comAlfa(QRgb argb, int alfa) { return (argb & 0xFFFFFFu) | (static_cast<QRgb>(alfa & 0xFF) << 24); }
 
 // `argb` with its opacity multiplied by `opacidade`.
 QColor cor(QRgb argb, double opacidade = 1.0);
@@ -58,6 +90,9 @@ QColor cor(QRgb argb, double opacidade = 1.0);
 QColor comOpacidade(QColor c, double opacidade);
 // The colour `t` of the way from `a` to `b`, every channel (opacity too) mixed linearly.
 QColor misturar(const QColor& a, const QColor& b, double t);
+// `argb` as a style sheet writes it: "#rrggbb", or "rgba(r, g, b, alfa)" when `alfa` (0..255) is
+// below 255.
+QString corFolha(QRgb argb, int alfa = 255);
 
 // ---- Fonts and assets ----
 

@@ -474,7 +474,7 @@ void _PilulaDeNovas::paintEvent(QPaintEvent*) {
   // Soft shadow, 2 px down.
   for (int i = 3; i >= 1; --i) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 0x55 / (i + 1)));
+    p.setBrush(tema::cor(tema::cores::preto, 0x55 / (i + 1) / 255.0));
     p.drawRoundedRect(caixa.translated(0, 2).adjusted(-i, -i + 1, i, i), 16 + i, 16 + i);
   }
   p.setBrush(_tema.superficie);

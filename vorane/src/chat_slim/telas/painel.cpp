@@ -597,7 +597,7 @@ QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, ParamsPainelChat params, QP
   auto* painel = new PainelChatSlim(std::move(params));
   OpcoesPopup opcoes;
   opcoes.nome = QStringLiteral("chat-slim");
-  opcoes.barreira = QColor(0, 0, 0, 0x99);
+  opcoes.barreira = tema::cor(tema::cores::preto, 0x99 / 255.0);
   opcoes.dispensavel = true;
   opcoes.posicionar = [](const Rota& rota, const QWidget&) {
     const QSize s = PainelChatSlim::tamanho(rota.width(), rota.height());

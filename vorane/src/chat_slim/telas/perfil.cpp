@@ -111,7 +111,7 @@ QCoro::Task<bool> acoesRapidasDaFala(QWidget* contexto, AcoesDoJogadorSlim acoes
 
   OpcoesPopup opcoes;
   opcoes.nome = QStringLiteral("chat-slim-acoes");
-  opcoes.barreira = QColor(0, 0, 0, 0x99);
+  opcoes.barreira = tema::cor(tema::cores::preto, 0x99 / 255.0);
   opcoes.posicionar = posicoes::inferior(560, 0.8);
   auto rota = std::make_unique<RotaPopup>(new Folha(t, conteudo), std::move(opcoes));
   *alvo = rota.get();

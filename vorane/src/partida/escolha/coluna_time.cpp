@@ -33,7 +33,7 @@ constexpr double kGap = 6;
 }  // namespace
 
 ColunaTime::ColunaTime(ParamsColuna params, QWidget* pai) : QWidget(pai), _params(std::move(params)) {
-  _botaoFrases = new IconeToque(Gx::chat, {.cor = QColor::fromRgba(cores_escolha::teal), .tamanho = 22}, this);
+  _botaoFrases = new IconeToque(Gx::chat, {.cor = QColor::fromRgba(tema::cores::acento), .tamanho = 22}, this);
   definir(_params);
 }
 
@@ -53,16 +53,16 @@ EstadoSlot ColunaTime::estadoSlot(const Json& m, int i, const ParamsColuna& p) {
   const bool draft = p.modo == QLatin1String("draft");
   if (std::find(p.daVez.begin(), p.daVez.end(), e.slot) != p.daVez.end()) e.ativo = true;
   else if (!draft) e.ativo = e.eu && !e.travado;
-  const QColor apagado = QColor::fromRgba(cores_escolha::apagado);
-  const QColor claro = QColor::fromRgba(cores_escolha::claro);
-  const QColor ouro = QColor::fromRgba(cores_escolha::ouro);
+  const QColor apagado = QColor::fromRgba(tema::cores::textoApagado);
+  const QColor claro = QColor::fromRgba(tema::cores::textoClaro);
+  const QColor ouro = QColor::fromRgba(tema::cores::ouro);
   if (p.ocultar) {
     e.status = t.t(e.travado ? QStringLiteral("es_pronto") : QStringLiteral("es_selecionando"));
     e.corStatus = apagado;
     e.placaOculta = true;
   } else if (draft && e.ativo) {
     e.status = t.t(p.aliados ? QStringLiteral("es_selecionando") : QStringLiteral("es_proximo"));
-    e.corStatus = QColor::fromRgba(p.aliados ? cores_escolha::ouro : cores_escolha::rosa);
+    e.corStatus = QColor::fromRgba(p.aliados ? tema::cores::ouro : tema::cores::rosa);
     e.retrato = sugestao;
     e.apagado = true;
   } else if (draft && !heroi && !sugestao) {
@@ -87,7 +87,7 @@ EstadoSlot ColunaTime::estadoSlot(const Json& m, int i, const ParamsColuna& p) {
     e.corStatus = ouro;
   } else {
     e.status = t.t(QStringLiteral("es_sugerindo"));
-    e.corStatus = QColor::fromRgba(cores_escolha::teal);
+    e.corStatus = QColor::fromRgba(tema::cores::acento);
     e.retrato = heroi;
     e.apagado = true;
   }
@@ -154,7 +154,7 @@ void ColunaTime::definir(ParamsColuna params) {
                                  [[maybe_unused]] auto t = abrirFrasesEscolha(eu, eu->_params.falar);
                                },
                            .rotulo = t.t(QStringLiteral("es_frases")),
-                           .cor = QColor::fromRgba(cores_escolha::teal),
+                           .cor = QColor::fromRgba(tema::cores::acento),
                            .tamanho = 22});
   }
   posicionar();
@@ -192,7 +192,7 @@ void ColunaTime::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const int time = this->time();
-  const QColor corTime = cores_escolha::doTime(time);
+  const QColor corTime = escolha::corDoTime(time);
   const bool esq = _params.aliados;
   const TP tp(_params.lingua);
   // Header.
@@ -212,7 +212,7 @@ void ColunaTime::paintEvent(QPaintEvent*) {
     const double a = std::clamp(r.height() - 8, 30.0, 54.0);
     p.save();
     p.translate(r.topLeft());
-    VidroPintor{.cor = e.destaque ? QColor::fromRgba(cores_escolha::ouro) : corTime,
+    VidroPintor{.cor = e.destaque ? QColor::fromRgba(tema::cores::ouro) : corTime,
                 .corte = 8,
                 .opacidade = 0.66,
                 .faixa = e.destaque,
@@ -248,7 +248,7 @@ void ColunaTime::paintEvent(QPaintEvent*) {
     const bool segundos = _params.aliados && e.eu && e.ativo;
     const QString numero = QString::number(_params.segundos);
     const auto estSeg = tema::tituloEstilo(
-        16, {.cor = QColor::fromRgba(_params.segundos > 5 ? cores_escolha::teal : cores_escolha::vermelho)});
+        16, {.cor = QColor::fromRgba(_params.segundos > 5 ? tema::cores::acento : tema::cores::erro)});
     if (segundos) largura -= tema::larguraTexto(estSeg, numero) + 4;
     auto estStatus = tema::tituloEstilo(12.5, {.cor = e.corStatus, .espaco = 0.8});
     const Qt::Alignment al = esq ? Qt::AlignLeft : Qt::AlignRight;
@@ -261,10 +261,10 @@ void ColunaTime::paintEvent(QPaintEvent*) {
     if (e.cadeado) {
       const double tw = std::min(larguraStatus, tema::larguraTexto(estStatus, st));
       const double xc = esq ? xTexto + tw + 3 : xTexto + largura - tw - 3 - 11;
-      icones::desenhar(p, Gx::cadeado, QRectF(xc, yStatus + 2.5, 11, 11), QColor::fromRgba(cores_escolha::ouro));
+      icones::desenhar(p, Gx::cadeado, QRectF(xc, yStatus + 2.5, 11, 11), QColor::fromRgba(tema::cores::ouro));
     }
     const auto est2 = tema::corpoEstilo(
-        11, {.cor = QColor::fromRgba(e.eu ? cores_escolha::ouro : cores_escolha::apagado), .peso = e.eu ? 800 : 500});
+        11, {.cor = QColor::fromRgba(e.eu ? tema::cores::ouro : tema::cores::textoApagado), .peso = e.eu ? 800 : 500});
     const auto l2 = tema::diagramar(est2, e.segundaLinha, std::max(1.0, largura), 1);
     tema::desenharTexto(p, QRectF(xTexto, yStatus + 17, largura, 15), est2, l2.empty() ? QString() : l2.front(),
                         al | Qt::AlignVCenter, 1);
@@ -277,13 +277,13 @@ void ColunaTime::paintEvent(QPaintEvent*) {
   if (_params.aliados && _params.falar) {
     const QRectF linha(52, height() - kLinhaChat, width() - 52, kLinhaChat);
     if (_params.chat.empty()) {
-      const auto est = tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(cores_escolha::apagado)});
+      const auto est = tema::corpoEstilo(10.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)});
       tema::desenharTexto(p, linha, est, Textos::de(QLocale(_params.lingua)).t(QStringLiteral("es_frases_dica")),
                           Qt::AlignLeft | Qt::AlignVCenter, 2);
     } else {
       const Json& m = _params.chat.back();
       const QString nome = escolha::texto(m, "nome") + QStringLiteral(": ");
-      const auto estNome = tema::corpoEstilo(11, {.cor = QColor::fromRgba(cores_escolha::teal), .peso = 800});
+      const auto estNome = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::acento), .peso = 800});
       const auto est = tema::corpoEstilo(11);
       const double wn = std::min(linha.width(), tema::larguraTexto(estNome, nome));
       tema::desenharTexto(p, QRectF(linha.x(), linha.y() + 6, wn + 1, 16), estNome, nome, Qt::AlignLeft | Qt::AlignTop, 1);
@@ -353,16 +353,16 @@ QWidget* montarFrasesEscolha(const QString& lingua, std::function<void(const QSt
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);
   col->addWidget(new CabecalhoPainel(t.t(QStringLiteral("es_frases_titulo")),
-                                     new IconeVorane({.glifo = Gx::chat, .tamanho = 24, .cor = QColor::fromRgba(cores_escolha::teal)})));
+                                     new IconeVorane({.glifo = Gx::chat, .tamanho = 24, .cor = QColor::fromRgba(tema::cores::acento)})));
   auto* fluxo = new FluxoChips;
   for (const FraseRapida* f : frasesDoSeletor()) {
     const bool escolha = f->grupo == "escolha";
     const QString texto = em(f->texto, lingua);
-    auto* rotulo = new TextoVorane(texto, tema::corpoEstilo(13.5, {.altura = 1.3, .cor = QColor::fromRgba(cores_escolha::claro), .peso = 700}));
-    QColor borda = QColor::fromRgba(escolha ? cores_escolha::teal : cores_escolha::ouro);
+    auto* rotulo = new TextoVorane(texto, tema::corpoEstilo(13.5, {.altura = 1.3, .cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 700}));
+    QColor borda = QColor::fromRgba(escolha ? tema::cores::acento : tema::cores::ouro);
     borda.setAlphaF(escolha ? 0.5 : 0.6);
     auto* painel = new PainelVorane(rotulo, {.recuo = QMargins(12, 9, 12, 9),
-                                             .cor = QColor::fromRgba(escolha ? 0xFF0F2133 : 0xFF16304A),
+                                             .cor = tema::cor(escolha ? tema::cores::superficie : tema::cores::painelEscuro),
                                              .borda = borda,
                                              .chanfro = 7,
                                              .opacidade = 0.88});

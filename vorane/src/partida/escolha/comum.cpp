@@ -41,12 +41,12 @@ void VidroPintor::paint(QPainter& p, QSizeF t) const {
   const QPainterPath forma = contorno(t, corte);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  QColor fundo(10, 22, 34);
+  QColor fundo = tema::cor(tema::cores::cartao);
   fundo.setAlphaF(std::clamp(opacidade, 0.0, 1.0));
   p.fillPath(forma, fundo);
   p.save();
   p.setClipPath(forma);
-  p.fillRect(QRectF(0, 0, t.width(), 0.42 * t.height()), QColor(255, 255, 255, qRound(0.04 * 255)));
+  p.fillRect(QRectF(0, 0, t.width(), 0.42 * t.height()), tema::cor(tema::cores::branco, qRound(0.04 * 255) / 255.0));
   if (ativo) {
     QColor tinta = cor;
     tinta.setAlphaF(0.14);
@@ -134,7 +134,7 @@ void IconeTile::definir(QString heroi, std::optional<QString> skin, bool cinza) 
 
 QColor IconeTile::cor(const QString& heroi) {
   const std::string id = heroi.toStdString();
-  if (!herois::heroiExiste(id)) return QColor::fromRgba(cores_escolha::ardosia);
+  if (!herois::heroiExiste(id)) return QColor::fromRgba(tema::cores::borda);
   return QColor::fromRgba(herois::heroiPorId(id).cor);
 }
 
@@ -180,7 +180,7 @@ void IconeTile::pintar(QPainter& p, const QRectF& caixa, const QString& heroi, c
     QColor fundo = cor(heroi);
     fundo.setAlphaF(0.35);
     q.fillRect(r, fundo);
-    const auto estilo = tema::tituloEstilo(20, {.cor = QColor::fromRgba(cores_escolha::claro)});
+    const auto estilo = tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::textoClaro)});
     QFont f = estilo.fonte;
     f.setPixelSize(std::max(6, static_cast<int>(std::min(20.0, r.height() * 0.5))));
     q.setFont(f);
@@ -249,7 +249,7 @@ void IconePapelSelo::paintEvent(QPaintEvent*) {
 
 namespace {
 tema::EstiloTexto estiloBalao() {
-  return tema::corpoEstilo(12, {.altura = 1.15, .cor = QColor::fromRgba(cores_escolha::claro), .peso = 700});
+  return tema::corpoEstilo(12, {.altura = 1.15, .cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 700});
 }
 }  // namespace
 
@@ -312,7 +312,7 @@ void BalaoFala::paintEvent(QPaintEvent*) {
   p.translate(0, -height() / 2.0);
   const QPainterPath forma = contorno(size());
   p.fillPath(forma, QColor::fromRgba(0xF0283C52));
-  QColor borda = QColor::fromRgba(cores_escolha::teal);
+  QColor borda = QColor::fromRgba(tema::cores::acento);
   borda.setAlphaF(0.55);
   p.setPen(QPen(borda, 1));
   p.drawPath(forma);
@@ -392,7 +392,8 @@ constexpr std::array<TextoL, 6> nomesPapeis{{
     {"Atirador", "Marksman", "シューター"},
     {"Tecelão", "Weaver", "ウィーヴァー"},
 }};
-constexpr std::array<QRgb, 6> coresPapeis{0xFFFFC65C, 0xFFFF8A4C, 0xFFFF5D7A, 0xFFB68CFF, 0xFF7FE7FF, 0xFF58E08F};
+constexpr std::array<QRgb, 6> coresPapeis{tema::cores::ouro, 0xFFFF8A4C, 0xFFFF5D7A,
+                                          tema::cores::roxo, tema::cores::ciano, tema::cores::verde};
 
 struct LinhaHeroi {
   std::string_view id;

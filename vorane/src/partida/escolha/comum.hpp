@@ -12,6 +12,7 @@
 #include "base.hpp"
 #include "dados/herois.hpp"
 #include "src/partida/leitura_partida.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QColor>
 #include <QImage>
@@ -143,25 +144,13 @@ private:
   bool _entrou = false;
 };
 
-// The colours of the match screens.
-namespace cores_escolha {
-inline constexpr QRgb ouro = 0xFFFFC65C;
-inline constexpr QRgb teal = 0xFF27E8D2;
-inline constexpr QRgb rosa = 0xFFFF4FA3;
-inline constexpr QRgb vermelho = 0xFFFF5D5D;
-inline constexpr QRgb verde = 0xFF58E08F;
-inline constexpr QRgb claro = 0xFFEAF6FF;
-inline constexpr QRgb apagado = 0xFF9DB3C6;
-inline constexpr QRgb ardosia = 0xFF2A4A68;
-inline constexpr QRgb fundo = 0xFF060D16;
-// Team 0 teal, team 1 pink.
-inline QColor doTime(int time) { return QColor::fromRgba(time == 1 ? rosa : teal); }
-}  // namespace cores_escolha
-
 namespace escolha {
 
 // Whether a list of ids holds an id.
 inline bool contem(const std::vector<QString>& l, const QString& v) { return std::find(l.begin(), l.end(), v) != l.end(); }
+
+// Team 0 teal, team 1 pink.
+inline QColor corDoTime(int time) { return QColor::fromRgba(time == 1 ? tema::cores::rosa : tema::cores::acento); }
 
 // Reading room values: a field of the wrong type counts as absent.
 QString texto(const Json& m, const char* chave);

@@ -102,13 +102,13 @@ protected:
     const int s = _tela._segundos();
     // Countdown.
     const auto estNum = tema::tituloEstilo(
-        28, {.cor = QColor::fromRgba(s <= 5 ? cores_escolha::vermelho : cores_escolha::ouro)});
+        28, {.cor = QColor::fromRgba(s <= 5 ? tema::cores::erro : tema::cores::ouro)});
     const QString numero = QString::number(s);
     const double wc = std::max(56.0, tema::larguraTexto(estNum, numero) + 20);
     const QRectF caixa(width() - wc, 0, wc, height());
-    QColor fundo = QColor::fromRgba(cores_escolha::fundo);
+    QColor fundo = QColor::fromRgba(tema::cores::fundo);
     fundo.setAlphaF(0.6);
-    QColor borda = QColor::fromRgba(s <= 5 ? cores_escolha::vermelho : cores_escolha::ouro);
+    QColor borda = QColor::fromRgba(s <= 5 ? tema::cores::erro : tema::cores::ouro);
     if (s > 5) borda.setAlphaF(0.7);
     p.setBrush(fundo);
     p.setPen(QPen(borda, 1.5));
@@ -125,7 +125,7 @@ protected:
     // Title block.
     const double esquerda = _tela.voltar() ? 56 : 0;
     const QRectF bloco(esquerda, 0, std::max(1.0, direita - esquerda - 8), height());
-    auto estTitulo = tema::tituloEstilo(19, {.cor = QColor::fromRgba(cores_escolha::claro), .espaco = 2});
+    auto estTitulo = tema::tituloEstilo(19, {.cor = QColor::fromRgba(tema::cores::textoClaro), .espaco = 2});
     estTitulo.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     const double tw = tema::larguraTexto(estTitulo, topo.titulo);
     if (tw > bloco.width() && tw > 0) estTitulo.fonte.setPixelSize(std::max(6, static_cast<int>(19 * bloco.width() / tw)));
@@ -147,7 +147,7 @@ private:
     const auto bans = _tela._bans();
     const int n = static_cast<int>(bans.size());
     const int k = _tela.slotsBans();
-    auto est = tema::tituloEstilo(11.5, {.cor = QColor::fromRgba(cores_escolha::vermelho), .espaco = 1.5});
+    auto est = tema::tituloEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::erro), .espaco = 1.5});
     est.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     const QString rotulo = t.t(QStringLiteral("es_banidos")).toUpper();
     const double wr = tema::larguraTexto(est, rotulo);
@@ -167,11 +167,11 @@ private:
         IconeTile::pintar(p, r, Arte::idValido(bans[i]) ? bans[i] : QString(), std::nullopt, false, this);
         p.restore();
         icones::desenhar(p, Gx::fechar, QRectF(r.center().x() - 10, r.center().y() - 10, 20, 20),
-                         QColor::fromRgba(cores_escolha::vermelho));
+                         QColor::fromRgba(tema::cores::erro));
       } else {
-        QColor f = QColor::fromRgba(cores_escolha::fundo);
+        QColor f = QColor::fromRgba(tema::cores::fundo);
         f.setAlphaF(0.5);
-        QColor b = QColor::fromRgba(cores_escolha::vermelho);
+        QColor b = QColor::fromRgba(tema::cores::erro);
         b.setAlphaF(0.45);
         p.setBrush(f);
         p.setPen(QPen(b, 1));
@@ -214,7 +214,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fundo = QColor::fromRgba(cores_escolha::fundo);
+    QColor fundo = QColor::fromRgba(tema::cores::fundo);
     fundo.setAlphaF(0.85);
     p.fillRect(rect(), fundo);
     const QString lingua = linguaDe(&_tela);
@@ -227,17 +227,17 @@ protected:
     else IconeTile::pintar(p, r, _heroi, std::nullopt, false, this);
     const double x = r.right() + 6;
     const double w = std::max(1.0, _fimMeio - x);
-    const auto estNome = tema::tituloEstilo(17, {.cor = QColor::fromRgba(cores_escolha::ouro)});
+    const auto estNome = tema::tituloEstilo(17, {.cor = QColor::fromRgba(tema::cores::ouro)});
     const QString nome = existe ? escolha::em(h.nome, lingua) : _heroi;
     const auto ln = tema::diagramar(estNome, nome, w, 1);
     tema::desenharTexto(p, QRectF(x, 8, w, 22), estNome, ln.empty() ? QString() : ln.front(), Qt::AlignLeft | Qt::AlignVCenter, 1);
-    p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(cores_escolha::ouro));
+    p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(tema::cores::ouro));
     if (!existe) {
       if (_dificuldade->isVisible()) _dificuldade->hide();
       return;
     }
     const auto estTit = tema::corpoEstilo(11);
-    const auto estPapel = tema::corpoEstilo(11, {.cor = QColor::fromRgba(cores_escolha::teal)});
+    const auto estPapel = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::acento)});
     const QString papel = escolha::nomePapel(h.papel, lingua);
     const double wp = tema::larguraTexto(estPapel, papel);
     const double reserva = 5 + 12 + 3 + wp + 5 + 13;
@@ -253,7 +253,7 @@ protected:
     xx += wp + 5;
     const int dificuldade = std::clamp(h.dificuldade, 1, 3);
     for (int i = 0; i < 3; ++i)
-      p.fillRect(QRectF(xx + i * 5, y + 6.5, 3, 3), QColor::fromRgba(i < dificuldade ? cores_escolha::ouro : cores_escolha::ardosia));
+      p.fillRect(QRectF(xx + i * 5, y + 6.5, 3, 3), QColor::fromRgba(i < dificuldade ? tema::cores::ouro : tema::cores::borda));
     const QString rotulo = Textos::de(QLocale(lingua)).t(QStringLiteral("es_dificuldade"), {{QStringLiteral("n"), QString::number(dificuldade)}});
     if (_dificuldade->accessibleName() != rotulo) _dificuldade->setAccessibleName(rotulo);
     const QRect caixa = QRectF(xx, y + 6.5, 13, 3).toAlignedRect();
@@ -306,13 +306,13 @@ private:
   protected:
     void paintEvent(QPaintEvent*) override {
       QPainter p(this);
-      p.fillRect(rect(), QColor::fromRgba(cores_escolha::fundo));
+      p.fillRect(rect(), QColor::fromRgba(tema::cores::fundo));
       tema::desenharTexto(p, QRectF(rect()), estilo(), _t, Qt::AlignCenter, 1);
     }
 
   private:
     static tema::EstiloTexto estilo() {
-      return tema::corpoEstilo(9, {.altura = 1.3, .cor = QColor::fromRgba(cores_escolha::claro), .peso = 800});
+      return tema::corpoEstilo(9, {.altura = 1.3, .cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 800});
     }
     QString _t;
   };
@@ -384,15 +384,15 @@ void FundoEscolha::paintEvent(QPaintEvent*) {
   }
   p.setOpacity(1);
   QLinearGradient g(0, 0, width(), 0);
-  g.setColorAt(0, QColor::fromRgba(0xFA060D16));
-  g.setColorAt(0.3, QColor::fromRgba(0xDF060D16));
-  g.setColorAt(0.68, QColor::fromRgba(0x65060D16));
-  g.setColorAt(1, QColor::fromRgba(0xDB060D16));
+  g.setColorAt(0, tema::cor(tema::cores::fundo, 0xFA / 255.0));
+  g.setColorAt(0.3, tema::cor(tema::cores::fundo, 0xDF / 255.0));
+  g.setColorAt(0.68, tema::cor(tema::cores::fundo, 0x65 / 255.0));
+  g.setColorAt(1, tema::cor(tema::cores::fundo, 0xDB / 255.0));
   p.fillRect(rect(), g);
   const QPointF c(width() / 2.0, 0.52 * height());
-  QColor teal = QColor::fromRgba(cores_escolha::teal);
+  QColor teal = QColor::fromRgba(tema::cores::acento);
   teal.setAlphaF(0.12);
-  QColor ouro = QColor::fromRgba(cores_escolha::ouro);
+  QColor ouro = QColor::fromRgba(tema::cores::ouro);
   ouro.setAlphaF(0.08);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(teal, 1.2));
@@ -411,7 +411,7 @@ EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs
       podeSair(static_cast<bool>(sair_)), _enviar(std::move(enviar_)), _sair(std::move(sair_)) {
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(cores_escolha::fundo));
+  pal.setColor(QPalette::Window, QColor::fromRgba(tema::cores::fundo));
   setPalette(pal);
   for (const auto& h : herois::tabelaHerois) _herois.push_back(&h);
 
@@ -434,7 +434,7 @@ EscolhaTela::EscolhaTela(Json sala_, int slot_, Enviar enviar_, qint64 chegadaMs
   if (_sair) {
     QPointer<EscolhaTela> eu(this);
     _voltar = new BotaoIcone({.icone = Gx::voltar,
-                              .cor = QColor::fromRgba(cores_escolha::claro),
+                              .cor = QColor::fromRgba(tema::cores::textoClaro),
                               .rotulo = TP(linguaDe(this)).voltar(),
                               .aoTocar = [eu] { if (eu) eu->sair(); },
                               .tamanho = 48},
@@ -654,10 +654,10 @@ EscolhaTela::Topo EscolhaTela::topo() const {
     const QString titulo = t.t(ban ? QStringLiteral("es_banir_titulo") : QStringLiteral("es_selecione")).toUpper();
     if (_minhaVez())
       return {titulo, t.t(ban ? QStringLiteral("es_sua_vez_banir") : QStringLiteral("es_sua_vez")),
-              QColor::fromRgba(cores_escolha::teal)};
+              QColor::fromRgba(tema::cores::acento)};
     const bool nosso = escolha::inteiro(*d, "time") == _meuTime();
     return {titulo, t.t(nosso ? QStringLiteral("es_vez_aliados") : QStringLiteral("es_vez_rivais")),
-            QColor::fromRgba(nosso ? cores_escolha::ouro : cores_escolha::rosa)};
+            QColor::fromRgba(nosso ? tema::cores::ouro : tema::cores::rosa)};
   }
   if (modo == QLatin1String("aleatoria")) return {tp.aleatoriaTitulo().toUpper(), std::nullopt, QColor()};
   return {t.t(QStringLiteral("es_selecione")).toUpper(), std::nullopt, QColor()};

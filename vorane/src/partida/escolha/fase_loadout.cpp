@@ -25,7 +25,13 @@
 
 namespace {
 
-using namespace cores_escolha;
+using tema::cores::acento;
+using tema::cores::borda;
+using tema::cores::erro;
+using tema::cores::fundo;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
+using tema::cores::textoClaro;
 
 QString inicial(const QString& nome) { return nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(); }
 using escolha::contem;
@@ -87,8 +93,8 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(cor(0xFF0B1724));
-    p.setPen(QPen(cor(_aberta ? ouro : ardosia), _aberta ? 2 : 1));
+    p.setBrush(cor(tema::cores::campo));
+    p.setPen(QPen(cor(_aberta ? ouro : borda), _aberta ? 2 : 1));
     p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
 
@@ -104,7 +110,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(QPen(cor(ardosia), 1));
+    p.setPen(QPen(cor(borda), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
@@ -125,9 +131,9 @@ ToqueVorane* seletor(std::function<void()> acao, QWidget* icone, const QString& 
   auto* l = new QVBoxLayout(col);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(3);
-  l->addWidget(textoLinha(legenda.toUpper(), tema::corpoEstilo(9, {.cor = cor(apagado), .peso = 700}), Qt::AlignHCenter | Qt::AlignTop));
+  l->addWidget(textoLinha(legenda.toUpper(), tema::corpoEstilo(9, {.cor = cor(textoApagado), .peso = 700}), Qt::AlignHCenter | Qt::AlignTop));
   l->addWidget(icone, 0, Qt::AlignHCenter);
-  l->addWidget(textoLinha(nome, tema::corpoEstilo(11, {.cor = cor(claro), .peso = 700}), Qt::AlignHCenter | Qt::AlignTop));
+  l->addWidget(textoLinha(nome, tema::corpoEstilo(11, {.cor = cor(textoClaro), .peso = 700}), Qt::AlignHCenter | Qt::AlignTop));
   col->setAttribute(Qt::WA_TransparentForMouseEvents);
   return new ToqueVorane(col, {.aoTocar = std::move(acao), .rotulo = acessivel, .dica = acessivel});
 }
@@ -146,7 +152,7 @@ EmPe::EmPe(QWidget* pai) : QWidget(pai) {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   _nome = textoLinha(QString(), tema::tituloEstilo(13));
-  _sub = textoLinha(QString(), tema::corpoEstilo(10, {.cor = cor(apagado)}));
+  _sub = textoLinha(QString(), tema::corpoEstilo(10, {.cor = cor(textoApagado)}));
   v->addWidget(_nome);
   v->addWidget(_sub);
   l->addWidget(linhas, 1);
@@ -179,7 +185,7 @@ void EmPe::definir(const Json& jogador, bool destaque, std::optional<Json> fala,
     }
   }
   // Name plate.
-  _placa->definir({.cor = cor(destaque ? ouro : ardosia), .corte = 6, .opacidade = 0.8, .faixa = destaque});
+  _placa->definir({.cor = cor(destaque ? ouro : borda), .corte = 6, .opacidade = 0.8, .faixa = destaque});
   const auto spell = escolha::idSeguro(jogador, "spell");
   if (spell != _centelha || !!_iconeCentelha != spell.has_value()) {
     _centelha = spell;
@@ -196,7 +202,7 @@ void EmPe::definir(const Json& jogador, bool destaque, std::optional<Json> fala,
   const QString nomeHeroi = heroiTexto ? escolha::em(herois::heroiPorId(heroiTexto->toStdString()).nome, lingua)
                                        : tx.t(QStringLiteral("es_selecionando"));
   _nome->definirTexto(nomeHeroi);
-  _nome->definirEstilo(destaque ? tema::tituloEstilo(15, {.cor = cor(ouro)}) : tema::tituloEstilo(13, {.cor = cor(claro)}));
+  _nome->definirEstilo(destaque ? tema::tituloEstilo(15, {.cor = cor(ouro)}) : tema::tituloEstilo(13, {.cor = cor(textoClaro)}));
   QString sub = escolha::texto(jogador, "nome");
   if (destaque && skin) {
     const QString n = Cosmeticos::nomeSkin(*skin, lingua);
@@ -220,7 +226,7 @@ QString EmPe::linhaSub() const { return _sub->texto(); }
 void EmPe::paintEvent(QPaintEvent*) {
   if (_figura) return;
   QPainter p(this);
-  tema::desenharTexto(p, QRectF(rect()).adjusted(0, 0, 0, -30), tema::tituloEstilo(std::clamp(height() * 0.25, 24.0, 96.0), {.cor = cor(ardosia)}),
+  tema::desenharTexto(p, QRectF(rect()).adjusted(0, 0, 0, -30), tema::tituloEstilo(std::clamp(height() * 0.25, 24.0, 96.0), {.cor = cor(borda)}),
                       QStringLiteral("?"), Qt::AlignCenter, 1);
 }
 
@@ -391,7 +397,7 @@ std::vector<std::optional<QString>> FaseLoadout::quadradosItens() const {
   return r;
 }
 
-QColor FaseLoadout::corRelogio() const { return cor(_p.segundos < 6 ? vermelho : ouro); }
+QColor FaseLoadout::corRelogio() const { return cor(_p.segundos < 6 ? erro : ouro); }
 
 double FaseLoadout::alturaFaixa() const { return std::clamp(0.29 * height(), 100.0, 124.0); }
 
@@ -408,8 +414,8 @@ FaseLoadout::FaseLoadout(QWidget* pai) : QWidget(pai) {
   auto* b = new QVBoxLayout(bloco);
   b->setContentsMargins(0, 0, 0, 0);
   b->setSpacing(0);
-  _titulo = textoLinha(QString(), tema::tituloEstilo(18, {.cor = cor(claro)}));
-  _nomeHeroi = textoLinha(QString(), tema::tituloEstilo(14, {.cor = cor(teal)}));
+  _titulo = textoLinha(QString(), tema::tituloEstilo(18, {.cor = cor(textoClaro)}));
+  _nomeHeroi = textoLinha(QString(), tema::tituloEstilo(14, {.cor = cor(acento)}));
   b->addWidget(_titulo);
   b->addWidget(_nomeHeroi);
   barra->addWidget(bloco, 1);
@@ -419,7 +425,7 @@ FaseLoadout::FaseLoadout(QWidget* pai) : QWidget(pai) {
   _frases = new IconeToque(Gx::chat, {.aoTocar = [eu] {
                                         if (eu) [[maybe_unused]] auto t = abrirFrasesEscolha(eu, eu->_p.falar);
                                       },
-                                      .cor = cor(teal)});
+                                      .cor = cor(acento)});
   barra->addWidget(_frases);
   _rerrolarBotao = new BotaoVorane({.rotulo = QString(), .estilo = EstiloBotao::secundario});
   _rerrolarBotao->setObjectName(QStringLiteral("rerrolar"));
@@ -436,13 +442,13 @@ FaseLoadout::FaseLoadout(QWidget* pai) : QWidget(pai) {
   _formacao->setObjectName(QStringLiteral("formacao-loadout"));
 
   _faixa = new QWidget(this);
-  _habilidades = textoLinha(QString(), tema::corpoEstilo(10, {.cor = cor(apagado), .peso = 700}));
+  _habilidades = textoLinha(QString(), tema::corpoEstilo(10, {.cor = cor(textoApagado), .peso = 700}));
   _habilidades->setParent(_faixa);
   for (int i = 0; i < 5; ++i) {
     auto* t = new ToqueVorane(nullptr, {}, _faixa);
     _skills.push_back(t);
   }
-  _painel = new PlacaVidro({.cor = cor(teal), .corte = 8, .opacidade = 0.78}, _faixa);
+  _painel = new PlacaVidro({.cor = cor(acento), .corte = 8, .opacidade = 0.78}, _faixa);
   _painel->setObjectName(QStringLiteral("painel-loadout"));
   new QHBoxLayout(_painel);
 
@@ -465,7 +471,7 @@ void FaseLoadout::definir(ParamsFaseLoadout params) {
     if (_p.voltar) {
       QPointer<FaseLoadout> eu(this);
       _voltar = new BotaoIcone({.icone = Gx::voltar,
-                                .cor = cor(claro),
+                                .cor = cor(textoClaro),
                                 .rotulo = TP(linguaDe(this)).voltar(),
                                 .aoTocar = [eu] {
                                   if (!eu || !eu->_p.voltar) return;
@@ -497,7 +503,7 @@ void FaseLoadout::reconstruir() {
                       if (eu) [[maybe_unused]] auto t = abrirFrasesEscolha(eu, eu->_p.falar);
                     },
                     .rotulo = tx.t(QStringLiteral("es_frases")),
-                    .cor = cor(teal)});
+                    .cor = cor(acento)});
   _rerrolarBotao->setVisible(_p.aleatoria);
   _rerrolarBotao->definir({.rotulo = rotuloRerrolar(),
                            .aoTocar = podeRerrolar() ? std::function<void()>([eu] { if (eu) eu->_rerrolar(); }) : std::function<void()>(),
@@ -505,7 +511,7 @@ void FaseLoadout::reconstruir() {
   _troca->setVisible(mostraTroca());
   _troca->definir({.aoTocar = [eu] { if (eu) [[maybe_unused]] auto t = eu->_abrirTroca(); },
                    .rotulo = escolha::em(txTrocar, lingua),
-                   .cor = cor(_p.trocaDe.empty() ? teal : ouro)});
+                   .cor = cor(_p.trocaDe.empty() ? acento : ouro)});
   const bool pronto = prontoMostrado();
   _prontoBotao->definir({.rotulo = tx.t(pronto ? QStringLiteral("es_pronto_ok") : QStringLiteral("pronto")),
                          .aoTocar = pronto ? std::function<void()>() : std::function<void()>([eu] { if (eu) eu->_marcarPronto(); }),
@@ -580,7 +586,7 @@ void FaseLoadout::montarDica() {
   auto* cab = new QWidget;
   auto* c = new QHBoxLayout(cab);
   c->setContentsMargins(0, 0, 0, 0);
-  c->addWidget(textoLinha(escolha::em(h.nome, lingua).toUpper(), tema::tituloEstilo(12, {.cor = cor(apagado)})), 1);
+  c->addWidget(textoLinha(escolha::em(h.nome, lingua).toUpper(), tema::tituloEstilo(12, {.cor = cor(textoApagado)})), 1);
   QPointer<FaseLoadout> eu(this);
   auto* fechar = new IconeToque(Gx::fechar, {.aoTocar = [eu] {
                                                if (!eu) return;
@@ -594,10 +600,10 @@ void FaseLoadout::montarDica() {
   l->addWidget(textoLinha(escolha::em(e->nome, lingua), tema::tituloEstilo(16, {.cor = cor(ouro)})));
   QString rotulo = tx.t(e->rotulo).toUpper();
   if (e->recarga) rotulo += QStringLiteral(" · ") + tx.t(QStringLiteral("recarga_x"), {{"s", textoRecarga(*e->recarga)}});
-  _dicaRotulo = textoLinha(rotulo, tema::corpoEstilo(11, {.cor = cor(apagado), .peso = 700}));
+  _dicaRotulo = textoLinha(rotulo, tema::corpoEstilo(11, {.cor = cor(textoApagado), .peso = 700}));
   _dicaRotulo->setObjectName(QStringLiteral("dica-rotulo"));
   l->addWidget(_dicaRotulo);
-  auto* texto = new TextoVorane(escolha::em(e->texto, lingua), tema::corpoEstilo(12.5, {.cor = cor(claro)}));
+  auto* texto = new TextoVorane(escolha::em(e->texto, lingua), tema::corpoEstilo(12.5, {.cor = cor(textoClaro)}));
   texto->definirMaxLinhas(5);
   l->addWidget(texto);
   _dica->show();
@@ -636,15 +642,15 @@ void FaseLoadout::montarPainel() {
   auto* v = new QVBoxLayout(col);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(3);
-  v->addWidget(textoLinha(tx.t(QStringLiteral("es_conjunto")).toUpper(), tema::corpoEstilo(9, {.cor = cor(apagado), .peso = 700})));
+  v->addWidget(textoLinha(tx.t(QStringLiteral("es_conjunto")).toUpper(), tema::corpoEstilo(9, {.cor = cor(textoApagado), .peso = 700})));
   auto* linhaNome = new QWidget;
   auto* ln = new QHBoxLayout(linhaNome);
   ln->setContentsMargins(0, 0, 0, 0);
   ln->setSpacing(2);
-  auto* nome = textoLinha(nomeSet, tema::corpoEstilo(12, {.cor = cor(claro), .peso = 700}));
+  auto* nome = textoLinha(nomeSet, tema::corpoEstilo(12, {.cor = cor(textoClaro), .peso = 700}));
   nome->setObjectName(QStringLiteral("nome-conjunto"));
   ln->addWidget(nome, 1);
-  ln->addWidget(new IconeVorane({.glifo = Gx::baixo, .tamanho = 12, .cor = cor(teal)}));
+  ln->addWidget(new IconeVorane({.glifo = Gx::baixo, .tamanho = 12, .cor = cor(acento)}));
   v->addWidget(linhaNome);
   auto* linhaItens = new QWidget;
   auto* li = new QHBoxLayout(linhaItens);
@@ -673,7 +679,7 @@ void FaseLoadout::montarPainel() {
   const QString legenda = _p.taticas ? escolha::em(txQuarta, lingua) : tx.t(QStringLiteral("centelha"));
   const QString nomeC = s3 ? escolha::em(h.s3.nome, lingua) : escolha::em(c.nome, lingua);
   auto* iconeC = new IconeQuadrado({.caminho = s3 ? Arte::skill(hid, QStringLiteral("s3")) : Arte::centelha(qs(c.id)),
-                                    .sigla = inicial(nomeC), .cor = cor(teal), .tamanho = 38});
+                                    .sigla = inicial(nomeC), .cor = cor(acento), .tamanho = 38});
   iconeC->setFixedSize(38, 38);
   _selCentelha = seletor([eu] { if (eu) [[maybe_unused]] auto t = eu->_escolherCentelha(); }, iconeC, nomeC,
                          legenda + QStringLiteral(": ") + nomeC, legenda);
@@ -685,7 +691,7 @@ void FaseLoadout::montarPainel() {
   QString nomeT;
   for (const TalentoDef& t : r.talentos)
     if (qs(t.id) == talento) nomeT = escolha::em(t.nome, lingua);
-  auto* iconeR = new IconeQuadrado({.caminho = Arte::ressonancia(qs(r.id)), .sigla = inicial(nomeR), .cor = cor(0xFFB68CFF), .tamanho = 38});
+  auto* iconeR = new IconeQuadrado({.caminho = Arte::ressonancia(qs(r.id)), .sigla = inicial(nomeR), .cor = cor(tema::cores::roxo), .tamanho = 38});
   iconeR->setFixedSize(38, 38);
   const QString legendaR = tx.t(QStringLiteral("ressonancia"));
   _selRess = seletor([eu] { if (eu) [[maybe_unused]] auto t = eu->_escolherRessonancia(); }, iconeR, nomeR,
@@ -809,7 +815,7 @@ QCoro::Task<std::optional<QString>> FaseLoadout::_lista(QWidget* contexto, QStri
         v->setSpacing(2);
         int alto = 0;
         for (const Opcao& o : opcoes) {
-          auto* icone = new IconeQuadrado({.caminho = o.imagem, .sigla = inicial(o.titulo), .cor = QColor::fromRgba(teal), .tamanho = 36});
+          auto* icone = new IconeQuadrado({.caminho = o.imagem, .sigla = inicial(o.titulo), .cor = QColor::fromRgba(acento), .tamanho = 36});
           icone->setFixedSize(36, 36);
           auto* linha = new LinhaVorane({.titulo = o.titulo, .subtitulo = o.subtitulo, .icone = icone,
                                          .aoTocar = [fechar, valor = o.valor] { fechar(valor); }});
@@ -922,7 +928,8 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
           l->addWidget(linha);
         }
         if (conjuntos.empty()) {
-          auto* dica = new TextoVorane(tx.t(QStringLiteral("es_dica_loadouts")), tema::corpoEstilo(12, {.cor = cor(apagado)}));
+          auto* dica =
+              new TextoVorane(tx.t(QStringLiteral("es_dica_loadouts")), tema::corpoEstilo(12, {.cor = cor(textoApagado)}));
           dica->setObjectName(QStringLiteral("dica-loadouts"));
           l->addWidget(dica);
         }

@@ -136,7 +136,7 @@ GradeHerois::GradeHerois(ParamsGrade params, QWidget* pai) : QWidget(pai) {
                                                _campo->editor()->clear();
                                                if (_params.aoBuscar) _params.aoBuscar(QString());
                                              },
-                                             .cor = QColor::fromRgba(cores_escolha::apagado),
+                                             .cor = QColor::fromRgba(tema::cores::textoApagado),
                                              .tamanho = 22});
   _campo->definirFim(limpar);
   _botaoBusca = new IconeToque(Gx::busca, {.aoTocar = [this] { alternarBusca(); }, .tamanho = 20}, this);
@@ -146,8 +146,8 @@ GradeHerois::GradeHerois(ParamsGrade params, QWidget* pai) : QWidget(pai) {
   _rolador->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   _rolador->verticalScrollBar()->setStyleSheet(QStringLiteral(
       "QScrollBar:vertical{width:3px;background:transparent;margin:0}"
-      "QScrollBar::handle:vertical{background:#2A4A68;min-height:20px}"
-      "QScrollBar::add-line,QScrollBar::sub-line{height:0}"));
+      "QScrollBar::handle:vertical{background:%1;min-height:20px}"
+      "QScrollBar::add-line,QScrollBar::sub-line{height:0}").arg(tema::corFolha(tema::cores::borda)));
   _rolador->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
   _rolador->viewport()->setAutoFillBackground(false);
   _area = new AreaGrade(*this);
@@ -247,7 +247,7 @@ void GradeHerois::aplicar() {
   _botaoBusca->definirGlifo(_buscando ? Gx::voltar : Gx::busca);
   _botaoBusca->definir({.aoTocar = [this] { alternarBusca(); },
                         .rotulo = t.t(_buscando ? QStringLiteral("voltar") : QStringLiteral("es_buscar")),
-                        .cor = QColor::fromRgba(_params.busca.isEmpty() ? cores_escolha::apagado : cores_escolha::teal),
+                        .cor = QColor::fromRgba(_params.busca.isEmpty() ? tema::cores::textoApagado : tema::cores::acento),
                         .tamanho = 20});
   const bool vazio = _visiveis.empty();
   if (vazio) {
@@ -399,25 +399,25 @@ void FaixaFiltros::paintEvent(QPaintEvent*) {
     const QRectF r(e.x - _deslocamento, 0, e.largura, h);
     if (r.right() < 0 || r.left() > width()) continue;
     const bool sel = e.papel == _papel;
-    QColor fundo = sel ? QColor::fromRgba(cores_escolha::ouro) : QColor::fromRgba(0xFF0B1724);
+    QColor fundo = sel ? QColor::fromRgba(tema::cores::ouro) : QColor::fromRgba(tema::cores::campo);
     fundo.setAlphaF(sel ? 0.18 : 0.75);
     p.setBrush(fundo);
-    p.setPen(QPen(sel ? QColor::fromRgba(cores_escolha::ouro) : QColor::fromRgba(cores_escolha::ardosia), 1));
+    p.setPen(QPen(sel ? QColor::fromRgba(tema::cores::ouro) : QColor::fromRgba(tema::cores::borda), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     const double icone = _compacto ? 10 : 14;
     const double gap = _compacto ? 2 : 3;
     const auto estilo = tema::corpoEstilo(
-        11, {.altura = 1.3, .cor = QColor::fromRgba(sel ? cores_escolha::ouro : cores_escolha::claro), .peso = 700});
+        11, {.altura = 1.3, .cor = QColor::fromRgba(sel ? tema::cores::ouro : tema::cores::textoClaro), .peso = 700});
     const double tw = tema::larguraTexto(estilo, e.rotulo);
     const double x0 = r.center().x() - (icone + gap + tw) / 2;
     IconePapel::pintar(p, e.papel, QRectF(x0, r.center().y() - icone / 2, icone, icone),
-                       QColor::fromRgba(sel ? cores_escolha::ouro : cores_escolha::apagado));
+                       QColor::fromRgba(sel ? tema::cores::ouro : tema::cores::textoApagado));
     tema::desenharTexto(p, QRectF(x0 + icone + gap, 0, tw + 2, h), estilo, e.rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
   }
   if (auto g = dica()) {
     const QRectF r(width() - 16, (h - 14) / 2, 14, 14);
-    p.fillRect(QRectF(width() - 18, 0, 18, h), QColor::fromRgba(0xCC060D16));
-    icones::desenhar(p, *g, r, QColor::fromRgba(cores_escolha::ouro));
+    p.fillRect(QRectF(width() - 18, 0, 18, h), tema::cor(tema::cores::fundo, 0xCC / 255.0));
+    icones::desenhar(p, *g, r, QColor::fromRgba(tema::cores::ouro));
   }
 }
 
@@ -551,8 +551,8 @@ void AreaGrade::paintEvent(QPaintEvent* ev) {
     const bool foco = id == pr.foco;
     const bool livre = e == EstadoTile::livre;
     const QRectF q(r.x(), r.y(), kCelulaL, kCelulaL);
-    if (foco) p.fillRect(q.translated(0, 3), QColor::fromRgba(0xAA000000));
-    p.fillRect(q, QColor::fromRgba(cores_escolha::fundo));
+    if (foco) p.fillRect(q.translated(0, 3), tema::cor(tema::cores::preto, 0xAA / 255.0));
+    p.fillRect(q, QColor::fromRgba(tema::cores::fundo));
     p.save();
     p.setOpacity(livre ? 1.0 : 0.4);
     IconeTile::pintar(p, q, id, std::nullopt, e == EstadoTile::escolhido || e == EstadoTile::bloqueado, this);
@@ -560,11 +560,11 @@ void AreaGrade::paintEvent(QPaintEvent* ev) {
     IconePapel::pintar(p, h.papel, QRectF(q.x() + 2, q.y() + 2, 16, 16), escolha::corPapel(h.papel));
     if (!livre) {
       const QRectF faixa(q.x(), q.bottom() - 20, q.width(), 20);
-      p.fillRect(faixa, QColor::fromRgba(0xEE060D16));
+      p.fillRect(faixa, tema::cor(tema::cores::fundo, 0xEE / 255.0));
       const bool banido = e == EstadoTile::banido;
       icones::desenhar(p, banido ? Gx::fechar : Gx::cadeado, QRectF(faixa.x() + 2, faixa.y() + 2, 16, 16),
-                       QColor::fromRgba(banido ? cores_escolha::vermelho : cores_escolha::claro));
-      auto estilo = tema::corpoEstilo(11, {.cor = QColor::fromRgba(cores_escolha::claro), .peso = 700});
+                       QColor::fromRgba(banido ? tema::cores::erro : tema::cores::textoClaro));
+      auto estilo = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 700});
       const QString s = rotuloEstado(e, t);
       const double largura = faixa.width() - 22;
       const double tw = tema::larguraTexto(estilo, s);
@@ -576,16 +576,16 @@ void AreaGrade::paintEvent(QPaintEvent* ev) {
                           Qt::AlignLeft | Qt::AlignVCenter, 1);
     }
     if (foco) {
-      p.setPen(QPen(QColor::fromRgba(cores_escolha::ouro), 2.5));
+      p.setPen(QPen(QColor::fromRgba(tema::cores::ouro), 2.5));
       p.setBrush(Qt::NoBrush);
       p.drawRect(q.adjusted(1.25, 1.25, -1.25, -1.25));
     } else {
-      p.setPen(QPen(QColor::fromRgba(cores_escolha::ardosia), 1));
+      p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
       p.setBrush(Qt::NoBrush);
       p.drawRect(q.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     const auto estiloNome = tema::corpoEstilo(
-        11.5, {.cor = QColor::fromRgba(foco ? cores_escolha::ouro : livre ? cores_escolha::claro : cores_escolha::apagado),
+        11.5, {.cor = QColor::fromRgba(foco ? tema::cores::ouro : livre ? tema::cores::textoClaro : tema::cores::textoApagado),
                .peso = foco ? 800 : 600});
     const QString nome = escolha::em(h.nome, pr.lingua);
     const QString linha = tema::diagramar(estiloNome, nome, kCelulaL, 1).empty()

@@ -2,6 +2,7 @@
 
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/mundo_pintor_chao.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/geometria.hpp"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ const QColor kPedraClara = QColor::fromRgba(0xFFD9D4C8);
 const QColor kMadeiraEscura = QColor::fromRgba(0xFF6A4A2E);
 const QColor kMadeiraClara = QColor::fromRgba(0xFF9A7448);
 const QColor kCreme = QColor::fromRgba(0xFFEFE6D2);
-const QColor kOuro = QColor::fromRgba(0xFFFFC65C);
 const QColor kMastro = QColor::fromRgba(0xFF9A8A6A);
 
 QRectF centrado(double x, double y, double w, double h) { return QRectF(x - w / 2, y - h / 2, w, h); }
@@ -35,7 +35,7 @@ std::optional<QImage> arteDe(const std::optional<QString>& caminho) {
 
 }  // namespace
 
-QColor Cores::time(int t) { return t == 0 ? QColor::fromRgba(0xFF27E8D2) : QColor::fromRgba(0xFFFF4FA3); }
+QColor Cores::time(int t) { return t == 0 ? QColor::fromRgba(tema::cores::acento) : QColor::fromRgba(tema::cores::rosa); }
 
 QString BaseDesenhada::palavraTime(int t) { return t == 0 ? QStringLiteral("aurora") : QStringLiteral("umbra"); }
 
@@ -326,7 +326,7 @@ void BaseDesenhada::_lojaCodigo(Canvas& c, V2 pe, int t, bool translucido) {
   for (const double px : {x - 118, x + 118}) c.retangulo(QRectF(px - 7, y - 190, 14, 190), Tinta::deCor(kMadeiraEscura, o));
   c.retanguloArredondado(QRectF(x - 130, y - 74, 260, 70), 8, 8, Tinta::deCor(kMadeiraEscura, o));
   c.retangulo(QRectF(x - 130, y - 78, 260, 12), Tinta::deCor(kMadeiraClara, o));
-  const QColor bens[4] = {cor, kOuro, QColor::fromRgba(0xFF9A7BFF), QColor::fromRgba(0xFF46E07A)};
+  const QColor bens[4] = {cor, tema::cor(tema::cores::ouro), QColor::fromRgba(0xFF9A7BFF), QColor::fromRgba(0xFF46E07A)};
   for (int k = 0; k < 5; ++k) {
     const double ex = x - 96 + 48 * k;
     const Tinta tb = Tinta::deCor(bens[k % 4], o);
@@ -346,6 +346,6 @@ void BaseDesenhada::_lojaCodigo(Canvas& c, V2 pe, int t, bool translucido) {
   c.restaurar();
   for (int j = 0; j < 9; ++j) c.circulo({x - 132 + 37.5 * j, y - 176}, 17, Tinta::deCor(j % 2 == 0 ? cor : kCreme, o));
   c.circulo({x, y - 258}, 26, Tinta::deCor(kMadeiraEscura, o));
-  c.circulo({x, y - 258}, 18, Tinta::deCor(kOuro, o));
+  c.circulo({x, y - 258}, 18, Tinta::deCor(tema::cor(tema::cores::ouro), o));
   c.circulo({x, y - 258}, 8, Tinta::deCor(kMadeiraEscura, o));
 }

@@ -28,7 +28,7 @@
 class Cores {
 public:
   Cores() = delete;
-  // Team 0 0xFF27E8D2, any other 0xFFFF4FA3.
+  // Team 0 `acento` (teal), any other `rosa`.
   static QColor time(int t);
 };
 

@@ -3,6 +3,7 @@
 
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/mundo/sentinela_icone.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/desenho.hpp"
 
 #include <QPainter>
@@ -38,7 +39,7 @@ std::shared_ptr<const pintura::Desenho> MinimapaPintor::_desenharFundo(const Are
   const QColor b = cor(arena.id == "ponte" || arena.id == "ponte_caos" ? 0xFF4B3F70
                        : arena.id == "ruina"                          ? 0xFF5A3D2A
                                                                       : 0xFF2B5A4C);
-  const QColor estrada = pintura::misturarCor(b, QColor(255, 255, 255), 0.25);
+  const QColor estrada = pintura::misturarCor(b, tema::cor(tema::cores::branco), 0.25);
   pintura::CanvasGravador g;
   for (const Caminho& k : arena.caminhos) {
     const QColor c = k.tipo == "rio" ? cor(0xFF2A5FB0) : (k.tipo == "rota" || k.tipo == "ponte") ? estrada : b;
@@ -134,7 +135,7 @@ void MinimapaPintor::_pintarFundo(pintura::Canvas& c) const {
   const std::shared_ptr<CenaArena> cena = CenaArena::de(arena, estado.mapa, estado.tema);
   if (const std::optional<QImage> mini = cena->miniatura(); mini && !mini->isNull()) {
     Tinta t;
-    t.cor = QColor(255, 255, 255);
+    t.cor = tema::cor(tema::cores::branco);
     t.amostragem = pintura::Amostragem::media;
     c.imagem(*mini, QRectF(0, 0, arena.largura, arena.altura), t);
     for (const Caminho& k : arena.caminhos)
@@ -152,15 +153,15 @@ void MinimapaPintor::_pintarMarcas(pintura::Canvas& c) const {
   for (const UnidadeR& u : estado.unidadesAgora()) {
     if (u.vida <= 0 && u.tipo != 4 && u.tipo != 11) continue;
     const bool destruida = u.vida <= 0;
-    const QColor k = u.time >= 2 ? cor(0xFFFFA23F)
+    const QColor k = u.time >= 2 ? cor(tema::cores::laranjaNeutro)
                      : ct        ? cor(u.time == estado.time ? 0xFF57BDFF : 0xFFFF943F)
-                                 : cor(u.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
+                                 : cor(u.time == 0 ? tema::cores::acento : tema::cores::rosa);
     const QPointF p(u.x, u.y);
     const auto outro = [&] { c.circulo(p, 70, Tinta::deCor(k, 0.8)); };
     switch (u.tipo) {
       case 0: {
         const bool meu = estado.meuId && *estado.meuId == u.id;
-        c.circulo(p, 150, Tinta::deCor(meu ? cor(0xFFFFC65C) : k));
+        c.circulo(p, 150, Tinta::deCor(meu ? cor(tema::cores::ouro) : k));
         c.circulo(p, 150, Tinta::deCor(Qt::black).traco(30));
         break;
       }
@@ -198,7 +199,7 @@ void MinimapaPintor::_pintarMarcas(pintura::Canvas& c) const {
   // Pings.
   for (const Ping& p : estado.pings)
     if (estado.controles.sa || p.slot == estado.slot)
-      c.circulo({p.x, p.y}, 260, Tinta::deCor(cor(0xFFFFC65C)).traco(50));
+      c.circulo({p.x, p.y}, 260, Tinta::deCor(cor(tema::cores::ouro)).traco(50));
 
   // Camera.
   c.retangulo(QRectF(camX - larguraVista / 2, camY - alturaVista / 2, larguraVista, alturaVista),

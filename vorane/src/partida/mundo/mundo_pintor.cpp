@@ -10,6 +10,7 @@
 #include "src/partida/mundo/base_desenhada.hpp"
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/tela/emotes_partida.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,11 +24,11 @@ using pintura::Tinta;
 
 namespace {
 
-constexpr QRgb kTime0 = 0xFF27E8D2;
-constexpr QRgb kTime1 = 0xFFFF4FA3;
-constexpr QRgb kSemDono = 0xFFB68CFF;
-constexpr QRgb kInimigo = 0xFFFF5D5D;
-constexpr QRgb kRecuar = 0xFFFFC65C;
+using tema::cores::acento;
+using tema::cores::rosa;
+using tema::cores::roxo;
+using tema::cores::erro;
+using tema::cores::ouro;
 constexpr QRgb kCuraDisco = 0x6656E7AE;
 constexpr QRgb kCuraCruz = 0xFF53EDB0;
 constexpr std::size_t kMaxPorUnidade = 600;
@@ -124,12 +125,12 @@ Tinta& MundoPintor::_tintaSprite() {
 }
 
 const Tinta& MundoPintor::_sombraContato() {
-  static const Tinta t = Tinta::deCor(QColor::fromRgba(0x30000000));
+  static const Tinta t = Tinta::deCor(tema::cor(tema::cores::preto, 0x30 / 255.0));
   return t;
 }
 
 const Tinta& MundoPintor::_sombraMiolo() {
-  static const Tinta t = Tinta::deCor(QColor::fromRgba(0x28000000));
+  static const Tinta t = Tinta::deCor(tema::cor(tema::cores::preto, 0x28 / 255.0));
   return t;
 }
 
@@ -310,8 +311,8 @@ void MundoPintor::_alcances(Canvas& c, const UnidadeR& meu, const std::vector<Un
     const double d = std::hypot(u.x - meu.x, u.y - meu.y);
     const double o = std::clamp((r + 450 - d) / 450, 0.0, 1.0);
     if (o <= 0) continue;
-    if (d < r) c.circulo({u.x, u.y}, r, Tinta::deCor(cor(kInimigo), 0.07));
-    c.circulo({u.x, u.y}, r, Tinta::deCor(cor(kInimigo), (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o).traco(14));
+    if (d < r) c.circulo({u.x, u.y}, r, Tinta::deCor(cor(erro), 0.07));
+    c.circulo({u.x, u.y}, r, Tinta::deCor(cor(erro), (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o).traco(14));
   }
 }
 
@@ -322,7 +323,7 @@ void MundoPintor::_santuarios(Canvas& c, const Json& captura, double t) {
     if (!s.is_object()) continue;
     const double dono = numero(s, "dono", -1);
     const double x = numero(s, "x", 0), y = numero(s, "y", 0);
-    const QColor k = cor(dono < 0 ? kSemDono : dono == 0 ? kTime0 : kTime1);
+    const QColor k = cor(dono < 0 ? roxo : dono == 0 ? acento : rosa);
     c.circulo({x, y}, 230, Tinta::deCor(k, 0.14));
     c.circulo({x, y}, 230, Tinta::deCor(k, 0.9).traco(8));
     const Tinta ponto = Tinta::deCor(k);
@@ -368,7 +369,7 @@ void MundoPintor::_profundidade(Canvas& c, CenaArena& cena, const std::vector<co
 void MundoPintor::_vigias(Canvas& c, double t) {
   const std::vector<V2> vigias = estado.vigias();
   if (vigias.empty()) return;
-  const QColor k = cor(estado.time == 1 ? kTime1 : kTime0);
+  const QColor k = cor(estado.time == 1 ? rosa : acento);
   const Tinta sombra = Tinta::deCor(Qt::black, 0.35);
   const Tinta anel = Tinta::deCor(k, 0.7).traco(4);
   const Tinta corpo = Tinta::deCor(k);
@@ -398,7 +399,7 @@ void MundoPintor::_pings(Canvas& c, double t) {
   for (const Ping& p : estado.pings) {
     if (!todos && p.slot != estado.slot) continue;
     const double a = std::clamp((t - p.hora) / 4, 0.0, 1.0);
-    const QRgb k = p.tipo == u"atacar" ? kInimigo : p.tipo == u"recuar" ? kRecuar : kTime0;
+    const QRgb k = p.tipo == u"atacar" ? erro : p.tipo == u"recuar" ? ouro : acento;
     const double f = 1.5 * t - std::floor(1.5 * t);
     c.circulo({p.x, p.y}, 60 + 90 * f, Tinta::deCor(cor(k), 0.7 * (1 - a)).traco(8));
   }
@@ -409,6 +410,6 @@ void MundoPintor::_vinheta(Canvas& c, QSizeF tamanho) {
   QColor escuro(Qt::black);
   escuro.setAlphaF(0.34);
   const Tinta tinta =
-      Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h), {{0.55, QColor(0, 0, 0, 0)}, {1.0, escuro}});
+      Tinta::radial({w / 2, h / 2}, 0.6 * std::max(w, h), {{0.55, tema::cor(tema::cores::preto, 0)}, {1.0, escuro}});
   if (!_vinhetaEmLadrilhos(c, tamanho, tinta)) c.retangulo(QRectF(0, 0, w, h), tinta);
 }

@@ -161,8 +161,8 @@ public:
                           const QRectF& amplo, const std::function<void(const DecorArena&)>& desenharDecor,
                           const std::function<void(const UnidadeR&)>& desenharUnidade);
   // Paints shared by every painter, made on first use: the unit body paint (its filter, sampling
-  // and opacity are set on each use), the contact shadow 0x30000000 and its core 0x28000000, and
-  // the bar tick paint with low sampling.
+  // and opacity are set on each use), the contact shadow (black at 0x30) and its core (black at
+  // 0x28), and the bar tick paint with low sampling.
   static pintura::Tinta& _tintaSprite();
   static const pintura::Tinta& _sombraContato();
   static const pintura::Tinta& _sombraMiolo();

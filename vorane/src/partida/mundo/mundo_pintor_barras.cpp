@@ -4,6 +4,7 @@
 #include "src/partida/mundo/mundo_pintor.hpp"
 
 #include "src/partida/mundo/mundo_pintor_efeitos.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
@@ -126,7 +127,7 @@ std::optional<TextoRasterizado> MundoPintor::_nomeHeroi(const UnidadeR& u) {
   const QString texto = mundo_pintor::nomeSobreCabeca(ia, QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size())),
                                                       jogador, lingua, estado.controles.nc);
   if (texto.isEmpty()) return std::nullopt;
-  return _texto(texto, QColor(255, 255, 255, 242), 10.5, 96.0, qualidade > 0);
+  return _texto(texto, tema::cor(tema::cores::branco, 242 / 255.0), 10.5, 96.0, qualidade > 0);
 }
 
 namespace mundo_pintor {
@@ -228,10 +229,10 @@ std::optional<QRectF> MundoPintor::_placa(const UnidadeR& u) {
   }
   QRectF r = b.adjusted(-1.3 * dp, -1.3 * dp, 1.3 * dp, 1.3 * dp);
   if (k.estrutura) {
-    const TextoRasterizado n = _texto(QString::number(u.vida), QColor(255, 255, 255, 235), 9.5);
+    const TextoRasterizado n = _texto(QString::number(u.vida), tema::cor(tema::cores::branco, 235 / 255.0), 9.5);
     r |= QRectF(b.center().x() - n.largura * dp / 2, b.top() - dp - n.altura * dp, n.largura * dp, n.altura * dp);
     if (u.bit(0x80)) {
-      const TextoRasterizado d = _texto(QStringLiteral("◆"), QColor(255, 255, 255, 178), 9);
+      const TextoRasterizado d = _texto(QStringLiteral("◆"), tema::cor(tema::cores::branco, 178 / 255.0), 9);
       r |= QRectF(b.right() + 2 * dp, b.top() - 3 * dp, d.largura * dp, d.altura * dp);
     }
   }
@@ -272,8 +273,8 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
   if (meu) corBarra = cor(0xFF46E07A);
   else if (estado.controles.ct && u.time < 2) corBarra = cor(estado.corTimeAcessivel(u.time));
   else if (u.time == estado.time) corBarra = cor(k.heroi ? 0xFF3FB7FF : 0xFF4F9DFF);
-  else if (u.time == 2) corBarra = cor(0xFFFFA23F);
-  else corBarra = cor(0xFFFF4F5E);
+  else if (u.time == 2) corBarra = cor(tema::cores::laranjaNeutro);
+  else corBarra = cor(tema::cores::vermelhoInimigo);
 
   const QRectF moldura = R.adjusted(-1.3 * dp, -1.3 * dp, 1.3 * dp, 1.3 * dp);
   c.retanguloArredondado(moldura, raio, raio, Tinta::deCor(cor(0xE6050A10)));
@@ -327,7 +328,7 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
         const QRectF caixa(centro.x() - a, centro.y() - a, 2 * a, 2 * a);
         arco.arcMoveTo(caixa, 90);
         arco.arcTo(caixa, 90, -xp * 360);
-        c.caminho(arco, Tinta::deCor(cor(0xFFFFC65C)).traco(1.8 * dp, Qt::RoundCap, Qt::RoundJoin));
+        c.caminho(arco, Tinta::deCor(cor(tema::cores::ouro)).traco(1.8 * dp, Qt::RoundCap, Qt::RoundJoin));
       }
     }
     const TextoRasterizado nivel = _texto(QString::number(u.nivel()), Qt::white, 9.5);
@@ -336,10 +337,10 @@ void MundoPintor::_barra(Canvas& c, const UnidadeR& u, bool meu, const TextoRast
       rotulo->paint(c, {R.center().x() - rotulo->largura * dp / 2, R.top() - (rotulo->altura + 5) * dp}, dp);
   }
   if (k.estrutura) {
-    const TextoRasterizado n = _texto(QString::number(u.vida), QColor(255, 255, 255, 235), 9.5);
+    const TextoRasterizado n = _texto(QString::number(u.vida), tema::cor(tema::cores::branco, 235 / 255.0), 9.5);
     n.paint(c, {R.center().x() - n.largura * dp / 2, R.top() - dp - n.altura * dp}, dp);
     if (u.bit(0x80)) {
-      const TextoRasterizado d = _texto(QStringLiteral("◆"), QColor(255, 255, 255, 178), 9);
+      const TextoRasterizado d = _texto(QStringLiteral("◆"), tema::cor(tema::cores::branco, 178 / 255.0), 9);
       d.paint(c, {R.right() + 2 * dp, R.top() - 3 * dp}, dp);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/base_desenhada.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/semente.hpp"
 
 #include <algorithm>
@@ -17,9 +18,8 @@ using pintura::misturarCor;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-const QColor kPreto(0, 0, 0);
-const QColor kBranco(255, 255, 255);
+using tema::cores::branco;
+using tema::cores::preto;
 
 Tinta tracoRedondo(Tinta t, double largura) { return t.traco(largura, Qt::RoundCap, Qt::RoundJoin); }
 
@@ -45,7 +45,7 @@ void decksDoRio(pintura::Canvas& g, const ArenaDef& arena, const TemaMapa& tema,
       g.retanguloArredondado(QRectF(QPointF(X - h, yc - meia), QPointF(X + h, yc + meia)), 30, 30,
                              MundoPintorChao::_tex(tema, QStringLiteral("caminho"), paleta.caminho));
       for (const double yr : {yc - meia, yc + meia}) {
-        g.linha({X - h + 20, yr + 10}, {X + h - 20, yr + 10}, Tinta::deCor(kPreto, 0.45).traco(22).borrada(8));
+        g.linha({X - h + 20, yr + 10}, {X + h - 20, yr + 10}, Tinta::deCor(QColor::fromRgba(preto), 0.45).traco(22).borrada(8));
         g.linha({X - h + 10, yr}, {X + h - 10, yr}, Tinta::deCor(QColor::fromRgba(0xFF8F9AA3)).traco(16, Qt::RoundCap));
         for (double x = X - h + 30; x < X + h; x += 95) {
           g.circulo({x, yr}, 14, Tinta::deCor(QColor::fromRgba(0xFFC9D1D6)));
@@ -163,23 +163,25 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
       const double x = s.real() * (W + 2000) - 1000;
       const double y = s.real() * (H + 2000) - 1000;
       const double r = s.real() * 3 + 1;
-      g.circulo({x, y}, r, Tinta::deCor(kBranco, op));
+      g.circulo({x, y}, r, Tinta::deCor(QColor::fromRgba(branco), op));
     }
   } else {
     // 3. Wall veil, forest, forest veil.
-    g.retangulo(crescido, Tinta::deCor(kPreto, tema.veuParede()));
+    g.retangulo(crescido, Tinta::deCor(QColor::fromRgba(preto), tema.veuParede()));
     MundoPintorChao::_mata(g, arena, mapa, tema);
-    if (tema.veuMata() > 0) g.retangulo(crescido, Tinta::deCor(kPreto, tema.veuMata()));
+    if (tema.veuMata() > 0) g.retangulo(crescido, Tinta::deCor(QColor::fromRgba(preto), tema.veuMata()));
   }
   // 4, 5. Shadows of lanes and clearings.
   for (const Caminho& c : arena.caminhos)
-    g.caminho(MundoPintorChao::_linha(c.pontos), tracoRedondo(Tinta::deCor(kPreto, 0.5), c.largura + 70).borrada(22));
-  for (const Clareira& k : arena.clareiras) g.circulo({k.x, k.y}, k.raio + 35, Tinta::deCor(kPreto, 0.5).borrada(22));
+    g.caminho(MundoPintorChao::_linha(c.pontos),
+              tracoRedondo(Tinta::deCor(QColor::fromRgba(preto), 0.5), c.largura + 70).borrada(22));
+  for (const Clareira& k : arena.clareiras)
+    g.circulo({k.x, k.y}, k.raio + 35, Tinta::deCor(QColor::fromRgba(preto), 0.5).borrada(22));
   // 6. The cliff edge.
   if (!ponte) {
-    const QColor c2 = misturarCor(misturarCor(paleta.parede, paleta.borda, 0.3), kPreto, 0.3);
+    const QColor c2 = misturarCor(misturarCor(paleta.parede, paleta.borda, 0.3), QColor::fromRgba(preto), 0.3);
     const std::tuple<double, Tinta, double> camadas[] = {
-        {46, Tinta::deCor(misturarCor(paleta.borda, kBranco, 0.1), 0.5), 8},
+        {46, Tinta::deCor(misturarCor(paleta.borda, QColor::fromRgba(branco), 0.1), 0.5), 8},
         {41, Tinta::deCor(c2), 0},
         {23, Tinta::deCor(misturarCor(c2, paleta.borda, 0.18)), -2},
     };
@@ -191,8 +193,10 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
     }
   }
   // 7. Edge rims.
-  MundoPintorChao::_formaAndavel(g, arena, Tinta::deCor(misturarCor(paleta.borda, kPreto, 0.45), 0.95), {.extra = 26});
-  MundoPintorChao::_formaAndavel(g, arena, Tinta::deCor(misturarCor(paleta.borda, kBranco, 0.25), 0.7), {.extra = 10});
+  MundoPintorChao::_formaAndavel(g, arena, Tinta::deCor(misturarCor(paleta.borda, QColor::fromRgba(preto), 0.45), 0.95),
+                                 {.extra = 26});
+  MundoPintorChao::_formaAndavel(g, arena, Tinta::deCor(misturarCor(paleta.borda, QColor::fromRgba(branco), 0.25), 0.7),
+                                 {.extra = 10});
   // 8. The ground.
   const Tinta texChao = MundoPintorChao::_tex(tema, QStringLiteral("chao"), paleta.chao);
   for (const Caminho& c : arena.caminhos)
@@ -213,7 +217,7 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
                      .filtrada(pintura::FiltroCor::modular(QColor::fromRgba(0xFF5D6A72)))
                      .traco(w + 70, Qt::RoundCap));
     g.caminho(p, MundoPintorChao::_tex(tema, QStringLiteral("agua"), paleta.agua).traco(w, Qt::RoundCap));
-    g.caminho(p, Tinta::deCor(kPreto, 0.35).traco(w).borradaDentro(40));
+    g.caminho(p, Tinta::deCor(QColor::fromRgba(preto), 0.35).traco(w).borradaDentro(40));
     g.caminho(p, Tinta::deCor(paleta.brilho, 0.12).traco(w * 0.5).borrada(40));
     decksDoRio(g, arena, tema, paleta, c);
   }
@@ -224,7 +228,7 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
     const QPainterPath p = MundoPintorChao::_linha(c.pontos);
     const double w = c.largura;
     const double r = 0.74 * w;
-    g.caminho(p, tracoRedondo(Tinta::deCor(kPreto, 0.42), r + 22));
+    g.caminho(p, tracoRedondo(Tinta::deCor(QColor::fromRgba(preto), 0.42), r + 22));
     g.caminho(p, tracoRedondo(texCaminho, r));
     linhasParalelas(g, c, 0.37 * w, Tinta::deCor(paleta.borda, 0.14).traco(4));
     if (c.tipo == "ponte") linhasParalelas(g, c, 0.5 * w, Tinta::deCor(paleta.brilho, 0.35).traco(18).borrada(12));
@@ -272,7 +276,7 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
       const double lw = 0.9 * r + c;
       const double lh = 0.7 * r + c * aspecto;
       limites.push_back(QRectF(x - lw / 2, y - lh / 2, lw, lh).adjusted(-4, -4, 4, 4));
-      Tinta t = Tinta::deCor(kBranco);
+      Tinta t = Tinta::deCor(QColor::fromRgba(branco));
       t.amostragem = pintura::Amostragem::media;
       for (int m = 0; m < 4; ++m) {
         const double a = m * kPi / 2 + 0.4;
@@ -287,7 +291,7 @@ std::shared_ptr<CenaArena> CenaArena::_gravar(const ArenaDef& arena, const Mapa&
         const double a = m * 2 * kPi / 7;
         g.circulo({x + std::cos(a) * 0.5 * r, y + std::sin(a) * 0.4 * r}, 0.55 * r, Tinta::deCor(corArbusto, 0.9));
       }
-      g.circulo({x, y}, 0.55 * r, Tinta::deCor(misturarCor(corArbusto, kBranco, 0.15)));
+      g.circulo({x, y}, 0.55 * r, Tinta::deCor(misturarCor(corArbusto, QColor::fromRgba(branco), 0.15)));
     }
   }
   std::shared_ptr<const pintura::Desenho> arbustos = g.terminar();

@@ -70,7 +70,7 @@ QRgb corItem(std::string_view id) {
   if (id == "egide_crepusculo") return 0xFFD7A6FF;
   if (id == "botas_relampago") return 0xFF7FD4FF;
   if (id == "coroa_colheita") return 0xFFFFD36B;
-  return kOuro;
+  return tema::cores::ouro;
 }
 
 }  // namespace
@@ -166,10 +166,10 @@ void MundoPintor::_efeitoCombate(Canvas& c, const EfeitoVisual& e, const Unidade
     const QString nome = magico ? QStringLiteral("impacto_magico") : QStringLiteral("impacto_verdadeiro");
     if (_faixa(c, nome, corpo, std::max(1.15 * h, 90.0), p)) return;
     circulo(c, corpo, h * (0.4 * p + 0.3),
-              Tinta::deCor(magico ? cor(0xFFB48CFF) : QColor(255, 255, 255), 0.6 * (1 - p)).traco(6 * _dp()));
+              Tinta::deCor(magico ? cor(0xFFB48CFF) : tema::cor(tema::cores::branco), 0.6 * (1 - p)).traco(6 * _dp()));
   } else if (k == u"cura") {
     if (_faixa(c, QStringLiteral("cura"), {u->x, u->y}, std::max(1.3 * h, 100.0), p, 1, 0.72)) return;
-    circulo(c, corpo, 0.5 * h, cheio(cor(0xFF58E08F), 0.3 * (1 - p)));
+    circulo(c, corpo, 0.5 * h, cheio(cor(tema::cores::verde), 0.3 * (1 - p)));
   } else if (k == u"eq") {
     _faixa(c, QStringLiteral("escudo_quebra"), corpo, std::max(1.4 * h, 110.0), p);
   } else if (k == u"it") {
@@ -209,7 +209,7 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
   const double S = 26 * dp * (p < 0.15 ? 0.6 + 0.4 * p / 0.15 : 1);
   const QPointF I(u.x, u.y - 1.25 * h - 26 * dp * p);
   const double a = p < 0.7 ? 1 : (1 - p) / 0.3;
-  circulo(c, I, 0.62 * S, cheio(QColor(0, 0, 0), 0.7 * a));
+  circulo(c, I, 0.62 * S, cheio(tema::cor(tema::cores::preto), 0.7 * a));
   if (!id.empty()) {
     const QString caminho = ArtePartida::iconeItem(QString::fromLatin1(id.data(), static_cast<qsizetype>(id.size())));
     if (const std::optional<QImage> img = ArtePartida::img(caminho); img && !img->isNull()) {
@@ -218,7 +218,7 @@ void MundoPintor::_efeitoItem(Canvas& c, const EfeitoVisual& e, const UnidadeR& 
       _trilha.addEllipse(quadrado);
       c.salvar();
       c.recortar(_trilha);
-      Tinta t = Tinta::deCor(QColor(255, 255, 255), a);
+      Tinta t = Tinta::deCor(tema::cor(tema::cores::branco), a);
       t.amostragem = pintura::Amostragem::baixa;
       c.imagem(*img, quadrado, t);
       c.restaurar();

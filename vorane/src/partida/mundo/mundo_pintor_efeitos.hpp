@@ -7,6 +7,7 @@
 #pragma once
 
 #include "src/partida/estado_cliente.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/tinta.hpp"
 
 namespace pintura {
@@ -28,11 +29,6 @@ namespace mundo_pintor::efeitos {
 inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kEscalaAncorada = 48.0 / 95.0;
 
-inline constexpr QRgb kTime0 = 0xFF27E8D2;
-inline constexpr QRgb kTime1 = 0xFFFF4FA3;
-inline constexpr QRgb kOuro = 0xFFFFC65C;
-inline constexpr QRgb kVermelho = 0xFFFF5D5D;
-
 // The colour with the opacity multiplied into its alpha.
 inline QColor cor(QRgb c, double opacidade = 1) {
   QColor k = QColor::fromRgba(c);
@@ -45,7 +41,7 @@ inline QColor cor(const QColor& c, double opacidade) {
   return k;
 }
 // The colour mixed the fraction x toward opaque white.
-inline QColor paraBranco(const QColor& c, double x) { return pintura::misturarCor(c, QColor(255, 255, 255), x); }
+inline QColor paraBranco(const QColor& c, double x) { return pintura::misturarCor(c, tema::cor(tema::cores::branco), x); }
 
 inline pintura::Tinta cheio(const QColor& c, double opacidade = 1) { return pintura::Tinta::deCor(c, opacidade); }
 // A stroke with round caps.

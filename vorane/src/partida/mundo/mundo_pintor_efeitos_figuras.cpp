@@ -132,7 +132,7 @@ Tinta tintaCheia(const Tinta& t) {
   Tinta u = t;
   QColor base = t.cor;
   base.setAlpha(255);
-  u.cor = t.gradiente ? QColor(255, 255, 255) : base;
+  u.cor = t.gradiente ? tema::cor(tema::cores::branco) : base;
   return u;
 }
 
@@ -271,7 +271,7 @@ bool figuraEmImagem(Canvas& c, QPointF centro, quint64 chave, QSizeF alcance, do
   const double ox = std::round(d.x()) + fig.origem.x(), oy = std::round(d.y()) + fig.origem.y();
   c.salvar();
   c.concatenar(QTransform::fromScale(1 / rz, 1 / rz) * m.inverted());
-  Tinta copia = Tinta::deCor(QColor(255, 255, 255), std::clamp(opacidade, 0.0, 1.0));
+  Tinta copia = Tinta::deCor(tema::cor(tema::cores::branco), std::clamp(opacidade, 0.0, 1.0));
   copia.amostragem = pintura::Amostragem::baixa;
   c.imagem(fig.imagem, QRectF(ox, oy, fig.imagem.width(), fig.imagem.height()), copia);
   c.restaurar();
@@ -380,7 +380,7 @@ bool imagemEmImagem(Canvas& c, const QImage& img, const QRectF& origem, const QR
   return figuraEmImagem(c, destino.center(), h, QSizeF(rx, ry), opacidade, [&](QImage& figura, QPoint centro) {
     comCanvas(figura, centro, [&](Canvas& g) {
       Tinta u = t;
-      u.cor = QColor(255, 255, 255);
+      u.cor = tema::cor(tema::cores::branco);
       g.imagem(img, origem, QRectF(-rx, -ry, 2 * rx, 2 * ry), u);
     });
   });

@@ -52,7 +52,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
   const QString& k = e.tipo;
   const double f = 1 - p;
   const int q = qualidade, E = _nivelEfeitos();
-  const QColor branco(255, 255, 255);
+  const QColor branco = tema::cor(tema::cores::branco);
 
   if (k == u"p") {
     const QColor C = _corHeroi(chaveCor(e));
@@ -60,7 +60,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const double viagem = std::isfinite(s) ? std::max(s, 0.0) : 0.0;
     const QPointF G(e.x + e.dx * viagem, e.y + e.dy * viagem);
     const double d = std::max(0.4 * e.largura, 14.0);
-    oval(c, caixa(G, 1.2 * d, 0.5 * d), cheio(QColor(0, 0, 0), 0.3));
+    oval(c, caixa(G, 1.2 * d, 0.5 * d), cheio(tema::cor(tema::cores::preto), 0.3));
     const QPointF H(G.x(), G.y() - 43.2);
     const QPointF T = H - 3.5 * d * QPointF(e.dx, e.dy);
     if (q >= 1) {
@@ -86,13 +86,15 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const QPointF P = a + (b - a) * p;
     const int chave = chaveCor(e);
     const bool grande = chave == 104 || chave == 105;
-    const QColor C = chave < 100 ? corIndiceHeroi(chave) : grande ? cor(S->time == 0 ? kTime0 : kTime1) : cor(0xFFFFE4A8);
+    const QColor C = chave < 100 ? corIndiceHeroi(chave)
+                     : grande    ? cor(S->time == 0 ? tema::cores::acento : tema::cores::rosa)
+                                 : cor(0xFFFFE4A8);
     _brilho(c, P, cor(C, 0.5), grande ? 22 : 14);
     circulo(c, P, grande ? 8 : 4.5, cheio(paraBranco(C, 0.5)));
   } else if (k == u"o") {
     const QPointF O(e.x, e.y);
     const double R = e.raio;
-    const QColor C = chaveCor(e) < 900 ? _corHeroi(chaveCor(e)) : cor(kOuro);
+    const QColor C = chaveCor(e) < 900 ? _corHeroi(chaveCor(e)) : cor(tema::cores::ouro);
     if (q >= 1 && E >= 1 && estado.controles.limiteEfeitos == 2 && p < 0.6) {
       _brilho(c, O, cor(C, 0.55 * (1 - p / 0.6)), R * (0.6 * p + 0.8));
       const Tinta faisca = cheio(paraBranco(C, 0.5), f);
@@ -124,7 +126,7 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const QPointF A(e.x, e.y - 40), B(e.x2, e.y2 - 40);
     const double g = 1 - p;
     const double kf = 1 - std::clamp(1.6 * p, 0.0, 1.0);
-    const QColor V = cor(0xFFB68CFF);
+    const QColor V = cor(tema::cores::roxo);
     if (kf > 0) {
       tracar(c, A, B, traco(V, 0.55 * kf, 34 * kf + 4));
       tracar(c, A, B, traco(branco, 0.7 * kf, 8 * kf + 1));

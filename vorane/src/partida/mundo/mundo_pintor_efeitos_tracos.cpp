@@ -164,7 +164,7 @@ bool tracoEmPixels(Canvas& c, const QPainterPath& caminho, const Tinta& t) {
 
   c.salvar();
   c.concatenar(QTransform::fromScale(1 / rz, 1 / rz) * m.inverted());
-  Tinta copia = Tinta::deCor(QColor(255, 255, 255));
+  Tinta copia = Tinta::deCor(tema::cor(tema::cores::branco));
   copia.amostragem = pintura::Amostragem::baixa;
   c.imagem(img, QRectF(0, 0, largura, altura), QRectF(ix0, iy0, largura, altura), copia);
   c.restaurar();

@@ -16,15 +16,15 @@ using namespace mundo_pintor::efeitos;
 
 namespace {
 
-constexpr QRgb kAzulRetorno = 0xFF8FD8FF;
+using tema::cores::azulClaro;
 
 QRgb corGolpe(int sub) {
   switch (sub) {
-    case 1: return kOuro;
+    case 1: return tema::cores::ouro;
     case 2: return 0xFF9FE6FF;
     case 3: return 0xFFFF7A3D;
     case 4: return 0xFF7CFF8C;
-    default: return 0xFFFFFFFF;
+    default: return tema::cores::branco;
   }
 }
 
@@ -40,11 +40,11 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
   const double f = 1 - p;
   const double idade = t - e.inicio;
   const int q = qualidade, E = _nivelEfeitos();
-  const QColor branco(255, 255, 255);
+  const QColor branco = tema::cor(tema::cores::branco);
 
   if (k == u"abate") {
     const QPointF P(e.x, e.y);
-    const QColor K = cor(lado(e) != 0 ? kTime1 : kTime0);
+    const QColor K = cor(lado(e) != 0 ? tema::cores::rosa : tema::cores::acento);
     if (idade < 0.5) _faixa(c, QStringLiteral("abate"), {P.x(), P.y() - 90}, 300, idade / 0.5);
     _brilho(c, {P.x(), P.y() - 60 * p}, cor(K, 0.55 * f), 100 * p + 73);
     const double w = 8 * f + 2;
@@ -87,7 +87,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
     const bool critico = s == 1;
     if (critico && q >= 1 && E >= 1) {
       const QPointF centro(x, y - 95);
-      _brilho(c, centro, cor(kOuro, 0.65 * f), 150 * (1 - 0.4 * p));
+      _brilho(c, centro, cor(tema::cores::ouro, 0.65 * f), 150 * (1 - 0.4 * p));
       for (int i = 0; i < 10; ++i) {
         const double a = i * kPi / 5 + 5 * e.inicio;
         const bool impar = i % 2 == 1;
@@ -115,7 +115,7 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
       tracar(c, H + v * (30 * p + 10), H + v * (45 * p + 30), raio);
     }
   } else if (k == u"nv") {
-    const QColor G = cor(kOuro);
+    const QColor G = cor(tema::cores::ouro);
     const int aneis = q >= 1 ? 3 : 1;
     const Tinta anel = Tinta::deCor(G).traco(7);
     for (int i = 0; i < aneis; ++i) {
@@ -148,17 +148,17 @@ void MundoPintor::_efeitoUnidade(Canvas& c, const EfeitoVisual& e, const Unidade
       c.retangulo(pilar, cheio(G, 0.18 * f));
     }
   } else if (k == u"R") {
-    const QColor B = cor(kAzulRetorno);
+    const QColor B = cor(azulClaro);
     _trilha.clear();
     arco(_trilha, {x, y}, 70, 70, -kPi / 2, 2 * kPi * p);
     tracar(c, _trilha, traco(B, 1, 9));
     circulo(c, {x, y}, 70, cheio(B, 0.12));
   } else if (k == u"r") {
-    circulo(c, {x, y - 40}, 120 * f + 20, cheio(cor(kAzulRetorno), 0.4 * f));
+    circulo(c, {x, y - 40}, 120 * f + 20, cheio(cor(azulClaro), 0.4 * f));
   } else if (k == u"T") {
     if (p < 0.55) _faixa(c, QStringLiteral("queda_torre"), {x, y + 20}, 520, p / 0.55, 1, 0.73);
     const int n = q >= 1 ? 3 : 1;
-    const Tinta anel = Tinta::deCor(cor(kOuro), 0.5 * f).traco(14);
+    const Tinta anel = Tinta::deCor(cor(tema::cores::ouro), 0.5 * f).traco(14);
     for (int i = 0; i < n; ++i) circulo(c, {x, y - 80}, 260 * p + 80 + 30 * i, anel);
   }
 }

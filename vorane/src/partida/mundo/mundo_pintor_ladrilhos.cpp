@@ -4,6 +4,7 @@
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
 
 #include "src/servicos/resultado_pendente.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/rasterizar.hpp"
 
@@ -66,7 +67,7 @@ void semEsperar(QCoro::Task<T> tarefa) {
 }
 
 Tinta tintaImagem(double opacidade = 1) {
-  Tinta t = Tinta::deCor(QColor(255, 255, 255), opacidade);
+  Tinta t = Tinta::deCor(tema::cor(tema::cores::branco), opacidade);
   t.amostragem = pintura::Amostragem::baixa;
   return t;
 }

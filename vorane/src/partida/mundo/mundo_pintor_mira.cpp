@@ -28,7 +28,7 @@ void MundoPintor::_efeitoChao(Canvas& c, const EfeitoVisual& e, double t) {
   const double p = progresso(e, t);
   const QColor heroi = _corHeroi(chaveCor(e));
   if (e.tipo == u"a") {
-    const QColor C = _deMeuTime(chaveCor(e), e) ? heroi : cor(kVermelho);
+    const QColor C = _deMeuTime(chaveCor(e), e) ? heroi : cor(tema::cores::erro);
     circulo(c, O, R, cheio(C, 0.12));
     circulo(c, O, R * p, cheio(C, 0.28));
     circulo(c, O, R, Tinta::deCor(C, 0.85).traco(6));
@@ -74,7 +74,7 @@ const UnidadeR* MundoPintor::_alvoDaMira(const UnidadeR& meu, const MiraAtiva& m
 void MundoPintor::_mira(Canvas& c, const UnidadeR& meu, const MiraAtiva& m, const std::vector<UnidadeR>& unidades) {
   for (double v : {m.dirX, m.dirY, m.forca, m.alcance, m.raio, m.largura})
     if (!std::isfinite(v)) return;
-  const QColor K = m.cancelar ? cor(kVermelho) : QColor(255, 255, 255);
+  const QColor K = m.cancelar ? cor(tema::cores::erro) : tema::cor(tema::cores::branco);
   const Tinta area = cheio(K, 0.16);
   const Tinta contorno = Tinta::deCor(K, 0.7).traco(5);
   const QPointF U(meu.x, meu.y);
@@ -105,7 +105,7 @@ void MundoPintor::_mira(Canvas& c, const UnidadeR& meu, const MiraAtiva& m, cons
       if (m.forma != Mira::alvo || m.cancelar) break;
       if (const UnidadeR* a = _alvoDaMira(meu, m, P, unidades)) {
         const double dp = _dp();
-        const QColor vermelho = cor(kVermelho);
+        const QColor vermelho = cor(tema::cores::erro);
         tracar(c, U, {a->x, a->y}, Tinta::deCor(vermelho, 0.55).traco(2.4 * dp));
         const double s = Porte::sombra(a->tipo);
         const Tinta suporte = Tinta::deCor(vermelho).traco(2.4 * dp);

@@ -5,6 +5,7 @@
 
 #include "src/partida/mundo/numeros_combate.hpp"
 #include "src/partida/textos_partida.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ namespace mundo_pintor {
 EstiloNumero estiloNumero(const EfeitoVisual& e, const TP& tp) {
   EstiloNumero s;
   if (e.tipo == u"abate_meu") {
-    s = {e.valor < 1 ? tp.abate() : tp.ouroAbate(e.valor), 0xFFFFC65C, 0xFF3A2400, 24, 1.45};
+    s = {e.valor < 1 ? tp.abate() : tp.ouroAbate(e.valor), tema::cores::ouro, 0xFF3A2400, 24, 1.45};
   } else if (e.tipo == u"g") {
     s = {QStringLiteral("+") + QString::number(e.valor), 0xFFFFD24A, 0xFF3A2400, 13, 1.45};
   } else if (e.tipo == u"+") {
@@ -54,7 +55,7 @@ EstiloNumero estiloNumero(const EfeitoVisual& e, const TP& tp) {
     const QString n = QString::number(e.valor);
     switch (e.variante) {
       case 1: s = {n, 0xFFC9A2FF, 0xFF1E0838, 15.5, 1.45}; break;
-      case 2: s = {n, 0xFFFFFFFF, 0xFF10202E, 15.5, 1.45}; break;
+      case 2: s = {n, tema::cores::branco, 0xFF10202E, 15.5, 1.45}; break;
       case 3: s = {n + QStringLiteral("!"), 0xFFFF7A2E, 0xFF3A0C00, 21, 2}; break;
       default: s = {n, 0xFFFFD28A, 0xFF2A1500, 15.5, 1.45}; break;
     }

@@ -8,6 +8,7 @@
 #include "src/partida/mundo/mundo_pintor_decor.hpp"
 #include "src/partida/mundo/mundo_pintor_efeitos.hpp"
 #include "src/partida/mundo/sentinela_icone.hpp"
+#include "ui/kit/tema.hpp"
 #include "ui/pintura/desenho.hpp"
 
 #include <QPainterPath>
@@ -25,7 +26,7 @@ using pintura::Tinta;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr QRgb kOuro = 0xFFFFC65C;
+using tema::cores::ouro;
 constexpr int kMorteVisivelMs = 1200;
 
 QColor cor(QRgb c, double alfa = 1) {
@@ -152,7 +153,7 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
     ovalDaUnidade(c, quadroDoProcesso, {u.x, u.y}, QRectF(-0.75 * r, -0.29 * r, 1.5 * r, 0.58 * r), _sombraMiolo());
 
   if (u.tipo == 0) {
-    const QColor k = meu ? cor(kOuro, 0.85) : cor(estado.corTimeAcessivel(u.time), 0.85);
+    const QColor k = meu ? cor(ouro, 0.85) : cor(estado.corTimeAcessivel(u.time), 0.85);
     ovalDaUnidade(c, quadroDoProcesso, {u.x, u.y}, QRectF(-1.25 * r, -0.525 * r, 2.5 * r, 1.05 * r),
                   Tinta::deCor(k).traco((meu ? 2.2 : 1.6) * dp));
   }
@@ -261,7 +262,7 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
     // 9. Colour.
     Tinta& tinta = _tintaSprite();
     tinta = Tinta();
-    tinta.cor = QColor(255, 255, 255);
+    tinta.cor = tema::cor(tema::cores::branco);
     tinta.cor.setAlphaF(opacidade);
     tinta.amostragem = nivel >= 2 ? pintura::Amostragem::media : pintura::Amostragem::baixa;
     if (morto) tinta.filtro = filtroCinza();
@@ -289,10 +290,10 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
 
   // 11. Overlays.
   if (u.tipo == 5 && !morto)
-    _brilho(c, {u.x, u.y - 0.62 * A}, cor(u.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3, 0.35 * (0.6 + 0.4 * std::sin(2.5 * t))),
-            0.24 * A + 30);
+    _brilho(c, {u.x, u.y - 0.62 * A},
+            cor(u.time == 0 ? tema::cores::acento : tema::cores::rosa, 0.35 * (0.6 + 0.4 * std::sin(2.5 * t))), 0.24 * A + 30);
   if (u.bit(0x4) && !morto) {
-    const Tinta estrela = Tinta::deCor(cor(kOuro));
+    const Tinta estrela = Tinta::deCor(cor(ouro));
     for (int i = 0; i < 3; ++i) {
       const double ang = 2.1 * i + 5 * t;
       c.circulo({u.x + 0.3 * A * std::cos(ang), u.y - 1.08 * A + 0.08 * A * std::sin(ang)}, 3.2 * dp, estrela);
@@ -315,7 +316,7 @@ void MundoPintor::_unidade(Canvas& c, const UnidadeR& u, bool meu, double t) {
     if (!_vfx(c, QStringLiteral("escudo_ativo"), centro, 1.35 * A, quadro, 0.85))
       c.circulo(centro, 0.55 * A, Tinta::deCor(Qt::white, 0.12));
   }
-  if (u.bit(0x800) && !heroi) _brilho(c, {u.x, u.y - 0.4 * A}, cor(0xFFB68CFF, 0.35), 0.45 * A + 12);
+  if (u.bit(0x800) && !heroi) _brilho(c, {u.x, u.y - 0.4 * A}, cor(tema::cores::roxo, 0.35), 0.45 * A + 12);
 }
 
 void MundoPintor::_unidadeCodigo(Canvas& c, const UnidadeR& u, bool morto, double s) {
@@ -326,7 +327,8 @@ void MundoPintor::_unidadeCodigo(Canvas& c, const UnidadeR& u, bool morto, doubl
     case 0: {
       const QColor k = QColor::fromRgba(defHeroi(u).cor);
       c.oval(QRectF(x - 0.18 * s, y - 0.36 * s - 0.33 * s, 0.36 * s, 0.66 * s), Tinta::deCor(k));
-      c.circulo({x, y - 0.8 * s}, 0.14 * s, Tinta::deCor(pintura::misturarCor(k, QColor(255, 255, 255, k.alpha()), 0.4)));
+      const QColor brancoK = tema::cor(tema::cores::branco, k.alpha() / 255.0);
+      c.circulo({x, y - 0.8 * s}, 0.14 * s, Tinta::deCor(pintura::misturarCor(k, brancoK, 0.4)));
       return;
     }
     case 4:
@@ -369,10 +371,10 @@ const QImage& MundoPintor::_brilhoImg() {
     p.setRenderHint(QPainter::Antialiasing);
     pintura::CanvasRaster c(p);
     c.circulo({32, 32}, 32, Tinta::radial({32, 32}, 32,
-                                          {{0.0, QColor(255, 255, 255)},
-                                           {0.35, QColor(255, 255, 255, 153)},
-                                           {0.7, QColor::fromRgba(0x33FFFFFF)},
-                                           {1.0, QColor::fromRgba(0x00FFFFFF)}}));
+                                          {{0.0, tema::cor(tema::cores::branco)},
+                                           {0.35, tema::cor(tema::cores::branco, 153 / 255.0)},
+                                           {0.7, tema::cor(tema::cores::branco, 0x33 / 255.0)},
+                                           {1.0, tema::cor(tema::cores::branco, 0)}}));
     return i;
   }();
   return img;
@@ -386,7 +388,7 @@ void MundoPintor::_brilho(Canvas& c, QPointF centro, const QColor& k, double rai
   QColor opaca = k;
   opaca.setAlpha(255);
   Tinta t;
-  t.cor = QColor(255, 255, 255);
+  t.cor = tema::cor(tema::cores::branco);
   t.cor.setAlphaF(k.alphaF());
   t.amostragem = pintura::Amostragem::baixa;
   t.filtro = std::make_shared<const FiltroCor>(FiltroCor::modular(opaca));
@@ -402,7 +404,7 @@ bool MundoPintor::_vfx(Canvas& c, const QString& nome, QPointF centro, double ta
   const double lado = img->width() / 6.0;
   const int q = static_cast<int>(moduloNaoNegativo(quadro, 6));
   Tinta t;
-  t.cor = QColor(255, 255, 255);
+  t.cor = tema::cor(tema::cores::branco);
   t.cor.setAlphaF(std::clamp(alfa, 0.0, 1.0));
   t.amostragem = pintura::Amostragem::media;
   c.imagem(*img, QRectF(q * lado, 0, lado, std::min<double>(lado, img->height())),

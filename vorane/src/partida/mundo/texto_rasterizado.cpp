@@ -71,7 +71,7 @@ TextoRasterizado TextoRasterizado::gravar(const TextoDisposto& texto, double p,
 const Tinta& TextoRasterizado::_tinta() {
   static const Tinta t = [] {
     Tinta k;
-    k.cor = QColor(255, 255, 255);
+    k.cor = tema::cor(tema::cores::branco);
     k.amostragem = pintura::Amostragem::baixa;
     return k;
   }();

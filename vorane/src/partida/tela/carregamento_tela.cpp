@@ -65,7 +65,7 @@ CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std:
       cargas(std::move(cargas_)), minhaCarga(minhaCarga_) {
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(cores_escolha::fundo));
+  pal.setColor(QPalette::Window, QColor::fromRgba(tema::cores::fundo));
   setPalette(pal);
   _cenario = new CenarioMenu({.arte = Arte::fundoCarregamento(), .profundidade = 0.92, .animar = true}, this);
   _camada = new Camada([this](QPainter& p) { pintar(p); }, this);
@@ -114,7 +114,7 @@ CarregamentoTela::Carta CarregamentoTela::carta(const Json& m, int time, int slo
   const double prog = std::isfinite(progresso) ? progresso : 0.0;
   if (c.propria) c.p = std::max(prog, servidor.value_or(0.0));
   else c.p = servidor ? *servidor : (c.bot ? 1.0 : 0.0);
-  c.cor = c.propria ? QColor::fromRgba(cores_escolha::ouro) : cores_escolha::doTime(time);
+  c.cor = c.propria ? QColor::fromRgba(tema::cores::ouro) : escolha::corDoTime(time);
   const double pc = std::clamp(c.p, 0.0, 1.0);
   c.percentual = QString::number(static_cast<int>(std::lround(100 * pc))) + QLatin1Char('%');
   c.verde = c.p >= 1;
@@ -162,7 +162,7 @@ QString CarregamentoTela::nomeTema() const {
 
 QColor CarregamentoTela::corTema() const {
   const auto t = TemasMapa::de(tema, arena);
-  const QColor teal = QColor::fromRgba(cores_escolha::teal);
+  const QColor teal = QColor::fromRgba(tema::cores::acento);
   return t ? t->paleta(QStringLiteral("brilho"), teal) : teal;
 }
 
@@ -173,7 +173,7 @@ void CarregamentoTela::resizeEvent(QResizeEvent*) {
 
 void CarregamentoTela::pintar(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(0, 0, 0, qRound(0.45 * 255)));
+  p.fillRect(rect(), tema::cor(tema::cores::preto, qRound(0.45 * 255) / 255.0));
   const QString lingua = linguaDe(this);
   const TP tp(lingua);
   const QRectF area = QRectF(rect()).adjusted(16, 12, -16, -12);
@@ -183,7 +183,7 @@ void CarregamentoTela::pintar(QPainter& p) {
   const double unidade = std::max(0.0, (area.width() - barra - 24) / 8);
   double x = area.x();
   const ArenaDef& def = arenas::arenaPorId(arena.toStdString());
-  auto estArena = tema::tituloEstilo(20, {.cor = QColor::fromRgba(cores_escolha::ouro), .espaco = 3});
+  auto estArena = tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::ouro), .espaco = 3});
   estArena.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   tema::desenharTexto(p, QRectF(x, area.y(), 3 * unidade, alturaCab), estArena,
                       umaLinha(estArena, escolha::em(def.nome, lingua).toUpper(), 3 * unidade), Qt::AlignLeft | Qt::AlignVCenter, 1);
@@ -200,7 +200,7 @@ void CarregamentoTela::pintar(QPainter& p) {
     if (_selo->accessibleName() != rotulo) _selo->setAccessibleName(rotulo);
     QColor borda = cor;
     borda.setAlphaF(0.7);
-    p.setBrush(QColor(0, 0, 0, qRound(0.45 * 255)));
+    p.setBrush(tema::cor(tema::cores::preto, qRound(0.45 * 255) / 255.0));
     p.setPen(QPen(borda, 1));
     p.drawRoundedRect(caixa, 6, 6);
     p.save();
@@ -212,14 +212,14 @@ void CarregamentoTela::pintar(QPainter& p) {
                         Qt::AlignLeft | Qt::AlignVCenter, 1);
   }
   x += 2 * unidade + unidade;
-  const auto estCarregando = tema::corpoEstilo(13, {.cor = QColor::fromRgba(cores_escolha::apagado)});
+  const auto estCarregando = tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)});
   tema::desenharTexto(p, QRectF(x, area.y(), 2 * unidade, alturaCab), estCarregando,
                       umaLinha(estCarregando, tp.carregando(), 2 * unidade), Qt::AlignRight | Qt::AlignVCenter, 1);
   {
     const QRectF trilha(area.right() - barra, area.y() + alturaCab / 2 - 3, barra, 6);
-    p.fillRect(trilha, QColor::fromRgba(0xFF16304A));
+    p.fillRect(trilha, QColor::fromRgba(tema::cores::painelEscuro));
     p.fillRect(QRectF(trilha.x(), trilha.y(), barra * std::clamp(std::isfinite(minhaCarga) ? minhaCarga : 0.0, 0.0, 1.0), 6),
-               QColor::fromRgba(cores_escolha::teal));
+               QColor::fromRgba(tema::cores::acento));
   }
   // Rows, the VS and the tip.
   const double alturaDica = 30;
@@ -230,7 +230,8 @@ void CarregamentoTela::pintar(QPainter& p) {
   pintarFila(p, filaNossa, fila(meu));
   const QRectF vs(area.x(), filaNossa.bottom(), area.width(), alturaVs);
   auto estVs = tema::tituloEstilo(40, {.cor = Qt::white});
-  for (const auto& [dx, cor] : {std::pair{-2.0, QColor::fromRgba(0x88FF4FA3)}, std::pair{2.0, QColor::fromRgba(0x8827E8D2)}}) {
+  for (const auto& [dx, cor] : {std::pair{-2.0, tema::cor(tema::cores::rosa, 0x88 / 255.0)},
+                                std::pair{2.0, tema::cor(tema::cores::acento, 0x88 / 255.0)}}) {
     auto e = estVs;
     e.cor = cor;
     tema::desenharTexto(p, vs.translated(dx, 0), e, QStringLiteral("VS"), Qt::AlignCenter, 1);
@@ -238,7 +239,7 @@ void CarregamentoTela::pintar(QPainter& p) {
   tema::desenharTexto(p, vs, estVs, QStringLiteral("VS"), Qt::AlignCenter, 1);
   const QRectF filaDeles(area.x(), vs.bottom(), area.width(), resto / 2);
   pintarFila(p, filaDeles, fila(1 - meu));
-  const auto estDica = tema::corpoEstilo(13, {.cor = QColor::fromRgba(cores_escolha::claro)});
+  const auto estDica = tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoClaro)});
   const QString linha = tp.dicaTitulo() + QStringLiteral(": ") + dica();
   tema::desenharTexto(p, QRectF(area.x(), area.bottom() - alturaDica, area.width(), alturaDica), estDica,
                       umaLinha(estDica, linha, area.width()), Qt::AlignCenter, 1);
@@ -265,7 +266,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Carta& c)
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
   }
-  p.fillRect(r, QColor(0, 0, 0, qRound(0.54 * 255)));
+  p.fillRect(r, tema::cor(tema::cores::preto, qRound(0.54 * 255) / 255.0));
   const std::optional<QString> skin = std::nullopt;
   const QImage img = Arte::idValido(c.heroi) ? imagem(ArtePartida::retrato(c.heroi, skin)) : QImage();
   if (!img.isNull()) {
@@ -276,29 +277,29 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Carta& c)
     p.fillRect(r, f);
   }
   QLinearGradient g(0, r.top(), 0, r.bottom());
-  g.setColorAt(0.45, QColor(0, 0, 0, 0));
-  g.setColorAt(0.9, QColor(0, 0, 0, 255));
+  g.setColorAt(0.45, tema::cor(tema::cores::preto, 0));
+  g.setColorAt(0.9, tema::cor(tema::cores::preto));
   p.fillRect(r, g);
   p.setPen(QPen(c.cor, c.propria ? 2.5 : 1.5));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r);
   // Percentage.
-  const auto estPc = tema::tituloEstilo(14, {.cor = QColor::fromRgba(c.verde ? cores_escolha::verde : cores_escolha::claro)});
+  const auto estPc = tema::tituloEstilo(14, {.cor = QColor::fromRgba(c.verde ? tema::cores::verde : tema::cores::textoClaro)});
   tema::desenharTexto(p, QRectF(r.x(), r.y() + 4, r.width() - 6, 20), estPc, c.percentual, Qt::AlignRight | Qt::AlignTop, 1);
   // Bottom block.
   const QRectF bloco = r.adjusted(6, 0, -6, -6);
   const double barraY = bloco.bottom() - 4;
-  p.fillRect(QRectF(bloco.x(), barraY, bloco.width(), 4), QColor(255, 255, 255, 30));
+  p.fillRect(QRectF(bloco.x(), barraY, bloco.width(), 4), tema::cor(tema::cores::branco, 30 / 255.0));
   p.fillRect(QRectF(bloco.x(), barraY, bloco.width() * std::clamp(c.p, 0.0, 1.0), 4),
-             c.verde ? QColor::fromRgba(cores_escolha::verde) : c.cor);
+             c.verde ? QColor::fromRgba(tema::cores::verde) : c.cor);
   const double tamNome = std::min(12.0, r.height() * 0.07);
   const double linhaY = barraY - 4 - 18;
   double x = bloco.x();
   if (c.bot) {
-    const auto est = tema::corpoEstilo(10, {.cor = QColor::fromRgba(cores_escolha::fundo), .peso = 800});
+    const auto est = tema::corpoEstilo(10, {.cor = QColor::fromRgba(tema::cores::fundo), .peso = 800});
     const QString ia = TP(lingua).ia();
     const double w = tema::larguraTexto(est, ia) + 8;
-    p.fillRect(QRectF(x, linhaY + 2, w, 14), QColor::fromRgba(cores_escolha::apagado));
+    p.fillRect(QRectF(x, linhaY + 2, w, 14), QColor::fromRgba(tema::cores::textoApagado));
     tema::desenharTexto(p, QRectF(x, linhaY + 2, w, 14), est, ia, Qt::AlignCenter, 1);
     x += w + 4;
   } else {
@@ -313,7 +314,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Carta& c)
     }
   }
   const auto estJog = tema::corpoEstilo(std::max(6.0, tamNome),
-                                        {.cor = QColor::fromRgba(c.propria ? cores_escolha::ouro : cores_escolha::claro), .peso = 700});
+                                        {.cor = QColor::fromRgba(c.propria ? tema::cores::ouro : tema::cores::textoClaro), .peso = 700});
   std::optional<QString> centelha;
   for (const auto& m : roster)
     if (escolha::inteiro(m, "slot") == c.slot) centelha = escolha::idSeguro(m, "spell");

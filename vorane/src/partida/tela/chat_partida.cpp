@@ -27,7 +27,6 @@
 
 namespace {
 
-const QColor kCinza = QColor::fromRgba(hud::kCinza);
 
 QFont fonteBase(double tamanho, int peso) {
   QFont f;
@@ -66,10 +65,10 @@ Diagrama diagramar(const LinhaFala& l, double largura) {
     formatos.push_back({pos, static_cast<int>(parte.size()), f});
     pos += static_cast<int>(parte.size());
   };
-  faixa(l.etiqueta, QColor::fromRgba(hud::kOuro), 700, tamanho);
+  faixa(l.etiqueta, QColor::fromRgba(tema::cores::ouro), 700, tamanho);
   faixa(l.nome, l.corNome, 800, tamanho);
   faixa(l.texto, tema::cor(tema::cores::textoClaro), 500, tamanho);
-  if (l.temNota()) faixa(QStringLiteral("  ") + l.nota, kCinza, 500, tamanhoNota);
+  if (l.temNota()) faixa(QStringLiteral("  ") + l.nota, tema::cor(tema::cores::textoApagado), 500, tamanhoNota);
   d.layout->setFormats(formatos);
   QTextOption opcao;
   opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -117,7 +116,7 @@ LinhaFala::LinhaFala(const MensagemChat& m, const EstadoCliente& e, const TP& tp
   const bool traduzir = e.traduzirChat;
   if (m.canal == u"todos") etiqueta = QLatin1Char('[') + tp.canalTodos() + QStringLiteral("] ");
   nome = m.nome + QStringLiteral(": ");
-  corNome = QColor::fromRgba(m.slot == e.slot ? hud::kOuro : m.time == e.time ? hud::kTeal : hud::kRosa);
+  corNome = QColor::fromRgba(m.slot == e.slot ? tema::cores::ouro : m.time == e.time ? tema::cores::acento : tema::cores::rosa);
   texto = m.textoPara(lingua, traduzir);
   if (notaPossivel(m, lingua, traduzir))
     nota = m.traduzidaPara(lingua, traduzir) ? tp.traduzidoDe(m.idioma.value_or(QString())) : tp.verTraducao();
@@ -137,7 +136,7 @@ void LinhaFala::pintar(QPainter& p, const QRectF& caixa) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x05, 0x0C, 0x14, 179));
+  p.setBrush(tema::cor(tema::cores::fundoProfundo, 179 / 255.0));
   p.drawRoundedRect(caixa, kRaio, kRaio);
   const QPointF origem = caixa.topLeft() + QPointF(kMargemX, kMargemY);
   if (!d.sobrou) {
@@ -522,10 +521,10 @@ void PainelChatPartida::_entrada() {
     QRgb cor;
     QString rotulo;
   };
-  const Ping pings[] = {{"atacar", Gx::mira, 0xFFFF5D5D, _tp.sinalAtacar()},
-                        {"recuar", Gx::voltar, 0xFFFFC65C, _tp.sinalRecuar()},
-                        {"reunir", Gx::grupo, 0xFF27E8D2, _tp.sinalReunir()},
-                        {"perigo", Gx::info, 0xFFFF4FA3, _tp.sinalPerigo()}};
+  const Ping pings[] = {{"atacar", Gx::mira, tema::cores::erro, _tp.sinalAtacar()},
+                        {"recuar", Gx::voltar, tema::cores::ouro, _tp.sinalRecuar()},
+                        {"reunir", Gx::grupo, tema::cores::acento, _tp.sinalReunir()},
+                        {"perigo", Gx::info, tema::cores::rosa, _tp.sinalPerigo()}};
   for (const Ping& p : pings) {
     const QString tipo = QLatin1String(p.tipo);
     auto* b = new BotaoIcone({.icone = p.glifo, .cor = QColor::fromRgba(p.cor), .rotulo = p.rotulo, .aoTocar = [eu, tipo] {
@@ -557,8 +556,9 @@ void PainelChatPartida::_caixa() {
       const bool elogio = f->grupo == "elogio";
       auto* rot = rotuloChat(texto, 12, tema::cores::textoClaro, 600);
       rot->setContentsMargins(10, 4, 10, 4);
-      rot->setStyleSheet(elogio ? QStringLiteral("QLabel { background: rgba(60,80,110,220); border: 1px solid rgba(255,198,92,153); border-radius: 8px; }")
-                                : QStringLiteral("QLabel { background: rgba(11,23,36,230); border: 1px solid #2A4A68; border-radius: 8px; }"));
+      rot->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                             .arg(elogio ? QStringLiteral("rgba(60,80,110,220)") : tema::corFolha(tema::cores::campo, 230),
+                                  elogio ? tema::corFolha(tema::cores::ouro, 153) : tema::corFolha(tema::cores::borda)));
       const std::string fid(f->id);
       auto* chip = new ToqueVorane(rot, {.aoTocar = [eu, fid] {
                                            if (eu && eu->_enviar)
@@ -622,7 +622,7 @@ void PainelChatPartida::_caixa() {
       const QString nome = n != j.end() && n->is_string() ? QString::fromStdString(n->get<std::string>()) : QString();
       const bool mudo = _estado.silenciados.contains(slot);
       const QString palavra = mudo ? _tp.silenciado() : _tp.silenciar();
-      auto* rot = rotuloChat(palavra, 12, mudo ? 0xFFFF5D5D : tema::cores::textoApagado, 700);
+      auto* rot = rotuloChat(palavra, 12, mudo ? tema::cores::erro : tema::cores::textoApagado, 700);
       auto* alvo = new ToqueVorane(rot, {.aoTocar = [eu, slot] {
                                            if (!eu) return;
                                            if (!eu->_estado.silenciados.erase(slot)) eu->_estado.silenciados.insert(slot);
@@ -654,7 +654,7 @@ void PainelChatPartida::resizeEvent(QResizeEvent*) { _posicionar(); }
 void PainelChatPartida::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.45 * 255)));
+  p.fillRect(rect(), tema::cor(tema::cores::preto, static_cast<int>(0.45 * 255) / 255.0));
   QColor fundo = QColor::fromRgba(tema::cores::superficie);
   fundo.setAlphaF(0.88);
   p.setBrush(fundo);

@@ -39,9 +39,9 @@ Grau grau(std::optional<int> pingMs, double perda) {
 
 QColor cor(Grau g) {
   switch (g) {
-    case Grau::boa: return QColor::fromRgba(0xFF58E08F);
-    case Grau::media: return QColor::fromRgba(0xFFFFC65C);
-    case Grau::ruim: return QColor::fromRgba(0xFFFF5D5D);
+    case Grau::boa: return QColor::fromRgba(cores::verde);
+    case Grau::media: return QColor::fromRgba(cores::ouro);
+    case Grau::ruim: return QColor::fromRgba(cores::erro);
     case Grau::semDados: break;
   }
   return QColor::fromRgba(cores::textoApagado);
@@ -189,7 +189,7 @@ void GrupoOpcoesBase::marcar(int i) {
     pp.cor = QColor::fromRgba(sel ? cores::acentoEscuro : cores::superficie);
     pp.borda = sel ? QColor::fromRgba(cores::acento) : tema::cor(cores::borda, 0.6);
     placa->definir(pp);
-    static_cast<RotuloChip*>(placa->filho())->definirCor(QColor::fromRgba(sel ? 0xFFFFFFFF : cores::textoApagado));
+    static_cast<RotuloChip*>(placa->filho())->definirCor(QColor::fromRgba(sel ? cores::branco : cores::textoApagado));
   }
 }
 
@@ -365,7 +365,7 @@ protected:
 
 private:
   tema::EstiloTexto estilo(bool selecionada) const {
-    return tema::corpoEstilo(_tamanho, {.cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : cores::textoApagado), .peso = 800});
+    return tema::corpoEstilo(_tamanho, {.cor = QColor::fromRgba(selecionada ? cores::branco : cores::textoApagado), .peso = 800});
   }
   double _tamanho = 12.5;
   std::function<void()> _aoTocar;
@@ -564,9 +564,10 @@ PainelConfigPartida::PainelConfigPartida(Params params, QWidget* pai) : QWidget(
   _rolagem->setStyleSheet(QStringLiteral(
       "QScrollArea { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: #2A4A68; min-height: 28px; }"
+      "QScrollBar::handle:vertical { background: %1; min-height: 28px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                              .arg(tema::corFolha(cores::borda)));
   corpo->addWidget(_rolagem, 1);
   v->addLayout(corpo, 1);
 
@@ -1112,7 +1113,7 @@ QCoro::Task<std::optional<AcaoPartida>> abrirConfigPartida(QWidget* contexto, Co
     return QRect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
   };
   auto rota = std::make_unique<RotaPopup>(painel, OpcoesPopup{.nome = QStringLiteral("config_partida"),
-                                                              .barreira = QColor(0, 0, 0, qRound(255 * 0.55)),
+                                                              .barreira = tema::cor(cores::preto, qRound(255 * 0.55) / 255.0),
                                                               .dispensavel = true,
                                                               .rotuloBarreira = tx.t(QStringLiteral("fechar")),
                                                               .transicao = esmaecer,

@@ -85,12 +85,7 @@ QCoro::Task<std::vector<QString>> Emotes::carregarRoda() {
 namespace {
 
 const QColor kTinta(0x0B, 0x1C, 0x26);
-const QColor kOuro(0xFF, 0xC6, 0x5C);
-const QColor kRosa(0xFF, 0x4F, 0xA3);
 const QColor kAzul(0x5A, 0xB8, 0xFF);
-const QColor kTeal(0x27, 0xE8, 0xD2);
-const QColor kVermelho(0xFF, 0x4F, 0x5E);
-const QColor kBranco(255, 255, 255);
 constexpr double kPi = std::numbers::pi;
 
 // Degrees of Qt's arc convention (counter-clockwise) for an angle measured clockwise (y down).
@@ -113,7 +108,7 @@ public:
 
   void desenhar(const QString& id);
 
-  void corpo(const QColor& cor = kTeal);
+  void corpo(const QColor& cor = tema::cor(tema::cores::acento));
   void olhos(const QString& tipo = QStringLiteral("normal"));
   void boca(const QString& tipo);
   void _estrela(QPointF c, double r);
@@ -168,9 +163,9 @@ void EcoCodigo::corpo(const QColor& cor) {
   const QColor faceta = QColor::fromRgbF(cor.redF() + (1 - cor.redF()) * 0.45, cor.greenF() + (1 - cor.greenF()) * 0.45,
                                          cor.blueF() + (1 - cor.blueF()) * 0.45);
   poligono({p(0, -0.36), p(-0.22, 0.02), p(-0.04, 0.02)}, tinta(faceta));
-  disco(p(0.14, -0.12), 0.035, kBranco, 0.85);
-  disco(p(-0.19, 0.10), 0.04, kRosa, 0.55);
-  disco(p(0.19, 0.10), 0.04, kRosa, 0.55);
+  disco(p(0.14, -0.12), 0.035, tema::cor(tema::cores::branco), 0.85);
+  disco(p(-0.19, 0.10), 0.04, tema::cor(tema::cores::rosa), 0.55);
+  disco(p(0.19, 0.10), 0.04, tema::cor(tema::cores::rosa), 0.55);
 }
 
 void EcoCodigo::olhos(const QString& tipo) {
@@ -184,7 +179,7 @@ void EcoCodigo::olhos(const QString& tipo) {
       disco(e, 0.035, kTinta);
       _c.linha(d(e, -0.06 * v, -0.09), d(e, 0.05 * v, -0.05), traco(kTinta, 0.03));
     } else if (tipo == u"grande") {
-      disco(e, 0.06, kBranco);
+      disco(e, 0.06, tema::cor(tema::cores::branco));
       _c.circulo(e, 0.06 * _s, traco(kTinta, 0.02));
       disco(e, 0.025, kTinta);
     } else if (tipo == u"estrela") {
@@ -199,7 +194,7 @@ void EcoCodigo::olhos(const QString& tipo) {
       _c.caminho(q, traco(kTinta, 0.028));
     } else {
       elipse(e, 0.06, 0.08, tinta(kTinta));
-      disco(d(e, -0.012, -0.018), 0.012, kBranco);
+      disco(d(e, -0.012, -0.018), 0.012, tema::cor(tema::cores::branco));
     }
   }
 }
@@ -214,7 +209,7 @@ void EcoCodigo::boca(const QString& tipo) {
     q.quadTo(d(m, 0, 0.12), d(m, 0.08, -0.03));
     q.closeSubpath();
     _c.caminho(q, tinta(kTinta));
-    disco(d(m, 0, 0.03), 0.025, kRosa);
+    disco(d(m, 0, 0.03), 0.025, tema::cor(tema::cores::rosa));
   } else if (tipo == u"triste") {
     _c.caminho(arco(d(m, 0, 0.03), 0.12, 0.08, kPi, kPi), traco(kTinta, 0.028));
   } else if (tipo == u"o") {
@@ -240,7 +235,7 @@ void EcoCodigo::_estrela(QPointF c, double r) {
     else q.lineTo(pt);
   }
   q.closeSubpath();
-  _c.caminho(q, tinta(kOuro));
+  _c.caminho(q, tinta(tema::cor(tema::cores::ouro)));
 }
 
 void EcoCodigo::_coracao(QPointF c, double r) {
@@ -249,7 +244,7 @@ void EcoCodigo::_coracao(QPointF c, double r) {
   q.cubicTo(c + QPointF(-1.6 * r, -0.2 * r), c + QPointF(-0.7 * r, -1.4 * r), c + QPointF(0, -0.5 * r));
   q.cubicTo(c + QPointF(0.7 * r, -1.4 * r), c + QPointF(1.6 * r, -0.2 * r), c + QPointF(0, r));
   q.closeSubpath();
-  _c.caminho(q, tinta(kRosa));
+  _c.caminho(q, tinta(tema::cor(tema::cores::rosa)));
 }
 
 void EcoCodigo::_gota(QPointF c, double r) {
@@ -262,7 +257,8 @@ void EcoCodigo::_gota(QPointF c, double r) {
 }
 
 void EcoCodigo::_chama(QPointF c, double r) {
-  for (const auto& [k, cor] : {std::pair{1.0, kVermelho}, std::pair{0.55, kOuro}}) {
+  for (const auto& [k, cor] :
+       {std::pair{1.0, tema::cor(tema::cores::vermelhoInimigo)}, std::pair{0.55, tema::cor(tema::cores::ouro)}}) {
     const double rk = r * k;
     QPainterPath q;
     q.moveTo(c + QPointF(0, -rk));
@@ -282,7 +278,7 @@ void EcoCodigo::desenhar(const QString& id) {
     olhos(feliz);
     boca(sorriso);
     const QPointF h = p(0.34, -0.10);
-    disco(h, 0.07, kTeal);
+    disco(h, 0.07, tema::cor(tema::cores::acento));
     _c.circulo(h, 0.07 * _s, traco(kTinta, 0.03));
     for (double raio : {0.12, 0.17})
       _c.caminho(arco(h, 2 * raio, 2 * raio, -1.2, 0.9), traco(QColor(0xAA, 0xFF, 0xF4), 0.025));
@@ -297,7 +293,7 @@ void EcoCodigo::desenhar(const QString& id) {
         _c.salvar();
         _c.transladar(c.x(), c.y());
         _c.girar(b + 0.9 * v);
-        elipse(QPointF(0, 0), 0.10, 0.05, tinta(kOuro));
+        elipse(QPointF(0, 0), 0.10, 0.05, tinta(tema::cor(tema::cores::ouro)));
         _c.restaurar();
       }
   } else if (id == u"rir") {
@@ -316,8 +312,8 @@ void EcoCodigo::desenhar(const QString& id) {
     olhos(QStringLiteral("bravo"));
     boca(QStringLiteral("triste"));
     for (int v : {-1, 1}) {
-      disco(p(0.30 * v, -0.36), 0.05, kBranco, 0.80);
-      disco(p(0.38 * v, -0.30), 0.035, kBranco, 0.65);
+      disco(p(0.30 * v, -0.36), 0.05, tema::cor(tema::cores::branco), 0.80);
+      disco(p(0.38 * v, -0.30), 0.035, tema::cor(tema::cores::branco), 0.65);
     }
   } else if (id == u"coracao") {
     corpo();
@@ -331,15 +327,15 @@ void EcoCodigo::desenhar(const QString& id) {
     boca(sorriso);
     const QPointF f = p(0.32, 0.04);
     const QPointF canto = d(f, -0.08, -0.07);
-    retArredondado(canto, 0.16, 0.14, 0.04, tinta(kOuro));
-    retArredondado(d(f, -0.03, -0.20), 0.07, 0.16, 0.035, tinta(kOuro));
+    retArredondado(canto, 0.16, 0.14, 0.04, tinta(tema::cor(tema::cores::ouro)));
+    retArredondado(d(f, -0.03, -0.20), 0.07, 0.16, 0.035, tinta(tema::cor(tema::cores::ouro)));
     retArredondado(canto, 0.16, 0.14, 0.04, traco(kTinta, 0.02));
   } else if (id == u"susto") {
     corpo(QColor(0x9F, 0xF0, 0xE6));
     olhos(QStringLiteral("grande"));
     boca(QStringLiteral("o"));
-    retArredondado(p(0.32, -0.42), 0.06, 0.20, 0.03, tinta(kOuro));
-    disco(p(0.35, -0.13), 0.035, kOuro);
+    retArredondado(p(0.32, -0.42), 0.06, 0.20, 0.03, tinta(tema::cor(tema::cores::ouro)));
+    disco(p(0.35, -0.13), 0.035, tema::cor(tema::cores::ouro));
   } else if (id == u"dormindo") {
     corpo(QColor(0x7F, 0xC9, 0xD6));
     olhos(QStringLiteral("fechado"));
@@ -351,7 +347,7 @@ void EcoCodigo::desenhar(const QString& id) {
       q.lineTo(d(c, h, -h));
       q.lineTo(d(c, -h, h));
       q.lineTo(d(c, h, h));
-      _c.caminho(q, traco(kBranco, 0.025 * k));
+      _c.caminho(q, traco(tema::cor(tema::cores::branco), 0.025 * k));
     }
   } else if (id == u"estrela") {
     corpo();
@@ -363,9 +359,9 @@ void EcoCodigo::desenhar(const QString& id) {
     corpo();
     olhos(QStringLiteral("normal"));
     boca(QStringLiteral("onda"));
-    disco(p(0.24, -0.30), 0.03, kBranco, 0.85);
-    disco(p(0.32, -0.40), 0.045, kBranco, 0.85);
-    elipse(p(0.36, -0.52), 0.20, 0.12, tinta(kBranco, 0.90));
+    disco(p(0.24, -0.30), 0.03, tema::cor(tema::cores::branco), 0.85);
+    disco(p(0.32, -0.40), 0.045, tema::cor(tema::cores::branco), 0.85);
+    elipse(p(0.36, -0.52), 0.20, 0.12, tinta(tema::cor(tema::cores::branco), 0.90));
   } else if (id == u"vitoria") {
     corpo();
     olhos(feliz);
@@ -373,14 +369,15 @@ void EcoCodigo::desenhar(const QString& id) {
     const QPointF c = p(0, -0.42);
     poligono({d(c, -0.14, 0.06), d(c, -0.16, -0.08), d(c, -0.07, -0.01), d(c, 0, -0.12), d(c, 0.07, -0.01),
               d(c, 0.16, -0.08), d(c, 0.14, 0.06)},
-             tinta(kOuro));
+             tinta(tema::cor(tema::cores::ouro)));
   } else if (id == u"pipoca") {
     corpo();
     olhos(QStringLiteral("normal"));
     boca(sorriso);
     const QPointF a = p(0.14, 0.02);
-    _c.retangulo(QRectF(a, QSizeF(0.24 * _s, 0.28 * _s)), tinta(kBranco));
-    for (int i = 0; i < 3; ++i) _c.retangulo(QRectF(d(a, 0.08 * i, 0), QSizeF(0.04 * _s, 0.28 * _s)), tinta(kVermelho));
+    _c.retangulo(QRectF(a, QSizeF(0.24 * _s, 0.28 * _s)), tinta(tema::cor(tema::cores::branco)));
+    for (int i = 0; i < 3; ++i)
+      _c.retangulo(QRectF(d(a, 0.08 * i, 0), QSizeF(0.04 * _s, 0.28 * _s)), tinta(tema::cor(tema::cores::vermelhoInimigo)));
     for (int i = 0; i < 4; ++i) disco(d(a, 0.03 + 0.06 * i, -0.02), 0.04, QColor(0xFF, 0xF3, 0xC4));
   } else if (id == u"desculpa") {
     corpo();
@@ -397,8 +394,8 @@ void EcoCodigo::desenhar(const QString& id) {
     olhos(QStringLiteral("estrela"));
     boca(sorriso);
     const QPointF g = p(0.33, -0.06);
-    poligono({d(g, 0, -0.18), d(g, 0.08, 0), d(g, 0, 0.08), d(g, -0.08, 0)}, tinta(kRosa));
-    disco(d(g, -0.02, -0.06), 0.02, kBranco);
+    poligono({d(g, 0, -0.18), d(g, 0.08, 0), d(g, 0, 0.08), d(g, -0.08, 0)}, tinta(tema::cor(tema::cores::rosa)));
+    disco(d(g, -0.02, -0.06), 0.02, tema::cor(tema::cores::branco));
   } else {
     corpo(QColor(0x0F, 0x7F, 0x86));
     olhos(QStringLiteral("normal"));
@@ -442,8 +439,8 @@ void pintarSobreHerois(pintura::Canvas& c, EstadoCliente& estado, double dp, Ach
     const double a = std::clamp((2 - idade) / 0.3, 0.0, 1.0);
     const double lado = 74 * dp * (0.6 + 0.4 * e);
     const QPointF centro(heroi->x, heroi->y - 148.8 - 38 * dp - 10 * dp * e);
-    c.circulo(centro, 0.58 * lado, pintura::Tinta::deCor(QColor(0x07, 0x12, 0x1B), 0.8 * a));
-    const QColor anel = heroi->time == 1 ? QColor(0xFF, 0x4F, 0xA3) : QColor(0x27, 0xE8, 0xD2);
+    c.circulo(centro, 0.58 * lado, pintura::Tinta::deCor(tema::cor(tema::cores::placaHud), 0.8 * a));
+    const QColor anel = heroi->time == 1 ? tema::cor(tema::cores::rosa) : tema::cor(tema::cores::acento);
     c.circulo(centro, 0.58 * lado, pintura::Tinta::deCor(anel, 0.9 * a).traco(2.5 * dp));
     emotes_partida::desenharEmote(c, emote.first, QRectF(centro.x() - lado / 2, centro.y() - lado / 2, lado, lado), a);
   }
@@ -562,8 +559,8 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x07, 0x12, 0x1B, 230));
-    p.setPen(QPen(QColor(0x27, 0xE8, 0xD2), 2));
+    p.setBrush(tema::cor(tema::cores::placaHud, 230 / 255.0));
+    p.setPen(QPen(tema::cor(tema::cores::acento), 2));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -609,8 +606,8 @@ ElementoHud BotaoEmotes::elemento(QPointF centro) {
   e.assinatura = QStringLiteral("emote %1 %2").arg(primeiro).arg(arte ? arte->cacheKey() : 0);
   e.pintar = [primeiro](QPainter& p, const QRectF& r) {
     const QRectF circulo(r.center() - QPointF(18, 18), QSizeF(36, 36));
-    p.setBrush(QColor(0x07, 0x12, 0x1B, 220));
-    p.setPen(QPen(QColor(0xFF, 0xC6, 0x5C), 2));
+    p.setBrush(tema::cor(tema::cores::placaHud, 220 / 255.0));
+    p.setPen(QPen(tema::cor(tema::cores::ouro), 2));
     p.drawEllipse(circulo.adjusted(1, 1, -1, -1));
     pintura::CanvasRaster c(p);
     emotes_partida::desenharEmote(c, primeiro, QRectF(r.center() - QPointF(14, 14), QSizeF(28, 28)), 1);

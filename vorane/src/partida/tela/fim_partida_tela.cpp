@@ -35,12 +35,13 @@ void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& s) const {
     QPainter f(&fundo);
     QRadialGradient g(QPointF(w / 2, h / 2), 0.9 * std::min(w, h));
     g.setColorAt(0, tema::comOpacidade(cor, vitoria ? 0.28 : 0.14));
-    g.setColorAt(0.95, QColor::fromRgba(0xFF060D16));
-    g.setColorAt(1, QColor::fromRgba(0xFF060D16));
+    g.setColorAt(0.95, QColor::fromRgba(tema::cores::fundo));
+    g.setColorAt(1, QColor::fromRgba(tema::cores::fundo));
     f.fillRect(QRectF(QPointF(), s), g);
     // The black veil of the end screen over it (alpha 0.26 on victory, else 0.5), in the same
     // picture so that a frame blends one full-screen image.
-    if (veu > 0) f.fillRect(QRectF(QPointF(), s), QColor(0, 0, 0, static_cast<int>(std::lround(255 * veu))));
+    if (veu > 0)
+      f.fillRect(QRectF(QPointF(), s), tema::cor(tema::cores::preto, static_cast<int>(std::lround(255 * veu)) / 255.0));
     chaveFundo = chave;
   }
   p.drawImage(QPointF(0, 0), fundo);
@@ -106,7 +107,7 @@ void TelaFimPartida::atualizar(int qualidade) {
   if (locale().name().left(2) != tp.lingua()) setLocale(QLocale(tp.lingua()));
   _titulo = _refeita ? textoFimRefeita(this) : _vitoria ? tp.vitoria() : tp.derrota();
   FinalPartidaPintor novo{(_animar && qualidade > 0) ? _estado.relogio : 0.0,
-                          QColor::fromRgba(_refeita || _vitoria ? hud::kOuro : hud::kVermelho), _vitoria,
+                          QColor::fromRgba(_refeita || _vitoria ? tema::cores::ouro : tema::cores::erro), _vitoria,
                           _vitoria ? 0.26 : 0.5};
   // The label follows the match language like the title does.
   ParamsBotao pb = _botao->params();
@@ -281,7 +282,7 @@ void PlacarCompleto::paintEvent(QPaintEvent*) {
 void PlacarCompleto::_pintarTabela(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF painel = QRectF(rect()).adjusted(24, 24, -24, -24);
-  p.fillRect(painel, QColor(0, 0, 0, 191));
+  p.fillRect(painel, tema::cor(tema::cores::preto, 191 / 255.0));
   const TP& tp = _estado.tp;
   const int meu = _estado.time == 1 ? 1 : 0;
   const double colW = (painel.width() - 24) / 2;
@@ -297,7 +298,7 @@ void PlacarCompleto::_pintarTabela(QPainter& p) {
     double y = col.top() + 22 + 6;
     for (const Linha& l : linhas(time)) {
       const QRectF linha(col.left(), y, col.width(), 42);
-      p.fillRect(linha, l.meu ? tema::cor(hud::kOuro, 0.12) : QColor(0, 0, 0, 66));
+      p.fillRect(linha, l.meu ? tema::cor(tema::cores::ouro, 0.12) : tema::cor(tema::cores::preto, 66 / 255.0));
       const QRectF icone(linha.left() + 4, linha.top() + 4, 34, 34);
       p.save();
       p.setOpacity(l.vivo ? 1 : 0.4);
@@ -309,7 +310,7 @@ void PlacarCompleto::_pintarTabela(QPainter& p) {
       const double nomeX = icone.right() + 6;
       const double nomeW = std::max(0.0, kdaX - 8 - nivelW - nomeX);
       p.setFont(tema::fonte(13, 500));
-      p.setPen(l.meu ? QColor::fromRgba(hud::kOuro) : tema::cor(tema::cores::textoClaro));
+      p.setPen(l.meu ? QColor::fromRgba(tema::cores::ouro) : tema::cor(tema::cores::textoClaro));
       p.drawText(QRectF(nomeX, linha.top(), nomeW, linha.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                  p.fontMetrics().elidedText(l.nome, Qt::ElideRight, static_cast<int>(nomeW)));
       hud::pintarTexto(p, QRectF(nomeX + nomeW + 4, linha.top(), nivelW, linha.height()), l.nivel, 13, 700,
@@ -318,7 +319,7 @@ void PlacarCompleto::_pintarTabela(QPainter& p) {
                        Qt::AlignCenter);
       for (int i = 0; i < 6; ++i) {
         const QRectF q(linha.right() - 4 - itensW + i * 26, linha.center().y() - 12, 24, 24);
-        p.fillRect(q, QColor(0xFF0B1724));
+        p.fillRect(q, QColor::fromRgba(tema::cores::campo));
         if (i < static_cast<int>(l.itens.size())) hud::pintarImg(p, q, hud::caminhoItem(l.itens[i]), Gx::loja);
       }
       y += 42 + 4;

@@ -457,7 +457,7 @@ void pintarAnelProgresso(QPainter& p, const QRectF& area, double progresso) {
   const QRectF c(area.center() - QPointF(s / 2, s / 2), QSizeF(s, s));
   p.save();
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(0xFF8FD8FF), 3, Qt::SolidLine, Qt::FlatCap));
+  p.setPen(QPen(QColor::fromRgba(tema::cores::azulClaro), 3, Qt::SolidLine, Qt::FlatCap));
   // Qt's angles run counter-clockwise from 3 o'clock in 1/16 degree.
   p.drawArc(c, 90 * 16, -static_cast<int>(std::lround(progresso * 360 * 16)));
   p.restore();
@@ -476,7 +476,7 @@ ElementoHud botaoRedondo(QString chave, QPointF centro, Gx glifo, QColor cor, QS
   e.pintar = [glifo, cor, raio, progresso](QPainter& p, const QRectF& r) {
     const QRectF c(r.center() - QPointF(raio, raio), QSizeF(2 * raio, 2 * raio));
     p.setPen(QPen(tema::comOpacidade(cor, 0.85 * cor.alphaF()), 2));
-    p.setBrush(QColor::fromRgbF(0x07 / 255.0, 0x12 / 255.0, 0x1B / 255.0, 0.8));
+    p.setBrush(tema::cor(tema::cores::placaHud, 0.8));
     p.drawEllipse(c.adjusted(1, 1, -1, -1));
     const double g = 1.05 * raio;
     icones::desenhar(p, glifo, QRectF(c.center() - QPointF(g / 2, g / 2), QSizeF(g, g)), cor);

@@ -122,7 +122,7 @@ namespace hud {
 QRegion partesOcupadas(const QImage& imagem, int bloco);
 
 // The image of an asset path from the match art cache, scaled to cover `caixa`; when it is not
-// there, `glifo` in teal on a dark blue (#16304A) square. The path's load is asked for once, so
+// there, `glifo` in teal on a `painelEscuro` square. The path's load is asked for once, so
 // a later tick shows it. `raio` rounds the box (0: square; half the side: a circle).
 void pintarImg(QPainter& p, const QRectF& caixa, const QString& caminho, Gx glifo, double raio = 0);
 
@@ -132,7 +132,7 @@ void pintarImg(QPainter& p, const QRectF& caixa, const QString& caminho, Gx glif
 void pintarAnelProgresso(QPainter& p, const QRectF& area, double progresso);
 
 // The circular button: a tap square of max(2 × raio, 48) at `centro` with the circle (fill
-// #07121B at 80 %, 2-wide border in `cor` at 85 %, glyph in `cor` at 1.05 × raio) centred in it,
+// `placaHud` at 80 %, 2-wide border in `cor` at 85 %, glyph in `cor` at 1.05 × raio) centred in it,
 // the ring when `progresso` is given, the whole at opacity `opacidade`.
 ElementoHud botaoRedondo(QString chave, QPointF centro, Gx glifo, QColor cor, QString rotulo,
                          std::function<void()> aoTocar, double raio, double opacidade,

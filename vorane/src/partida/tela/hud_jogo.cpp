@@ -41,9 +41,7 @@ void parte(F&& f) {
   }
 }
 
-const QColor kCinza = QColor::fromRgba(hud::kCinza);
-const QColor kOuro = QColor::fromRgba(hud::kOuro);
-const QColor kFundoCaixa = QColor(0x0B, 0x17, 0x24, 204);
+const QColor kFundoCaixa = tema::cor(tema::cores::campo, 204 / 255.0);
 
 // A dark rounded box with a border.
 void caixa(QPainter& p, const QRectF& r, const QColor& fundo, const QColor& borda, double largura, double raio) {
@@ -379,17 +377,17 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     const int time = e.time;
     s.assinatura = QStringList{QStringLiteral("placar"), a, b, rel, linhaMeta, QString::number(time)}.join(QChar(0x1F));
     s.pintar = [=](QPainter& p, const QRectF& r) {
-      caixa(p, r, kFundoCaixa, QColor(0x2A, 0x4A, 0x68), 1, 10);
+      caixa(p, r, kFundoCaixa, tema::cor(tema::cores::borda), 1, 10);
       double x = r.left() + 12;
       hud::pintarTexto(p, QRectF(x, r.top(), wa, r.height()), a, 22, 800, hud::corTime(time));
       x += wa + 6;
-      glifo(p, Gx::espada, QPointF(x + 9, r.center().y()), 18, kCinza);
+      glifo(p, Gx::espada, QPointF(x + 9, r.center().y()), 18, tema::cor(tema::cores::textoApagado));
       x += 18 + 6;
       hud::pintarTexto(p, QRectF(x, r.top(), wb, r.height()), b, 22, 800, hud::corTime(1 - time));
       x += wb + 12;
       if (meta) {
         hud::pintarTexto(p, QRectF(x, r.top() + 1, wr, 15), rel, 13, 700, tema::cor(tema::cores::textoClaro));
-        hud::pintarTexto(p, QRectF(x, r.top() + 15, wr, 14), linhaMeta, 11, 700, QColor::fromRgba(hud::kRoxo));
+        hud::pintarTexto(p, QRectF(x, r.top() + 15, wr, 14), linhaMeta, 11, 700, QColor::fromRgba(tema::cores::roxo));
       } else {
         hud::pintarTexto(p, QRectF(x, r.top(), wr, r.height()), rel, 13, 700, tema::cor(tema::cores::textoClaro));
       }
@@ -410,14 +408,14 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
     const double y = topo + 4;
     QPointer<JogoTela> pt(&tela);
     const double op = std::clamp(tela.cfg().op, 0.4, 1.0);
-    ElementoHud menu = hud::botaoRedondo(QStringLiteral("hud_menu"), QPointF(x - 24, y + 24), Gx::configuracoes, kCinza,
-                                         tp.menuPausa(), [pt] {
+    ElementoHud menu = hud::botaoRedondo(QStringLiteral("hud_menu"), QPointF(x - 24, y + 24), Gx::configuracoes,
+                                         tema::cor(tema::cores::textoApagado), tp.menuPausa(), [pt] {
                                            if (pt) pt->_menu();
                                          },
                                          16, op);
     x -= 48;
-    ElementoHud placar = hud::botaoRedondo(QStringLiteral("hud_placar_botao"), QPointF(x - 24, y + 24), Gx::ranking, kCinza,
-                                           tp.placar(), [pt] {
+    ElementoHud placar = hud::botaoRedondo(QStringLiteral("hud_placar_botao"), QPointF(x - 24, y + 24), Gx::ranking,
+                                           tema::cor(tema::cores::textoApagado), tp.placar(), [pt] {
                                              if (!pt) return;
                                              pt->_placarAberto = true;
                                              pt->_reconstruir();
@@ -480,13 +478,13 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       el.dica = kda + QStringLiteral(" · ") + cs;
       el.assinatura = QStringLiteral("stats ") + el.dica;
       el.pintar = [=](QPainter& p, const QRectF& r) {
-        caixa(p, r, kFundoCaixa, QColor(0x2A, 0x4A, 0x68), 1, 8);
+        caixa(p, r, kFundoCaixa, tema::cor(tema::cores::borda), 1, 8);
         double cx = r.left() + 8;
-        glifo(p, Gx::espada, QPointF(cx + 7, r.center().y()), 14, kCinza);
+        glifo(p, Gx::espada, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
         cx += 18;
         hud::pintarTexto(p, QRectF(cx, r.top(), wk, r.height()), kda, 13, 700, tema::cor(tema::cores::textoClaro));
         cx += wk + 10;
-        glifo(p, Gx::tropa, QPointF(cx + 7, r.center().y()), 14, kCinza);
+        glifo(p, Gx::tropa, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
         cx += 18;
         hud::pintarTexto(p, QRectF(cx, r.top(), wc, r.height()), cs, 13, 700, tema::cor(tema::cores::textoClaro));
       };
@@ -541,13 +539,13 @@ void HudJogo::_linhaFeed(std::vector<ElementoHud>& l, const ItemFeed& f, int i, 
   el.chave = QStringLiteral("feed_%1").arg(i);
   el.ret = QRectF(direita - w, y, w, 34);
   el.pintar = [=](QPainter& p, const QRectF& r) {
-    p.fillRect(r, QColor(0, 0, 0, 153));
+    p.fillRect(r, tema::cor(tema::cores::preto, 153 / 255.0));
     p.fillRect(QRectF(r.left(), r.top(), 3, r.height()), corM);
     double x = r.left() + 7;
     const QRectF rm(x, r.top() + 2, 30, 30);
     if (escudo) {
       p.fillRect(rm, tema::cor(tema::cores::painelEscuro));
-      glifo(p, Gx::escudo, rm.center(), 18, QColor(255, 255, 255, 138));
+      glifo(p, Gx::escudo, rm.center(), 18, tema::cor(tema::cores::branco, 138 / 255.0));
     } else {
       hud::pintarImg(p, rm, hud::caminhoHeroi(heroiM), Gx::perfil);
     }
@@ -558,7 +556,7 @@ void HudJogo::_linhaFeed(std::vector<ElementoHud>& l, const ItemFeed& f, int i, 
     glifo(p, Gx::fechar, QPointF(x + 8, r.center().y()), 16, corM);
     x += 16 + 4;
     if (!mais.isEmpty()) {
-      hud::pintarTexto(p, QRectF(x, r.top(), wMais, r.height()), mais, 12, 700, kCinza);
+      hud::pintarTexto(p, QRectF(x, r.top(), wMais, r.height()), mais, 12, 700, tema::cor(tema::cores::textoApagado));
       x += wMais;
     }
     const QRectF rv(x, r.top() + 2, 30, 30);
@@ -593,13 +591,14 @@ void HudJogo::_ouroEItens(std::vector<ElementoHud>& l, QPointF origem, const TP&
     g.assinatura = QStringLiteral("ouro %1 %2 %3").arg(ouro).arg(cheio ? 1 : 0).arg(moeda ? moeda->cacheKey() : 0);
   }
   g.pintar = [ouro, cheio](QPainter& p, const QRectF& r) {
-    caixa(p, r, kFundoCaixa, cheio ? kOuro : tema::comOpacidade(kOuro, 0.5), cheio ? 2 : 1.2, 8);
+    caixa(p, r, kFundoCaixa, cheio ? tema::cor(tema::cores::ouro) : tema::cor(tema::cores::ouro, 0.5), cheio ? 2 : 1.2, 8);
     const QRectF moeda(r.center().x() - 7.5, r.top() + 6, 15, 15);
     if (std::optional<QImage> img = ArtePartida::img(QStringLiteral("assets/art/moedas/ouro.png"))) p.drawImage(moeda, *img);
-    else icones::desenhar(p, Gx::loja, moeda, kOuro);
+    else icones::desenhar(p, Gx::loja, moeda, tema::cor(tema::cores::ouro));
     const QString t = QString::number(ouro);
     const double tam = std::min(12.0, 12.0 * (r.width() - 6) / std::max(1.0, hud::larguraTexto(t, 12, 800)));
-    hud::pintarTexto(p, QRectF(r.left() + 3, r.top() + 22, r.width() - 6, 18), t, tam, 800, kOuro, Qt::AlignCenter);
+    hud::pintarTexto(p, QRectF(r.left() + 3, r.top() + 22, r.width() - 6, 18), t, tam, 800, tema::cor(tema::cores::ouro),
+                     Qt::AlignCenter);
   };
   QPointer<JogoTela> pt(&tela);
   g.toque = [pt](QPointF) {
@@ -636,10 +635,12 @@ ElementoHud HudJogo::_itemRapido(const QString& id, QPointF origem, const TP& tp
   }
   el.pintar = [=](QPainter& p, const QRectF& r) {
     hud::pintarImg(p, r, caminho, Gx::loja, 6);
-    p.fillRect(QRectF(r.left(), r.bottom() - 13, r.width(), 13), QColor(0, 0, 0, 190));
-    hud::pintarTexto(p, QRectF(r.left(), r.bottom() - 13, r.width(), 13), QString::number(preco), 10, 800, kOuro,
-                     Qt::AlignCenter);
-    const QColor borda = compravel ? kOuro : acessivel ? tema::comOpacidade(kOuro, 0.55) : QColor(0x7F, 0xC8, 0xFF, 84);
+    p.fillRect(QRectF(r.left(), r.bottom() - 13, r.width(), 13), tema::cor(tema::cores::preto, 190 / 255.0));
+    hud::pintarTexto(p, QRectF(r.left(), r.bottom() - 13, r.width(), 13), QString::number(preco), 10, 800,
+                     tema::cor(tema::cores::ouro), Qt::AlignCenter);
+    const QColor borda = compravel   ? tema::cor(tema::cores::ouro)
+                         : acessivel ? tema::cor(tema::cores::ouro, 0.55)
+                                     : QColor(0x7F, 0xC8, 0xFF, 84);
     p.setBrush(Qt::NoBrush);
     const double lb = compravel ? 2 : 1.2;
     p.setPen(QPen(borda, lb));
@@ -649,7 +650,7 @@ ElementoHud HudJogo::_itemRapido(const QString& id, QPointF origem, const TP& tp
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::black);
       p.drawEllipse(c, 7, 7);
-      glifo(p, Gx::loja, c, 10, kOuro);
+      glifo(p, Gx::loja, c, 10, tema::cor(tema::cores::ouro));
     }
   };
   if (acessivel) {
@@ -692,7 +693,7 @@ void HudJogo::_aliados(std::vector<ElementoHud>& l, QPointF origem) {
       hud::pintarImg(p, c, caminho, Gx::perfil, 15);
       if (!a.vivo) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 204));
+        p.setBrush(tema::cor(tema::cores::preto, 204 / 255.0));
         p.drawEllipse(c);
       }
       p.setBrush(Qt::NoBrush);
@@ -716,7 +717,7 @@ ElementoHud HudJogo::_botaoTatico(const QString& k, const QString& nome, const Q
   el.nome = nome;
   el.dica = nome;
   el.pintar = [texto, cor](QPainter& p, const QRectF& r) {
-    caixa(p, r, QColor(0x07, 0x13, 0x1F, 240), cor, 1, 8);
+    caixa(p, r, tema::cor(tema::cores::caixaHud, 240 / 255.0), cor, 1, 8);
     hud::pintarTexto(p, r, texto, 12, 800, cor, Qt::AlignCenter);
   };
   if (aoTocar) el.toque = [aoTocar = std::move(aoTocar)](QPointF) { aoTocar(); };
@@ -736,7 +737,7 @@ void HudJogo::_hudTaticas(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segur
         if (pt) pt->_enviar({{"t", "frasco"}});
       };
     linha.push_back(_botaoTatico(QStringLiteral("frasco"), textoL(f->nome(), tp.lingua()), hud::textoFrasco(ms),
-                                 std::move(toque), QColor::fromRgba(hud::kTeal)));
+                                 std::move(toque), QColor::fromRgba(tema::cores::acento)));
   }
   if (e.beneficioTatico())
     for (BeneficioTatico b : BeneficioTatico::valores()) {
@@ -744,7 +745,7 @@ void HudJogo::_hudTaticas(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segur
       const QString nome = textoL(b.nome(), tp.lingua());
       linha.push_back(_botaoTatico(QString::fromStdString(k), nome, nome, [pt, k] {
         if (pt) pt->_enviar({{"t", "beneficio"}, {"k", k}});
-      }, kOuro));
+      }, tema::cor(tema::cores::ouro)));
     }
   if (linha.empty()) return;
   double total = -4;
@@ -783,7 +784,7 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
   const hud::LinhasObjetivo t = hud::linhasObjetivo(e, *o);
   const bool sentinelaR205 = t.r205 && o->nome == u"sentinela";
   const int tipo = e.tipoSentinelaAtual();
-  const QColor cor = QColor::fromRgba(o->vivo ? hud::kOuro : hud::kTeal);
+  const QColor cor = QColor::fromRgba(o->vivo ? tema::cores::ouro : tema::cores::acento);
   double wTexto = hud::larguraTexto(t.status, 12, 800);
   if (t.proxima) wTexto = std::max(wTexto, hud::larguraTexto(*t.proxima, 10, 600));
   const QString ancia = t.anciaS ? QStringLiteral("%1s").arg(*t.anciaS) : QString();
@@ -809,7 +810,7 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
                         .join(QChar(0x1F));
   }
   el.pintar = [=](QPainter& p, const QRectF& r) {
-    caixa(p, r, QColor(0x0B, 0x17, 0x24, 204), tema::comOpacidade(cor, 0.7), 1.4, 14);
+    caixa(p, r, tema::cor(tema::cores::campo, 204 / 255.0), tema::comOpacidade(cor, 0.7), 1.4, 14);
     const QRectF icone(r.left() + 10, r.center().y() - 9, 18, 18);
     if (sentinelaR205) IconeSentinela::pintar(p, icone, tipo);
     else icones::desenhar(p, o->nome == u"colosso" ? Gx::escudo : Gx::olho, icone, cor);
@@ -818,12 +819,12 @@ void HudJogo::_objetivo(std::vector<ElementoHud>& l, double direita, double y, c
     hud::pintarTexto(p, QRectF(x, ty, wt, 16), t.status, 12, 800, tema::cor(tema::cores::textoClaro));
     ty += 16;
     if (t.proxima) {
-      hud::pintarTexto(p, QRectF(x, ty, wt, 14), *t.proxima, 10, 600, kCinza);
+      hud::pintarTexto(p, QRectF(x, ty, wt, 14), *t.proxima, 10, 600, tema::cor(tema::cores::textoApagado));
       ty += 14;
     }
     if (t.anciaS) {
       IconeSentinela::pintar(p, QRectF(x, ty + 1, 12, 12), 4);
-      hud::pintarTexto(p, QRectF(x + 15, ty, wt - 15, 14), ancia, 10, 700, kOuro);
+      hud::pintarTexto(p, QRectF(x + 15, ty, wt - 15, 14), ancia, 10, 700, tema::cor(tema::cores::ouro));
     }
   };
   const double ox = o->x, oy = o->y;
@@ -843,7 +844,7 @@ void HudJogo::_painelAlvo(std::vector<ElementoHud>& l, double centroX, double y,
   if (!a) return;
   const UnidadeR u = a->unidade;
   const bool inimigo = u.time == 0 || u.time == 1;
-  const QColor tom = inimigo ? QColor(0xFF, 0x4F, 0x5E) : QColor(0xFF, 0xA9, 0x4D);
+  const QColor tom = inimigo ? tema::cor(tema::cores::vermelhoInimigo) : QColor(0xFF, 0xA9, 0x4D);
   const QColor corBarra = inimigo ? QColor(0xE0, 0x41, 0x4F) : QColor(0xE0, 0x8A, 0x2E);
   const bool travado = a->travado;
   const QString titulo = hud::tituloAlvo(e, u);
@@ -889,7 +890,7 @@ void HudJogo::_painelAlvo(std::vector<ElementoHud>& l, double centroX, double y,
     p.setPen(QPen(tom, 1.4));
     p.drawEllipse(c.adjusted(0.7, 0.7, -0.7, -0.7));
     const double x = c.right() + 8, fim = r.right() - (travado ? 28 : 10);
-    hud::pintarTexto(p, QRectF(x, r.top() + 5, fim - x, 16), titulo, tamTitulo, 700, kCinza);
+    hud::pintarTexto(p, QRectF(x, r.top() + 5, fim - x, 16), titulo, tamTitulo, 700, tema::cor(tema::cores::textoApagado));
     const QRectF barra(x, r.top() + 5 + 16 + 3, std::max(0.0, fim - x), 14);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x24, 0x10, 0x14));

@@ -38,7 +38,7 @@ std::string_view vista(const std::string& s) { return s; }
 
 }  // namespace
 
-QColor corTime(int time) { return QColor::fromRgba(time == 0 ? kTeal : kRosa); }
+QColor corTime(int time) { return QColor::fromRgba(time == 0 ? tema::cores::acento : tema::cores::rosa); }
 
 QString relogio(double segundos) {
   if (!std::isfinite(segundos) || segundos < 0 || segundos > 1e9) segundos = 0;
@@ -80,7 +80,7 @@ int creepScore(const EstadoCliente& e) {
 QColor corFps(double fps, int fpsAlvo) {
   const double bom = fpsAlvo == 30 ? 27 : 50;
   const double f = std::isfinite(fps) ? std::round(fps) : 0;
-  return QColor::fromRgba(f >= bom ? kVerde : f >= 25 ? kOuro : kVermelho);
+  return QColor::fromRgba(f >= bom ? tema::cores::verde : f >= 25 ? tema::cores::ouro : tema::cores::erro);
 }
 
 QString textoPing(std::optional<int> pingMs) {

@@ -18,9 +18,6 @@
 
 namespace hud {
 
-inline constexpr QRgb kTeal = 0xFF27E8D2, kRosa = 0xFFFF4FA3, kOuro = 0xFFFFC65C, kVerde = 0xFF58E08F,
-                      kVermelho = 0xFFFF5D5D, kCinza = 0xFF9DB3C6, kRoxo = 0xFFB68CFF;
-
 // Team colour by team index: 0 teal, anything else pink.
 QColor corTime(int time);
 

@@ -73,7 +73,7 @@ ElementoHud avisoTexto(QString chave, const QString& texto, const QColor& borda,
     painel(p, r, borda);
     QRectF dentro = r.adjusted(recuo, 0, -recuo, -extraAbaixo);
     if (glifo) {
-      icones::desenhar(p, *glifo, QRectF(dentro.left(), r.center().y() - 9, 18, 18), QColor(hud::kOuro));
+      icones::desenhar(p, *glifo, QRectF(dentro.left(), r.center().y() - 9, 18, 18), QColor(tema::cores::ouro));
       dentro.setLeft(dentro.left() + extraGlifo);
     }
     pintarLinhas(p, dentro, e, linhas, glifo ? Qt::AlignLeft : Qt::AlignHCenter);
@@ -93,8 +93,8 @@ ElementoHud botao(QString chave, const QString& texto, QRectF ret, bool primario
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath forma = tema::caminhoChanfro(r, 8);
-    p.fillPath(forma, primario ? QColor(hud::kTeal) : tema::cor(tema::cores::painelEscuro));
-    p.setPen(QPen(primario ? QColor(hud::kTeal) : tema::cor(tema::cores::borda), 1));
+    p.fillPath(forma, primario ? QColor(tema::cores::acento) : tema::cor(tema::cores::painelEscuro));
+    p.setPen(QPen(primario ? QColor(tema::cores::acento) : tema::cor(tema::cores::borda), 1));
     p.drawPath(forma);
     p.restore();
     pintarLinhas(p, r, e, {texto}, Qt::AlignHCenter);
@@ -164,7 +164,7 @@ ElementoHud VinhetaMorte::elemento(QSizeF tamanho) {
 // ---- Notices ----
 
 ElementoHud JogoTela::_pilula(const QString& texto) const {
-  const tema::EstiloTexto e = estilo(12.5, 600, QColor(0x8F, 0xD8, 0xFF));
+  const tema::EstiloTexto e = estilo(12.5, 600, tema::cor(tema::cores::azulClaro));
   const std::vector<QString> linhas = tema::diagramar(e, texto, 320, 2);
   double wl = 0;
   for (const QString& l : linhas) wl = std::max(wl, QFontMetricsF(e.fonte).horizontalAdvance(l));
@@ -175,8 +175,8 @@ ElementoHud JogoTela::_pilula(const QString& texto) const {
   el.pintar = [=](QPainter& p, const QRectF& r) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 0, 0, 179));
-    p.setPen(QPen(QColor(0x8F, 0xD8, 0xFF, 153), 1));
+    p.setBrush(tema::cor(tema::cores::preto, 179 / 255.0));
+    p.setPen(QPen(tema::cor(tema::cores::azulClaro, 153 / 255.0), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     p.restore();
     pintarLinhas(p, r, e, linhas, Qt::AlignHCenter);
@@ -200,7 +200,7 @@ std::vector<ElementoHud> JogoTela::_avisosSociais(QSizeF t, QMarginsF seguro, co
 
   // 2. Refused chat.
   if (e.chatBarradoMotivo && agora < e.chatBarradoAte)
-    l.push_back(avisoTexto(QStringLiteral("aviso_chat_barrado"), textoBarrado(*e.chatBarradoMotivo, tp), QColor(hud::kVermelho), cx,
+    l.push_back(avisoTexto(QStringLiteral("aviso_chat_barrado"), textoBarrado(*e.chatBarradoMotivo, tp), QColor(tema::cores::erro), cx,
                            seguro.top() + 0.3 * h, std::min(0.6 * w, 520.0)));
 
   // 3. Idle warning, else the surrender invitation, in one place.
@@ -208,12 +208,12 @@ std::vector<ElementoHud> JogoTela::_avisosSociais(QSizeF t, QMarginsF seguro, co
   const bool convidado = agora < e.votoAte && !e.votou;
   const double topo3 = seguro.top() + 0.2 * h, largura3 = 0.6 * w;
   if (parado) {
-    l.push_back(avisoTexto(QStringLiteral("aviso_afk"), e.afk ? tp.afkMarcado() : tp.afkAviso(e.paradoS), QColor(hud::kVermelho), cx, topo3,
+    l.push_back(avisoTexto(QStringLiteral("aviso_afk"), e.afk ? tp.afkMarcado() : tp.afkAviso(e.paradoS), QColor(tema::cores::erro), cx, topo3,
                            largura3, false, true, true));
   } else if (convidado) {
     // The buttons stand in a row below the text, inside the panel.
     const double alturaBotoes = 36, larguraBotao = 96;
-    ElementoHud convite = avisoTexto(QStringLiteral("convite_render"), tp.renderConvite(e.votosSim, e.votosNecessarios), QColor(hud::kOuro),
+    ElementoHud convite = avisoTexto(QStringLiteral("convite_render"), tp.renderConvite(e.votosSim, e.votosNecessarios), QColor(tema::cores::ouro),
                                      cx, topo3, largura3, false, false, true, 12, std::nullopt, alturaBotoes + 8,
                                      2 * larguraBotao + 3 * 12);
     const double yb = convite.ret.bottom() - 10 - alturaBotoes;
@@ -250,14 +250,16 @@ std::vector<ElementoHud> JogoTela::_avisos(QSizeF t, QMarginsF seguro, const TP&
 
   // 4. The shop works only at base.
   if (agora < _avisoLojaAte && !e.lojaAqui())
-    l.push_back(avisoTexto(QStringLiteral("aviso_loja"), tp.lojaSoNaBase(), QColor(hud::kOuro), cx, baixo - 110, std::min(0.7 * w, 480.0), true,
+    l.push_back(avisoTexto(QStringLiteral("aviso_loja"), tp.lojaSoNaBase(), QColor(tema::cores::ouro), cx, baixo - 110, std::min(0.7 * w, 480.0), true,
                            false, false, 12, Gx::loja));
 
   // 5. The newest announcement, below the kill banners.
   if (!e.anuncios.empty()) {
     const Anuncio& a = e.anuncios.back();
     const double fr = std::clamp((agora - a.hora) / 3.2, 0.0, 1.0);
-    const QColor cor = !a.favoravel ? QColor(hud::kOuro) : *a.favoravel ? QColor(hud::kTeal) : QColor(hud::kVermelho);
+    const QColor cor = !a.favoravel   ? QColor(tema::cores::ouro)
+                       : *a.favoravel ? QColor(tema::cores::acento)
+                                      : QColor(tema::cores::erro);
     const bool anima = momentos_combate::animar(e);
     const double escala = anima && fr < 0.08 ? 0.7 + 3.75 * fr : 1;
     const double opacidade = anima && fr >= 0.8 ? (1 - fr) * 5 : 1;
@@ -311,10 +313,10 @@ std::vector<ElementoHud> JogoTela::_avisos(QSizeF t, QMarginsF seguro, const TP&
 
   // 8. Connection lost or taken over; 9. the AI pilot. Never both.
   if (!_conectado && online && !e.fim) {
-    l.push_back(avisoTexto(QStringLiteral("aviso_conexao"), textoConexao(e.erro, observador, tp), QColor(hud::kVermelho), cx, seguro.top() + 60,
+    l.push_back(avisoTexto(QStringLiteral("aviso_conexao"), textoConexao(e.erro, observador, tp), QColor(tema::cores::erro), cx, seguro.top() + 60,
                            std::min(0.7 * w, 560.0), false, false, true, 12));
   } else if (_conectado && e.automatico()) {
-    const tema::EstiloTexto est = estilo(13, 600), link = estilo(13, 800, QColor(hud::kOuro));
+    const tema::EstiloTexto est = estilo(13, 600), link = estilo(13, 800, QColor(tema::cores::ouro));
     const QString texto = tp.autoLigado(), assumir = tp.assumir();
     const double wt = QFontMetricsF(est.fonte).horizontalAdvance(texto), wl = QFontMetricsF(link.fonte).horizontalAdvance(assumir);
     const double largura = 12 + wt + 10 + wl + 12, altura = est.alturaLinha() + 24;
@@ -324,7 +326,7 @@ std::vector<ElementoHud> JogoTela::_avisos(QSizeF t, QMarginsF seguro, const TP&
     el.ret = r;
     el.nome = texto;
     el.pintar = [=](QPainter& p, const QRectF& c) {
-      painel(p, c, QColor(hud::kOuro));
+      painel(p, c, QColor(tema::cores::ouro));
       pintarLinhas(p, QRectF(c.left() + 12, c.top(), wt + 2, c.height()), est, {texto}, Qt::AlignLeft);
     };
     el.toque = [](QPointF) {};
@@ -348,7 +350,7 @@ std::vector<ElementoHud> JogoTela::_avisos(QSizeF t, QMarginsF seguro, const TP&
     el.nome = tp.texto205(QStringLiteral("mobile_treino"));
     const QString texto = el.nome;
     el.pintar = [texto](QPainter& p, const QRectF& r) {
-      hud::pintarTexto(p, r, texto, 11, 500, QColor::fromRgba(hud::kCinza), Qt::AlignHCenter | Qt::AlignVCenter);
+      hud::pintarTexto(p, r, texto, 11, 500, QColor::fromRgba(tema::cores::textoApagado), Qt::AlignHCenter | Qt::AlignVCenter);
     };
     l.push_back(std::move(el));
   }

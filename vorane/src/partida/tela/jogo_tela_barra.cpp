@@ -23,9 +23,6 @@
 
 namespace {
 
-const QColor kOuroBarra(0xFF, 0xC6, 0x5C);
-const QColor kTealBarra(0x27, 0xE8, 0xD2);
-const QColor kCinzaBarra(0x9D, 0xB3, 0xC6);
 
 constexpr double kIcone = 38;
 constexpr double kColuna = 44;      // width of one slot
@@ -148,7 +145,7 @@ void JogoTela::_slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, Q
     m.dica = m.nome + QStringLiteral(" · Ctrl + ") + s.tecla;
     m.assinatura = QStringLiteral("mais");
     m.pintar = [](QPainter& p, const QRectF& r) {
-      hud::pintarTexto(p, r, QStringLiteral("+"), 16, 900, kOuroBarra, Qt::AlignCenter);
+      hud::pintarTexto(p, r, QStringLiteral("+"), 16, 900, tema::cor(tema::cores::ouro), Qt::AlignCenter);
     };
     QPointer<JogoTela> pt(this);
     const QString acao = s.acao;
@@ -173,11 +170,11 @@ void JogoTela::_slotDesktop(std::vector<ElementoHud>& l, const SlotDesktop& s, Q
     if (veu) {
       QPainterPath forma;
       forma.addRoundedRect(caixa, 6, 6);
-      p.fillPath(forma, QColor(0x07, 0x11, 0x1E, 204));
+      p.fillPath(forma, tema::cor(tema::cores::caixaHud, 204 / 255.0));
       hud::pintarTexto(p, caixa, *veu, 15, 800, Qt::white, Qt::AlignCenter);
     }
-    hud::pintarTexto(p, QRectF(r.left(), caixa.bottom(), r.width(), kRotulo), tecla, 10, 700, kCinzaBarra,
-                     Qt::AlignCenter);
+    hud::pintarTexto(p, QRectF(r.left(), caixa.bottom(), r.width(), kRotulo), tecla, 10, 700,
+                     tema::cor(tema::cores::textoApagado), Qt::AlignCenter);
   };
   l.push_back(std::move(el));
 }
@@ -201,8 +198,8 @@ void JogoTela::_hudDesktop(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segu
   fundoEl.ret = painel;
   fundoEl.assinatura = QStringLiteral("painel");
   fundoEl.pintar = [](QPainter& p, const QRectF& r) {
-    p.setBrush(QColor(0x07, 0x13, 0x1F, 240));
-    p.setPen(QPen(QColor(0x27, 0xE8, 0xD2, 90), 1));
+    p.setBrush(tema::cor(tema::cores::caixaHud, 240 / 255.0));
+    p.setPen(QPen(tema::cor(tema::cores::acento, 90 / 255.0), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   };
   l.push_back(std::move(fundoEl));
@@ -219,9 +216,9 @@ void JogoTela::_hudDesktop(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segu
     v.assinatura = QStringLiteral("vida %1").arg(fracao, 0, 'g', 17);
     v.pintar = [fracao](QPainter& p, const QRectF& r) {
       p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0x0B, 0x17, 0x24));
+      p.setBrush(tema::cor(tema::cores::campo));
       p.drawRoundedRect(r, 2.5, 2.5);
-      p.setBrush(QColor(0x58, 0xE0, 0x8F));
+      p.setBrush(tema::cor(tema::cores::verde));
       p.drawRoundedRect(QRectF(r.topLeft(), QSizeF(r.width() * fracao, r.height())), 2.5, 2.5);
     };
     l.push_back(std::move(v));
@@ -236,7 +233,8 @@ void JogoTela::_hudDesktop(std::vector<ElementoHud>& l, QSizeF t, QMarginsF segu
   double cx = seguro.left() + 10 + 24;
   QPointer<JogoTela> pt(this);
   const QString sinais = Textos::de(QLocale(tp.lingua())).t(QStringLiteral("mobile_sinais"));
-  l.push_back(hud::botaoRedondo(QStringLiteral("hud_sinais"), QPointF(cx, cy), Gx::mira, kTealBarra, sinais, [pt] {
+  const QColor acento = tema::cor(tema::cores::acento);
+  l.push_back(hud::botaoRedondo(QStringLiteral("hud_sinais"), QPointF(cx, cy), Gx::mira, acento, sinais, [pt] {
     if (!pt) return;
     TP tp = pt->estado.tp;
     pt->_mostrarSinais(std::move(tp));
@@ -324,7 +322,7 @@ void MolduraUlt::pintar(QPainter& p, QSizeF tamanho) const {
   p.setBrush(Qt::NoBrush);
   for (int i = 0; i < 4; ++i) {
     const double d = 3 + 4.5 * i;
-    p.setPen(QPen(tema::comOpacidade(kOuroBarra, 0.32 * kk * (1 - i / 4.0)), 9));
+    p.setPen(QPen(tema::cor(tema::cores::ouro, 0.32 * kk * (1 - i / 4.0)), 9));
     p.drawRect(QRectF(d, d, w - 2 * d, h - 2 * d));
   }
   p.fillRect(QRectF(0, 0.3 * h - 26, (0.5 * kk + 0.2) * w, 52), QColor::fromRgbF(0x12 / 255.0, 0x0C / 255.0, 0x02 / 255.0, 0.55 * kk));
@@ -335,9 +333,9 @@ void MolduraUlt::pintar(QPainter& p, QSizeF tamanho) const {
   const double x = -tw + (tw + 24) * std::min(1.0, 1.6 * kk);
   const double base = 0.3 * h - (fm.ascent() + fm.descent()) / 2 + fm.ascent();
   p.setFont(f);
-  p.setPen(QColor(0, 0, 0, static_cast<int>(std::lround(255 * kk))));
+  p.setPen(tema::cor(tema::cores::preto, static_cast<int>(std::lround(255 * kk)) / 255.0));
   p.drawText(QPointF(x + 2, base + 2), texto);
-  p.setPen(tema::comOpacidade(kOuroBarra, kk));
+  p.setPen(tema::cor(tema::cores::ouro, kk));
   p.drawText(QPointF(x, base), texto);
   p.restore();
 }

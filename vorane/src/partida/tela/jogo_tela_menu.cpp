@@ -168,7 +168,7 @@ QCoro::Task<> JogoTela::_executarMenu(TP tp) {
 
 ElementoHud JogoTela::_menuTreino(const TP& tp, QPointF centro, double opacidade) {
   QPointer<JogoTela> pt(this);
-  ElementoHud b = hud::botaoRedondo(QStringLiteral("ferramentas_treino"), centro, Gx::mira, QColor(0xFF, 0xC6, 0x5C),
+  ElementoHud b = hud::botaoRedondo(QStringLiteral("ferramentas_treino"), centro, Gx::mira, tema::cor(tema::cores::ouro),
                                     rotulo(tp, "Ferramentas de treino", "Training tools", "練習ツール"), {}, 16,
                                     opacidade);
   const QRectF ret = b.ret;

@@ -26,12 +26,11 @@
 
 namespace {
 
-constexpr QRgb kOuro = 0xFFFFC65C;
-constexpr QRgb kBorda = 0xFF2A4A68;
-constexpr QRgb kSelecao = 0xFF16304A;
-constexpr QRgb kVerde = 0xFF58E08F;
-constexpr QRgb kApagado = 0xFF9DB3C6;
-constexpr QRgb kClaro = 0xFFEAF6FF;
+using tema::cores::borda;
+using tema::cores::painelEscuro;
+using tema::cores::verde;
+using tema::cores::textoApagado;
+using tema::cores::textoClaro;
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString em(const TextoL& t, const TP& tp) { return q(t.em(tp.lingua().toStdString())); }
@@ -66,9 +65,9 @@ QLabel* rotulo(const QString& texto, double tamanho, QRgb cor, int peso = 500, Q
 void pintarIcone(QPainter& p, const QRectF& r, const QString& id) {
   const QString caminho = loja::icone(id);
   if (caminho.isEmpty()) {
-    p.fillRect(r, QColor::fromRgba(kSelecao));
+    p.fillRect(r, QColor::fromRgba(painelEscuro));
     icones::desenhar(p, Gx::loja, r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2),
-                     QColor(0x27, 0xE8, 0xD2));
+                     tema::cor(tema::cores::acento));
     return;
   }
   hud::pintarImg(p, r, caminho, Gx::loja, 4);
@@ -272,26 +271,27 @@ LojaPartida::LojaPartida(EstadoCliente& estado, const HeroiDef& heroi, std::func
   // Header.
   auto* topo = new QHBoxLayout;
   topo->setSpacing(8);
-  topo->addWidget(rotulo(_tp.loja(), 22, kOuro, 700));
+  topo->addWidget(rotulo(_tp.loja(), 22, tema::cores::ouro, 700));
   auto* moeda = new Toque;
   moeda->setFixedSize(20, 20);
   moeda->setCursor(Qt::ArrowCursor);
   moeda->pintar = [](QPainter& p, const QRectF& r) {
     if (std::optional<QImage> img = ArtePartida::img(QStringLiteral("assets/art/moedas/ouro.png"))) p.drawImage(r, *img);
     else {
-      p.setBrush(QColor::fromRgba(kOuro));
+      p.setBrush(QColor::fromRgba(tema::cores::ouro));
       p.setPen(Qt::NoPen);
       p.drawEllipse(r.adjusted(2, 2, -2, -2));
     }
   };
   topo->addWidget(moeda);
-  _ouro = rotulo({}, 16, kOuro, 700);
+  _ouro = rotulo({}, 16, tema::cores::ouro, 700);
   _ouro->setObjectName(QStringLiteral("loja_ouro"));
   topo->addWidget(_ouro);
-  _chipBase = rotulo(_tp.lojaVolteBase(), 13, 0xFFFFB3B3, 600);
+  _chipBase = rotulo(_tp.lojaVolteBase(), 13, tema::cores::erroClaro, 600);
   _chipBase->setObjectName(QStringLiteral("loja_volte_base"));
-  _chipBase->setStyleSheet(QStringLiteral("QLabel { background: rgba(255,93,93,60); border: 1px solid rgba(255,93,93,160); "
-                                          "border-radius: 9px; padding: 2px 8px; }"));
+  _chipBase->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
+                                          "border-radius: 9px; padding: 2px 8px; }")
+                               .arg(tema::corFolha(tema::cores::erro, 60), tema::corFolha(tema::cores::erro, 160)));
   topo->addWidget(_chipBase);
   topo->addStretch(1);
   auto* fechar = new BotaoIcone({.icone = Gx::fechar, .rotulo = _tp.voltar(), .aoTocar = [this] {
@@ -453,9 +453,9 @@ void LojaPartida::_inventario() {
     s->setToolTip(_tp.vender());
     const std::optional<QString> id = i < static_cast<int>(held.size()) ? std::optional(held[static_cast<std::size_t>(i)]) : std::nullopt;
     s->pintar = [id](QPainter& p, const QRectF& r) {
-      p.fillRect(r, QColor(0x07, 0x12, 0x1B));
+      p.fillRect(r, tema::cor(tema::cores::placaHud));
       if (id) pintarIcone(p, r.adjusted(3, 3, -3, -3), *id);
-      p.setPen(QPen(QColor::fromRgba(kBorda), 1));
+      p.setPen(QPen(QColor::fromRgba(borda), 1));
       p.setBrush(Qt::NoBrush);
       p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     };
@@ -510,10 +510,10 @@ void LojaPartida::_abas() {
     t->setAccessibleName(nome);
     t->pintar = [nome, sel](QPainter& p, const QRectF& r) {
       p.setPen(Qt::NoPen);
-      p.setBrush(sel ? QColor::fromRgba(kSelecao) : QColor(0, 0, 0, 70));
+      p.setBrush(sel ? QColor::fromRgba(painelEscuro) : tema::cor(tema::cores::preto, 70 / 255.0));
       p.drawRoundedRect(r, 6, 6);
       p.setFont(tema::fonte(13, sel ? 700 : 500));
-      p.setPen(QColor::fromRgba(sel ? kOuro : kClaro));
+      p.setPen(QColor::fromRgba(sel ? tema::cores::ouro : textoClaro));
       p.drawText(r.adjusted(8, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                  p.fontMetrics().elidedText(nome, Qt::ElideRight, static_cast<int>(r.width() - 12)));
     };
@@ -550,14 +550,14 @@ void LojaPartida::_grade() {
     c->setAccessibleName(nome);
     c->pintar = [=](QPainter& p, const QRectF& r) {
       p.setOpacity(opac);
-      p.setBrush(sel ? QColor::fromRgba(kSelecao) : QColor(0x0B, 0x17, 0x24));
-      p.setPen(sel ? QPen(QColor::fromRgba(kOuro), 2) : QPen(QColor::fromRgba(kBorda), 1));
+      p.setBrush(sel ? QColor::fromRgba(painelEscuro) : tema::cor(tema::cores::campo));
+      p.setPen(sel ? QPen(QColor::fromRgba(tema::cores::ouro), 2) : QPen(QColor::fromRgba(borda), 1));
       p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 8, 8);
       const QRectF ic(r.center().x() - 24, r.top() + 6, 48, 48);
       pintarIcone(p, ic, id);
-      if (unico) icones::desenhar(p, Gx::estrela, QRectF(r.right() - 18, r.top() + 4, 14, 14), QColor::fromRgba(kOuro));
+      if (unico) icones::desenhar(p, Gx::estrela, QRectF(r.right() - 18, r.top() + 4, 14, 14), tema::cor(tema::cores::ouro));
       p.setFont(tema::fonte(11, 600));
-      p.setPen(QColor::fromRgba(kClaro));
+      p.setPen(QColor::fromRgba(textoClaro));
       p.drawText(QRectF(r.left() + 4, r.top() + 58, r.width() - 8, 16), Qt::AlignHCenter | Qt::TextSingleLine,
                  p.fontMetrics().elidedText(nome, Qt::ElideRight, static_cast<int>(r.width() - 8)));
       // The price row; a component's tag sits at its left end, in the card's own corner, and
@@ -569,14 +569,14 @@ void LojaPartida::_grade() {
       if (peca) {
         p.setFont(tema::fonte(9, 700));
         const double larguraTag = std::min(p.fontMetrics().horizontalAdvance(tag) + 2.0, linhaPreco.width() / 2);
-        p.setPen(QColor::fromRgba(kVerde));
+        p.setPen(QColor::fromRgba(verde));
         p.drawText(QRectF(linhaPreco.left() + 1, linhaPreco.top(), larguraTag, linhaPreco.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(tag, Qt::ElideRight, static_cast<int>(larguraTag)));
         if ((linhaPreco.width() - larguraPreco) / 2 < larguraTag + 3) linhaPreco.setLeft(linhaPreco.left() + larguraTag + 3);
         p.setFont(tema::fonte(12, 700));
       }
-      p.setPen(QColor::fromRgba(acessivel ? kOuro : kApagado));
+      p.setPen(QColor::fromRgba(acessivel ? tema::cores::ouro : textoApagado));
       p.drawText(linhaPreco, Qt::AlignCenter | Qt::TextSingleLine, textoPreco);
     };
     QPointer<LojaPartida> eu(this);
@@ -607,18 +607,18 @@ void LojaPartida::_detalhe() {
   ic->setCursor(Qt::ArrowCursor);
   ic->pintar = [id](QPainter& p, const QRectF& r) { pintarIcone(p, r, id); };
   topo->addWidget(ic);
-  auto* nome = rotulo(em(d->nome, _tp), 15, kClaro, 700);
+  auto* nome = rotulo(em(d->nome, _tp), 15, textoClaro, 700);
   nome->setObjectName(QStringLiteral("loja_detalhe_nome"));
   nome->setWordWrap(true);
   topo->addWidget(nome, 1);
   l->addLayout(topo);
-  l->addWidget(rotulo(loja::nomeCategoria(d->categoria, _tp), 11, kApagado));
+  l->addWidget(rotulo(loja::nomeCategoria(d->categoria, _tp), 11, textoApagado));
 
   QStringList partes;
   for (const ItemSugestao& s : loja::sugestoes(_estado, _heroi))
     if (s.item == d->id) partes << em(s.motivo, _tp);
   partes << em(d->descricao, _tp);
-  auto* desc = rotulo(partes.join(QStringLiteral("\n\n")), 12, kClaro);
+  auto* desc = rotulo(partes.join(QStringLiteral("\n\n")), 12, textoClaro);
   desc->setObjectName(QStringLiteral("loja_descricao"));
   desc->setWordWrap(true);
   desc->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -630,19 +630,19 @@ void LojaPartida::_detalhe() {
   l->addWidget(rol, 1);
 
   if (d->passiva) {
-    auto* u = rotulo(_tp.efeitoUnico() + QStringLiteral(" · ") + em(*d->passiva, _tp), 11, kOuro, 600);
+    auto* u = rotulo(_tp.efeitoUnico() + QStringLiteral(" · ") + em(*d->passiva, _tp), 11, tema::cores::ouro, 600);
     u->setObjectName(QStringLiteral("loja_efeito_unico"));
     u->setWordWrap(true);
     u->setMaximumHeight(4 * u->fontMetrics().lineSpacing() + 12);
-    u->setStyleSheet(QStringLiteral("QLabel { background: rgba(255,198,92,30); border: 1px solid rgba(255,198,92,150); "
-                                    "border-radius: 6px; padding: 4px; }"));
+    u->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }")
+                         .arg(tema::corFolha(tema::cores::ouro, 30), tema::corFolha(tema::cores::ouro, 150)));
     l->addWidget(u);
   }
 
   if (_estado.arvore() && !d->pecas.empty()) {
     auto* linha = new QHBoxLayout;
     linha->setSpacing(4);
-    linha->addWidget(rotulo(_tp.receita() + QStringLiteral(":"), 12, kApagado, 600));
+    linha->addWidget(rotulo(_tp.receita() + QStringLiteral(":"), 12, textoApagado, 600));
     const std::vector<bool> marcas = loja::receitaMarcada(_estado, *d);
     std::size_t i = 0;
     for (std::string_view peca : d->pecas) {
@@ -659,9 +659,9 @@ void LojaPartida::_detalhe() {
         pintarIcone(p, r.adjusted(3, 3, -3, -3), pid);
         p.setOpacity(1);
         p.setBrush(Qt::NoBrush);
-        p.setPen(meu ? QPen(QColor::fromRgba(kVerde), 2) : QPen(QColor::fromRgba(kBorda), 1));
+        p.setPen(meu ? QPen(QColor::fromRgba(verde), 2) : QPen(QColor::fromRgba(borda), 1));
         p.drawRect(r.adjusted(1, 1, -1, -1));
-        if (meu) icones::desenhar(p, Gx::check, QRectF(r.right() - 14, r.bottom() - 14, 12, 12), QColor::fromRgba(kVerde));
+        if (meu) icones::desenhar(p, Gx::check, QRectF(r.right() - 14, r.bottom() - 14, 12, 12), QColor::fromRgba(verde));
       };
       QPointer<LojaPartida> eu(this);
       t->aoTocar = [eu, pid] {
@@ -724,12 +724,12 @@ void LojaPartida::resizeEvent(QResizeEvent*) {
 void LojaPartida::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.55 * 255)));
+  p.fillRect(rect(), tema::cor(tema::cores::preto, static_cast<int>(0.55 * 255) / 255.0));
   const QRectF r = QRectF(_painel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
   QColor fundo = QColor::fromRgba(tema::cores::superficie);
   fundo.setAlphaF(0.96);
   p.setBrush(fundo);
-  p.setPen(QPen(QColor::fromRgba(kBorda), 1));
+  p.setPen(QPen(QColor::fromRgba(borda), 1));
   p.drawRoundedRect(r, 12, 12);
 }
 

@@ -23,9 +23,7 @@
 namespace {
 
 constexpr double kVidaFaixa = 3.2;
-constexpr QRgb kAzulEscuro = 0xFF0B1724;
-const QColor kCorOuro = QColor::fromRgba(hud::kOuro);
-const QColor kCinza = QColor::fromRgba(hud::kCinza);
+using tema::cores::campo;
 
 QString deUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -150,11 +148,11 @@ RetratoCombatente::RetratoCombatente(const EstadoCliente& e, int slot, double ta
                                      std::optional<int> tipoMatador)
     : tamanho(tamanho), escurecido(escurecido) {
   if (slot < 0) {
-    cor = kCorOuro;
+    cor = tema::cor(tema::cores::ouro);
     glifo = tipoMatador && (*tipoMatador == 4 || *tipoMatador == 5) ? Gx::torre : Gx::tropa;
     return;
   }
-  cor = e.timeDoSlot(slot) == 1 ? QColor::fromRgba(hud::kRosa) : QColor::fromRgba(hud::kTeal);
+  cor = e.timeDoSlot(slot) == 1 ? QColor::fromRgba(tema::cores::rosa) : QColor::fromRgba(tema::cores::acento);
   glifo = Gx::herois;
   std::string heroi = "aegis";
   if (const Json* j = e.jogadorDoSlot(slot); j && j->is_object())
@@ -181,7 +179,7 @@ void RetratoCombatente::pintar(QPainter& p, QPointF o) const {
     const QSizeF d = s * k;
     p.drawImage(QRectF(dentro.center() - QPointF(d.width() / 2, d.height() / 2), d), *img);
   } else {
-    p.fillRect(dentro, QColor::fromRgba(kAzulEscuro));
+    p.fillRect(dentro, QColor::fromRgba(campo));
     ::glifo(p, this->glifo, dentro.center(), tamanho * 0.65, cor);
   }
   if (escurecido) p.fillRect(dentro, QColor::fromRgba(0x99404A56));
@@ -201,7 +199,7 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
   const QPainterPath moldura = octogono(QRectF(0, 0, w, h), 14 * s);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(moldura, QColor::fromRgba(0xF20B1724));
+  p.fillPath(moldura, tema::cor(campo, 0xF2 / 255.0));
 
   p.save();
   p.setClipPath(moldura, Qt::IntersectClip);
@@ -209,7 +207,7 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
   p.fillRect(QRectF(0, h - 3, w, 3), tema::comOpacidade(cor, 0.6));
   if (nv >= 3) {
     const double e = idade >= 0 && idade < 0.8 ? 1 + 0.15 * std::sin(std::numbers::pi * idade / 0.8) : 1;
-    p.setPen(QPen(tema::comOpacidade(kCorOuro, 0.48), 2.6 * s, Qt::SolidLine, Qt::SquareCap));
+    p.setPen(QPen(tema::cor(tema::cores::ouro, 0.48), 2.6 * s, Qt::SolidLine, Qt::SquareCap));
     for (int i = 0; i < 10; ++i) {
       const double a = i * std::numbers::pi / 5 + 0.16;
       const double X = (24 * nv + 38) * s * e * std::cos(a), Y = (2 * nv + 6) * s * e * std::sin(a);
@@ -224,20 +222,20 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
     luz.lineTo(x0 + 55, h);
     luz.lineTo(x0 + 27, h);
     luz.closeSubpath();
-    p.fillPath(luz, QColor(255, 255, 255, 41));
+    p.fillPath(luz, tema::cor(tema::cores::branco, 41 / 255.0));
   }
   p.restore();
 
   const double tracoLargura = nv == 5 ? 2.8 : proprio ? 2.2 : nv < 3 ? 1 : 1.8;
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(nv == 5 ? kCorOuro : cor, tracoLargura));
+  p.setPen(QPen(nv == 5 ? tema::cor(tema::cores::ouro) : cor, tracoLargura));
   p.drawPath(moldura);
   if (nv == 5) {
     const double d = 4 * s;
-    p.setPen(QPen(kCorOuro, 1.2));
+    p.setPen(QPen(tema::cor(tema::cores::ouro), 1.2));
     p.drawPath(octogono(QRectF(d, d, w - 2 * d, h - 2 * d), 14 * s));
   }
-  const QColor corPip = nv >= 3 || proprio ? kCorOuro : cor;
+  const QColor corPip = nv >= 3 || proprio ? tema::cor(tema::cores::ouro) : cor;
   p.setPen(Qt::NoPen);
   p.setBrush(corPip);
   const double m = 3.5 * s;
@@ -295,9 +293,9 @@ std::optional<QRectF> FaixasAbate::areaOcupada(const EstadoCliente& e, QSizeF t,
 }
 
 QColor FaixasAbate::cor(const EstadoCliente& e, const ItemFeed& f) {
-  if (f.matador >= 0 && f.matador == e.slot) return kCorOuro;
-  const QColor base = QColor::fromRgba(f.timeMatador == e.time ? hud::kTeal : hud::kVermelho);
-  return tema::misturar(base, kCorOuro, (nivelMulti(f) - 1) * 0.22);
+  if (f.matador >= 0 && f.matador == e.slot) return tema::cor(tema::cores::ouro);
+  const QColor base = QColor::fromRgba(f.timeMatador == e.time ? tema::cores::acento : tema::cores::erro);
+  return tema::misturar(base, tema::cor(tema::cores::ouro), (nivelMulti(f) - 1) * 0.22);
 }
 
 QString FaixasAbate::manchete(const EstadoCliente& e, const ItemFeed& f, const TP& tp) {
@@ -351,7 +349,7 @@ std::vector<ElementoHud> FaixasAbate::elementos(const EstadoCliente& e, const TP
     const double opacidade = anima ? std::clamp((kVidaFaixa - idade) / 0.35, 0.0, 1.0) : 1;
     const double impacto = escalaImpacto(f, anima, agora);
     const FaixaPintor pintor{corFaixa, n, anima ? idade : -1, proprio};
-    const QColor corTitulo = f.primeiroSangue ? QColor::fromRgba(hud::kVermelho) : corFaixa;
+    const QColor corTitulo = f.primeiroSangue ? QColor::fromRgba(tema::cores::erro) : corFaixa;
 
     ElementoHud el;
     el.chave = QStringLiteral("faixa_abate_%1_%2_%3").arg(f.matador).arg(f.vitima).arg(std::llround(f.hora * 1000));
@@ -384,7 +382,8 @@ std::vector<ElementoHud> FaixasAbate::elementos(const EstadoCliente& e, const TP
       x += espacoMatador + 6 * s;
       glifo(p, Gx::espada, QPointF(x + 11 * s, yLinha + 17 * s), 22 * s, corFaixa);
       x += 22 * s + 6 * s;
-      linhaAjustada(p, QRectF(x, yLinha, espacoVitima, 34 * s), nomeVitima, fVitima, kCinza, Qt::AlignRight);
+      linhaAjustada(p, QRectF(x, yLinha, espacoVitima, 34 * s), nomeVitima, fVitima, tema::cor(tema::cores::textoApagado),
+                    Qt::AlignRight);
       x += espacoVitima + 7 * s;
       retratoVitima.pintar(p, QPointF(x, yLinha));
       p.restore();
@@ -419,7 +418,7 @@ void MolduraAbate::pintar(QPainter& p, const QSizeF& t, double i) {
   if (!(i > 0)) return;
   p.save();
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(tema::comOpacidade(kCorOuro, std::min(i, 1.0)), 14, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setPen(QPen(tema::cor(tema::cores::ouro, std::min(i, 1.0)), 14, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   p.drawRect(QRectF(QPointF(0, 0), t));
   p.restore();
 }
@@ -455,11 +454,11 @@ void ContadorMorte::pintar(QPainter& p, const QSizeF& t) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor::fromRgba(0xFF2A4A68), 2.5));
+  p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 2.5));
   p.drawEllipse(oval);
   const double f = std::isfinite(fracao) ? std::clamp(fracao, 0.0, 1.0) : 0.0;
   if (f > 0) {
-    p.setPen(QPen(QColor::fromRgba(hud::kRosa), 2.5, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(QColor::fromRgba(tema::cores::rosa), 2.5, Qt::SolidLine, Qt::FlatCap));
     // Qt's angles run counter-clockwise in 1/16 degree: from the top, clockwise.
     p.drawArc(oval, 90 * 16, -static_cast<int>(std::lround(f * 360 * 16)));
   }
@@ -507,7 +506,7 @@ ElementoHud FaixaMorte::elemento(const EstadoCliente& e, const TP& tp, double ce
   el.dica = texto;
   el.pintar = [=](QPainter& p, const QRectF& r) {
     p.save();
-    tema::pintarPainel(p, r, tema::cor(kAzulEscuro, 0.82), QColor::fromRgba(hud::kRosa), 10);
+    tema::pintarPainel(p, r, tema::cor(campo, 0.82), QColor::fromRgba(tema::cores::rosa), 10);
     const double x0 = r.left() + 8;
     retrato.pintar(p, QPointF(x0, r.center().y() - 16));
     p.setFont(estilo.fonte);
@@ -550,9 +549,9 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   d.ret = QRectF(linha.left(), linha.top(), std::max(0.0, largura - wBotao - 12), altura);
   d.nome = dica;
   d.pintar = [=](QPainter& p, const QRectF& c) {
-    glifo(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, kCorOuro);
-    linhaAjustada(p, QRectF(c.left() + 26, c.top(), std::max(0.0, c.width() - 26), c.height()), dica, fDica, kCinza,
-                  Qt::AlignLeft);
+    glifo(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
+    linhaAjustada(p, QRectF(c.left() + 26, c.top(), std::max(0.0, c.width() - 26), c.height()), dica, fDica,
+                  tema::cor(tema::cores::textoApagado), Qt::AlignLeft);
   };
   r.push_back(std::move(d));
 
@@ -561,10 +560,10 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   b.ret = QRectF(linha.right() - wBotao, linha.top(), wBotao, altura);
   b.nome = rotulo;
   b.pintar = [=](QPainter& p, const QRectF& c) {
-    tema::pintarPainel(p, c, tema::cor(tema::cores::superficie, 0.88), kCorOuro, 6);
-    glifo(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, kCorOuro);
+    tema::pintarPainel(p, c, tema::cor(tema::cores::superficie, 0.88), tema::cor(tema::cores::ouro), 6);
+    glifo(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
     p.setFont(fLoja);
-    p.setPen(kCorOuro);
+    p.setPen(tema::cor(tema::cores::ouro));
     p.drawText(QRectF(c.left() + 34, c.top(), c.width() - 44, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                rotulo);
   };

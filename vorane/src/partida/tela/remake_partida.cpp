@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb vermelho = 0xFFFF5D5D;
+using tema::cores::verde;
+using tema::cores::erro;
 
 // A whole number from a message: a finite number within [minimo, maximo], truncated; anything
 // else (absent, another type, out of range) is none.
@@ -260,7 +260,7 @@ QWidget* RemakePartida::_painelAberto() {
     fl->addWidget(b);
   };
   for (int i = 0; i < n.sim; ++i) boneco("boneco:sim", verde, 1, false, "rm_voto_sim");
-  for (int i = 0; i < n.nao; ++i) boneco("boneco:nao", vermelho, 1, false, "rm_voto_nao");
+  for (int i = 0; i < n.nao; ++i) boneco("boneco:nao", erro, 1, false, "rm_voto_nao");
   const int faltam = std::clamp(n.eleitores - n.sim - n.nao, 0, 10);
   for (int i = 0; i < faltam; ++i) boneco("boneco:falta", cores::textoApagado, 0.45, false, "rm_voto_falta");
   if (n.ausentes > 0) {

@@ -20,14 +20,14 @@ struct LinhaBuff {
 
 const LinhaBuff kBuffs[] = {
     {"lucidez", {"Lucidez", "Lucidity", "明晰"},
-     {"Velocidade de movimento aumentada.", "Increased movement speed.", "移動速度が上昇。"}, Gx::olho, 0xFF27E8D2},
+     {"Velocidade de movimento aumentada.", "Increased movement speed.", "移動速度が上昇。"}, Gx::olho, tema::cores::acento},
     {"vigilia", {"Vigília", "Vigil", "守夜"}, {"Regeneração de vida.", "Health regeneration.", "体力再生。"}, Gx::coracao,
-     0xFF58E08F},
+     tema::cores::verde},
     {"furia", {"Fúria", "Fury", "激怒"}, {"Ataque físico fortalecido.", "Stronger physical attack.", "物理攻撃が強化。"},
-     Gx::fogo, 0xFFFFC65C},
+     Gx::fogo, tema::cores::ouro},
     {"fluxo", {"Fluxo", "Flow", "流れ"},
      {"Recarga e regeneração fortalecidas.", "Improved cooldowns and regeneration.", "クールダウンと再生を強化。"},
-     Gx::coracao, 0xFFB68CFF},
+     Gx::coracao, tema::cores::roxo},
 };
 
 QString em(const TextoL& t, const QString& lingua) {
@@ -102,7 +102,7 @@ std::vector<ElementoHud> StatusHeroi::build(QPointF origem, double largura) cons
     const QString caminho = hud::idSeguro(b.id) ? QStringLiteral("assets/art/buffs/%1.png").arg(b.id) : QString();
     e.pintar = [b, caminho](QPainter& p, const QRectF& c) {
       p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0, 0, 0, 166));
+      p.setBrush(tema::cor(tema::cores::preto, 166 / 255.0));
       p.drawRoundedRect(c, 4, 4);
       const QRectF icone(c.left() + 3, c.top() + 2, 18, 18);
       if (std::optional<QImage> img = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho))
@@ -123,13 +123,13 @@ std::vector<ElementoHud> StatusHeroi::build(QPointF origem, double largura) cons
     e.ret = QRectF(origem.x(), topo, largura, 14);
     e.dica = m->dica;
     e.pintar = [m = *m](QPainter& p, const QRectF& c) {
-      const QColor ouro = QColor::fromRgba(hud::kOuro);
+      const QColor ouro = QColor::fromRgba(tema::cores::ouro);
       icones::desenhar(p, Gx::estrela, QRectF(c.left(), c.top() + 1, 12, 12), ouro);
       const QString q = QString::number(m.quantia);
       const double wq = hud::larguraTexto(q, 11, 700);
       const QRectF barra(c.left() + 15, c.center().y() - 2, std::max(0.0, c.width() - 15 - 3 - wq), 4);
       p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0, 0, 0, 138));
+      p.setBrush(tema::cor(tema::cores::preto, 138 / 255.0));
       p.drawRoundedRect(barra, 2, 2);
       p.setBrush(ouro);
       p.drawRoundedRect(QRectF(barra.topLeft(), QSizeF(barra.width() * m.fracao, barra.height())), 2, 2);

@@ -138,7 +138,7 @@ QGraphicsDropShadowEffect* sombra() {
   auto* s = new QGraphicsDropShadowEffect;
   s->setBlurRadius(10);
   s->setOffset(0, 2);
-  s->setColor(QColor(0, 0, 0, 200));
+  s->setColor(tema::cor(tema::cores::preto, 200 / 255.0));
   return s;
 }
 

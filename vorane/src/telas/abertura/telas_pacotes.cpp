@@ -432,7 +432,7 @@ void SecaoArquivosDoJogo::_construir() {
   ConteudoBaixavel& c = *_conteudo;
   const QString l = c.lingua();
   esvaziar(_coluna);
-  const QColor claro = QColor::fromRgba(0xFFEAF6FF);
+  const QColor claro = QColor::fromRgba(tema::cores::textoClaro);
   const auto texto = [&](const QString& chave, const QString& valor, int peso, QColor cor) {
     auto* w = novoTexto(chave, estiloCorpo(13, peso, std::move(cor)));
     w->definirTexto(valor);
@@ -453,7 +453,7 @@ void SecaoArquivosDoJogo::_construir() {
   if (f != Fase::pronto) {
     _coluna->addSpacing(4);
     texto(QStringLiteral("pacotes-legenda"), legendaDoConteudo(c), 700,
-          QColor::fromRgba(umaDe(f, {Fase::semRede, Fase::embutido}) ? 0xFFFFC65C : 0xFF9DB3C6));
+          QColor::fromRgba(umaDe(f, {Fase::semRede, Fase::embutido}) ? tema::cores::ouro : tema::cores::textoApagado));
   }
   const int problemas = _relatorio ? _relatorio->comProblema() : 0;
   if (_relatorio) {
@@ -464,7 +464,7 @@ void SecaoArquivosDoJogo::_construir() {
           tPacote(ok + QStringLiteral(" arquivos ok · ") + p + QStringLiteral(" com problema"),
                   ok + QStringLiteral(" files ok · ") + p + QStringLiteral(" with problems"),
                   QStringLiteral("正常 ") + ok + QStringLiteral("・問題あり ") + p),
-          900, problemas < 1 ? claro : QColor::fromRgba(0xFFFFC65C));
+          900, problemas < 1 ? claro : QColor::fromRgba(tema::cores::ouro));
   }
   if (!_estilo.botao) return;
   const bool ocupada = _ocupada();
@@ -577,7 +577,10 @@ SeloDeRecursos::SeloDeRecursos(std::function<void()> aoTocar, QWidget* pai)
   linha->addWidget(_texto);
   col->addLayout(linha);
   col->addWidget(new QWidget);  // the bar's place
-  _painel = new PainelVorane(dentro, {.recuo = QMargins(10, 5, 12, 6), .cor = QColor::fromRgba(0xFF0F2133), .chanfro = 8, .opacidade = 0.92});
+  _painel = new PainelVorane(dentro, {.recuo = QMargins(10, 5, 12, 6),
+                                      .cor = tema::cor(tema::cores::superficie),
+                                      .chanfro = 8,
+                                      .opacidade = 0.92});
   fora->addWidget(_painel, 0, Qt::AlignCenter);
   for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(_conteudo, &ConteudoBaixavel::mudou, this, &SeloDeRecursos::_mudou);
@@ -610,7 +613,7 @@ void SeloDeRecursos::_mudou() {
       case Fase::pausado: texto = tx.t(QStringLiteral("pac_selo_pausado")); break;
       default: texto = tx.t(QStringLiteral("pac_selo_baixando"), {{QStringLiteral("p"), QString::number(percentual(c.progresso()))}});
     }
-    _cor = QColor::fromRgba(umaDe(f, {Fase::baixando, Fase::naFila}) ? 0xFF27E8D2 : 0xFFFFC65C);
+    _cor = QColor::fromRgba(umaDe(f, {Fase::baixando, Fase::naFila}) ? tema::cores::acento : tema::cores::ouro);
     _texto->definirTexto(texto);
     _icone->definir({.glifo = Gx::baixo, .tamanho = 16, .cor = _cor});
     ParamsPainel p = _painel->params();
@@ -623,7 +626,7 @@ void SeloDeRecursos::_mudou() {
       descartar(antigo->widget());
       delete antigo;
     }
-    _progresso = new BarraProgresso({.valor = c.progresso(), .cor = _cor, .fundo = QColor::fromRgba(0xFF0B1724), .altura = 4});
+    _progresso = new BarraProgresso({.valor = c.progresso(), .cor = _cor, .fundo = tema::cor(tema::cores::campo), .altura = 4});
     _progresso->setFixedWidth(112);
     _progresso->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->insertWidget(1, _progresso);

@@ -47,7 +47,7 @@ public:
     _veu = new QWidget(this);
     _veu->setAttribute(Qt::WA_TransparentForMouseEvents);
     _logo = new LogoVorane(44, QStringLiteral("pt"), this);
-    _dica = new TextoVorane(QString(), tema::corpoEstilo(12, {.cor = QColor::fromRgba(0xFF9DB3C6)}), this);
+    _dica = new TextoVorane(QString(), tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), this);
     _dica->setObjectName(QStringLiteral("pacotes-dica"));
     _dica->definirMaxLinhas(2);
     _dica->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
@@ -76,7 +76,7 @@ private:
     using QWidget::QWidget;
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x06, 0x0D, 0x16, 0xAD)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), tema::cor(tema::cores::fundo, 0xAD / 255.0)); }
   };
 
   void mostrar() {
@@ -132,7 +132,8 @@ QWidget* linhaAlternador(bool valor, std::function<void(bool)> aoMudar, QString 
   auto* textos = new QVBoxLayout;
   textos->setSpacing(2);
   textos->addWidget(new TextoVorane(titulo, tema::corpoEstilo(14, {.peso = 700})));
-  if (subtitulo) textos->addWidget(new TextoVorane(*subtitulo, tema::corpoEstilo(12, {.cor = QColor::fromRgba(0xFF9DB3C6)})));
+  if (subtitulo)
+    textos->addWidget(new TextoVorane(*subtitulo, tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::textoApagado)})));
   h->addLayout(textos, 1);
   h->addWidget(new AlternadorVorane({.valor = valor, .aoMudar = std::move(aoMudar), .rotulo = std::move(titulo)}));
   return linha;
@@ -243,8 +244,8 @@ EstiloDosPacotes estiloVorane(QWidget* contexto) {
   e.fundo = [](QWidget*) -> QWidget* { return new FundoRecursos; };
   e.painel = [](QWidget*, QWidget* conteudo) -> QWidget* {
     return new PainelVorane(conteudo, {.recuo = QMargins(0, 0, 0, 0),
-                                       .cor = QColor::fromRgba(0xFF0F2133),
-                                       .borda = tema::cor(0xFF27E8D2, 0.55),
+                                       .cor = QColor::fromRgba(tema::cores::superficie),
+                                       .borda = tema::cor(tema::cores::acento, 0.55),
                                        .chanfro = 12,
                                        .opacidade = 0.94});
   };
@@ -265,12 +266,12 @@ EstiloDosPacotes estiloVorane(QWidget* contexto) {
     const bool sim_ = co_await componentes::confirmar(contexto, texto, titulo, opcoes);
     co_return sim_;
   };
-  e.texto = QColor::fromRgba(0xFFEAF6FF);
-  e.suave = QColor::fromRgba(0xFF9DB3C6);
-  e.destaque = QColor::fromRgba(0xFF27E8D2);
-  e.trilho = QColor::fromRgba(0xFF0B1724);
-  e.alerta = QColor::fromRgba(0xFFFFC65C);
-  e.titulo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(0xFF27E8D2), .espaco = 1.6});
+  e.texto = QColor::fromRgba(tema::cores::textoClaro);
+  e.suave = QColor::fromRgba(tema::cores::textoApagado);
+  e.destaque = QColor::fromRgba(tema::cores::acento);
+  e.trilho = QColor::fromRgba(tema::cores::campo);
+  e.alerta = QColor::fromRgba(tema::cores::ouro);
+  e.titulo = tema::tituloEstilo(22, {.cor = QColor::fromRgba(tema::cores::acento), .espaco = 1.6});
   return e;
 }
 

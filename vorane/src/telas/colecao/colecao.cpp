@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::textoApagado;
 using tema::cores::borda;
 using tema::cores::ouro;

@@ -29,11 +29,11 @@ namespace {
 using tema::cores::ouro;
 using tema::cores::textoApagado;
 using tema::cores::acento;
-constexpr QRgb verdeEmotes = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::borda;
-constexpr QRgb lilas = 0xFFE2D4FF;
-constexpr QRgb fundoRoda = 0xFF0F2133;
-constexpr QRgb fundoEscuro = 0xFF0A1220;
+using tema::cores::roxoClaro;
+using tema::cores::superficie;
+using tema::cores::fundoAcervo;
 
 // The most slots a server's wheel is taken to have.
 constexpr int rodaMaxLimite = 64;
@@ -54,7 +54,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromRgba(fundoEscuro));
+    p.setBrush(QColor::fromRgba(fundoAcervo));
     p.setPen(QPen(QColor::fromRgba(_cheio ? acento : borda), 2));
     p.drawEllipse(QRectF(1, 1, 44, 44));
   }
@@ -83,7 +83,7 @@ QWidget* linhaPreco(const Textos& tx, int preco, double tamanho) {
   l->setSpacing(0);
   l->addStretch(1);
   l->addWidget(new IconeMoeda(QStringLiteral("prismas"), tamanho), 0, Qt::AlignVCenter);
-  auto* t = new TextoVorane(u' ' + tx.n(preco), tema::tituloEstilo(tamanho - 2, {.cor = QColor::fromRgba(lilas)}));
+  auto* t = new TextoVorane(u' ' + tx.n(preco), tema::tituloEstilo(tamanho - 2, {.cor = QColor::fromRgba(roxoClaro)}));
   t->setObjectName(QStringLiteral("emote-preco"));
   l->addWidget(t, 0, Qt::AlignVCenter);
   l->addStretch(1);
@@ -193,7 +193,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
   }
   ls->addStretch(1);
   lr->addWidget(slotsLinha);
-  l->addWidget(new PainelVorane(painelRoda, {.recuo = {14, 12, 14, 12}, .cor = QColor::fromRgba(fundoRoda), .opacidade = 0.92}));
+  l->addWidget(new PainelVorane(painelRoda, {.recuo = {14, 12, 14, 12}, .cor = QColor::fromRgba(superficie), .opacidade = 0.92}));
 
   int possuidos = 0;
   for (const Json& e : emotes)
@@ -226,7 +226,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
       const QString s = naDaRoda ? tx.t(QStringLiteral("cos_na_roda"))
                         : colecao::verdadeiro(e, "gratis") ? tx.t(QStringLiteral("cos_gratis"))
                                                            : tx.t(QStringLiteral("possui"));
-      auto* t = new TextoVorane(s, estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verdeEmotes), .peso = 700}), s, larguraCartao - 12, 9));
+      auto* t = new TextoVorane(s, estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verde), .peso = 700}), s, larguraCartao - 12, 9));
       t->definirMaxLinhas(1);
       t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
       status = t;
@@ -271,7 +271,7 @@ std::function<QWidget*(std::function<void(bool)>)> detalheEmote(QPointer<_AbaEmo
         auto* lf = new QVBoxLayout(fundo);
         lf->setContentsMargins(8, 8, 8, 8);
         lf->addWidget(new EmoteVisual(id, 112, !possui), 0, Qt::AlignCenter);
-        corpo->addWidget(new PainelVorane(fundo, {.recuo = {6, 6, 6, 6}, .cor = QColor::fromRgba(fundoEscuro), .opacidade = 1.0}), 0,
+        corpo->addWidget(new PainelVorane(fundo, {.recuo = {6, 6, 6, 6}, .cor = QColor::fromRgba(fundoAcervo), .opacidade = 1.0}), 0,
                          Qt::AlignTop);
         auto* como = new TextoVorane(tx.t(QStringLiteral("cos_emote_como")), tema::corpoEstilo(14));
         corpo->addWidget(como, 1, Qt::AlignVCenter);

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr QRgb kOuro = 0xFFFFC65C;
+using tema::cores::ouro;
 constexpr QRgb kVerde = 0xFF5BE38A;
 constexpr double kCorte = 0.08;
 
@@ -58,9 +58,9 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0, 0, 0, 0));
-    g.setColorAt(0.4, QColor(0, 0, 0, 0));
-    g.setColorAt(1, QColor(2, 6, 12, 240));
+    g.setColorAt(0, tema::cor(tema::cores::preto, 0));
+    g.setColorAt(0.4, tema::cor(tema::cores::preto, 0));
+    g.setColorAt(1, tema::cor(tema::cores::quasePreto, 240 / 255.0));
     p.fillRect(rect(), g);
   }
 };
@@ -124,9 +124,11 @@ _CartaoCapitulo::_CartaoCapitulo(const Capitulo& capitulo_, Json estado_, std::f
   auto* conteudo = new QWidget;
   _recorte = new RecorteChanfro(kCorte, conteudo, this);
   _recorte->setAttribute(Qt::WA_TransparentForMouseEvents);
-  _arte = new ImagemArte({.caminho = Arte::arena(capitulo.arena), .reserva = new _Tinta(QColor::fromRgba(0xFF0B1724)), .ajuste = AjusteArte::cobrir},
+  _arte = new ImagemArte({.caminho = Arte::arena(capitulo.arena), .reserva = new _Tinta(QColor::fromRgba(tema::cores::campo)), .ajuste = AjusteArte::cobrir},
                          conteudo);
-  _tinta = new _Tinta(QColor::fromRgba(bloqueado ? 0xCC050A12 : 0x33000000), conteudo);
+  const QColor tinta =
+      bloqueado ? tema::cor(tema::cores::fundoProfundo, 0xCC / 255.0) : tema::cor(tema::cores::preto, 0x33 / 255.0);
+  _tinta = new _Tinta(tinta, conteudo);
   _retrato = new ImagemArte({.caminho = Arte::retrato(_falante), .ajuste = AjusteArte::conter, .alinhamento = Qt::AlignBottom | Qt::AlignRight},
                             conteudo);
   if (bloqueado) {
@@ -162,7 +164,7 @@ _CartaoCapitulo::_CartaoCapitulo(const Capitulo& capitulo_, Json estado_, std::f
       texto(tx.t(QStringLiteral("cron_nivel"), {{QStringLiteral("n"), textoServidor(estado, "nivel")}}), tema::cores::textoApagado);
       break;
     case Situacao::disponivel: {
-      texto(tx.t(QStringLiteral("cron_novo")), kOuro);
+      texto(tx.t(QStringLiteral("cron_novo")), ouro);
       const Json lista = estado.is_object() && estado.contains("recompensa") && estado["recompensa"].is_array() ? estado["recompensa"]
                                                                                                                 : Json::array();
       for (const Json& r : leitura::limitar(lista, 64, "cronicas.recompensa")) {
@@ -182,7 +184,7 @@ _CartaoCapitulo::_CartaoCapitulo(const Capitulo& capitulo_, Json estado_, std::f
   coluna->addLayout(status);
 
   const bool disponivel = _situacao == Situacao::disponivel;
-  _borda = new _Borda(disponivel ? QColor::fromRgba(kOuro) : QColor::fromRgba(tema::cores::borda), disponivel ? 2.4 : 1.2);
+  _borda = new _Borda(disponivel ? QColor::fromRgba(ouro) : QColor::fromRgba(tema::cores::borda), disponivel ? 2.4 : 1.2);
   _borda->setParent(this);
 }
 

@@ -32,11 +32,9 @@
 
 namespace {
 
-constexpr QRgb kFundoCena = 0xFF060D16;
-constexpr QRgb kSemArena = 0xFF0B1724;
-constexpr QRgb kTinta = 0x99050A12;
-constexpr QRgb kAcento = 0xFF27E8D2;
-constexpr QRgb kApagado = 0xFF9DB3C6;
+using tema::cores::campo;
+using tema::cores::acento;
+using tema::cores::textoApagado;
 constexpr QRgb kNarracao = 0xFFC4D3E0;
 constexpr int kAtivoMs = 220;
 
@@ -120,7 +118,7 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QPainterPath forma = tema::caminhoChanfro(r, 6);
-    p.fillPath(forma, QColor::fromRgba(0xF00B1724));
+    p.fillPath(forma, tema::cor(campo, 0xF0 / 255.0));
     p.setPen(QPen(_cor, 1.5));
     p.drawPath(forma);
     tema::desenharTexto(p, r, tema::tituloEstilo(14, {.cor = _cor}), _texto, Qt::AlignCenter, 1);
@@ -142,7 +140,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    icones::desenhar(p, Gx::avancar, QRectF(rect()), QColor::fromRgba(kAcento));
+    icones::desenhar(p, Gx::avancar, QRectF(rect()), QColor::fromRgba(acento));
   }
 };
 
@@ -154,7 +152,7 @@ ToqueVorane* botaoCena(const QString& rotulo, Gx glifo, std::function<void()> ac
   l->setSpacing(6);
   l->addWidget(new IconeVorane({.glifo = glifo, .tamanho = 16}));
   l->addWidget(new TextoVorane(rotulo.toUpper(), tema::tituloEstilo(12.5)));
-  auto* placa = new PainelVorane(linha, {.recuo = {12, 13, 12, 13}, .cor = QColor::fromRgba(0xFF0B1724), .chanfro = 7, .opacidade = 0.86});
+  auto* placa = new PainelVorane(linha, {.recuo = {12, 13, 12, 13}, .cor = QColor::fromRgba(campo), .chanfro = 7, .opacidade = 0.86});
   placa->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* b = new ToqueVorane(placa, {.aoTocar = std::move(acao), .rotulo = rotulo}, pai);
   b->adjustSize();
@@ -417,7 +415,7 @@ void CenaDialogo::_montarHistorico() {
     QString prefixo, corPrefixo;
     if (voce) {
       prefixo = tx.t(QStringLiteral("dlg_voce")) + QStringLiteral(": ");
-      corPrefixo = cor(kAcento);
+      corPrefixo = cor(acento);
     } else if (!f.narrador) {
       prefixo = nomeHeroiDialogo(f.falante, _lingua) + QStringLiteral(": ");
       corPrefixo = corHeroi(f.falante).name(QColor::HexRgb);
@@ -428,7 +426,7 @@ void CenaDialogo::_montarHistorico() {
     if (!prefixo.isEmpty())
       html += QStringLiteral("<span style=\"font-weight:700; font-size:13px; color:%1\">%2</span>").arg(corPrefixo, prefixo.toHtmlEscaped());
     html += QStringLiteral("<span style=\"font-size:13.5px; color:%1\">%2</span>")
-                .arg(cor(narracao ? kApagado : tema::cores::textoClaro), f.texto.em(_lingua).toHtmlEscaped());
+                .arg(cor(narracao ? textoApagado : tema::cores::textoClaro), f.texto.em(_lingua).toHtmlEscaped());
     auto* par = new QLabel(html);
     par->setTextFormat(Qt::RichText);
     par->setWordWrap(true);
@@ -518,7 +516,7 @@ bool CenaDialogo::eventFilter(QObject* objeto, QEvent* evento) {
       QPainter t(&tinta);
       t.setCompositionMode(QPainter::CompositionMode_SourceAtop);
       t.setOpacity(1.0 - a);
-      t.fillRect(tinta.rect(), QColor::fromRgba(kTinta));
+      t.fillRect(tinta.rect(), tema::cor(tema::cores::fundoProfundo, 0x99 / 255.0));
     }
     p.drawImage(alvo, tinta);
   }
@@ -623,10 +621,10 @@ void CenaDialogo::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRectF r(rect());
   if (!fundoArena) {
-    p.fillRect(r, QColor(0, 0, 0, static_cast<int>(0.45 * 255)));
+    p.fillRect(r, tema::cor(tema::cores::preto, static_cast<int>(0.45 * 255) / 255.0));
     return;
   }
-  p.fillRect(r, QColor::fromRgba(kFundoCena));
+  p.fillRect(r, QColor::fromRgba(tema::cores::fundo));
   if (!_arena.isNull()) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QEasingCurve suave(QEasingCurve::InOutQuad);
@@ -643,12 +641,12 @@ void CenaDialogo::paintEvent(QPaintEvent*) {
     p.drawImage(base, _arena);
     p.resetTransform();
   } else if (_arenaLida || !Arte::existe(Arte::arena(*fundoArena))) {
-    p.fillRect(r, QColor::fromRgba(kSemArena));
+    p.fillRect(r, QColor::fromRgba(campo));
   }
   QRadialGradient vinheta(r.center(), 1.1 * std::min(r.width(), r.height()) * 0.75);
-  vinheta.setColorAt(0, QColor(0, 0, 0, 30));
-  vinheta.setColorAt(0.55, QColor(0, 0, 0, 70));
-  vinheta.setColorAt(1, QColor(0, 0, 0, 235));
+  vinheta.setColorAt(0, tema::cor(tema::cores::preto, 30 / 255.0));
+  vinheta.setColorAt(0.55, tema::cor(tema::cores::preto, 70 / 255.0));
+  vinheta.setColorAt(1, tema::cor(tema::cores::preto, 235 / 255.0));
   p.fillRect(r, vinheta);
 }
 

@@ -113,7 +113,7 @@ class FundoLinha final : public QWidget {
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(0, height() - 1, width(), 1), QColor(0x2A, 0x4A, 0x68, qRound(255 * 0.6)));
+    p.fillRect(QRectF(0, height() - 1, width(), 1), tema::cor(tema::cores::borda, qRound(255 * 0.6) / 255.0));
   }
 };
 
@@ -173,14 +173,14 @@ void Pintado::paintEvent(QPaintEvent*) {
 
 QWidget* vagaVazia(double lado, bool comMais) {
   auto* w = new Pintado([](QPainter& p, QSizeF s) {
-    p.fillRect(QRectF(QPointF(), s), QColor(0x06, 0x0D, 0x16, qRound(255 * 0.6)));
-    p.setPen(QPen(QColor::fromRgba(cores::ardosia), 1));
+    p.fillRect(QRectF(QPointF(), s), tema::cor(tema::cores::fundo, qRound(255 * 0.6) / 255.0));
+    p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
     p.drawRect(QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)));
   });
   w->setFixedSize(static_cast<int>(lado), static_cast<int>(lado));
   w->setObjectName(QStringLiteral("vaga-vazia"));
   if (comMais) {
-    auto* mais = new IconeVorane({.glifo = Gx::mais, .tamanho = 16, .cor = QColor::fromRgba(cores::cinza)}, w);
+    auto* mais = new IconeVorane({.glifo = Gx::mais, .tamanho = 16, .cor = QColor::fromRgba(tema::cores::textoApagado)}, w);
     mais->setGeometry(static_cast<int>((lado - 16) / 2), static_cast<int>((lado - 16) / 2), 16, 16);
   }
   return w;
@@ -190,8 +190,8 @@ QWidget* vagaVazia(double lado, bool comMais) {
 
 void _CaixaPintor::pintar(QPainter& p, QSizeF tamanho) const {
   const QRectF r(QPointF(), tamanho);
-  p.fillRect(r, QColor::fromRgba(0xB30A1622));
-  QPen caneta(QColor(0xFF, 0xC6, 0x5C, qRound(255 * 0.5)));
+  p.fillRect(r, tema::cor(tema::cores::cartao, 0xB3 / 255.0));
+  QPen caneta(tema::cor(tema::cores::ouro, qRound(255 * 0.5) / 255.0));
   caneta.setWidthF(0);  // a hairline
   p.setPen(caneta);
   p.setBrush(Qt::NoBrush);
@@ -362,9 +362,9 @@ QWidget* TelaLoadouts::_colunaHerois(const Textos& tx) {
     const bool livre = disponivel(id);
     auto* caixa = new Pintado([mostrado](QPainter& p, QSizeF s) {
       const QRectF r(QPointF(), s);
-      p.fillRect(r, QColor::fromRgba(cores::fundoEscuro));
+      p.fillRect(r, QColor::fromRgba(tema::cores::fundo));
       const double w = mostrado ? 2 : 1;
-      p.setPen(QPen(QColor::fromRgba(mostrado ? cores::ouro : cores::ardosia), w));
+      p.setPen(QPen(QColor::fromRgba(mostrado ? tema::cores::ouro : tema::cores::borda), w));
       p.drawRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2));
     });
     caixa->setFixedSize(52, 52);
@@ -374,7 +374,7 @@ QWidget* TelaLoadouts::_colunaHerois(const Textos& tx) {
     icone->setGeometry(3, 3, 46, 46);
     const auto it = Loadouts::i().herois.find(id);
     if (it != Loadouts::i().herois.end() && !it->second.conjuntos.empty()) {
-      auto* marca = new IconeVorane({.glifo = Gx::preparar, .tamanho = 13, .cor = QColor::fromRgba(cores::ouro)}, caixa);
+      auto* marca = new IconeVorane({.glifo = Gx::preparar, .tamanho = 13, .cor = QColor::fromRgba(tema::cores::ouro)}, caixa);
       marca->setObjectName(QStringLiteral("marca-preparar"));
       marca->setGeometry(52 - 13 - 2, 52 - 13 - 2, 13, 13);
     }
@@ -430,7 +430,7 @@ QWidget* TelaLoadouts::_iconeSecao(const QString& nome, Gx glifo) {
     w = new ImagemArte({.caminho = caminho, .ajuste = AjusteArte::conter, .largura = 30, .altura = 30});
   } else {
     w = new QWidget;
-    auto* g = new IconeVorane({.glifo = glifo, .tamanho = 20, .cor = QColor::fromRgba(cores::ouro)}, w);
+    auto* g = new IconeVorane({.glifo = glifo, .tamanho = 20, .cor = QColor::fromRgba(tema::cores::ouro)}, w);
     g->setGeometry(5, 5, 20, 20);
   }
   w->setFixedSize(30, 30);
@@ -449,7 +449,8 @@ QWidget* TelaLoadouts::_linha(const QString& nome, const QString& titulo, QWidge
   t->setFixedWidth(116);
   l->addWidget(t, 0, Qt::AlignVCenter);
   l->addWidget(conteudo, 1, Qt::AlignVCenter);
-  l->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 18, .cor = QColor::fromRgba(cores::teal)}), 0, Qt::AlignVCenter);
+  l->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 18, .cor = tema::cor(tema::cores::acento)}), 0,
+               Qt::AlignVCenter);
   fundo->setAttribute(Qt::WA_TransparentForMouseEvents);
   ToqueVorane* toque = toqueCheio(fundo, {.aoTocar = std::move(acao), .rotulo = titulo});
   toque->setObjectName(QStringLiteral("linha-") + nome);
@@ -478,7 +479,7 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
   auto* lc = new QHBoxLayout(caixa);
   lc->setContentsMargins(12, 8, 12, 8);
   lc->setSpacing(8);
-  auto* glifo = new IconeVorane({.glifo = ativo ? Gx::preparar : Gx::estrela, .tamanho = 18, .cor = QColor::fromRgba(cores::ouro)});
+  auto* glifo = new IconeVorane({.glifo = ativo ? Gx::preparar : Gx::estrela, .tamanho = 18, .cor = QColor::fromRgba(tema::cores::ouro)});
   glifo->setObjectName(QStringLiteral("glifo-conjunto"));
   lc->addWidget(glifo, 0, Qt::AlignVCenter);
   auto* textoNome = new TextoVorane(nome, tema::corpoEstilo(15, {.peso = 800}));
@@ -486,10 +487,10 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
   textoNome->definirMaxLinhas(1);
   lc->addWidget(textoNome, 1, Qt::AlignVCenter);
   auto* contador = new TextoVorane(QString::number(registro.conjuntos.size()) + u'/' + QString::number(lo.limiteConjuntos),
-                                   tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cores::cinza)}));
+                                   tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   contador->setObjectName(QStringLiteral("contador"));
   lc->addWidget(contador, 0, Qt::AlignVCenter);
-  lc->addWidget(new IconeVorane({.glifo = Gx::baixo, .tamanho = 16, .cor = QColor::fromRgba(cores::teal)}), 0, Qt::AlignVCenter);
+  lc->addWidget(new IconeVorane({.glifo = Gx::baixo, .tamanho = 16, .cor = tema::cor(tema::cores::acento)}), 0, Qt::AlignVCenter);
   ToqueVorane* seletor = toqueCheio(caixa, {.aoTocar = [eu] {
                                               if (eu) [[maybe_unused]] auto t = eu->_escolherConjunto();
                                             },
@@ -499,7 +500,7 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
   const std::optional<QString> idAtivo = ativo ? std::optional<QString>(ativo->id) : std::nullopt;
   // Always tappable, so it looks the same; it only opens the panel for an active set.
   auto* renomear = new BotaoIcone({.icone = Gx::configuracoes,
-                                   .cor = QColor::fromRgba(cores::teal),
+                                   .cor = QColor::fromRgba(tema::cores::acento),
                                    .rotulo = tx.t(QStringLiteral("lo_renomear")),
                                    .aoTocar = [eu, idAtivo] {
                                      if (eu && idAtivo) [[maybe_unused]] auto t = eu->_renomear(*idAtivo);
@@ -516,7 +517,7 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
     const ItemDef* item = i < uso.itens.size() ? itens::itemPorId(uso.itens[i].toStdString()) : nullptr;
     if (item) {
       const QString n = escolha::em(item->nome, lingua);
-      auto* icone = new IconeQuadrado({.caminho = Arte::item(qs(item->id)), .sigla = primeira(n), .cor = QColor::fromRgba(cores::ouro), .tamanho = 42});
+      auto* icone = new IconeQuadrado({.caminho = Arte::item(qs(item->id)), .sigla = primeira(n), .cor = QColor::fromRgba(tema::cores::ouro), .tamanho = 42});
       icone->setObjectName(QStringLiteral("vaga-") + qs(item->id));
       icone->setFixedSize(42, 42);
       fluxo->addWidget(icone);
@@ -542,14 +543,14 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
     auto* lr = new QHBoxLayout(ressW);
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(10);
-    lr->addWidget(new IconeQuadrado({.caminho = Arte::ressonancia(qs(r.id)), .sigla = primeira(nr), .cor = QColor::fromRgba(cores::roxo), .tamanho = 42}));
+    lr->addWidget(new IconeQuadrado({.caminho = Arte::ressonancia(qs(r.id)), .sigla = primeira(nr), .cor = QColor::fromRgba(tema::cores::roxo), .tamanho = 42}));
     auto* col = new QVBoxLayout;
     col->setSpacing(1);
     auto* tn = new TextoVorane(nr, tema::corpoEstilo(14, {.peso = 800}));
     tn->setObjectName(QStringLiteral("nome-ress"));
     tn->definirMaxLinhas(1);
     col->addWidget(tn);
-    auto* tt = new TextoVorane(escolha::em(talento->nome, lingua), tema::corpoEstilo(12, {.cor = QColor::fromRgba(cores::roxo)}));
+    auto* tt = new TextoVorane(escolha::em(talento->nome, lingua), tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::roxo)}));
     tt->setObjectName(QStringLiteral("nome-talento"));
     tt->definirMaxLinhas(1);
     col->addWidget(tt);
@@ -568,7 +569,7 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
   auto* lcent = new QHBoxLayout(centW);
   lcent->setContentsMargins(0, 0, 0, 0);
   lcent->setSpacing(10);
-  lcent->addWidget(new IconeQuadrado({.caminho = Arte::centelha(qs(c.id)), .sigla = primeira(nc), .cor = QColor::fromRgba(cores::teal), .tamanho = 42}));
+  lcent->addWidget(new IconeQuadrado({.caminho = Arte::centelha(qs(c.id)), .sigla = primeira(nc), .cor = QColor::fromRgba(tema::cores::acento), .tamanho = 42}));
   auto* tc = new TextoVorane(nc, tema::corpoEstilo(14, {.peso = 800}));
   tc->setObjectName(QStringLiteral("nome-centelha"));
   tc->definirMaxLinhas(1);
@@ -582,7 +583,8 @@ QWidget* TelaLoadouts::_painelConjunto(const Textos& tx) {
   // The note and the recommended button.
   auto* rodape = new QHBoxLayout;
   rodape->setSpacing(12);
-  auto* explica = new TextoVorane(tx.t(QStringLiteral("lo_explica")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cores::cinza)}));
+  auto* explica = new TextoVorane(tx.t(QStringLiteral("lo_explica")),
+                                  tema::corpoEstilo(11.5, {.cor = tema::cor(tema::cores::textoApagado)}));
   explica->setObjectName(QStringLiteral("explica"));
   rodape->addWidget(explica, 1, Qt::AlignVCenter);
   auto* rec = new BotaoVorane({.rotulo = tx.t(ativo ? QStringLiteral("recomendado") : QStringLiteral("lo_copiar_recomendado")),

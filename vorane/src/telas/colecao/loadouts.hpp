@@ -44,7 +44,7 @@ class QVBoxLayout;
 class Textos;
 class ToqueVorane;
 
-// Paints the set selector's box: filled #0A1622 at 70 %, a hairline of #FFC65C at 50 % around
+// Paints the set selector's box: filled `cartao` at 70 %, a hairline of `ouro` at 50 % around
 // the rectangle inset by half a pixel. It never asks to repaint.
 class _CaixaPintor {
 public:

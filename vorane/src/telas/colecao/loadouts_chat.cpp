@@ -42,14 +42,14 @@ _AbaChat::_AbaChat(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
   v.emplace_back(QStringLiteral("a"), tx.n(n));
   v.emplace_back(QStringLiteral("b"), tx.n(lo.limiteChat));
   auto* texto = new TextoVorane(n > 0 ? tx.t(QStringLiteral("lo_chat_conta"), v) : tx.t(QStringLiteral("lo_chat_padrao")),
-                                tema::corpoEstilo(13, {.cor = QColor::fromRgba(cores::cinza)}));
+                                tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   texto->setObjectName(QStringLiteral("cabecalho-chat"));
   cab->addWidget(texto, 1, Qt::AlignVCenter);
   if (n > 0) {
     auto* link = new LinkVorane(tx.t(QStringLiteral("lo_chat_restaurar")), {.aoTocar = [eu] {
                                                                                if (eu) [[maybe_unused]] auto t = eu->mudar({});
                                                                              },
-                                                                             .cor = QColor::fromRgba(cores::teal),
+                                                                             .cor = QColor::fromRgba(tema::cores::acento),
                                                                              .tamanho = 13.5,
                                                                              .peso = 700});
     link->setObjectName(QStringLiteral("restaurar"));
@@ -69,12 +69,12 @@ _AbaChat::_AbaChat(Jogo& jogo_, QWidget* pai) : QWidget(pai), jogo(jogo_) {
     ld->setSpacing(6);
     ld->addWidget(new IconeVorane({.glifo = escolhida ? Gx::check : Gx::chat,
                                    .tamanho = 15,
-                                   .cor = QColor::fromRgba(escolhida ? cores::teal : cores::cinza)}),
+                                   .cor = QColor::fromRgba(escolhida ? tema::cores::acento : tema::cores::textoApagado)}),
                   0, Qt::AlignVCenter);
     ld->addWidget(new TextoVorane(frase, tema::corpoEstilo(13.5, {.peso = escolhida ? 800 : 600})), 0, Qt::AlignVCenter);
     auto* placa = new PainelVorane(dentro, {.recuo = {10, 7, 12, 7},
-                                            .cor = QColor::fromRgba(escolhida ? 0xFF123A3A : 0xFF0F2133),
-                                            .borda = QColor::fromRgba(escolhida ? cores::teal : cores::ardosia),
+                                            .cor = QColor::fromRgba(escolhida ? 0xFF123A3A : tema::cores::superficie),
+                                            .borda = QColor::fromRgba(escolhida ? tema::cores::acento : tema::cores::borda),
                                             .chanfro = 7,
                                             .opacidade = 0.88});
     placa->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -100,11 +100,11 @@ void _EditorItens::_montar() {
     QWidget* visual = nullptr;
     if (item) {
       const QString n = escolha::em(item->nome, _lingua);
-      visual = new IconeQuadrado({.caminho = Arte::item(qs(item->id)), .sigla = primeira(n), .cor = QColor::fromRgba(cores::ouro), .tamanho = 46});
+      visual = new IconeQuadrado({.caminho = Arte::item(qs(item->id)), .sigla = primeira(n), .cor = QColor::fromRgba(tema::cores::ouro), .tamanho = 46});
     } else {
       visual = new Pintado([](QPainter& p, QSizeF s) {
-        p.fillRect(QRectF(QPointF(), s), QColor::fromRgba(cores::fundoEscuro));
-        p.setPen(QPen(QColor::fromRgba(cores::ardosia), 1));
+        p.fillRect(QRectF(QPointF(), s), QColor::fromRgba(tema::cores::fundo));
+        p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
         p.drawRect(QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)));
       });
     }
@@ -132,7 +132,8 @@ void _EditorItens::_montar() {
   vagas->addWidget(_salvar, 0, Qt::AlignVCenter);
   l->addLayout(vagas);
 
-  auto* dica = new TextoVorane(tx.t(QStringLiteral("lo_itens_dica")), tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cores::cinza)}));
+  auto* dica = new TextoVorane(tx.t(QStringLiteral("lo_itens_dica")),
+                               tema::corpoEstilo(11.5, {.cor = tema::cor(tema::cores::textoApagado)}));
   l->addWidget(dica);
 
   std::vector<QString> rotulos;
@@ -165,7 +166,7 @@ void _EditorItens::_montar() {
     auto* lt = new QHBoxLayout(tile);
     lt->setContentsMargins(0, 0, 0, 0);
     lt->setSpacing(6);
-    lt->addWidget(new IconeQuadrado({.caminho = Arte::item(id), .sigla = primeira(n), .cor = QColor::fromRgba(cores::ouro), .tamanho = 38}));
+    lt->addWidget(new IconeQuadrado({.caminho = Arte::item(id), .sigla = primeira(n), .cor = QColor::fromRgba(tema::cores::ouro), .tamanho = 38}));
     auto* nome = new TextoVorane(n, tema::corpoEstilo(12, {.peso = 700}));
     nome->definirMaxLinhas(2);
     lt->addWidget(nome, 1, Qt::AlignVCenter);

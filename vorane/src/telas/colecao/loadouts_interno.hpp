@@ -1,4 +1,4 @@
-// Pieces the loadouts screen's files share: colours, a painted box, a scroll area as tall as
+// Pieces the loadouts screen's files share: a painted box, a scroll area as tall as
 // its content, and the slot drawing.
 #pragma once
 
@@ -15,15 +15,6 @@
 #include <string_view>
 
 namespace loadouts_interno {
-
-namespace cores {
-inline constexpr QRgb ouro = 0xFFFFC65C;
-inline constexpr QRgb ardosia = 0xFF2A4A68;
-inline constexpr QRgb fundoEscuro = 0xFF060D16;
-inline constexpr QRgb teal = 0xFF27E8D2;
-inline constexpr QRgb roxo = 0xFFB68CFF;
-inline constexpr QRgb cinza = 0xFF9DB3C6;
-}  // namespace cores
 
 // The first character of a name (the fallback label of square icons).
 QString primeira(const QString& nome);
@@ -61,7 +52,7 @@ private:
 // A tap target whose content fills it (instead of being centred).
 ToqueVorane* toqueCheio(QWidget* filho, ParamsToque params);
 QScrollArea* rolagemVertical(QWidget* conteudo);
-// An empty slot: fill #060D16 at 60 %, border #2A4A68, with the glyph `mais` when asked.
+// An empty slot: fill `fundo` at 60 %, border `borda`, with the glyph `mais` when asked.
 QWidget* vagaVazia(double lado, bool comMais);
 
 }  // namespace loadouts_interno

@@ -45,7 +45,7 @@ QWidget* TelaLoadouts::_seletorCentelha(const std::vector<QString>& possuidas, c
     const QString nome = escolha::em(c.nome, lingua);
     const bool trancada = bloqueado(possuidas, id);
     auto* icone = new IconeQuadrado(
-        {.caminho = Arte::centelha(id), .sigla = primeira(nome), .cor = QColor::fromRgba(cores::teal), .tamanho = 36, .apagado = trancada});
+        {.caminho = Arte::centelha(id), .sigla = primeira(nome), .cor = QColor::fromRgba(tema::cores::acento), .tamanho = 36, .apagado = trancada});
     icone->setObjectName(trancada ? QStringLiteral("icone-apagado") : QStringLiteral("icone"));
     l->addWidget(linhaSeletor(id, nome, trancada ? tx.t(QStringLiteral("lo_bloqueada")) : escolha::em(c.descricao, lingua), icone, fechar));
   }
@@ -67,7 +67,7 @@ QWidget* TelaLoadouts::_seletorRess(const std::vector<QString>& possuidas, const
     for (const TalentoDef& t : r.talentos) {
       if (t.id.empty()) continue;
       auto* icone = new IconeQuadrado(
-          {.caminho = Arte::ressonancia(id), .sigla = primeira(nome), .cor = QColor::fromRgba(cores::roxo), .tamanho = 36, .apagado = trancada});
+          {.caminho = Arte::ressonancia(id), .sigla = primeira(nome), .cor = QColor::fromRgba(tema::cores::roxo), .tamanho = 36, .apagado = trancada});
       icone->setObjectName(trancada ? QStringLiteral("icone-apagado") : QStringLiteral("icone"));
       l->addWidget(linhaSeletor(id + u'|' + qs(t.id), nome + QStringLiteral(" · ") + escolha::em(t.nome, lingua),
                          trancada ? tx.t(QStringLiteral("lo_bloqueada")) : escolha::em(t.descricao, lingua), icone, fechar));

@@ -28,7 +28,7 @@ namespace {
 using tema::cores::acento;
 using tema::cores::roxo;
 using tema::cores::ouro;
-constexpr QRgb ardosia = 0xFF2A4A68;
+using tema::cores::borda;
 using tema::cores::textoApagado;
 
 
@@ -135,8 +135,8 @@ ToqueVorane* escolhaCentelha(ParamsEscolha p) {
   col->addWidget(sub);
   col->addStretch(1);
   auto* painel = new PainelVorane(conteudo, {.recuo = {4, 4, 4, 4},
-                                             .cor = QColor::fromRgba(p.selecionada ? 0xFF123A46 : 0xFF0F2133),
-                                             .borda = QColor::fromRgba(p.selecionada ? acento : ardosia),
+                                             .cor = tema::cor(p.selecionada ? tema::cores::selecao : tema::cores::superficie),
+                                             .borda = QColor::fromRgba(p.selecionada ? acento : borda),
                                              .chanfro = 10,
                                              .opacidade = 1});
   auto* toque = new ToqueVorane(painel, {.aoTocar = std::move(p.aoTocar),
@@ -383,11 +383,11 @@ void TelaPreparo::_montar() {
         const QString tnome = em(t.nome, lingua), tdesc = em(t.descricao, lingua);
         tc->addWidget(new TextoVorane(tnome, tema::corpoEstilo(13, {.peso = 700})));
         tc->addWidget(new TextoVorane(tdesc, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)})));
-        QColor fundo = QColor::fromRgba(realce ? roxo : 0xFF0B1724);
+        QColor fundo = QColor::fromRgba(realce ? roxo : tema::cores::campo);
         if (realce) fundo.setAlphaF(0.25);
         auto* placa = new PainelVorane(conteudo, {.recuo = {8, 6, 8, 6},
                                                   .cor = fundo,
-                                                  .borda = QColor::fromRgba(realce ? roxo : ardosia),
+                                                  .borda = QColor::fromRgba(realce ? roxo : borda),
                                                   .chanfro = 8,
                                                   .opacidade = fundo.alphaF()});
         placa->setMinimumHeight(48);
@@ -401,8 +401,8 @@ void TelaPreparo::_montar() {
       cc->addWidget(talentos);
     }
     auto* painel = new PainelVorane(cartao, {.recuo = {8, 8, 8, 8},
-                                             .cor = QColor::fromRgba(selecionada ? 0xFF1F1640 : 0xFF0F2133),
-                                             .borda = QColor::fromRgba(selecionada ? roxo : ardosia),
+                                             .cor = QColor::fromRgba(selecionada ? 0xFF1F1640 : tema::cores::superficie),
+                                             .borda = QColor::fromRgba(selecionada ? roxo : borda),
                                              .chanfro = 12,
                                              .opacidade = 1});
     painel->setObjectName(QStringLiteral("cartao-") + id);

@@ -25,8 +25,7 @@ namespace {
 using tema::cores::ouro;
 using tema::cores::textoApagado;
 using tema::cores::textoClaro;
-constexpr QRgb fundoCartao = 0xFF0B1724;
-constexpr QRgb fundoAnimacao = 0xFF060D16;
+using tema::cores::campo;
 using tema::cores::borda;
 
 QColor corWikiHeroi(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
@@ -57,7 +56,7 @@ class CaixaAnimacao final : public QWidget, public AcessoVorane {
 public:
   CaixaAnimacao(QWidget* filho, QString rotulo) : _rotulo(std::move(rotulo)) {
     AcessoVorane::instalar();
-    auto* placa = new Placa(corWikiHeroi(fundoAnimacao), corWikiHeroi(borda));
+    auto* placa = new Placa(corWikiHeroi(tema::cores::fundo), corWikiHeroi(borda));
     auto* l = new QVBoxLayout(placa);
     l->setContentsMargins(1, 1, 1, 1);
     l->addWidget(filho);
@@ -130,7 +129,7 @@ QWidget* TelaWiki::_campeao(const Textos& tx, const QString& lingua, const Heroi
   for (const auto& [rotulo, chave, skill] : skills) {
     const QString k = QString::fromLatin1(chave);
     const QString nomeSkill = em(skill->nome);
-    auto* cartao = new Placa(corWikiHeroi(fundoCartao, 0.7), std::nullopt);
+    auto* cartao = new Placa(corWikiHeroi(campo, 0.7), std::nullopt);
     cartao->setObjectName(QStringLiteral("wiki-skill-") + k);
     auto* linha = new QHBoxLayout(cartao);
     linha->setContentsMargins(8, 8, 8, 8);

@@ -30,7 +30,7 @@ namespace {
 
 using tema::cores::acento;
 using tema::cores::ouro;
-constexpr QRgb caixaEscura = 0xFF0B1724;
+using tema::cores::campo;
 
 QColor corSecao(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
 QString qsSecao(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
@@ -183,7 +183,7 @@ TelaWiki::Conteudo TelaWiki::_conteudo(const Textos& tx, const QString& lingua) 
       const ArenaDef& a = *lista[static_cast<std::size_t>(i - 1)];
       const QString id = QString::fromStdString(a.id);
       p.por(_titulo(em(a.nome)));
-      auto* imagem = new ImagemArte({.caminho = Arte::arena(id), .reserva = new CaixaWiki(corSecao(caixaEscura)), .ajuste = AjusteArte::cobrir});
+      auto* imagem = new ImagemArte({.caminho = Arte::arena(id), .reserva = new CaixaWiki(corSecao(campo)), .ajuste = AjusteArte::cobrir});
       auto* figura = new CaixaProporcao(16.0 / 7.0, new RecorteChanfro(0.05, imagem));
       figura->setObjectName(QStringLiteral("wiki-arena"));
       p.por(figura);

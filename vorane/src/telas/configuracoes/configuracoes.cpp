@@ -325,9 +325,10 @@ void TelaConfiguracoes::_montarMoldura() {
     rolagem->setStyleSheet(QStringLiteral(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
         "QScrollBar:horizontal { background: transparent; height: 4px; margin: 0; }"
-        "QScrollBar::handle:horizontal { background: #2A4A68; min-width: 28px; }"
+        "QScrollBar::handle:horizontal { background: %1; min-width: 28px; }"
         "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
+                               .arg(tema::corFolha(tema::cores::borda)));
     rolagem->setWidget(faixa);
     rolagem->setFixedHeight(48);
     _faixaAbas = rolagem;
@@ -444,9 +445,10 @@ QWidget* TelaConfiguracoes::_lista(const std::vector<QWidget*>& linhas) {
   rolagem->setStyleSheet(QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: #2A4A68; min-height: 28px; }"
+      "QScrollBar::handle:vertical { background: %1; min-height: 28px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                             .arg(tema::corFolha(tema::cores::borda)));
   rolagem->setWidget(dentro);
   return rolagem;
 }

@@ -151,7 +151,7 @@ void LobbyState::paintEvent(QPaintEvent*) {
   // The desktop's scenery paints every pixel of the lobby; the page colour shows only without it.
   if (!_desktop || _desktop->isHidden() || _desktop->geometry() != rect()) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(Lobby::corPagina));
+    p.fillRect(rect(), QColor::fromRgba(tema::cores::fundo));
   }
   _agendarAbertura();
 }

@@ -27,8 +27,6 @@ class TelaSemRede;
 class Lobby final : public QWidget {
   Q_OBJECT
 public:
-  static constexpr QRgb corPagina = 0xFF060D16;
-
   // `raiz`: the root's home; `desktop`: the desktop shell (the only one there is).
   Lobby(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida, bool raiz, bool desktop);
 

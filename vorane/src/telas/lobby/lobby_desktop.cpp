@@ -104,20 +104,20 @@ void ComandoHome::estadoAcessivel(QAccessible::State& estado) const {
 }
 
 QColor ComandoHome::corFrente() const {
-  if (_params.destaque) return QColor::fromRgba(corEscura);
-  if (_params.selecionado) return QColor::fromRgba(corTeal);
-  return QColor::fromRgba(corClara);
+  if (_params.destaque) return QColor::fromRgba(tema::cores::fundo);
+  if (_params.selecionado) return QColor::fromRgba(tema::cores::acento);
+  return QColor::fromRgba(tema::cores::textoClaro);
 }
 
 std::optional<QColor> ComandoHome::corFundo() const {
-  if (_params.destaque) return QColor::fromRgba(ativo() ? corOuro : corCinza);
-  if (_params.selecionado) return QColor::fromRgba(corSelecionado);
+  if (_params.destaque) return QColor::fromRgba(ativo() ? tema::cores::ouro : tema::cores::textoApagado);
+  if (_params.selecionado) return QColor::fromRgba(tema::cores::superficie);
   return std::nullopt;
 }
 
 std::optional<QColor> ComandoHome::corBorda() const {
-  if (_params.destaque) return QColor::fromRgba(corOuro);
-  if (_params.selecionado) return QColor::fromRgba(corTeal);
+  if (_params.destaque) return QColor::fromRgba(tema::cores::ouro);
+  if (_params.selecionado) return QColor::fromRgba(tema::cores::acento);
   return std::nullopt;
 }
 
@@ -176,8 +176,8 @@ void ComandoHome::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const QPainterPath forma = tema::caminhoBisel(r, 6);
   if (fundo.alpha() > 0) p.fillPath(forma, fundo);
-  if (focoDeTeclado()) p.fillPath(forma, tema::cor(corTeal, 0.24));
-  else if (sobre() && ativo()) p.fillPath(forma, tema::cor(corTeal, 0.12));
+  if (focoDeTeclado()) p.fillPath(forma, tema::cor(tema::cores::acento, 0.24));
+  else if (sobre() && ativo()) p.fillPath(forma, tema::cor(tema::cores::acento, 0.12));
   if (borda.alpha() > 0) p.strokePath(forma, QPen(borda, 1.2));
   if (!ativo() && !_params.destaque) p.setOpacity(0.5);
   const QRectF icone = caixaIcone();
@@ -235,7 +235,7 @@ Moeda::Moeda(QString moeda, int valor, std::function<void()> aoTocar, const QStr
   auto* icone = new IconeMoeda(_moeda, 20);
   _texto = new TextoVorane(textoValor(), tema::tituloEstilo(15));
   _texto->definirMaxLinhas(1);
-  const QRgb cor = _moeda == QLatin1String("prismas") ? 0xFFB68CFF : 0xFF7FE7FF;
+  const QRgb cor = _moeda == QLatin1String("prismas") ? tema::cores::roxo : tema::cores::ciano;
   auto* mais = new IconeVorane({.glifo = Gx::mais, .tamanho = 15, .cor = QColor::fromRgba(cor)});
   for (QWidget* w : std::initializer_list<QWidget*>{icone, _texto, mais}) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -318,7 +318,7 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath forma = tema::caminhoBisel(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
-    p.fillPath(forma, QColor::fromRgba(0xFF0B1724));  // opaque: the sidebar must not show through
+    p.fillPath(forma, QColor::fromRgba(tema::cores::campo));  // opaque: the sidebar must not show through
     p.strokePath(forma, QPen(QColor::fromRgba(tema::cores::borda), 1));
   }
 };
@@ -490,9 +490,9 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), 0);
-    g.setColorAt(0, tema::cor(0xFF060D16, 0.92));
-    g.setColorAt(0.5, tema::cor(0xFF0B1724, 0.78));
-    g.setColorAt(1, tema::cor(0xFF060D16, 0.92));
+    g.setColorAt(0, tema::cor(tema::cores::fundo, 0.92));
+    g.setColorAt(0.5, tema::cor(tema::cores::campo, 0.78));
+    g.setColorAt(1, tema::cor(tema::cores::fundo, 0.92));
     p.fillRect(rect(), g);
     p.fillRect(QRect(0, height() - 1, width(), 1), tema::cor(tema::cores::acento, 0.35));
   }

@@ -192,7 +192,7 @@ QCoro::Task<> LobbyState::_flashEncontrada() {
   Transicao transicao{.entrada = std::chrono::milliseconds{380}, .saida = std::chrono::milliseconds{200}, .esmaecer = true,
                       .escalaInicial = 0.7, .curvaMovimento = QEasingCurve::OutBack};
   auto rota = std::make_unique<RotaPopup>(conteudo, OpcoesPopup{.nome = QStringLiteral("partida-encontrada"),
-                                                                .barreira = QColor(0, 0, 0, 138),
+                                                                .barreira = tema::cor(tema::cores::preto, 138 / 255.0),
                                                                 .dispensavel = false,
                                                                 .transicao = transicao,
                                                                 .posicionar = posicoes::centro(16)});

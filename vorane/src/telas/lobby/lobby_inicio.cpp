@@ -38,7 +38,7 @@ using lobby_detalhe::semEsperar;
 
 namespace {
 
-constexpr QRgb navy = 0xFF060D16;
+using tema::cores::fundo;
 constexpr QRgb navyEscuro = 0xFF030810;
 
 QString de(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
@@ -110,11 +110,11 @@ protected:
       h.setColorAt(1, escuro(0));
       q.fillRect(r, h);
       QLinearGradient v(0, 0, 0, s.height());
-      QColor claro = QColor::fromRgba(navy);
+      QColor claro = QColor::fromRgba(fundo);
       claro.setAlphaF(0);
       v.setColorAt(0, claro);
       v.setColorAt(0.65, claro);
-      v.setColorAt(1, QColor::fromRgba(navy));
+      v.setColorAt(1, QColor::fromRgba(fundo));
       q.fillRect(r, v);
     });
   }
@@ -591,11 +591,11 @@ void InicioPc::paintEvent(QPaintEvent*) {
   QPainter p(this);
   _fundo.desenhar(p, *this, QString(), [](QPainter& q, QSize s) {
     QLinearGradient g(0, 0, 0, s.height());
-    QColor claro = QColor::fromRgba(navy);
+    QColor claro = QColor::fromRgba(fundo);
     claro.setAlphaF(0);
     g.setColorAt(0, claro);
     g.setColorAt(0.5, claro);
-    g.setColorAt(1, QColor::fromRgba(navy));
+    g.setColorAt(1, QColor::fromRgba(fundo));
     q.fillRect(QRect(QPoint(0, 0), s), g);
   }, QRect(0, height() / 2, width(), height() - height() / 2));  // clear above half the height
 }

@@ -75,13 +75,6 @@ struct ParamsComandoHome {
 class ComandoHome : public ControleVorane {
   Q_OBJECT
 public:
-  static constexpr QRgb corEscura = 0xFF060D16;
-  static constexpr QRgb corTeal = 0xFF27E8D2;
-  static constexpr QRgb corClara = 0xFFEAF6FF;
-  static constexpr QRgb corOuro = 0xFFFFC65C;
-  static constexpr QRgb corCinza = 0xFF9DB3C6;
-  static constexpr QRgb corSelecionado = 0xFF0F2133;
-
   explicit ComandoHome(ParamsComandoHome params, QWidget* pai = nullptr);
 
   void definir(ParamsComandoHome params);

@@ -22,7 +22,7 @@ public:
   using QWidget::QWidget;
 
 protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(Lobby::corPagina)); }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(tema::cores::fundo)); }
 };
 
 }  // namespace

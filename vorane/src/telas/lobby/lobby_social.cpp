@@ -38,7 +38,7 @@ QWidget* divisor() {
   d->setFixedHeight(1);
   d->setAutoFillBackground(true);
   QPalette p = d->palette();
-  p.setColor(QPalette::Window, QColor::fromRgba(0x552A4A68));
+  p.setColor(QPalette::Window, tema::cor(tema::cores::borda, 0x55 / 255.0));
   d->setPalette(p);
   return d;
 }
@@ -150,7 +150,7 @@ void CartaoPintor::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath c = contorno(size());
-  p.fillPath(c, QColor::fromRgba(0xBB0A1622));
+  p.fillPath(c, tema::cor(tema::cores::cartao, 0xBB / 255.0));
   p.save();
   p.setClipPath(c);
   QColor faixa = _cor;
@@ -194,11 +194,11 @@ RecompensaNivel::RecompensaNivel(Jogo& jogo_, Valores valores, QWidget* pai) : Q
   valoresL->setSpacing(4);
   if (v.lumens > 0) {
     valoresL->addWidget(new IconeMoeda(QStringLiteral("lumens"), 16));
-    valoresL->addWidget(new TextoVorane(tx.n(v.lumens), tema::corpoEstilo(13, {.cor = QColor::fromRgba(0xFF7FE7FF), .peso = 700})));
+    valoresL->addWidget(new TextoVorane(tx.n(v.lumens), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::ciano), .peso = 700})));
   }
   if (v.prismas > 0) {
     valoresL->addWidget(new IconeMoeda(QStringLiteral("prismas"), 16));
-    valoresL->addWidget(new TextoVorane(tx.n(v.prismas), tema::corpoEstilo(13, {.cor = QColor::fromRgba(0xFFB68CFF), .peso = 700})));
+    valoresL->addWidget(new TextoVorane(tx.n(v.prismas), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::roxo), .peso = 700})));
   }
   valoresL->addStretch(1);
   col->addLayout(valoresL);
@@ -475,9 +475,9 @@ void SocialPc::paintEvent(QPaintEvent*) {
   QPainter p(this);
   _fundo.desenhar(p, *this, QString(), [](QPainter& q, QSize s) {
     QLinearGradient g(0, 0, 0, s.height());
-    g.setColorAt(0, QColor::fromRgba(0xE60B1724));
-    g.setColorAt(1, QColor::fromRgba(0xF0060D16));
+    g.setColorAt(0, tema::cor(tema::cores::campo, 0xE6 / 255.0));
+    g.setColorAt(1, tema::cor(tema::cores::fundo, 0xF0 / 255.0));
     q.fillRect(QRect(QPoint(0, 0), s), g);
-    q.fillRect(QRectF(0, 0, 1, s.height()), QColor::fromRgba(0x662A4A68));
+    q.fillRect(QRectF(0, 0, 1, s.height()), tema::cor(tema::cores::borda, 0x66 / 255.0));
   });
 }

@@ -30,7 +30,7 @@ namespace novidades_tela {
 
 namespace {
 
-constexpr QRgb chao = 0xFF0B1724;
+using tema::cores::campo;
 
 QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido, QScrollArea* area = nullptr) {
   if (!area) area = new QScrollArea;
@@ -189,7 +189,7 @@ void ImagemNovidade::resizeEvent(QResizeEvent*) { _arte->setGeometry(rect()); }
 
 void ImagemNovidade::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor::fromRgba(novidades_tela::chao));
+  p.fillRect(rect(), QColor::fromRgba(tema::cores::campo));
   if (_imagem.isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF caixa = size();

@@ -38,9 +38,9 @@ namespace {
 
 using tema::cores::ouro;
 using tema::cores::acento;
-constexpr QRgb cinzaAzul = 0xFF9DB3C6;
+using tema::cores::textoApagado;
 using tema::cores::textoClaro;
-constexpr QRgb escuro = 0xFF050B14;
+using tema::cores::fundoProfundo;
 
 const Json* membroModo(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;
@@ -235,7 +235,7 @@ OpcaoModo::OpcaoModo(ParamsOpcaoModo params, const Textos& textos, QWidget* pai)
   nome->definirMaxLinhas(2);
   nome->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   l->addWidget(nome);
-  auto* legenda = new TextoVorane(_params.legenda, tema::corpoEstilo(11, {.cor = QColor::fromRgba(_params.bloqueado ? ouro : cinzaAzul), .peso = 700}));
+  auto* legenda = new TextoVorane(_params.legenda, tema::corpoEstilo(11, {.cor = QColor::fromRgba(_params.bloqueado ? ouro : textoApagado), .peso = 700}));
   legenda->definirMaxLinhas(1);
   legenda->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
   l->addWidget(legenda);
@@ -344,7 +344,7 @@ public:
   explicit Veu(QWidget* pai) : QWidget(pai) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0x9E050B14)); }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), tema::cor(fundoProfundo, 0x9E / 255.0)); }
 };
 
 // The painted face of a mode card: the arena picture, the tint gradient, the bottom strip with
@@ -359,7 +359,7 @@ public:
     fundo->setAttribute(Qt::WA_TransparentForMouseEvents);
     fundo->setAutoFillBackground(true);
     QPalette pal = fundo->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF0B1724));
+    pal.setColor(QPalette::Window, QColor::fromRgba(tema::cores::campo));
     fundo->setPalette(pal);
     _imagem = new ImagemArte({.caminho = Arte::arena(arenaDoCard(_info.id)), .reserva = fundo, .ajuste = AjusteArte::cobrir}, this);
     _imagem->setGeometry(rect());
@@ -393,22 +393,22 @@ private:
     QPainter p(&alvo);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = alvo.rect();
-    QColor tinta = QColor::fromRgba(escuro);
+    QColor tinta = QColor::fromRgba(fundoProfundo);
     tinta.setAlpha(_info.aberto ? 22 : 120);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, Qt::transparent);
     g.setColorAt(0.18, tinta);
-    g.setColorAt(1, QColor::fromRgba(escuro));
+    g.setColorAt(1, QColor::fromRgba(fundoProfundo));
     p.fillRect(r, g);
     const QString linha = _info.aberto ? (_liga.isEmpty() ? _info.descricao : _liga) : _info.requisito;
     const double largura = r.width() - 24;
     const tema::EstiloTexto estiloNome = tema::tituloEstilo(17, {.cor = QColor::fromRgba(_selecionado ? ouro : textoClaro)});
-    const tema::EstiloTexto estiloLinha = tema::corpoEstilo(14, {.cor = QColor::fromRgba(cinzaAzul)});
+    const tema::EstiloTexto estiloLinha = tema::corpoEstilo(14, {.cor = QColor::fromRgba(textoApagado)});
     const QSizeF tNome = tema::medirTexto(estiloNome, _nome.toUpper(), largura, 2);
     const QSizeF tLinha = tema::medirTexto(estiloLinha, linha, largura, 3);
     const double alturaFaixa = tNome.height() + 2 + tLinha.height() + 20;
     const QRectF faixa(r.left(), r.bottom() - alturaFaixa, r.width(), alturaFaixa);
-    p.fillRect(faixa, QColor::fromRgba(0xEE050B14));
+    p.fillRect(faixa, tema::cor(fundoProfundo, 0xEE / 255.0));
     tema::desenharTexto(p, QRectF(faixa.left() + 12, faixa.top() + 10, largura, tNome.height()), estiloNome, _nome.toUpper(),
                         Qt::AlignLeft | Qt::AlignTop, 2);
     tema::desenharTexto(p, QRectF(faixa.left() + 12, faixa.top() + 12 + tNome.height(), largura, tLinha.height()), estiloLinha,
@@ -429,7 +429,8 @@ private:
 class CardModo final : public PainelVorane {
 public:
   CardModo(const QString& id, QSize tamanho, std::function<void()> aoTocar)
-      : PainelVorane(nullptr, {.recuo = {0, 0, 0, 0}, .cor = QColor::fromRgba(0xFF0F2133), .chanfro = 12, .opacidade = 0.88}) {
+      : PainelVorane(nullptr, {.recuo = {0, 0, 0, 0}, .cor = tema::cor(tema::cores::superficie), .chanfro = 12,
+                               .opacidade = 0.88}) {
     _face = new FaceCard(InfoModo{.id = id}, QString(), QString(), false, QSize(tamanho.width() - 4, tamanho.height() - 4));
     _toque = new ToqueVorane(_face, {.aoTocar = aoTocar});
     _superficie = new SuperficieCenario(_toque, {.cor = QColor::fromRgba(acento), .raio = 12, .pulsar = true});
@@ -440,7 +441,7 @@ public:
   }
   void atualizar(const InfoModo& info, const QString& nome, const QString& liga, bool selecionado) {
     ParamsPainel p = params();
-    p.borda = QColor::fromRgba(selecionado ? ouro : 0xFF2A4A68);
+    p.borda = QColor::fromRgba(selecionado ? ouro : tema::cores::borda);
     definir(p);
     _superficie->definir({.cor = QColor::fromRgba(selecionado ? ouro : acento), .raio = 12, .pulsar = true});
     _toque->definir({.aoTocar = _aoTocar, .rotulo = nome.toUpper(), .selecionado = selecionado});
@@ -473,10 +474,10 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor::fromRgba(0xE6060D16));
-    p.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(0x99FFC65C));
+    p.fillRect(rect(), tema::cor(tema::cores::fundo, 0xE6 / 255.0));
+    p.fillRect(QRectF(0, 0, width(), 1), tema::cor(ouro, 0x99 / 255.0));
     const double w = width() / 4.0;
-    for (int i = 1; i < 4; ++i) p.fillRect(QRectF(i * w, (height() - 22) / 2.0, 1, 22), QColor::fromRgba(0xFF2A4A68));
+    for (int i = 1; i < 4; ++i) p.fillRect(QRectF(i * w, (height() - 22) / 2.0, 1, 22), QColor::fromRgba(tema::cores::borda));
     pintarMarcaAba(p, QPointF((atual + 0.5) * w, 0));
   }
 };
@@ -523,7 +524,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool soEscolher_, QWidget* p
     h->addWidget(b);
   };
   botao(Gx::missoes, "missoes", ouro, "missoes", [j](QWidget* c) { return Nav::missoes(c, *j); });
-  botao(Gx::correio, "correio", 0xFF7FC4FF, "correio", [j](QWidget* c) { return Nav::correio(c, *j); });
+  botao(Gx::correio, "correio", tema::cores::azul, "correio", [j](QWidget* c) { return Nav::correio(c, *j); });
   botao(Gx::amigos, "amigos", acento, "amigos", [j](QWidget* c) { return Nav::amigos(c, *j); });
 
   _linhaLotado = new TextoVorane(tx.t(QStringLiteral("servidores_cheios_modos")),
@@ -548,7 +549,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo_, bool soEscolher_, QWidget* p
   _anterior->hide();
   _proximo->hide();
 
-  _banner = new PainelVorane(nullptr, {.recuo = {14, 10, 10, 10}, .cor = QColor::fromRgba(0xFF0A1726), .chanfro = 12, .opacidade = 0.88}, this);
+  _banner = new PainelVorane(nullptr, {.recuo = {14, 10, 10, 10}, .cor = QColor::fromRgba(tema::cores::campo), .chanfro = 12, .opacidade = 0.88}, this);
   auto* conteudoBanner = new QWidget;
   auto* hb = new QHBoxLayout(conteudoBanner);
   hb->setContentsMargins(0, 0, 0, 0);
@@ -748,7 +749,7 @@ void TelaSelecionarModo::redesenhar() {
     p.selecionado = i == _aba;
     t->definir(p);
     if (auto* rotulo = t->findChild<TextoVorane*>(QStringLiteral("rotulo")))
-      rotulo->definirEstilo(tema::corpoEstilo(14, {.cor = QColor::fromRgba(i == _aba ? ouro : cinzaAzul), .peso = 600}));
+      rotulo->definirEstilo(tema::corpoEstilo(14, {.cor = QColor::fromRgba(i == _aba ? ouro : textoApagado), .peso = 600}));
   }
   _abas->update();
   if (_carregado) {
@@ -757,13 +758,13 @@ void TelaSelecionarModo::redesenhar() {
     _bannerDescricao->definirTexto(info.descricao);
     _bannerLinha->definirTexto(info.linha);
     _bannerLinha->setVisible(!info.linha.isEmpty());
-    _bannerLinha->definirEstilo(tema::corpoEstilo(14, {.cor = QColor::fromRgba(info.aberto ? cinzaAzul : ouro), .peso = 600}));
+    _bannerLinha->definirEstilo(tema::corpoEstilo(14, {.cor = QColor::fromRgba(info.aberto ? textoApagado : ouro), .peso = 600}));
     auto* banner = static_cast<PainelVorane*>(_banner);
     ParamsPainel pb = banner->params();
     pb.borda = info.aberto ? tema::cor(acento, 0.5) : tema::cor(ouro, 0.6);
     banner->definir(pb);
     ParamsBotao pbot = _confirmar->params();
-    pbot.icone = info.aberto ? nullptr : icones::iconeDe(Gx::cadeado, QColor::fromRgba(0xFF2A1A00), 16);
+    pbot.icone = info.aberto ? nullptr : icones::iconeDe(Gx::cadeado, QColor::fromRgba(tema::cores::sobreOuro), 16);
     _confirmar->definir(pbot);
   }
   _posicionar();

@@ -64,8 +64,8 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor::fromRgba(0x99050B14));
-    g.setColorAt(1, QColor::fromRgba(0xE6050B14));
+    g.setColorAt(0, tema::cor(tema::cores::fundoProfundo, 0x99 / 255.0));
+    g.setColorAt(1, tema::cor(tema::cores::fundoProfundo, 0xE6 / 255.0));
     p.fillRect(rect(), g);
   }
 };
@@ -90,10 +90,10 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor::fromRgba(0x40050B14));
+    g.setColorAt(0, tema::cor(tema::cores::fundoProfundo, 0x40 / 255.0));
     g.setColorAt(0.38, Qt::transparent);
-    g.setColorAt(0.94, QColor::fromRgba(0xFF050B14));
-    g.setColorAt(1, QColor::fromRgba(0xFF050B14));
+    g.setColorAt(0.94, QColor::fromRgba(tema::cores::fundoProfundo));
+    g.setColorAt(1, QColor::fromRgba(tema::cores::fundoProfundo));
     p.fillRect(rect(), g);
   }
 };
@@ -106,7 +106,7 @@ QWidget* faixaAbas(const std::vector<QString>& rotulos, int atual, std::function
   for (int i = 0; i < static_cast<int>(rotulos.size()); ++i) {
     const bool selecionada = i == atual;
     tema::EstiloTexto e = tema::corpoEstilo(12, {.altura = 1.12,
-                                                 .cor = QColor::fromRgba(selecionada ? 0xFFFFFFFF : tema::cores::textoApagado),
+                                                 .cor = tema::cor(selecionada ? tema::cores::branco : tema::cores::textoApagado),
                                                  .peso = 700});
     auto* texto = new TextoVorane(rotulos[static_cast<size_t>(i)].toUpper(), e);
     texto->definirMaxLinhas(1);
@@ -587,7 +587,7 @@ QWidget* TelaTreino::_construirEstandarte(const Textos& tx, double altura) {
   auto* sombra = new SombraEstandarte(banner);
   auto* chip = new PainelVorane(new TextoVorane(modos::local(jogo.lingua, arenas::arenaPorId(emUtf8Treino(_arena)).nome),
                                                 tema::tituloEstilo(13, {.cor = QColor::fromRgba(ouro)})),
-                                {.recuo = {10, 4, 10, 4}, .cor = QColor::fromRgba(0xFF050B14), .borda = QColor::fromRgba(ouro), .chanfro = 6, .opacidade = 0.85},
+                                {.recuo = {10, 4, 10, 4}, .cor = tema::cor(tema::cores::fundoProfundo), .borda = tema::cor(ouro), .chanfro = 6, .opacidade = 0.85},
                                 banner);
   auto* rodape = new QWidget(banner);
   auto* hr = new QHBoxLayout(rodape);

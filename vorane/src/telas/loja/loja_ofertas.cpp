@@ -28,13 +28,13 @@
 namespace {
 
 using tema::cores::ouro;
-constexpr QRgb ouroFundo = 0xFF2B2210;
-constexpr QRgb ciano = 0xFF7FE7FF;
-constexpr QRgb tealFundo = 0xFF0C2A33;
+using tema::cores::fundoOuro;
+using tema::cores::ciano;
+using tema::cores::fundoAcento;
 using tema::cores::roxo;
-constexpr QRgb violeta = 0xFF1D1830;
+using tema::cores::violeta;
 using tema::cores::rosa;
-constexpr QRgb vermelho = 0xFFFF5D5D;
+using tema::cores::erro;
 using tema::cores::borda;
 using tema::cores::acento;
 constexpr int alturaMaximaLinha = 262;
@@ -129,7 +129,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   const bool destaque = verdadeiroOferta(oferta, "destaque");
   const bool emLumens = lumens(oferta);
   _borda = QColor::fromRgba(destaque ? ouro : emLumens ? ciano : roxo);
-  const QColor fundo = QColor::fromRgba(destaque ? ouroFundo : emLumens ? tealFundo : violeta);
+  const QColor fundo = QColor::fromRgba(destaque ? fundoOuro : emLumens ? fundoAcento : violeta);
   const QString titulo = tituloOferta(oferta, lingua);
 
   auto* coluna = new QWidget;
@@ -159,7 +159,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
   // End line.
   if (const Json* r = membroOferta(oferta, "restante_s"); r && r->is_number()) {
     const qint64 s = loja::inteiro(*r).value_or(0);
-    _corTermino = s >= 21600 ? tema::cor(tema::cores::textoApagado) : QColor::fromRgba(vermelho);
+    _corTermino = s >= 21600 ? tema::cor(tema::cores::textoApagado) : QColor::fromRgba(erro);
     auto* h = new QHBoxLayout;
     h->setSpacing(4);
     h->addWidget(icones::iconeDe(Gx::calendario, _corTermino, 14), 0, Qt::AlignVCenter);
@@ -269,7 +269,7 @@ _CartaoOferta::_CartaoOferta(Json oferta_, QString lingua, std::function<void()>
     baixo->setSpacing(8);
     const int valor = valorInteiro(oferta, "valor").value_or(0);
     if (valor > *preco) {
-      auto* v = new Riscado(tx.n(valor), tema::corpoEstilo(13, {.cor = QColor::fromRgba(vermelho), .peso = 700}));
+      auto* v = new Riscado(tx.n(valor), tema::corpoEstilo(13, {.cor = QColor::fromRgba(erro), .peso = 700}));
       v->setObjectName(QStringLiteral("oferta-valor"));
       baixo->addWidget(v, 0, Qt::AlignVCenter);
       _textos << tx.n(valor);

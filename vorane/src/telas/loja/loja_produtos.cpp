@@ -35,10 +35,9 @@ using tema::cores::ouro;
 using tema::cores::roxo;
 using tema::cores::rosa;
 using tema::cores::acento;
-constexpr QRgb violetaProdutos = 0xFF1D1830;
+using tema::cores::violeta;
 using tema::cores::borda;
-constexpr QRgb marinho = 0xFF0F2133;
-constexpr QRgb fitaBorda = 0xFFB68CFF;
+using tema::cores::superficie;
 constexpr QRgb fitaFundo = 0xFF302038;
 
 struct Vaga {
@@ -68,10 +67,10 @@ void pintarGemaReserva(QPainter& p, const QRectF& r) {
   g << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.top() + 0.38 * r.height())
     << QPointF(r.center().x(), r.bottom()) << QPointF(r.left(), r.top() + 0.38 * r.height());
   QLinearGradient lg(r.topLeft(), r.bottomRight());
-  lg.setColorAt(0, QColor(0xEE, 0xE5, 0xFF));
+  lg.setColorAt(0, tema::cor(tema::cores::roxoPalido));
   lg.setColorAt(0.5, QColor::fromRgba(roxo));
-  lg.setColorAt(1, QColor(0x6D, 0x3F, 0xD0));
-  p.setPen(QPen(QColor(0x1A, 0x0B, 0x38), std::max(0.8, r.width() / 40)));
+  lg.setColorAt(1, tema::cor(tema::cores::roxoEscuro));
+  p.setPen(QPen(tema::cor(tema::cores::sobreRoxo), std::max(0.8, r.width() / 40)));
   p.setBrush(lg);
   p.drawPolygon(g);
 }
@@ -379,7 +378,7 @@ _CartaoProduto::_CartaoProduto(Json produto_, int posicao_, int numero, int larg
   }
 
   auto* painel = new PainelVorane(coluna, {.recuo = {10, 10, 10, 10},
-                                           .cor = QColor::fromRgba(_destaque ? violetaProdutos : marinho),
+                                           .cor = QColor::fromRgba(_destaque ? violeta : superficie),
                                            .borda = QColor::fromRgba(_destaque ? ouro : borda),
                                            .chanfro = 12,
                                            .opacidade = 0.96});
@@ -470,7 +469,7 @@ _FitaPrimeiraCompra::_FitaPrimeiraCompra(std::vector<Json> produtos, QString lin
   h->addWidget(texto, 0, Qt::AlignVCenter);
   auto* painel = new PainelVorane(conteudo, {.recuo = {10, 6, 12, 6},
                                              .cor = QColor::fromRgba(fitaFundo),
-                                             .borda = QColor::fromRgba(fitaBorda),
+                                             .borda = QColor::fromRgba(tema::cores::roxo),
                                              .chanfro = 8,
                                              .opacidade = 0.96});
   auto* l = new QVBoxLayout(this);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr QRgb verdeSkin = 0xFF58E08F;
-constexpr QRgb tealPadrao = 0xFF27E8D2;
+using tema::cores::verde;
+using tema::cores::acento;
 constexpr int kLinhaNota = 16;  // the hero note's own line on a skin card
 
 const Json* membroSkin(const Json& mapa, const char* chave) {
@@ -111,13 +111,13 @@ void AmostraCroma::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circulo.adjusted(1.5, 1.5, -1.5, -1.5));
   } else {
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
+    p.setPen(QPen(tema::cor(tema::cores::branco, 90 / 255.0), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circulo.adjusted(0.75, 0.75, -0.75, -0.75));
   }
   if (trancada) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 130));
+    p.setBrush(tema::cor(tema::cores::preto, 130 / 255.0));
     p.drawEllipse(QPointF(22, 22), 10, 10);
     icones::desenhar(p, Gx::cadeado, QRectF(15, 15, 14, 14), QColor::fromRgba(tema::cores::textoClaro));
   }
@@ -141,8 +141,8 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     p.save();
     p.setClipPath(forma);
     QLinearGradient banda(0, r.height() - 64, 0, r.height());
-    banda.setColorAt(0, QColor(6, 13, 22, 170));
-    banda.setColorAt(1, QColor(6, 13, 22, 235));
+    banda.setColorAt(0, tema::cor(tema::cores::fundo, 170 / 255.0));
+    banda.setColorAt(1, tema::cor(tema::cores::fundo, 235 / 255.0));
     p.fillRect(QRectF(0, r.height() - 64, r.width(), 64), banda);
     p.restore();
     // The rarity frame.
@@ -151,7 +151,7 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     p.drawPath(forma);
     // The play glyph in a dark circle ringed in the rarity colour.
     const QPointF c(r.width() - 20, 20);
-    p.setBrush(QColor(6, 13, 22, 200));
+    p.setBrush(tema::cor(tema::cores::fundo, 200 / 255.0));
     p.setPen(QPen(corR, 1.2));
     p.drawEllipse(c, 11, 11);
     icones::desenhar(p, Gx::tocar, QRectF(c.x() - 6, c.y() - 6, 12, 12), QColor::fromRgba(tema::cores::textoClaro));
@@ -164,14 +164,14 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     tema::desenharTexto(p, QRectF(x, y, w, 20), estiloQueCabe(tema::corpoEstilo(14, {.peso = 800}), nome(), w, 10), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 21;
     if (possui) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(verdeSkin), .peso = 700}), textoEstado(), w, 10),
+      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(verde), .peso = 700}), textoEstado(), w, 10),
                           textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else if (!preco) {
       tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), textoEstado(), w, 10),
                           textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
     } else {
       // The prisms icon is a child at (x, y); the price follows it.
-      const auto estilo = tema::corpoEstilo(12, {.cor = QColor(0xE2, 0xD4, 0xFF), .peso = 700});
+      const auto estilo = tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::roxoClaro), .peso = 700});
       if (!notaAbaixo) {
         tema::desenharTexto(p, QRectF(x + 16, y, w - 16, 16), estilo, textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
       } else {
@@ -224,7 +224,7 @@ void CartaoSkin::resizeEvent(QResizeEvent*) {
 void CartaoSkin::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(RecorteChanfro::caminho(QSizeF(size()), 0.1), QColor(11, 23, 36));
+  p.fillPath(RecorteChanfro::caminho(QSizeF(size()), 0.1), tema::cor(tema::cores::campo));
   if (focoDeTeclado()) desenharFoco(p, RecorteChanfro::caminho(QSizeF(size()), 0.1));
 }
 
@@ -307,7 +307,11 @@ void _PainelSkin::_construirPrevia() {
   // The preview is made again only when the chroma it shows changed.
   if (_previaFeita && _cromaPrevia == _selecionada && _caixaPrevia) {
     if (auto* painel = qobject_cast<PainelVorane*>(_caixaPrevia->findChild<PainelVorane*>()))
-      painel->definir({.recuo = {2, 2, 2, 2}, .cor = QColor(6, 13, 22), .borda = corRaridade(_raridade()), .chanfro = 12, .opacidade = 1});
+      painel->definir({.recuo = {2, 2, 2, 2},
+                       .cor = tema::cor(tema::cores::fundo),
+                       .borda = corRaridade(_raridade()),
+                       .chanfro = 12,
+                       .opacidade = 1});
     return;
   }
   delete _caixaPrevia;
@@ -334,7 +338,10 @@ void _PainelSkin::_construirPrevia() {
   _legenda->setAttribute(Qt::WA_TransparentForMouseEvents);
   grade->addWidget(_legenda, 0, 0, Qt::AlignLeft | Qt::AlignTop);
   grade->setContentsMargins(8, 8, 8, 8);
-  auto* painel = new PainelVorane(dentro, {.recuo = {2, 2, 2, 2}, .cor = QColor(6, 13, 22), .borda = corRaridade(_raridade()), .chanfro = 12,
+  auto* painel = new PainelVorane(dentro, {.recuo = {2, 2, 2, 2},
+                                           .cor = tema::cor(tema::cores::fundo),
+                                           .borda = corRaridade(_raridade()),
+                                           .chanfro = 12,
                                            .opacidade = 1});
   auto* caixa = new QHBoxLayout(_caixaPrevia);
   caixa->setContentsMargins(0, 0, 0, 0);
@@ -393,7 +400,7 @@ void _PainelSkin::_construirDetalhes() {
         QMetaObject::invokeMethod(this, [this, vivo, id] { if (*vivo) selecionar(id); }, Qt::QueuedConnection);
       };
     };
-    lf->addWidget(new AmostraCroma(dados ? dados->cor : QColor::fromRgba(tealPadrao), tx.t(QStringLiteral("cos_croma_original")),
+    lf->addWidget(new AmostraCroma(dados ? dados->cor : QColor::fromRgba(acento), tx.t(QStringLiteral("cos_croma_original")),
                                    !_selecionada, false, tocar(std::nullopt)));
     for (const CromaDados& c : cromas) {
       const auto it = doServidor.find(c.id);
@@ -422,7 +429,7 @@ void _PainelSkin::_construirDetalhes() {
   la->setContentsMargins(0, 0, 0, 0);
   const std::shared_ptr<bool> vivo = _vivo;
   auto verde_ = [&](const QString& chave) {
-    auto* t = new TextoVorane(tx.t(chave).toUpper(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(verdeSkin), .espaco = 1}));
+    auto* t = new TextoVorane(tx.t(chave).toUpper(), tema::tituloEstilo(15, {.cor = QColor::fromRgba(verde), .espaco = 1}));
     t->setObjectName(QStringLiteral("estado"));
     return t;
   };

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::verde;
 
 const Json* membroVitrine(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return nullptr;

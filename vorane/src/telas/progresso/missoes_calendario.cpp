@@ -27,10 +27,10 @@ namespace {
 
 using tema::cores::ouro;
 using tema::cores::acento;
-constexpr QRgb verdeCalendario = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::borda;
 using tema::cores::textoApagado;
-constexpr QRgb bronze = 0xFFB7802A;
+using tema::cores::bronze;
 using tema::cores::erro;
 
 // Days, day numbers and places of the calendar: never negative; outside 0 .. 2^31-1 absent.
@@ -133,7 +133,7 @@ Casa::Casa(Json dia_, QVariantAnimation* pulso, std::function<void()> tocar, QWi
   _linha = new TextoVorane(textoQuantidades(), tema::corpoEstilo(12, {.cor = corLinha(), .peso = 800}), _conteudo);
   _linha->definirMaxLinhas(1);
   _linha->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
-  if (recebido()) _marca = icones::iconeDe(Gx::check, QColor::fromRgba(verdeCalendario), 16, this);
+  if (recebido()) _marca = icones::iconeDe(Gx::check, QColor::fromRgba(verde), 16, this);
   else if (perdido()) _marca = icones::iconeDe(Gx::fechar, QColor::fromRgba(erro), 12, this);
   if (_marca) _marca->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (pulsa() && _pulso) connect(_pulso, &QVariantAnimation::valueChanged, _placa, [this] { _placa->update(); });
@@ -148,14 +148,14 @@ bool Casa::destaque() const { return verdadeiro(dia, "destaque"); }
 
 QColor Casa::corBorda() const {
   if (hoje()) return QColor::fromRgba(acento);
-  if (destaque()) return QColor::fromRgba(numero() == 30 ? ouro : 0xFFB68CFF);
+  if (destaque()) return QColor::fromRgba(numero() == 30 ? ouro : tema::cores::roxo);
   return QColor::fromRgba(borda);
 }
 
 QColor Casa::corFundo() const {
-  if (hoje()) return QColor::fromRgba(0xFF0C2A33);
-  if (numero() == 30) return QColor::fromRgba(0xFF2B2210);
-  return QColor::fromRgba(0xFF0F2133);
+  if (hoje()) return QColor::fromRgba(tema::cores::fundoAcento);
+  if (numero() == 30) return QColor::fromRgba(tema::cores::fundoOuro);
+  return QColor::fromRgba(tema::cores::superficie);
 }
 
 double Casa::opacidadeFundo() const { return perdido() ? 0.55 : 0.9; }
@@ -173,7 +173,7 @@ QString Casa::textoQuantidades() const { return linhaQuantidades(Textos::de(pare
 QColor Casa::corLinha() const {
   const Json r = lista(dia, "recompensa");
   const bool prismas = std::any_of(r.begin(), r.end(), [](const Json& x) { return recompensas::tipoDe(x) == QLatin1String("prismas"); });
-  return QColor::fromRgba(prismas ? 0xFFE2D4FF : 0xFFC9F6FF);
+  return QColor::fromRgba(prismas ? tema::cores::roxoClaro : tema::cores::cianoClaro);
 }
 
 double Casa::escala() const {
@@ -286,7 +286,7 @@ bool MarcoSequencia::feito() const { return verdadeiro(marco, "feito"); }
 void MarcoSequencia::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QColor::fromRgba(feito() ? 0xFF3A2C0E : 0xFF0F2133),
+  tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(feito() ? 0xFF3A2C0E : tema::cores::superficie),
                      QColor::fromRgba(feito() ? ouro : borda), 4);
 }
 
@@ -318,7 +318,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QRectF fundo(0, (height() - 6) / 2.0, width(), 6);
-    p.fillRect(fundo, QColor::fromRgba(0xFF0B1724));
+    p.fillRect(fundo, QColor::fromRgba(tema::cores::campo));
     QLinearGradient g(0, 0, std::max(1.0, width() * _progresso), 0);
     g.setColorAt(0, QColor::fromRgba(bronze));
     g.setColorAt(1, QColor::fromRgba(ouro));
@@ -350,8 +350,8 @@ Sequencia::Sequencia(Json sequencia_, QWidget* pai) : QWidget(pai), sequencia(st
   auto* explica = rotulo(tx.t(QStringLiteral("seq_explica")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}), 2);
   explica->setMaximumWidth(220);
   l->addWidget(explica, 0, Qt::AlignVCenter);
-  auto* painel = new PainelVorane(linhaW, {.recuo = {12, 8, 12, 8}, .cor = QColor::fromRgba(0xFF0F2133), .borda = QColor::fromRgba(bronze),
-                                           .chanfro = 10, .opacidade = 0.92});
+  auto* painel = new PainelVorane(linhaW, {.recuo = {12, 8, 12, 8}, .cor = tema::cor(tema::cores::superficie),
+                                           .borda = tema::cor(bronze), .chanfro = 10, .opacidade = 0.92});
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(painel);
@@ -405,7 +405,7 @@ Calendario::Calendario(Json documento_, std::function<QCoro::Task<>()> coletar, 
   const QString progresso = tx.t(QStringLiteral("cal_progresso"),
                                  {{QStringLiteral("n"), QString::number(recebidos)}, {QStringLiteral("t"), QString::number(dias.size())}});
   auto* chip = new PainelVorane(rotulo(progresso, tema::corpoEstilo(13, {.peso = 700})),
-                                {.recuo = {10, 5, 10, 5}, .cor = QColor::fromRgba(0xFF0B1724), .borda = QColor::fromRgba(borda), .chanfro = 6});
+                                {.recuo = {10, 5, 10, 5}, .cor = QColor::fromRgba(tema::cores::campo), .borda = QColor::fromRgba(borda), .chanfro = 6});
   cabeca->addWidget(chip, 0, Qt::AlignVCenter);
   _textos << titulo << sub << progresso;
   if (documento.is_object() && documento.contains("bonus31") && documento["bonus31"].is_object()) {

@@ -23,7 +23,7 @@ namespace {
 
 using tema::cores::ouro;
 using tema::cores::acento;
-constexpr QRgb verdeMetas = 0xFF58E08F;
+using tema::cores::verde;
 
 int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
   if (!mapa.is_object()) return padrao;
@@ -109,7 +109,7 @@ Meta::Meta(Json meta_, AcaoColetar coletar, AcaoIr ir, QWidget* pai)
   meio->addWidget(titulo);
   auto* progresso = new QHBoxLayout;
   progresso->setSpacing(10);
-  _barra = new BarraProgresso({.valor = o.fracao(), .cor = corBarra(), .fundo = QColor::fromRgba(0xFF0B1724), .altura = 6});
+  _barra = new BarraProgresso({.valor = o.fracao(), .cor = corBarra(), .fundo = tema::cor(tema::cores::campo), .altura = 6});
   progresso->addWidget(_barra, 1, Qt::AlignVCenter);
   _legenda = tx.n(o.feito) + u'/' + tx.n(o.meta);
   progresso->addWidget(new TextoVorane(_legenda, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)})), 0,
@@ -146,7 +146,7 @@ Meta::Meta(Json meta_, AcaoColetar coletar, AcaoIr ir, QWidget* pai)
 
   switch (_controle) {
     case Controle::check: {
-      QWidget* check = icones::iconeDe(Gx::check, QColor::fromRgba(verdeMetas), 20);
+      QWidget* check = icones::iconeDe(Gx::check, QColor::fromRgba(verde), 20);
       check->setAccessibleName(tx.t(QStringLiteral("coletada")));
       check->setObjectName(QStringLiteral("missoes-meta-check"));
       l->addWidget(check, 0, Qt::AlignVCenter);
@@ -179,7 +179,7 @@ Gx Meta::glifo() const { return lerObjetivo(meta).coletada ? Gx::check : categor
 
 QColor Meta::corIcone() const {
   const Objetivo o = lerObjetivo(meta);
-  return QColor::fromRgba(o.coletada ? verdeMetas : (o.pronta() ? ouro : acento));
+  return QColor::fromRgba(o.coletada ? verde : (o.pronta() ? ouro : acento));
 }
 
 QColor Meta::corBarra() const {
@@ -187,8 +187,8 @@ QColor Meta::corBarra() const {
   return QColor::fromRgba(o.coletada || o.pronta() ? ouro : acento);
 }
 
-QColor Meta::corFundo() const { return QColor::fromRgba(lerObjetivo(meta).pronta() ? 0xFF302B20 : 0xFF0F2133); }
-QColor Meta::corBorda() const { return QColor::fromRgba(lerObjetivo(meta).pronta() ? ouro : 0xFF2A4A68); }
+QColor Meta::corFundo() const { return QColor::fromRgba(lerObjetivo(meta).pronta() ? 0xFF302B20 : tema::cores::superficie); }
+QColor Meta::corBorda() const { return QColor::fromRgba(lerObjetivo(meta).pronta() ? ouro : tema::cores::borda); }
 double Meta::valorBarra() const { return _barra ? _barra->valor() : 0; }
 
 void Meta::_definirOcupado(bool ocupado) {

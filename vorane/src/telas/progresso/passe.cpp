@@ -43,13 +43,11 @@ namespace passe {
 
 namespace {
 
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb escuro = 0xFF0B1724;
-constexpr QRgb tinta = 0xFF060D16;
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::ouro;
+using tema::cores::textoApagado;
+using tema::cores::campo;
+using tema::cores::verde;
+using tema::cores::acento;
 
 // A level, an amount of XP or a price of the pass document: a whole number, truncated, from 0 to
 // 2^31-1; not a number, not finite or outside that range gives none.
@@ -236,7 +234,7 @@ Celula::Celula(Json recompensas_, bool alcancado_, bool coletado_, bool trancado
     _icones.push_back(icone);
   }
   if (coletado) _check = icones::iconeDe(Gx::check, QColor::fromRgba(verde), 18, this);
-  if (trancado) _cadeado = icones::iconeDe(Gx::cadeado, QColor::fromRgba(cinza), 14, this);
+  if (trancado) _cadeado = icones::iconeDe(Gx::cadeado, QColor::fromRgba(textoApagado), 14, this);
   for (QWidget* w : {_check, _cadeado})
     if (w) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   atualizarAtivo();
@@ -248,13 +246,13 @@ bool Celula::especial() const { return _especial(recompensas); }
 QColor Celula::corFundo() const {
   if (coletavel()) return QColor::fromRgba(0xFF3C2C14);
   if (especial()) return QColor::fromRgba(0xFF282236);
-  if (trilhaPremium) return QColor::fromRgba(0xFF1D1830);
-  return QColor::fromRgba(0xFF0F2133);
+  if (trilhaPremium) return QColor::fromRgba(tema::cores::violeta);
+  return QColor::fromRgba(tema::cores::superficie);
 }
 
 QColor Celula::corBorda() const {
   if (coletavel() || especial()) return tema::cor(ouro, coletado ? 0.35 : 0.85);
-  return QColor::fromRgba(linha);
+  return QColor::fromRgba(tema::cores::borda);
 }
 
 QMargins Celula::margens() const { return especial() ? QMargins(5, 0, 5, 0) : QMargins(10, 6, 10, 6); }
@@ -351,7 +349,8 @@ void Celula::paintEvent(QPaintEvent*) {
   const double topo = placa.top() + (especial() ? 22 : 6);
   const double base = placa.bottom() - (coletavel() ? 26 : 6);
   if (recompensas.empty()) {
-    icones::desenhar(p, Gx::fechar, QRectF(placa.center().x() - 12, topo + (base - topo) / 2 - 12, 24, 24), QColor::fromRgba(linha));
+    icones::desenhar(p, Gx::fechar, QRectF(placa.center().x() - 12, topo + (base - topo) / 2 - 12, 24, 24),
+                     tema::cor(tema::cores::borda));
   } else {
     const int n = static_cast<int>(recompensas.size());
     const double parte = placa.width() / n;
@@ -396,10 +395,10 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor::fromRgba(_alcancado ? ouro : linha), 2));
-    p.setBrush(QColor::fromRgba(_atual ? ouro : escuro));
+    p.setPen(QPen(QColor::fromRgba(_alcancado ? ouro : tema::cores::borda), 2));
+    p.setBrush(QColor::fromRgba(_atual ? ouro : campo));
     p.drawEllipse(QRectF(1, 1, 26, 26));
-    const QRgb cor = _atual ? tinta : (_alcancado ? ouro : cinza);
+    const QRgb cor = _atual ? tema::cores::fundo : (_alcancado ? ouro : textoApagado);
     tema::desenharTexto(p, QRectF(0, 0, 28, 28), tema::tituloEstilo(12, {.cor = QColor::fromRgba(cor), .espaco = 0}),
                         QString::number(_numero), Qt::AlignCenter, 1);
   }
@@ -470,7 +469,7 @@ void ColunaNivel::resizeEvent(QResizeEvent* e) {
 
 void ColunaNivel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(QRectF(0, alturaMarco / 2.0 - 1, width(), 2), QColor::fromRgba(_alcancado ? ouro : linha));
+  p.fillRect(QRectF(0, alturaMarco / 2.0 - 1, width(), 2), QColor::fromRgba(_alcancado ? ouro : tema::cores::borda));
 }
 
 // ---- Next special reward ----
@@ -513,14 +512,14 @@ ProximoPremio::ProximoPremio(Json premio_, bool premium_, int nivel_, int niveis
   l->addStretch(1);
   texto(recompensas::nomeRecompensa(tx, premio), tema::corpoEstilo(15, {.peso = 800}));
   texto(tx.t(QStringLiteral("passe_nivel_x"), {{QStringLiteral("n"), QString::number(nivel)}}),
-        tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)}), 1);
+        tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)}), 1);
   texto(tx.t(premium ? QStringLiteral("trilha_premium") : QStringLiteral("trilha_gratis")),
-        tema::tituloEstilo(13, {.cor = QColor::fromRgba(premium ? ouro : teal)}), 1);
+        tema::tituloEstilo(13, {.cor = QColor::fromRgba(premium ? ouro : acento)}), 1);
   const Textos::Vars n{{QStringLiteral("n"), tx.n(niveisFalta)}};
   texto(tx.t(niveisFalta == 1 ? QStringLiteral("passe_falta_nivel") : QStringLiteral("passe_faltam_niveis"), n),
         tema::tituloEstilo(20, {.cor = QColor::fromRgba(ouro)}));
   texto(tx.t(QStringLiteral("passe_faltam_xp"), {{QStringLiteral("n"), tx.n(static_cast<double>(xpFalta_))}}),
-        tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)}), 1);
+        tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)}), 1);
   auto* painel = new PainelVorane(coluna, {.recuo = {12, 12, 12, 12},
                                            .cor = QColor::fromRgba(0xFF282236),
                                            .borda = QColor::fromRgba(ouro),
@@ -657,8 +656,8 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    tema::pintarPainel(p, QRectF(1, 1, 52, 52), QColor::fromRgba(0xFF3C2C14), QColor::fromRgba(passe::ouro), 10);
-    tema::desenharTexto(p, QRectF(0, 0, 54, 54), tema::tituloEstilo(24, {.cor = QColor::fromRgba(passe::ouro), .espaco = 0}),
+    tema::pintarPainel(p, QRectF(1, 1, 52, 52), QColor::fromRgba(0xFF3C2C14), QColor::fromRgba(tema::cores::ouro), 10);
+    tema::desenharTexto(p, QRectF(0, 0, 54, 54), tema::tituloEstilo(24, {.cor = tema::cor(tema::cores::ouro), .espaco = 0}),
                         QString::number(_nivel), Qt::AlignCenter, 1);
   }
 
@@ -688,8 +687,8 @@ protected:
                           Qt::AlignCenter, 1);
       p.restore();
     };
-    desenhar(_gratis, topo, metade, passe::teal);
-    desenhar(_premium, topo + metade + passe::ColunaNivel::espacoCelulas, resto - metade, passe::ouro);
+    desenhar(_gratis, topo, metade, tema::cores::acento);
+    desenhar(_premium, topo + metade + passe::ColunaNivel::espacoCelulas, resto - metade, tema::cores::ouro);
   }
 
 private:
@@ -737,19 +736,19 @@ QWidget* TelaPasse::_construir(const Json& documento) {
   meio->addWidget(nome);
   auto* linhaXp = new QHBoxLayout;
   linhaXp->setSpacing(10);
-  auto* barra = new BarraProgresso({.valor = passe::fracaoXp(d), .cor = QColor::fromRgba(passe::ouro),
-                                    .fundo = QColor::fromRgba(passe::escuro), .altura = 8});
+  auto* barra = new BarraProgresso({.valor = passe::fracaoXp(d), .cor = QColor::fromRgba(tema::cores::ouro),
+                                    .fundo = QColor::fromRgba(tema::cores::campo), .altura = 8});
   barra->setMaximumWidth(360);
   linhaXp->addWidget(barra, 1, Qt::AlignVCenter);
   _legenda = QString::number(d.xpAtual) + u'/' + QString::number(d.xpPreciso) + u' ' + tx.t(QStringLiteral("xp_passe"));
-  auto* legenda = new TextoVorane(_legenda, tema::corpoEstilo(13, {.cor = QColor::fromRgba(passe::cinza)}));
+  auto* legenda = new TextoVorane(_legenda, tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   legenda->definirMaxLinhas(1);
   linhaXp->addWidget(legenda, 0, Qt::AlignVCenter);
   linhaXp->addStretch(1);
   meio->addLayout(linhaXp);
   cabeca->addLayout(meio, 1);
   if (d.premium) {
-    auto* ativo = new TextoVorane(tx.t(QStringLiteral("premium_ativo")).toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(passe::ouro)}));
+    auto* ativo = new TextoVorane(tx.t(QStringLiteral("premium_ativo")).toUpper(), tema::tituloEstilo(14, {.cor = QColor::fromRgba(tema::cores::ouro)}));
     ativo->setObjectName(QStringLiteral("passe-premium-ativo"));
     cabeca->addWidget(ativo, 0, Qt::AlignVCenter);
   } else {
@@ -854,7 +853,7 @@ QCoro::Task<> TelaPasse::_premium(Json documento) {
     auto* l = new QVBoxLayout(conteudo);
     l->setContentsMargins(20, 16, 20, 18);
     l->setSpacing(14);
-    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("passe_premium")), icones::iconeDe(Gx::passe, QColor::fromRgba(passe::ouro), 22)));
+    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("passe_premium")), icones::iconeDe(Gx::passe, QColor::fromRgba(tema::cores::ouro), 22)));
     auto* explica = new TextoVorane(tx.t(QStringLiteral("passe_premium_explica")), tema::corpoEstilo(14));
     l->addWidget(explica);
     auto* botoes = new QHBoxLayout;

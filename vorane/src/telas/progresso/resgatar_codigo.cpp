@@ -35,8 +35,8 @@ public:
 
 
 using tema::cores::acento;
-constexpr QRgb fundoPainel = 0xFF0F2133;
-constexpr QRgb bordaPainel = 0xFF2A4A68;
+using tema::cores::superficie;
+using tema::cores::borda;
 using tema::cores::textoClaro;
 
 }  // namespace
@@ -81,8 +81,8 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
   }
 
   auto* painel = new PainelVorane(coluna, {.recuo = {12, 12, 12, 12},
-                                           .cor = QColor::fromRgba(fundoPainel),
-                                           .borda = QColor::fromRgba(bordaPainel),
+                                           .cor = QColor::fromRgba(superficie),
+                                           .borda = QColor::fromRgba(borda),
                                            .chanfro = 12,
                                            .opacidade = 0.88});
   painel->setMaximumWidth(larguraMaxima);

@@ -114,8 +114,8 @@ TelaResultado::~TelaResultado() {
 
 std::optional<QColor> TelaResultado::corBrilho() const {
   if (!_resultado) return std::nullopt;
-  if (resultado::verdadeiro(*_resultado, "refeita")) return QColor::fromRgba(0xFFFFC65C);
-  return QColor::fromRgba(resultado::verdadeiro(*_resultado, "vitoria") ? 0xFF27E8D2 : 0xFFFF4FA3);
+  if (resultado::verdadeiro(*_resultado, "refeita")) return QColor::fromRgba(tema::cores::ouro);
+  return QColor::fromRgba(resultado::verdadeiro(*_resultado, "vitoria") ? tema::cores::acento : tema::cores::rosa);
 }
 
 bool TelaResultado::comArteFundo() const {

@@ -42,17 +42,15 @@ using resultado::inteiro;
 using resultado::texto;
 using resultado::verdadeiro;
 
-constexpr QRgb k_ciano = 0xFF27E8D2;
-constexpr QRgb k_rosa = 0xFFFF4FA3;
-constexpr QRgb k_ouro = 0xFFFFC65C;
+using tema::cores::acento;
+using tema::cores::rosa;
 using tema::cores::textoApagado;
 using tema::cores::erro;
-constexpr QRgb k_claro = 0xFFEAF6FF;
-constexpr QRgb k_escuro = 0xFF060D16;
-constexpr QRgb k_borda = 0xFF2A4A68;
+using tema::cores::textoClaro;
+using tema::cores::borda;
 
 QColor qc(QRgb c) { return QColor::fromRgba(c); }
-QColor corTime(int time) { return qc(time == 0 ? k_ciano : k_rosa); }
+QColor corTime(int time) { return qc(time == 0 ? tema::cores::acento : rosa); }
 
 using tarefas::semEsperar;
 
@@ -262,7 +260,7 @@ void _Medalha::paintEvent(QPaintEvent*) {
   const double s = std::min(width(), height());
   const QPointF c = QRectF(rect()).center();
   p.setPen(Qt::NoPen);
-  p.setBrush(tema::comOpacidade(qc(k_escuro), 0.9));
+  p.setBrush(tema::comOpacidade(qc(tema::cores::fundo), 0.9));
   p.drawEllipse(c, s / 2 - 1, s / 2 - 1);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(_cor, 2));
@@ -284,13 +282,13 @@ SeloFim::SeloFim(QString tipo, std::optional<QString> nota, QWidget* pai) : QWid
   colunaSemMargem(this)->addWidget(arteOuReserva(_mvp ? QStringLiteral("selo_mvp_ouro") : QStringLiteral("selo_svp_prata"), reserva));
 }
 
-QColor SeloFim::cor() const { return QColor::fromRgba(_mvp ? k_ouro : 0xFFCFD8E3); }
+QColor SeloFim::cor() const { return QColor::fromRgba(_mvp ? tema::cores::ouro : 0xFFCFD8E3); }
 QString SeloFim::textoCurto() const { return Textos::de(this).t(_mvp ? QStringLiteral("fm_mvp") : QStringLiteral("fm_svp")); }
 
 QColor MedalhaNota::corDe(const QString& letra) {
-  if (letra == QLatin1String("S")) return qc(k_ouro);
-  if (letra == QLatin1String("A")) return qc(k_ciano);
-  if (letra == QLatin1String("B")) return qc(0xFF7FE7FF);
+  if (letra == QLatin1String("S")) return qc(tema::cores::ouro);
+  if (letra == QLatin1String("A")) return qc(tema::cores::acento);
+  if (letra == QLatin1String("B")) return qc(tema::cores::ciano);
   return qc(textoApagado);
 }
 
@@ -335,7 +333,7 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   auto* icone = new IconeHeroi({.heroi = heroiDaLinha(_linha), .tamanho = _m.retrato, .lingua = tx.idioma(), .cinza = saiu}, retrato);
   icone->setGeometry(2, 2, qRound(_m.retrato), qRound(_m.retrato));
   if (const std::optional<int> nivel = inteiro(_linha, "nivel", 1, resultado::kMaxNivel)) {
-    auto* chip = new Etiqueta(QString::number(*nivel), qc(k_claro), qc(k_escuro), 9, retrato);
+    auto* chip = new Etiqueta(QString::number(*nivel), qc(textoClaro), qc(tema::cores::fundo), 9, retrato);
     chip->setAccessibleName(tx.t(QStringLiteral("fm_nivel_x"), {{QStringLiteral("n"), QString::number(*nivel)}}));
     chip->move((lado - chip->width()) / 2, lado + 2 - chip->height());
     _nivel = chip;
@@ -352,13 +350,14 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
     _avatar = new AvatarVorane({.id = textoServidor(_linha, "id"), .nome = texto(_linha, "nome"), .fotoUrl = foto, .tamanho = 24});
     primeira->addWidget(_avatar);
   }
-  _nome = new TextoVorane(texto(_linha, "nome"), tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(_propria ? k_ouro : k_claro), .peso = 800}));
+  const QRgb corNome = _propria ? tema::cores::ouro : textoClaro;
+  _nome = new TextoVorane(texto(_linha, "nome"), tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(corNome), .peso = 800}));
   _nome->setObjectName(QStringLiteral("linha-nome"));
   _nome->definirMaxLinhas(1);
   _nome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   primeira->addWidget(_nome, 1);
   if (verdadeiro(_linha, "bot")) {
-    _ia = new Etiqueta(tx.t(QStringLiteral("selo_ia")), qc(k_claro), qc(k_borda), 9.5);
+    _ia = new Etiqueta(tx.t(QStringLiteral("selo_ia")), qc(textoClaro), qc(borda), 9.5);
     primeira->addWidget(_ia);
   }
   if (saiu) {
@@ -390,10 +389,10 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
       const ItemDef* item = i < ids.size() && !ids[i].isEmpty() ? itens::itemPorId(ids[i].toStdString()) : nullptr;
       if (item) {
         const QString nome = QString::fromUtf8(item->nome.em(lingua));
-        celula = new IconeQuadrado({.caminho = Arte::item(ids[i]), .sigla = nome.left(1), .cor = qc(k_ciano), .tamanho = _m.item});
+        celula = new IconeQuadrado({.caminho = Arte::item(ids[i]), .sigla = nome.left(1), .cor = qc(acento), .tamanho = _m.item});
         celula->setObjectName(QStringLiteral("item-icone"));
       } else {
-        celula = new Caixa(_m.item, tema::comOpacidade(qc(k_escuro), 0.7), tema::comOpacidade(qc(k_borda), 0.7));
+        celula = new Caixa(_m.item, tema::comOpacidade(qc(tema::cores::fundo), 0.7), tema::comOpacidade(qc(borda), 0.7));
         celula->setObjectName(QStringLiteral("item-vazio"));
       }
       _itens.push_back(celula);
@@ -411,9 +410,9 @@ LinhaPlacarFim::LinhaPlacarFim(Json linha, double largura, std::optional<QString
   linhaOuro->setSpacing(2);
   linhaOuro->addStretch(1);
   // The glyph on the number's line: both centred on the row.
-  linhaOuro->addWidget(icones::iconeDe(Gx::circulo, qc(k_ouro), 8), 0, Qt::AlignVCenter);
+  linhaOuro->addWidget(icones::iconeDe(Gx::circulo, qc(tema::cores::ouro), 8), 0, Qt::AlignVCenter);
   const QString ouroN = tx.n(resultado::real(_linha, "ouro", 0, 0, INT_MAX));
-  _ouro = new TextoVorane(ouroN, tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(k_ouro), .peso = 700}));
+  _ouro = new TextoVorane(ouroN, tema::corpoEstilo(larga ? 13 : 11.5, {.cor = qc(tema::cores::ouro), .peso = 700}));
   _ouro->definirMaxLinhas(1);
   _ouro->setAccessibleName(tx.t(QStringLiteral("fm_ouro_x"), {{QStringLiteral("n"), ouroN}}));
   linhaOuro->addWidget(_ouro, 0, Qt::AlignVCenter);
@@ -459,10 +458,10 @@ void LinhaPlacarFim::resizeEvent(QResizeEvent*) {
 void LinhaPlacarFim::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (_propria) {
-    p.fillRect(rect(), tema::comOpacidade(qc(k_ouro), 0.1));
-    p.fillRect(QRect(0, 0, 3, height()), qc(k_ouro));
+    p.fillRect(rect(), tema::comOpacidade(qc(tema::cores::ouro), 0.1));
+    p.fillRect(QRect(0, 0, 3, height()), qc(tema::cores::ouro));
   } else {
-    p.fillRect(rect(), tema::comOpacidade(qc(0xFF0B1724), 0.82));
+    p.fillRect(rect(), tema::comOpacidade(qc(tema::cores::campo), 0.82));
   }
 }
 
@@ -574,10 +573,10 @@ QCoro::Task<> _ColunaTime::_acoesJogador(QWidget* contexto, Json linha) {
           row->setObjectName(QStringLiteral("acao-") + QString::fromLatin1(chave));
           l->addWidget(row);
         };
-        if (id) linhaAcao(perfil, "ver_perfil", Gx::perfil, k_ciano);
-        if (jogarJuntos) linhaAcao(juntos, "resultado_jogar_juntos", Gx::grupo, k_ouro);
-        if (id) linhaAcao(amigo, "fm_add_amigo", Gx::amigos, k_ciano);
-        if (!refeita) linhaAcao(honra, "honrar", Gx::honra, k_ouro);
+        if (id) linhaAcao(perfil, "ver_perfil", Gx::perfil, tema::cores::acento);
+        if (jogarJuntos) linhaAcao(juntos, "resultado_jogar_juntos", Gx::grupo, tema::cores::ouro);
+        if (id) linhaAcao(amigo, "fm_add_amigo", Gx::amigos, tema::cores::acento);
+        if (!refeita) linhaAcao(honra, "honrar", Gx::honra, tema::cores::ouro);
         linhaAcao(denuncia, "denunciar", Gx::bandeira, erro);
         return w;
       },
@@ -629,7 +628,7 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   lh->setContentsMargins(0, 0, 0, 0);
   lh->setSpacing(0);
   const QPointer<PlacarFim> vivo(this);
-  lh->addWidget(new IconeToque(Gx::voltar, {.aoTocar = [vivo] { if (vivo) vivo->voltar(); }, .rotulo = tx.t(QStringLiteral("voltar_lobby")), .cor = qc(k_claro)}));
+  lh->addWidget(new IconeToque(Gx::voltar, {.aoTocar = [vivo] { if (vivo) vivo->voltar(); }, .rotulo = tx.t(QStringLiteral("voltar_lobby")), .cor = qc(textoClaro)}));
   auto* modoArena = new QWidget;
   auto* lma = colunaSemMargem(modoArena);
   const std::string lingua = tx.idioma().toStdString();
@@ -667,22 +666,22 @@ PlacarFim::PlacarFim(Json resultado_, Jogo& jogo_, QString partidaId_, QWidget* 
   lh->addSpacing(6);
 
   _icCompartilhar = new IconeToque(Gx::correio, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_compartilhar(vivo)); },
-                                                 .rotulo = tx.t(QStringLiteral("fm_compartilhar")), .cor = qc(k_ciano), .tamanho = 22});
+                                                 .rotulo = tx.t(QStringLiteral("fm_compartilhar")), .cor = qc(acento), .tamanho = 22});
   lh->addWidget(_icCompartilhar);
   if (!_humanos.empty() && !refeita()) {
     _icHonra = new IconeToque(Gx::honra, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_honrar(vivo)); },
-                                          .rotulo = tx.t(QStringLiteral("honrar")), .cor = qc(k_ouro), .tamanho = 22});
+                                          .rotulo = tx.t(QStringLiteral("honrar")), .cor = qc(tema::cores::ouro), .tamanho = 22});
     lh->addWidget(_icHonra);
     _pintarHonra();
   }
   if (!_humanos.empty()) {
     _icAmigo = new IconeToque(Gx::amigos, {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_escolherAmigo(vivo)); },
-                                           .rotulo = tx.t(QStringLiteral("fm_add_amigo")), .cor = qc(k_ciano), .tamanho = 22});
+                                           .rotulo = tx.t(QStringLiteral("fm_add_amigo")), .cor = qc(acento), .tamanho = 22});
     lh->addWidget(_icAmigo);
   }
   if (verdadeiro(resultado, "replay")) {
     _icReplay = new IconeToque(Gx::replay, {.aoTocar = [vivo] { if (vivo) semEsperar(Nav::replay(vivo, vivo->jogo, vivo->partidaId)); },
-                                            .rotulo = tx.t(QStringLiteral("replay_titulo")), .cor = qc(k_ciano), .tamanho = 22});
+                                            .rotulo = tx.t(QStringLiteral("replay_titulo")), .cor = qc(acento), .tamanho = 22});
     lh->addWidget(_icReplay);
   }
   l->addWidget(cab);
@@ -742,8 +741,8 @@ QString PlacarFim::textoDesfecho() const {
 }
 
 QColor PlacarFim::corDesfecho() const {
-  if (refeita()) return qc(k_ouro);
-  return qc(venceu() ? k_ciano : k_rosa);
+  if (refeita()) return qc(tema::cores::ouro);
+  return qc(venceu() ? tema::cores::acento : rosa);
 }
 
 void PlacarFim::definirHonraDada(std::optional<int> slot) {
@@ -762,7 +761,8 @@ void PlacarFim::voltar() {
 
 void PlacarFim::_pintarHonra() {
   if (!_icHonra) return;
-  ParamsIconeToque p{.rotulo = Textos::de(this).t(QStringLiteral("honrar")), .cor = qc(honraDada ? textoApagado : k_ouro), .tamanho = 22};
+  const QRgb corHonra = honraDada ? textoApagado : tema::cores::ouro;
+  ParamsIconeToque p{.rotulo = Textos::de(this).t(QStringLiteral("honrar")), .cor = qc(corHonra), .tamanho = 22};
   const QPointer<PlacarFim> vivo(this);
   p.aoTocar = [vivo] {
     if (vivo) semEsperar(vivo->_honrar(vivo));
@@ -875,7 +875,7 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
         for (size_t i = 0; i < candidatos.size(); ++i) {
           auto* row = new LinhaVorane({.titulo = texto(candidatos[i], "nome"),
                                        .icone = new IconeHeroi({.heroi = heroiDaLinha(candidatos[i]), .tamanho = 38, .lingua = tx.idioma()}),
-                                       .direita = icones::iconeDe(Gx::mais, qc(k_ciano), 20),
+                                       .direita = icones::iconeDe(Gx::mais, qc(tema::cores::acento), 20),
                                        .aoTocar = [fechar, i] { fechar(static_cast<int>(i)); },
                                        .compacta = true});
           row->setObjectName(QStringLiteral("amigo-candidato"));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QColor>
 #include <QPainterPath>
@@ -77,7 +78,7 @@ private:
 class _Octogono final : public QWidget {
   Q_OBJECT
 public:
-  explicit _Octogono(QColor acento, QColor preenchimento = QColor::fromRgba(0xFF060D16), QWidget* pai = nullptr);
+  explicit _Octogono(QColor acento, QColor preenchimento = QColor::fromRgba(tema::cores::fundo), QWidget* pai = nullptr);
   static QPainterPath caminho(const QSizeF& tamanho);
   QColor acento() const { return _acento; }
   // How far the side tabs stick out, and the border's width.

@@ -35,7 +35,7 @@ using resultado::real;
 using resultado::texto;
 using resultado::verdadeiro;
 
-constexpr QRgb k_verde = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::erro;
 using tema::cores::textoApagado;
 
@@ -239,7 +239,7 @@ QString _LigaAnimada::textoDelta() const {
   if (_delta < 0) return tx.t(QStringLiteral("estrela_menos"), {{QStringLiteral("n"), QString::number(-static_cast<qint64>(_delta))}});
   return tx.t(QStringLiteral("estrela_mantida"));
 }
-QColor _LigaAnimada::corDelta() const { return corRgba(_delta > 0 ? k_verde : _delta < 0 ? erro : tema::cores::ouro); }
+QColor _LigaAnimada::corDelta() const { return corRgba(_delta > 0 ? verde : _delta < 0 ? erro : tema::cores::ouro); }
 QString _LigaAnimada::textoLiga() const {
   if (!mudouLiga()) return {};
   return Textos::de(this).t(_delta < 0 ? QStringLiteral("caiu_liga") : QStringLiteral("subiu_liga"));
@@ -370,7 +370,7 @@ _Maestria::_Maestria(Json r, QWidget* pai) : QWidget(pai) {
   const Json eu = resultado::mapa(r, "eu");
   const int ganho = resultado::contagem(r, "maestria_pontos", 0);
   const std::optional<int> total = inteiro(r, "maestria_total", 0, INT_MAX);
-  _corGanho = corRgba(ganho >= 1 ? k_verde : textoApagado);
+  _corGanho = corRgba(ganho >= 1 ? verde : textoApagado);
   const QString parteGanho = total ? QStringLiteral("  (+") + QString::number(ganho) + u')' : u'+' + QString::number(ganho);
   _linha = (total ? tx.n(*total) : QString()) + parteGanho;
   setToolTip(tx.t(QStringLiteral("fm_maestria_ajuda")));
@@ -523,10 +523,10 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     auto* ld = new QHBoxLayout(dentro);
     ld->setContentsMargins(0, 0, 0, 0);
     ld->setSpacing(6);
-    ld->addWidget(icones::iconeDe(Gx::check, corRgba(k_verde), 16));
-    ld->addWidget(new TextoVorane(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + n, tema::corpoEstilo(12, {.cor = corRgba(k_verde)})));
+    ld->addWidget(icones::iconeDe(Gx::check, corRgba(verde), 16));
+    ld->addWidget(new TextoVorane(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + n, tema::corpoEstilo(12, {.cor = corRgba(verde)})));
     auto* chip = new PainelVorane(dentro, {.recuo = {8, 4, 8, 4}, .cor = QColor::fromRgba(tema::cores::fundo),
-                                           .borda = tema::comOpacidade(corRgba(k_verde), 0.5), .chanfro = 6});
+                                           .borda = tema::comOpacidade(corRgba(verde), 0.5), .chanfro = 6});
     chip->setObjectName(QStringLiteral("missoes-chip"));
     const QString rotulo = tx.t(QStringLiteral("missoes_feitas_x"), {{QStringLiteral("n"), n}});
     chip->setToolTip(rotulo);

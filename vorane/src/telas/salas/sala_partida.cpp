@@ -53,7 +53,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using tema::cores::acento;
-constexpr QRgb verdePartida = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::erro;
 using tema::cores::ouro;
 using tema::cores::textoApagado;
@@ -139,7 +139,7 @@ public:
       _veu->setAttribute(Qt::WA_TransparentForMouseEvents);
       _veu->setAutoFillBackground(true);
       QPalette pal = _veu->palette();
-      pal.setColor(QPalette::Window, QColor::fromRgba(0x59060D16));
+      pal.setColor(QPalette::Window, tema::cor(tema::cores::fundo, 0x59 / 255.0));
       _veu->setPalette(pal);
       _veu->lower();
       _arte->lower();
@@ -243,7 +243,7 @@ void sala_partida::PanoPintor::pintar(QPainter& p, double w, double h) const {
   contorno.lineTo(0, h - 0.32 * w);
   contorno.closeSubpath();
   if (vazio) {
-    p.fillPath(contorno, QColor::fromRgba(0x33081420));
+    p.fillPath(contorno, tema::cor(tema::cores::noite, 0x33 / 255.0));
     QColor c = cor;
     c.setAlphaF(0.22);
     p.strokePath(contorno, QPen(c, 1));
@@ -254,7 +254,7 @@ void sala_partida::PanoPintor::pintar(QPainter& p, double w, double h) const {
   QColor tinta = cor;
   tinta.setAlphaF(0.08);
   p.fillPath(contorno, tinta);
-  p.fillRect(QRectF(-4, 0, w + 8, 5), QColor::fromRgba(0xFFB7802A));
+  p.fillRect(QRectF(-4, 0, w + 8, 5), QColor::fromRgba(tema::cores::bronze));
   QColor dourado = QColor::fromRgba(ouro);
   dourado.setAlphaF(0.85);
   p.strokePath(contorno, QPen(dourado, 2));
@@ -1090,7 +1090,7 @@ private:
   QWidget* membro(const Textos& tx, const Json& m, bool lider) {
     const double w = _layout.larguraOutro;
     const bool pronto = verdadeiroPartida(m, "pronto");
-    auto* e = new Estandarte(QColor::fromRgba(pronto ? verdePartida : acento), false, 0.16, 4, 0.34, 165);
+    auto* e = new Estandarte(QColor::fromRgba(pronto ? verde : acento), false, 0.16, 4, 0.34, 165);
     e->setObjectName(QStringLiteral("sala-membro"));
     e->setAccessibleName(textoServidor(m, "nome") + QStringLiteral(". ") + tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
     auto* l = e->conteudo();
@@ -1117,7 +1117,7 @@ private:
     auto* marcas = new QHBoxLayout;
     marcas->addStretch(1);
     if (lider) marcas->addWidget(new IconeVorane({.glifo = Gx::estrela, .tamanho = 14, .cor = QColor::fromRgba(ouro)}));
-    marcas->addWidget(new IconeVorane({.glifo = pronto ? Gx::check : Gx::circulo, .tamanho = 14, .cor = QColor::fromRgba(pronto ? verdePartida : textoApagado)}));
+    marcas->addWidget(new IconeVorane({.glifo = pronto ? Gx::check : Gx::circulo, .tamanho = 14, .cor = QColor::fromRgba(pronto ? verde : textoApagado)}));
     marcas->addStretch(1);
     l->addLayout(marcas);
     return e;
@@ -1186,7 +1186,7 @@ void TelaSalaPartida::_construir() {
   _veu->setAttribute(Qt::WA_TransparentForMouseEvents);
   _veu->setAutoFillBackground(true);
   QPalette pal = _veu->palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(0x8C050B14));
+  pal.setColor(QPalette::Window, tema::cor(tema::cores::fundoProfundo, 0x8C / 255.0));
   _veu->setPalette(pal);
 
   _conteudo = new QWidget(this);
@@ -1238,7 +1238,7 @@ void TelaSalaPartida::_construir() {
   _lateral->setObjectName(QStringLiteral("sala-lateral"));
   _lateral->setAutoFillBackground(true);
   QPalette pl = _lateral->palette();
-  pl.setColor(QPalette::Window, QColor::fromRgba(0xD9060D16));
+  pl.setColor(QPalette::Window, tema::cor(tema::cores::fundo, 0xD9 / 255.0));
   _lateral->setPalette(pl);
   auto* lv = new QVBoxLayout(_lateral);
   lv->setContentsMargins(10, 10, 10, 10);
@@ -1470,7 +1470,7 @@ void TelaSalaPartida::_atualizarAmigos() {
     h->addWidget(avatarDe(lider, 34));
     h->addWidget(textoPartida(tx.t(QStringLiteral("grupo_convite_de"), {{QStringLiteral("nome"), textoServidor(lider, "nome")}}), tema::corpoEstilo(12.5), 2), 1);
     const bool aceitavel = !_ocupado && (parada || fila().estado == EstadoFila::procurando);
-    auto* aceitar = new IconeToque(Gx::check, {.aoTocar = aceitavel ? std::function<void()>([vivo, c] { if (vivo) semEsperar(vivo->_aceitar(c)); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("aceitar")), .cor = QColor::fromRgba(verdePartida), .tamanho = 20});
+    auto* aceitar = new IconeToque(Gx::check, {.aoTocar = aceitavel ? std::function<void()>([vivo, c] { if (vivo) semEsperar(vivo->_aceitar(c)); }) : std::function<void()>(), .rotulo = tx.t(QStringLiteral("aceitar")), .cor = QColor::fromRgba(verde), .tamanho = 20});
     aceitar->setObjectName(QStringLiteral("sala-convite-aceitar"));
     h->addWidget(aceitar);
     const Json id = c.contains("id") ? c["id"] : Json();

@@ -25,9 +25,9 @@ namespace temporada {
 
 namespace {
 
-constexpr QRgb fundo = 0xFF0F2133;
-constexpr QRgb linha = 0xFF2A4A68;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::superficie;
+using tema::cores::borda;
+using tema::cores::textoApagado;
 
 int inteiro(const Json& mapa, const char* chave, int padrao) {
   if (!mapa.is_object()) return padrao;
@@ -101,7 +101,7 @@ QString textoMaiorLiga(const Textos& tx, const QString& liga) {
   return tx.t(QStringLiteral("temporada_maior_liga"), {{QStringLiteral("x"), nome}});
 }
 
-QColor fundoAtual(const QString& liga) { return tema::misturar(QColor::fromRgba(fundo), corLiga(liga), 0.18); }
+QColor fundoAtual(const QString& liga) { return tema::misturar(QColor::fromRgba(superficie), corLiga(liga), 0.18); }
 
 CartaoLiga::CartaoLiga(QString liga_, int divisoes, std::optional<int> estrelasPorDiv, Json premios, bool atual_, QWidget* pai)
     : QWidget(pai), liga(std::move(liga_)), atual(atual_) {
@@ -119,8 +119,8 @@ CartaoLiga::CartaoLiga(QString liga_, int divisoes, std::optional<int> estrelasP
                                    : tx.t(QStringLiteral("divisoes_estrelas"), {{QStringLiteral("d"), QString::number(divisoes)},
                                                                                 {QStringLiteral("e"), QString::number(estrelasPorDiv.value_or(0))}});
   texto(l, _textos, div, tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoClaro)}));
-  if (atual) texto(l, _textos, tx.t(QStringLiteral("voce_esta_aqui")).toUpper(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(0xFF58E08F)}), 1);
-  texto(l, _textos, tx.t(QStringLiteral("premio_fim")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(cinza)}));
+  if (atual) texto(l, _textos, tx.t(QStringLiteral("voce_esta_aqui")).toUpper(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(tema::cores::verde)}), 1);
+  texto(l, _textos, tx.t(QStringLiteral("premio_fim")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}));
   if (premios.is_array() && !premios.empty()) {
     auto* lista = new ListaRecompensas(premios, 16, true);
     lista->definirCentrado(true);
@@ -135,8 +135,8 @@ CartaoLiga::CartaoLiga(QString liga_, int divisoes, std::optional<int> estrelasP
   raiz->addWidget(painel);
 }
 
-QColor CartaoLiga::corBorda() const { return atual ? corLiga(liga) : QColor::fromRgba(linha); }
-QColor CartaoLiga::corFundo() const { return atual ? fundoAtual(liga) : QColor::fromRgba(fundo); }
+QColor CartaoLiga::corBorda() const { return atual ? corLiga(liga) : QColor::fromRgba(borda); }
+QColor CartaoLiga::corFundo() const { return atual ? fundoAtual(liga) : QColor::fromRgba(superficie); }
 
 }  // namespace temporada
 
@@ -173,14 +173,14 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   auto* lr = new QVBoxLayout(resumo);
   lr->setContentsMargins(0, 0, 0, 0);
   lr->setSpacing(8);
-  temporada::texto(lr, _resumo, textoServidor(season, "nome"), tema::tituloEstilo(16, {.cor = QColor::fromRgba(0xFF27E8D2)}));
+  temporada::texto(lr, _resumo, textoServidor(season, "nome"), tema::tituloEstilo(16, {.cor = tema::cor(tema::cores::acento)}));
   const QString rotuloLiga = lobby::textoLiga(tx, liga);
   lr->addWidget(new EmblemaLiga({.liga = atual, .tamanho = 96, .rotulo = rotuloLiga}), 0, Qt::AlignHCenter);
   temporada::texto(lr, _resumo, rotuloLiga.toUpper(), tema::tituloEstilo(18, {.cor = corLiga(atual)}), 1);
   lr->addWidget(new Estrelas(liga, 20), 0, Qt::AlignHCenter);
   const QString dias = season.contains("dias_restantes") ? textoServidor(season, "dias_restantes") : QStringLiteral("-");
   temporada::texto(lr, _resumo, tx.t(QStringLiteral("dias_restantes"), {{QStringLiteral("n"), dias.isEmpty() ? QStringLiteral("-") : dias}}),
-                   tema::corpoEstilo(14, {.cor = QColor::fromRgba(0xFFFFC65C), .peso = 700}));
+                   tema::corpoEstilo(14, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 700}));
   // Counts: a negative one reads as none (0).
   const int partidas = std::max(0, temporada::inteiro(documento, "partidas", 0));
   const int vitorias = std::max(0, temporada::inteiro(documento, "vitorias", 0));
@@ -189,10 +189,10 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
                                                              {QStringLiteral("v"), QString::number(vitorias)},
                                                              {QStringLiteral("pct"), temporada::percentual(vitorias, partidas)}}),
                    tema::corpoEstilo(13));
-  temporada::texto(lr, _resumo, temporada::textoMaiorLiga(tx, maior), tema::corpoEstilo(13, {.cor = QColor::fromRgba(temporada::cinza)}));
+  temporada::texto(lr, _resumo, temporada::textoMaiorLiga(tx, maior), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   lr->addStretch(1);
-  auto* painel = new PainelVorane(temporada::rolagemVertical(resumo), {.recuo = {14, 14, 14, 14}, .cor = QColor::fromRgba(temporada::fundo),
-                                                                       .borda = QColor::fromRgba(temporada::linha), .chanfro = 12,
+  auto* painel = new PainelVorane(temporada::rolagemVertical(resumo), {.recuo = {14, 14, 14, 14}, .cor = QColor::fromRgba(tema::cores::superficie),
+                                                                       .borda = tema::cor(tema::cores::borda), .chanfro = 12,
                                                                        .opacidade = 0.95});
   painel->setObjectName(QStringLiteral("temporada-resumo"));
   painel->setFixedWidth(250);
@@ -232,7 +232,7 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
   area->setWidget(fila);
   fila->setAutoFillBackground(false);
   direita->addWidget(area, 1);
-  auto* regras = new TextoVorane(tx.t(QStringLiteral("regras_estrela")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(temporada::cinza)}));
+  auto* regras = new TextoVorane(tx.t(QStringLiteral("regras_estrela")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   regras->setObjectName(QStringLiteral("temporada-regras"));
   direita->addWidget(regras);
   l->addLayout(direita, 1);

@@ -34,7 +34,7 @@ QString percentual(int vitorias, int partidas);
 // The best-league line: "temporada_maior_liga" ("Highest league: {x}") with the league's name
 // (after ": " when the text has no place for it).
 QString textoMaiorLiga(const Textos& textos, const QString& liga);
-// The colour `t` of the way from #0F2133 to the league's colour (the current card's fill).
+// The colour `t` of the way from `superficie` to the league's colour (the current card's fill).
 QColor fundoAtual(const QString& liga);
 
 // One card of the ladder.

@@ -124,7 +124,7 @@ void textoAjustado(QPainter& p, const QRectF& caixa, const QString& texto, doubl
   p.save();
   p.setFont(e.fonte);
   // A dark shadow one pixel down-right keeps the numbers legible over the portrait.
-  p.setPen(QColor(0, 0, 0, 190));
+  p.setPen(tema::cor(tema::cores::preto, 190 / 255.0));
   p.drawText(caixa.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, texto);
   p.setPen(e.cor);
   p.drawText(caixa, Qt::AlignCenter | Qt::TextSingleLine, texto);

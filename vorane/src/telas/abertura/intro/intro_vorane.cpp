@@ -76,7 +76,7 @@ void pintarZelvancia(QPainter& p, QSizeF tamanho, double v) {
       double lado;
     };
     const double k = clamp01(depois / 0.10);
-    for (const Cometa& m : {Cometa{IntroVorane::teal, {-0.1 * w, 0.85 * h}, -1}, Cometa{IntroVorane::magenta, {1.1 * w, 0.15 * h}, +1}}) {
+    for (const Cometa& m : {Cometa{tema::cores::acento, {-0.1 * w, 0.85 * h}, -1}, Cometa{tema::cores::rosa, {1.1 * w, 0.15 * h}, +1}}) {
       const QPointF controle(c.x() + 0.05 * m.lado * w, c.y() + 0.55 * m.lado * h);
       const auto b = [&](double u) { return lerp(lerp(m.inicio, controle, u), lerp(controle, c, u), u); };
       QPainterPath cauda;
@@ -105,14 +105,14 @@ void pintarZelvancia(QPainter& p, QSizeF tamanho, double v) {
     p.fillRect(QRectF(0, 0, w, h), tema::comOpacidade(Qt::white, 0.55 * (1 - clamp01(depois / 0.12))));
     const double maior = std::max(w, h), menor = std::min(w, h);
     p.setBrush(Qt::NoBrush);
-    const QColor anel = tema::misturar(QColor::fromRgba(IntroVorane::teal), QColor::fromRgba(IntroVorane::magenta), d);
+    const QColor anel = tema::misturar(QColor::fromRgba(tema::cores::acento), QColor::fromRgba(tema::cores::rosa), d);
     p.setPen(QPen(tema::comOpacidade(anel, 1 - d), 6 * (1 - d) + 1));
     const double r = 0.62 * maior * e;
     p.drawEllipse(c, r, r);
     p.setPen(Qt::NoPen);
     for (const Fagulha& f : fagulhas()) {
       const QPointF pos = c + QPointF(std::cos(f.angulo), std::sin(f.angulo)) * menor * f.distancia * e;
-      p.setBrush(tema::cor(f.teal ? IntroVorane::teal : IntroVorane::magenta, 0.9 * (1 - d)));
+      p.setBrush(tema::cor(f.teal ? tema::cores::acento : tema::cores::rosa, 0.9 * (1 - d)));
       const double raio = f.raio * (1 - 0.7 * d);
       p.drawEllipse(pos, raio, raio);
     }
@@ -120,7 +120,7 @@ void pintarZelvancia(QPainter& p, QSizeF tamanho, double v) {
     const double base = 0.34 * menor * g;
     const std::pair<double, double> discos[]{{1.0, 0.07}, {0.7, 0.10}, {0.42, 0.14}};
     for (const auto& [fator, opacidade] : discos) {
-      p.setBrush(tema::cor(IntroVorane::teal, opacidade));
+      p.setBrush(tema::cor(tema::cores::acento, opacidade));
       p.drawEllipse(c, base * fator, base * fator);
     }
   }
@@ -223,7 +223,7 @@ void IntroVorane::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF t = size();
   const QPointF centro(t.width() / 2, t.height() / 2);
-  const QColor preto = QColor::fromRgba(quasePreto);
+  const QColor preto = QColor::fromRgba(tema::cores::quasePreto);
   p.fillRect(rect(), preto);
 
   // The art, covering, with a slow zoom-out.

@@ -44,9 +44,6 @@ void pintarZelvancia(QPainter& p, QSizeF tamanho, double v);
 class IntroVorane final : public ControleVorane {
   Q_OBJECT
 public:
-  static constexpr QRgb teal = 0xFF27E8D2;
-  static constexpr QRgb magenta = 0xFFFF4FA3;
-  static constexpr QRgb quasePreto = 0xFF02060D;
   static constexpr double impacto = 0.36;
 
   IntroVorane(std::function<void()> aoFim, int duracaoMs = 3400, int cena = 0, QString lingua = QStringLiteral("pt"),

@@ -86,16 +86,16 @@ void LogoVorane::pintarTitulo(QPainter& p, const QRectF& caixa, const QString& l
     q.setRenderHint(QPainter::Antialiasing);
     q.scale(1 / fator, 1 / fator);
     q.translate(-area.topLeft());
-    q.fillPath(t.nome, tema::cor(teal, 0.9));
+    q.fillPath(t.nome, tema::cor(tema::cores::acento, 0.9));
   }
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(area, brilho);
   QLinearGradient grad(t.nome.boundingRect().topLeft(), t.nome.boundingRect().topRight());
-  grad.setColorAt(0, QColor::fromRgba(teal));
+  grad.setColorAt(0, QColor::fromRgba(tema::cores::acento));
   grad.setColorAt(0.5, Qt::white);
-  grad.setColorAt(1, QColor::fromRgba(magenta));
+  grad.setColorAt(1, QColor::fromRgba(tema::cores::rosa));
   p.fillPath(t.nome, grad);
-  p.fillPath(t.subtitulo, QColor::fromRgba(ouro));
+  p.fillPath(t.subtitulo, QColor::fromRgba(tema::cores::ouro));
   p.restore();
 }
 

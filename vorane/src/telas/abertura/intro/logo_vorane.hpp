@@ -17,10 +17,6 @@ class QPainter;
 class LogoVorane final : public QWidget, public AcessoVorane {
   Q_OBJECT
 public:
-  static constexpr QRgb teal = 0xFF27E8D2;
-  static constexpr QRgb magenta = 0xFFFF4FA3;
-  static constexpr QRgb ouro = 0xFFFFC65C;
-
   explicit LogoVorane(double altura, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);
 
   double altura() const { return _altura; }

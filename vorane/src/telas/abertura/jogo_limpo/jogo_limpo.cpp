@@ -183,8 +183,10 @@ CampoTextoLongo::CampoTextoLongo(QString dica, int maximo, int linhasMin, int li
   const int linha = QFontMetrics(_editor->font()).lineSpacing();
   _editor->setMinimumHeight(linha * linhasMin + 18);
   _editor->setMaximumHeight(linha * linhasMax + 18);
-  _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0B1724; color: #EAF6FF; border: 1px solid #2A4A68; padding: 4px; }"
-                                        "QPlainTextEdit:focus { border: 2px solid #27E8D2; }"));
+  _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                        "QPlainTextEdit:focus { border: 2px solid %4; }")
+                             .arg(tema::corFolha(tema::cores::campo), tema::corFolha(tema::cores::textoClaro),
+                                  tema::corFolha(tema::cores::borda), tema::corFolha(tema::cores::acento)));
   l->addWidget(_editor);
   _erro = entrada::textoVivo(tema::cores::erro);
   _erro->setObjectName(QStringLiteral("campo-erro"));

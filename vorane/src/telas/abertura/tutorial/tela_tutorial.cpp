@@ -27,15 +27,15 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb ouro = 0xFFFFC65C;
+using tema::cores::acento;
+using tema::cores::ouro;
 
 // The stand-in of a missing picture: the collection glyph, centred.
 QWidget* reservaColecao() {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new IconeVorane({.glifo = Gx::colecao, .tamanho = 64, .cor = QColor::fromRgba(teal)}), 0, Qt::AlignCenter);
+  l->addWidget(new IconeVorane({.glifo = Gx::colecao, .tamanho = 64, .cor = QColor::fromRgba(acento)}), 0, Qt::AlignCenter);
   return w;
 }
 
@@ -111,10 +111,10 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor::fromRgba(teal), 4));
-    p.setBrush(tema::cor(teal, 0.15));
+    p.setPen(QPen(QColor::fromRgba(acento), 4));
+    p.setBrush(tema::cor(acento, 0.15));
     p.drawEllipse(QRectF(2, 2, 106, 106));
-    icones::desenhar(p, Gx::voltar, QRectF(27, 27, 56, 56), QColor::fromRgba(teal));
+    icones::desenhar(p, Gx::voltar, QRectF(27, 27, 56, 56), QColor::fromRgba(acento));
   }
 };
 
@@ -174,7 +174,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), tema::cor(0xFF0B1724, 0.7));
+    p.fillRect(rect(), tema::cor(tema::cores::campo, 0.7));
   }
 };
 
@@ -204,7 +204,7 @@ protected:
     double x = 0;
     for (int i = 0; i < tutorial::totalPaginas; ++i) {
       const double w = i == _atual ? 22 : 8;
-      p.setBrush(i == _atual ? QColor::fromRgba(teal) : QColor(0x2A, 0x3C, 0x52));
+      p.setBrush(i == _atual ? QColor::fromRgba(acento) : QColor(0x2A, 0x3C, 0x52));
       p.drawRoundedRect(QRectF(x, 0, w, 8), 4, 4);
       x += w + 6;
     }
@@ -296,18 +296,19 @@ void DiagramaControles::pintar(QPainter& p, QSizeF tamanho, double escalaBotoes,
     p.setPen(borda);
     p.drawEllipse(c.centro, c.diametro / 2, c.diametro / 2);
   };
-  circulo(g.joystick, QColor(255, 255, 255, qRound(0.08 * 255)), QPen(QColor(255, 255, 255, qRound(0.54 * 255)), 2));
-  circulo(g.pino, QColor(255, 255, 255, qRound(0.70 * 255)), Qt::NoPen);
+  circulo(g.joystick, tema::cor(tema::cores::branco, qRound(0.08 * 255) / 255.0),
+          QPen(tema::cor(tema::cores::branco, qRound(0.54 * 255) / 255.0), 2));
+  circulo(g.pino, tema::cor(tema::cores::branco, qRound(0.70 * 255) / 255.0), Qt::NoPen);
   const auto botao = [&](const Circulo& c, QRgb cor, Gx glifo) {
     circulo(c, tema::cor(cor, 0.25), QPen(QColor::fromRgba(cor), 2));
     const double lado = 0.45 * c.diametro;
     icones::desenhar(p, glifo, QRectF(c.centro.x() - lado / 2, c.centro.y() - lado / 2, lado, lado), Qt::white);
   };
-  botao(g.ataque, 0xFFFF4FA3, Gx::mira);
-  botao(g.skills[0], teal, Gx::um);
-  botao(g.skills[1], teal, Gx::dois);
+  botao(g.ataque, tema::cores::rosa, Gx::mira);
+  botao(g.skills[0], acento, Gx::um);
+  botao(g.skills[1], acento, Gx::dois);
   botao(g.skills[2], ouro, Gx::estrela);
-  botao(g.centelha, 0xFFB68CFF, Gx::raio);
+  botao(g.centelha, tema::cores::roxo, Gx::raio);
   p.restore();
 }
 
@@ -367,11 +368,11 @@ QWidget* TelaTutorial::_montarPagina(int i) {
   auto* cabecalho = new QHBoxLayout;
   cabecalho->setSpacing(12);
   const tutorial::Guia guia = tutorial::guiaDaPagina(i);
-  auto* medalhao = new MedalhaoFala(QString::fromLatin1(guia.heroi), guia.expressao, QColor::fromRgba(teal));
+  auto* medalhao = new MedalhaoFala(QString::fromLatin1(guia.heroi), guia.expressao, QColor::fromRgba(acento));
   medalhao->setFixedSize(46, 46);
   cabecalho->addWidget(medalhao, 0, Qt::AlignVCenter);
   auto* titulo = new TextoVorane(tx.t(QStringLiteral("tut_") + id + QStringLiteral("_t")).toUpper(),
-                                 tema::tituloEstilo(20, {.cor = QColor::fromRgba(teal), .peso = 700}));
+                                 tema::tituloEstilo(20, {.cor = QColor::fromRgba(acento), .peso = 700}));
   titulo->setObjectName(QStringLiteral("titulo"));
   cabecalho->addWidget(titulo, 1, Qt::AlignVCenter);
   lt->addLayout(cabecalho);

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr QRgb kTeal = 0xFF27E8D2;
-constexpr QRgb kCinza = 0xFF9DB3C6;
+using tema::cores::acento;
+using tema::cores::textoApagado;
 
 // The chamfered hole: the rectangle with each corner cut by 10 along both edges.
 QPainterPath octogono(const QRectF& r) {
@@ -74,7 +74,7 @@ protected:
       } else {
         const QPainterPath furo = octogono(*_buraco);
         q.fillPath(tudo.subtracted(furo), QColor::fromRgba(HolofoteGuia::escuroComBuraco));
-        q.setPen(QPen(QColor(255, 255, 255, static_cast<int>(0.85 * 255)), 2));
+        q.setPen(QPen(tema::cor(tema::cores::branco, static_cast<int>(0.85 * 255) / 255.0), 2));
         q.drawPath(furo);
       }
     }
@@ -105,7 +105,7 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double recuo = 11 - 5 * _t;
-    QColor c = QColor::fromRgba(kTeal);
+    QColor c = QColor::fromRgba(acento);
     c.setAlphaF(std::clamp(0.9 - 0.5 * _t, 0.0, 1.0));
     p.setPen(QPen(c, 2.5));
     p.drawRect(QRectF(rect()).adjusted(recuo, recuo, -recuo, -recuo));
@@ -140,7 +140,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    icones::desenhar(p, Gx::baixo, QRectF(rect()), QColor::fromRgba(kTeal));
+    icones::desenhar(p, Gx::baixo, QRectF(rect()), QColor::fromRgba(acento));
   }
 };
 
@@ -169,7 +169,7 @@ HolofoteGuia::HolofoteGuia(PassoGuia passo_, std::vector<QString> textos_, std::
                                      tema::tituloEstilo(12, {.cor = QColor::fromRgba(tema::cores::sobreAcento)}));
   balaoTexto->definirAlinhamento(Qt::AlignCenter);
   balaoTexto->definirMaxLinhas(1);
-  auto* balaoPlaca = new PainelVorane(balaoTexto, {.recuo = {8, 7, 8, 7}, .cor = QColor::fromRgba(kTeal), .borda = QColor::fromRgba(0xFFC8FFF8), .chanfro = 6, .opacidade = 1.0});
+  auto* balaoPlaca = new PainelVorane(balaoTexto, {.recuo = {8, 7, 8, 7}, .cor = tema::cor(acento), .borda = tema::cor(tema::cores::acentoClaro), .chanfro = 6, .opacidade = 1.0});
   balaoPlaca->setAttribute(Qt::WA_TransparentForMouseEvents);
   _balao = new ToqueVorane(balaoPlaca, {.aoTocar = [this] { tocarAlvo(); }, .tamanhoMinimo = 0}, this);
   _balao->setObjectName(QStringLiteral("holofote-balao"));
@@ -193,7 +193,7 @@ HolofoteGuia::HolofoteGuia(PassoGuia passo_, std::vector<QString> textos_, std::
   cab->setContentsMargins(0, 0, 0, 0);
   cab->setSpacing(8);
   cab->addWidget(new TextoVorane(nomeNarrador(), tema::tituloEstilo(14, {.cor = cor})));
-  cab->addWidget(new TextoVorane(contador(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(kCinza)})));
+  cab->addWidget(new TextoVorane(contador(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(textoApagado)})));
   cab->addStretch(1);
   coluna->addWidget(_cabecalho);
   _textoArea = new _TextoFala(this, nullptr);
@@ -450,7 +450,7 @@ void HolofoteGuia::_atualizar() {
     l->setSpacing(6);
     l->addWidget(new TextoVorane(tx.t(QStringLiteral("g_pular")).toUpper(), tema::tituloEstilo(12)));
     if (_pularComGlifo) l->addWidget(new IconeVorane({.glifo = Gx::avancar, .tamanho = 14}));
-    auto* placa = new PainelVorane(linha, {.recuo = {12, 9, 12, 9}, .cor = QColor::fromRgba(0xFF0B1724), .chanfro = 6, .opacidade = 0.9});
+    auto* placa = new PainelVorane(linha, {.recuo = {12, 9, 12, 9}, .cor = QColor::fromRgba(tema::cores::campo), .chanfro = 6, .opacidade = 0.9});
     placa->setAttribute(Qt::WA_TransparentForMouseEvents);
     _pular->definirFilho(placa);
     // Shown now, not on the layout's later show: a hidden child does not count in the size

@@ -39,7 +39,7 @@ namespace {
 using tema::cores::ouro;
 using tema::cores::borda;
 using tema::cores::fundo;
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::acento;
 
 
@@ -429,9 +429,9 @@ void TelaHeroi::_montar() {
   _sombra = new Pintor(
       [](QPainter& p, QSizeF s) {
         QLinearGradient g(0, 0, s.width(), 0);
-        g.setColorAt(0, QColor(6, 13, 22, 0xD9));
-        g.setColorAt(0.3, QColor(6, 13, 22, 0x99));
-        g.setColorAt(0.5, QColor(6, 13, 22, 0));
+        g.setColorAt(0, tema::cor(fundo, 0xD9 / 255.0));
+        g.setColorAt(0.3, tema::cor(fundo, 0x99 / 255.0));
+        g.setColorAt(0.5, tema::cor(fundo, 0));
         p.fillRect(QRectF(QPointF(), s), g);
       },
       _corpo);
@@ -617,7 +617,7 @@ QCoro::Task<> TelaHeroi::_verArte(std::optional<QString> skinRecebida) {
                                .rotulo = escolha::em(h().nome, lingua)});
   l->addWidget(arte);
   auto* fechar = new BotaoIcone({.icone = Gx::fechar,
-                                 .cor = QColor::fromRgba(0xFFEAF6FF),
+                                 .cor = QColor::fromRgba(tema::cores::textoClaro),
                                  .rotulo = Textos(lingua).t(QStringLiteral("fechar")),
                                  .aoTocar = [pagina] {
                                    if (Navegador* n = Navegador::de(pagina)) n->fechar();

@@ -32,10 +32,9 @@
 namespace {
 
 using tema::cores::ouro;
-constexpr QRgb ardosiaPaineis = 0xFF2A4A68;
 using tema::cores::acento;
-constexpr QRgb claro = 0xFFEAF6FF;
-constexpr QRgb cinza = 0xFF9DB3C6;
+using tema::cores::textoClaro;
+using tema::cores::textoApagado;
 
 QString qsPaineis(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
@@ -125,7 +124,7 @@ public:
     QColor borda = cor;
     borda.setAlphaF(0.6);
     auto* painel = new PainelVorane(conteudo, {.recuo = {0, 0, 0, 0},
-                                               .cor = QColor::fromRgba(0xFF0F2133),
+                                               .cor = QColor::fromRgba(tema::cores::superficie),
                                                .borda = borda,
                                                .chanfro = 7,
                                                .opacidade = 0.8});
@@ -235,7 +234,7 @@ void _PainelFicha::_montar() {
   auto* sombra = new QGraphicsDropShadowEffect(nome);
   sombra->setBlurRadius(14);
   sombra->setOffset(0, 2);
-  sombra->setColor(QColor(0, 0, 0, 150));
+  sombra->setColor(tema::cor(tema::cores::preto, 150 / 255.0));
   nome->setGraphicsEffect(sombra);
   c->addWidget(nome);
   auto* titulo = new TextoVorane(em(d.titulo, lingua).toUpper(), tema::tituloEstilo(13, {.cor = QColor::fromRgba(ouro), .espaco = 1}));
@@ -272,13 +271,13 @@ void _PainelFicha::_montar() {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     const QString rotulo = tx.t(chave);
-    auto* t = new TextoVorane(rotulo, tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza), .peso = 700}));
+    auto* t = new TextoVorane(rotulo, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado), .peso = 700}));
     t->definirMaxLinhas(1);
     l->addWidget(t);
     const int n = AtributosHeroi::segmentos(nota);
     auto* seg = new PintorHeroiPaineis([n, cor](QPainter& p, QSizeF s) {
       const double w = (s.width() - 9 * 2) / 10;
-      QColor apagado = QColor::fromRgba(ardosiaPaineis);
+      QColor apagado = QColor::fromRgba(tema::cores::borda);
       apagado.setAlphaF(0.5);
       for (int i = 0; i < 10; ++i) p.fillRect(QRectF(i * (w + 2), 0, w, 6), i < n ? QColor::fromRgba(cor) : apagado);
     });
@@ -291,13 +290,13 @@ void _PainelFicha::_montar() {
   };
   auto* linha1 = new QHBoxLayout;
   linha1->setSpacing(12);
-  linha1->addWidget(barra(QStringLiteral("fi_dano"), 0xFFFF5D5D, a.dano), 1);
-  linha1->addWidget(barra(QStringLiteral("fi_resistencia"), 0xFFFFC65C, a.resistencia), 1);
+  linha1->addWidget(barra(QStringLiteral("fi_dano"), tema::cores::erro, a.dano), 1);
+  linha1->addWidget(barra(QStringLiteral("fi_resistencia"), ouro, a.resistencia), 1);
   c->addLayout(linha1);
   auto* linha2 = new QHBoxLayout;
   linha2->setSpacing(12);
-  linha2->addWidget(barra(QStringLiteral("fi_utilidade"), 0xFF27E8D2, a.utilidade), 1);
-  linha2->addWidget(barra(QStringLiteral("dificuldade"), 0xFFB68CFF, a.dificuldade), 1);
+  linha2->addWidget(barra(QStringLiteral("fi_utilidade"), acento, a.utilidade), 1);
+  linha2->addWidget(barra(QStringLiteral("dificuldade"), tema::cores::roxo, a.dificuldade), 1);
   c->addLayout(linha2);
 
   // 5: section buttons.
@@ -324,7 +323,7 @@ void _PainelFicha::_montar() {
     icone->setGeometry(0, 0, 42, 42);
     auto* moldura = new PintorHeroiPaineis(
         [sel](QPainter& p, QSizeF sz) {
-          p.setPen(QPen(QColor::fromRgba(sel ? ouro : ardosiaPaineis), sel ? 2 : 1));
+          p.setPen(QPen(QColor::fromRgba(sel ? ouro : tema::cores::borda), sel ? 2 : 1));
           p.drawPath(tema::caminhoChanfro(QRectF(QPointF(1, 1), sz - QSizeF(2, 2)), 7));
         },
         caixa);
@@ -360,19 +359,19 @@ void _PainelFicha::_montar() {
     fc->addWidget(tr);
     if (aberta->recarga) {
       auto* rc = new TextoVorane(tx.t(QStringLiteral("recarga_x"), {{QStringLiteral("s"), segundos(*aberta->recarga)}}),
-                                 tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(cinza)}));
+                                 tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(textoApagado)}));
       rc->setObjectName(QStringLiteral("recarga"));
       fc->addWidget(rc);
     }
     cc->addWidget(cab);
-    auto* desc = new TextoVorane(em(aberta->descricao, lingua), tema::corpoEstilo(12.5, {.altura = 1.35, .cor = QColor::fromRgba(claro)}));
+    auto* desc = new TextoVorane(em(aberta->descricao, lingua), tema::corpoEstilo(12.5, {.altura = 1.35, .cor = QColor::fromRgba(textoClaro)}));
     desc->setObjectName(QStringLiteral("descricao"));
     cc->addWidget(desc);
     cc->addStretch(1);
     QWidget* dentro = _compacto ? conteudo : static_cast<QWidget*>(rolagem(conteudo));
     auto* caixa = new PainelVorane(dentro, {.recuo = {12, 10, 12, 10},
-                                            .cor = QColor::fromRgba(0xFF0F2133),
-                                            .borda = QColor::fromRgba(ardosiaPaineis),
+                                            .cor = QColor::fromRgba(tema::cores::superficie),
+                                            .borda = QColor::fromRgba(tema::cores::borda),
                                             .chanfro = 12,
                                             .opacidade = 0.78});
     caixa->setObjectName(QStringLiteral("detalhe"));
@@ -396,7 +395,7 @@ void _PainelFicha::_montar() {
   lb->setContentsMargins(0, 0, 0, 0);
   lb->setSpacing(5);
   lb->addWidget(new _BotaoFicha(Gx::preparar, QColor::fromRgba(acento), tx.t(QStringLiteral("lo_titulo")), _params.loadouts), 1);
-  lb->addWidget(new _BotaoFicha(Gx::guia, QColor::fromRgba(0xFF7FE7FF), tx.t(QStringLiteral("fi_guia")), _params.guia), 1);
+  lb->addWidget(new _BotaoFicha(Gx::guia, tema::cor(tema::cores::ciano), tx.t(QStringLiteral("fi_guia")), _params.guia), 1);
   lb->addWidget(new _BotaoFicha(Gx::info, QColor::fromRgba(ouro), tx.t(QStringLiteral("historia")), _params.historia), 1);
   raiz->addWidget(linha);
 }
@@ -472,7 +471,7 @@ _Build::_Build(const HeroiDef& d, const QString& lingua, QWidget* pai) : QWidget
   c->addSpacing(8);
   c->addWidget(new GuiaDoHeroi(d, false, lingua));
   c->addSpacing(12);
-  c->addWidget(new TextoVorane(tx.t(QStringLiteral("build_explica")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(cinza)})));
+  c->addWidget(new TextoVorane(tx.t(QStringLiteral("build_explica")), tema::corpoEstilo(12.5, {.cor = tema::cor(textoApagado)})));
   c->addSpacing(8);
   auto* grade = new QWidget;
   grade->setObjectName(QStringLiteral("itens"));
@@ -488,7 +487,7 @@ _Build::_Build(const HeroiDef& d, const QString& lingua, QWidget* pai) : QWidget
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addWidget(new IconeQuadrado({.caminho = Arte::item(qsPaineis(iid)), .sigla = nome.left(1), .cor = QColor::fromRgba(ouro), .tamanho = 40}));
-    auto* t = new TextoVorane(nome, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(claro), .peso = 700}));
+    auto* t = new TextoVorane(nome, tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(textoClaro), .peso = 700}));
     t->definirMaxLinhas(2);
     l->addWidget(t, 1);
     fg->addWidget(w);
@@ -511,7 +510,7 @@ _Build::_Build(const HeroiDef& d, const QString& lingua, QWidget* pai) : QWidget
   linhaDe(Arte::centelha(qsPaineis(ce.id)), ce.nome, ce.descricao, acento, QStringLiteral("centelha"));
   c->addSpacing(6);
   const RessonanciaDef& re = itens::ressonanciaPorId(d.ressonancia);
-  linhaDe(Arte::ressonancia(qsPaineis(re.id)), re.nome, re.descricao, 0xFFB68CFF, QStringLiteral("ressonancia"));
+  linhaDe(Arte::ressonancia(qsPaineis(re.id)), re.nome, re.descricao, tema::cores::roxo, QStringLiteral("ressonancia"));
   c->addStretch(1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);

@@ -29,9 +29,7 @@
 namespace {
 
 using tema::cores::ouro;
-constexpr QRgb ardosiaHerois = 0xFF2A4A68;
-constexpr QRgb fundoEscuroHerois = 0xFF060D16;
-constexpr QRgb verdeHerois = 0xFF58E08F;
+using tema::cores::verde;
 
 QString qsHerois(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
 
@@ -195,7 +193,7 @@ void Dificuldade::paintEvent(QPaintEvent*) {
     p.save();
     p.translate(d / 2 + i * (d + 3), height() / 2.0);
     p.rotate(45);
-    p.fillRect(QRectF(-_tamanho / 2, -_tamanho / 2, _tamanho, _tamanho), QColor::fromRgba(i < _nivel ? ouro : ardosiaHerois));
+    p.fillRect(QRectF(-_tamanho / 2, -_tamanho / 2, _tamanho, _tamanho), tema::cor(i < _nivel ? ouro : tema::cores::borda));
     p.restore();
   }
 }
@@ -228,10 +226,10 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   grade->addWidget(retrato, 0, 0);
   const bool escuro = escurecido();
   grade->addWidget(new PintorHerois([escuro](QPainter& p, QSizeF s) {
-                     if (escuro) p.fillRect(QRectF(QPointF(), s), QColor(0, 0, 0, 24));
+                     if (escuro) p.fillRect(QRectF(QPointF(), s), tema::cor(tema::cores::preto, 24 / 255.0));
                      QLinearGradient g(0, 0, 0, s.height());
                      g.setColorAt(0.45, Qt::transparent);
-                     QColor f = QColor::fromRgba(fundoEscuroHerois);
+                     QColor f = QColor::fromRgba(tema::cores::fundo);
                      f.setAlphaF(0.95);
                      g.setColorAt(1, f);
                      p.fillRect(QRectF(QPointF(), s), g);
@@ -251,7 +249,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   topo->addWidget(tagPapel);
   topo->addStretch(1);
   if (gratis && !possui) {
-    auto* tag = etiqueta(tx.t(QStringLiteral("gratis")), QColor::fromRgba(verdeHerois), QColor::fromRgba(fundoEscuroHerois));
+    auto* tag = etiqueta(tx.t(QStringLiteral("gratis")), QColor::fromRgba(verde), QColor::fromRgba(tema::cores::fundo));
     tag->setObjectName(QStringLiteral("gratis"));
     topo->addWidget(tag);
   }
@@ -288,9 +286,9 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
       t->definirMaxLinhas(1);
       l->addWidget(t);
     };
-    moeda(QStringLiteral("lumens"), "lumens", 0xFFC9F6FF);
+    moeda(QStringLiteral("lumens"), "lumens", tema::cores::cianoClaro);
     l->addSpacing(6);
-    moeda(QStringLiteral("prismas"), "prismas", 0xFFE2D4FF);
+    moeda(QStringLiteral("prismas"), "prismas", tema::cores::roxoClaro);
     l->addStretch(1);
     col->addWidget(precos);
   }

@@ -18,7 +18,7 @@ namespace amigos {
 
 namespace {
 
-constexpr QRgb fundoLinha = 0xFF0F2133;
+using tema::cores::superficie;
 using tema::cores::textoApagado;
 constexpr int ladoAvatar = 44;
 
@@ -128,7 +128,7 @@ QColor LinhaJogador::corSubtitulo() const { return _subtitulo->estilo().cor; }
 
 void LinhaJogador::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect().adjusted(0, 4, 0, -4), tema::cor(fundoLinha, 0.85));
+  p.fillRect(rect().adjusted(0, 4, 0, -4), tema::cor(superficie, 0.85));
 }
 
 }  // namespace amigos

@@ -37,7 +37,7 @@ struct ParamsBotaoMini {
   Gx glifo = Gx::circulo;
   QString rotulo;                 // tooltip and accessibility label
   std::function<void()> aoTocar;  // none disables
-  QColor cor = QColor::fromRgba(0xFFEAF6FF);
+  QColor cor = QColor::fromRgba(tema::cores::textoClaro);
   bool carregando = false;        // its action runs: the kit spinner instead of the glyph
 };
 
@@ -52,7 +52,7 @@ private:
   ParamsBotaoMini _mini;
 };
 
-// One player row: 4 px above and below, 5 px inside, on #0F2133 at 85 %.
+// One player row: 4 px above and below, 5 px inside, on `superficie` at 85 %.
 class LinhaJogador final : public QWidget {
   Q_OBJECT
 public:

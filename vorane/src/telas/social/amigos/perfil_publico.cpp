@@ -198,14 +198,14 @@ QWidget* CartaoPerfilPublico::_construir(const Json& dados) {
   QString nivel = tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + tx.n(inteiroDe(j, "nivel").value_or(1));
   const QString pais = textoPerfil(j, "pais");
   if (!pais.isEmpty()) nivel += QStringLiteral(" · ") + pais;
-  auto* linhaNivel = new TextoVorane(nivel, tema::corpoEstilo(15, {.cor = QColor(0xFF, 0xC6, 0x5C), .peso = 700}));
+  auto* linhaNivel = new TextoVorane(nivel, tema::corpoEstilo(15, {.cor = tema::cor(tema::cores::ouro), .peso = 700}));
   linhaNivel->setObjectName(QStringLiteral("perfil:nivel"));
   info->addWidget(linhaNivel);
   auto* stats = new TextoVorane(tx.t(QStringLiteral("perfil_publico_stats"),
                                      {{QStringLiteral("p"), tx.n(inteiroDe(j, "partidas").value_or(0))},
                                       {QStringLiteral("v"), tx.n(inteiroDe(j, "vitorias").value_or(0))},
                                       {QStringLiteral("m"), tx.n(inteiroDe(j, "mvps").value_or(0))}}),
-                                tema::corpoEstilo(13, {.cor = QColor(0x9D, 0xB3, 0xC6)}));
+                                tema::corpoEstilo(13, {.cor = tema::cor(tema::cores::textoApagado)}));
   stats->setObjectName(QStringLiteral("perfil:stats"));
   info->addWidget(stats);
   info->addStretch(1);

@@ -38,7 +38,7 @@ Gx glifoEmblema(const QString& emblema) {
 namespace {
 
 QWidget* reservaEmblema(Gx glifo, double tamanho) {
-  QWidget* w = icones::iconeDe(glifo, QColor::fromRgba(clubes::ouroEmblema), tamanho);
+  QWidget* w = icones::iconeDe(glifo, QColor::fromRgba(tema::cores::ouro), tamanho);
   w->setFixedSize(qRound(tamanho), qRound(tamanho));
   return w;
 }

@@ -18,9 +18,6 @@
 
 namespace clubes {
 
-// Every caller draws emblems in this gold; the placeholder glyph always is.
-inline constexpr QRgb ouroEmblema = 0xFFFFC65C;
-
 // The sixteen art emblem ids, "e01" to "e16", in order.
 const std::array<QString, 16>& emblemasArte();
 // The asset of an art emblem ("e07" -> "assets/art/clubes/emblema_07.webp"); empty for any id

@@ -51,7 +51,7 @@ void CaixaEmblema::paintEvent(QPaintEvent* e) {
   if (!_escolhida) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor::fromRgba(ouroEmblema), 2));
+  p.setPen(QPen(QColor::fromRgba(tema::cores::ouro), 2));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 }

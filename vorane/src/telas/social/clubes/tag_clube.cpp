@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::acento;
 
-tema::EstiloTexto estiloTag() { return tema::corpoEstilo(12, {.cor = QColor::fromRgba(teal), .peso = 700}); }
+tema::EstiloTexto estiloTag() { return tema::corpoEstilo(12, {.cor = QColor::fromRgba(acento), .peso = 700}); }
 
 }  // namespace
 

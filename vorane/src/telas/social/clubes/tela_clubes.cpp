@@ -76,9 +76,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb fundoCartao = 0xFF0F2133;
-constexpr QRgb bordaCartao = 0xFF2A4A68;
+using tema::cores::textoApagado;
+using tema::cores::superficie;
+using tema::cores::borda;
 
 const Json* mapaEm(const Json& doc, const char* chave) {
   if (!doc.is_object()) return nullptr;
@@ -116,7 +116,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(fundoCartao, 0.9), QColor::fromRgba(bordaCartao), 10);
+    tema::pintarPainel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tema::cor(superficie, 0.9), QColor::fromRgba(borda), 10);
   }
 };
 
@@ -583,7 +583,7 @@ QWidget* TelaClubes::_meu() {
 
   if (const Json* clube = mapaEm(doc, "clube")) {
     c->addWidget(_selo(*clube));
-    auto* tamanho = new TextoVorane(textoTamanho(tx, *clube), tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)}));
+    auto* tamanho = new TextoVorane(textoTamanho(tx, *clube), tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)}));
     tamanho->setObjectName(QStringLiteral("clubes-tamanho"));
     c->addWidget(tamanho);
     // On unless the server says false.
@@ -689,7 +689,7 @@ QWidget* TelaClubes::_buscar() {
     l->setContentsMargins(14, 10, 14, 10);
     l->setSpacing(12);
     l->addWidget(_selo(clube), 1);
-    l->addWidget(new TextoVorane(textoTamanho(tx, clube), tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)})), 0, Qt::AlignVCenter);
+    l->addWidget(new TextoVorane(textoTamanho(tx, clube), tema::corpoEstilo(13, {.cor = QColor::fromRgba(textoApagado)})), 0, Qt::AlignVCenter);
     if (semClube) {
       const Json corpo{{"clube", valorDe(clube, "id")}};
       auto* pedir = new BotaoVorane({.rotulo = tx.t(QStringLiteral("clube_pedir")),
@@ -712,7 +712,7 @@ QWidget* TelaClubes::_classificacao() {
   auto* c = new QVBoxLayout(w);
   c->setContentsMargins(0, 0, 8, 0);
   c->setSpacing(4);
-  c->addWidget(new TextoVorane(tx.t(QStringLiteral("clube_semana")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(cinza)})));
+  c->addWidget(new TextoVorane(tx.t(QStringLiteral("clube_semana")), tema::corpoEstilo(13, {.cor = tema::cor(textoApagado)})));
   int posicao = 0;
   for (const Json& e : _ranking) {
     ++posicao;

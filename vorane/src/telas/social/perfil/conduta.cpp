@@ -23,11 +23,11 @@ namespace perfil {
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
-constexpr QRgb vermelho = 0xFFFF5D5D;
+using tema::cores::verde;
+using tema::cores::erro;
 using tema::cores::textoApagado;
 using tema::cores::borda;
-constexpr QRgb faixaEscura = 0xFF0B1724;
+using tema::cores::campo;
 
 // The four bars: the first `acesas` in the band colour.
 class BarrasConduta final : public QWidget {
@@ -69,9 +69,9 @@ QScrollArea* rolagemVertical(QWidget* conteudo) {
 
 Faixa faixaDe(const QString& faixa) {
   if (faixa == QLatin1String("exemplar")) return {4, verde};
-  if (faixa == QLatin1String("boa")) return {3, 0xFF27E8D2};
-  if (faixa == QLatin1String("atencao")) return {2, 0xFFFFC65C};
-  return {1, vermelho};
+  if (faixa == QLatin1String("boa")) return {3, tema::cores::acento};
+  if (faixa == QLatin1String("atencao")) return {2, tema::cores::ouro};
+  return {1, erro};
 }
 
 FaixaConduta::FaixaConduta(QString faixa_, std::optional<int> nota_, const QString& lingua, QWidget* pai)
@@ -113,7 +113,7 @@ SeloConduta::SeloConduta(Jogo& jogo, const QString& lingua, QWidget* pai) : QWid
   lc->addWidget(_faixa, 0, Qt::AlignHCenter);
   if (const std::optional<QString> b = jogo.textoBloqueio(tx)) {
     _bloqueio = *b;
-    auto* t = new TextoVorane(_bloqueio, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(vermelho), .peso = 700}));
+    auto* t = new TextoVorane(_bloqueio, tema::corpoEstilo(11.5, {.cor = QColor::fromRgba(erro), .peso = 700}));
     t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
     t->setObjectName(QStringLiteral("perfil-bloqueio"));
     lc->addWidget(t);
@@ -206,7 +206,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
     faixaEvento->setObjectName(QStringLiteral("conduta-evento"));
     faixaEvento->setAutoFillBackground(true);
     QPalette pal = faixaEvento->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(faixaEscura));
+    pal.setColor(QPalette::Window, QColor::fromRgba(campo));
     faixaEvento->setPalette(pal);
     auto* le = new QHBoxLayout(faixaEvento);
     le->setContentsMargins(8, 5, 8, 5);
@@ -221,7 +221,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
     le->addWidget(data, 0, Qt::AlignVCenter);
     le->addSpacing(10);
     const DeltaConduta d = deltaConduta(e);
-    auto* delta = new TextoVorane(d.texto, tema::corpoEstilo(14, {.cor = QColor::fromRgba(d.positivo ? verde : vermelho), .peso = 700}));
+    auto* delta = new TextoVorane(d.texto, tema::corpoEstilo(14, {.cor = QColor::fromRgba(d.positivo ? verde : erro), .peso = 700}));
     delta->setObjectName(QStringLiteral("conduta-evento-delta"));
     delta->definirAlinhamento(Qt::AlignRight | Qt::AlignVCenter);
     delta->setFixedWidth(40);

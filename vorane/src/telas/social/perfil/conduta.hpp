@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QColor>
 #include <QString>
@@ -24,7 +25,7 @@ namespace perfil {
 // How a band is drawn: lit bars (of four) and colour.
 struct Faixa {
   int barras = 1;
-  QRgb cor = 0xFFFF5D5D;
+  QRgb cor = tema::cores::erro;
 };
 // exemplar 4 green, boa 3 teal, atencao 2 amber, anything else 1 red.
 Faixa faixaDe(const QString& faixa);

@@ -275,7 +275,7 @@ void TelaPerfil::_atualizarCabecalho() {
   ld->addWidget(nivel);
   const auto [xpAtual, xpProximo] = parXp(perfil);
   const double a = xpAtual.get<double>(), b = xpProximo.get<double>();
-  auto* barra = new BarraProgresso({.valor = b == 0 ? 0.0 : a / b, .cor = QColor::fromRgba(ouro), .fundo = QColor::fromRgba(0xFF0B1724), .altura = 5});
+  auto* barra = new BarraProgresso({.valor = b == 0 ? 0.0 : a / b, .cor = QColor::fromRgba(ouro), .fundo = QColor::fromRgba(tema::cores::campo), .altura = 5});
   barra->setObjectName(QStringLiteral("perfil-xp-barra"));
   ld->addWidget(barra);
   auto* xp = new TextoVorane(textoNumero(xpAtual) + u'/' + textoNumero(xpProximo) + QStringLiteral(" XP"),

@@ -76,10 +76,6 @@ int taxaVitoria(double vitorias, double partidas);
 // A hero's name in `lingua` when the id is in the hero table, else the id itself.
 QString nomeHeroi(const QString& id, const QString& lingua);
 
-// The colours of a result.
-inline constexpr QRgb corVitoria = 0xFF27E8D2;
-inline constexpr QRgb corDerrota = 0xFFFF4FA3;
-
 // ---- Tab strip ----
 
 // The centred tab strip: overview, history, most played, statistics and, with `conquistas`,

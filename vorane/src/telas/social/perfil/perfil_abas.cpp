@@ -23,7 +23,7 @@ namespace {
 
 using tema::cores::textoApagado;
 using tema::cores::ouro;
-constexpr QRgb teal = 0xFF27E8D2;
+using tema::cores::acento;
 using tema::cores::borda;
 
 // A grid of tiles of at most `largura` wide and `altura` high, `espaco` apart, filling the width.
@@ -85,7 +85,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), tema::cor(0xFF060D16, 0.85));
+    p.fillRect(rect(), tema::cor(tema::cores::fundo, 0.85));
   }
 };
 
@@ -104,7 +104,7 @@ QWidget* tileConquista(const Conquista& c, const Textos& tx) {
   titulo->definirMaxLinhas(2);
   titulo->setObjectName(QStringLiteral("conquista-titulo"));
   col->addWidget(titulo);
-  auto* barra = new BarraProgresso({.valor = c.fracao(), .cor = QColor::fromRgba(c.completa() ? ouro : teal),
+  auto* barra = new BarraProgresso({.valor = c.fracao(), .cor = QColor::fromRgba(c.completa() ? ouro : acento),
                                     .fundo = QColor::fromRgba(borda), .altura = 5});
   barra->setObjectName(QStringLiteral("conquista-barra"));
   col->addWidget(barra);

@@ -34,10 +34,9 @@ namespace perfil {
 namespace {
 
 using tema::cores::textoApagado;
-constexpr QRgb painel = 0xFF0F2133;
+using tema::cores::superficie;
 using tema::cores::borda;
-constexpr QRgb escuro = 0xFF060D16;
-constexpr QRgb corOuro = 0xFFFFC65C;
+using tema::cores::fundo;
 
 QString de(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -98,14 +97,14 @@ protected:
     // Nine equal parts: five clear, then the panel colour at 25, 50, 75 and 92 %.
     QLinearGradient g(0, 0, w, 0);
     const double passos[] = {0, 0, 0, 0, 0, 0.25, 0.5, 0.75, 0.92};
-    for (int i = 0; i < 9; ++i) g.setColorAt(i / 8.0, tema::cor(painel, passos[i]));
+    for (int i = 0; i < 9; ++i) g.setColorAt(i / 8.0, tema::cor(superficie, passos[i]));
     p.fillRect(rect(), g);
     const double x = w * 0.44;
     const QRectF linha1(x, 8, std::max(0.0, w - x - 4), 22);
     auto estilo = tema::tituloEstilo(17, {.cor = _cor, .peso = 800});
     const QString mvp = _mvp ? QStringLiteral(" MVP") : QString();
     const double lr = tema::larguraTexto(estilo, _resultado);
-    const auto estiloMvp = tema::tituloEstilo(15, {.cor = QColor::fromRgba(corOuro), .peso = 800});
+    const auto estiloMvp = tema::tituloEstilo(15, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 800});
     const double lm = _mvp ? tema::larguraTexto(estiloMvp, mvp) : 0;
     const double f = lr + lm > linha1.width() && lr + lm > 0 ? linha1.width() / (lr + lm) : 1.0;
     p.save();
@@ -113,7 +112,7 @@ protected:
     p.scale(f, f);
     // The black shadow under the result word.
     auto sombra = estilo;
-    sombra.cor = QColor(0, 0, 0, 150);
+    sombra.cor = tema::cor(tema::cores::preto, 150 / 255.0);
     tema::desenharTexto(p, QRectF(1, 1.5, lr + 2, linha1.height() / f), sombra, _resultado, Qt::AlignLeft | Qt::AlignVCenter, 1);
     tema::desenharTexto(p, QRectF(0, 0, lr + 2, linha1.height() / f), estilo, _resultado, Qt::AlignLeft | Qt::AlignVCenter, 1);
     if (_mvp) tema::desenharTexto(p, QRectF(lr, 0, lm + 2, linha1.height() / f), estiloMvp, mvp, Qt::AlignLeft | Qt::AlignVCenter, 1);
@@ -186,7 +185,7 @@ LinhaHistorico::LinhaHistorico(Jogo& jogo, Json partida_, const QString& lingua,
   retrato->setGraphicsEffect(opacidade);
   retrato->setAttribute(Qt::WA_TransparentForMouseEvents);
   _retrato = retrato;
-  _veu = new VeuHeroi(this, palavra.toUpper(), _mvp, QColor::fromRgba(_vitoria ? corVitoria : corDerrota), _modo, this);
+  _veu = new VeuHeroi(this, palavra.toUpper(), _mvp, tema::cor(_vitoria ? tema::cores::acento : tema::cores::rosa), _modo, this);
   _moeda = new IconeMoeda(QStringLiteral("ouro"), 13, this);
   _moeda->setFixedSize(13, 13);
   _moeda->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -237,7 +236,7 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(tema::cor(borda, 0.6), 1));
-  p.setBrush(tema::cor(painel, 0.9));
+  p.setBrush(tema::cor(superficie, 0.9));
   p.drawRect(r);
   const double hb = larguraHeroi();
   const double dir = larguraDireita();
@@ -249,12 +248,12 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   const double kdaLargura = tema::larguraTexto(estiloKda, _kda);
   desenharAjustado(p, QRectF(x, meio - 3 - 20, std::max(0.0, fimMeio - x), 20), estiloKda, _kda, Qt::AlignLeft | Qt::AlignVCenter);
   tema::desenharTexto(p, QRectF(x + kdaLargura + 12 + 13 + 3, meio - 3 - 20, std::max(0.0, fimMeio - (x + kdaLargura + 28)), 20),
-                      tema::corpoEstilo(12, {.cor = QColor::fromRgba(corOuro), .peso = 700}), _ouro, Qt::AlignLeft | Qt::AlignVCenter, 1);
+                      tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 700}), _ouro, Qt::AlignLeft | Qt::AlignVCenter, 1);
   for (std::size_t i = 0; i < 6; ++i) {
     if (_icones[i]) continue;
     const QRectF s(x + i * 27 + 0.5, meio + 3 + 0.5, 23, 23);
     p.setPen(QPen(QColor::fromRgba(borda), 1));
-    p.setBrush(QColor::fromRgba(escuro));
+    p.setBrush(QColor::fromRgba(fundo));
     p.drawRect(s);
   }
   // Right column: date, duration and honours.
@@ -264,7 +263,7 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   const auto estiloDur = tema::corpoEstilo(11);
   QString honras;
   double larguraHonras = 0;
-  const auto estiloHonras = tema::corpoEstilo(11, {.cor = QColor::fromRgba(corOuro), .peso = 700});
+  const auto estiloHonras = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 700});
   if (_honras > 0) {
     honras = u' ' + QString::number(_honras);
     larguraHonras = 6 + 14 + tema::larguraTexto(estiloHonras, honras);
@@ -273,7 +272,7 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   const double inicio = xd + dir - larguraDur - larguraHonras;
   tema::desenharTexto(p, QRectF(inicio, meio + 2, larguraDur + 1, 16), estiloDur, _duracao, Qt::AlignLeft | Qt::AlignVCenter, 1);
   if (_honras > 0) {
-    icones::desenhar(p, Gx::honra, QRectF(inicio + larguraDur + 6, meio + 3, 14, 14), QColor::fromRgba(corOuro));
+    icones::desenhar(p, Gx::honra, QRectF(inicio + larguraDur + 6, meio + 3, 14, 14), QColor::fromRgba(tema::cores::ouro));
     tema::desenharTexto(p, QRectF(inicio + larguraDur + 20, meio + 2, larguraHonras, 16), estiloHonras, honras, Qt::AlignLeft | Qt::AlignVCenter, 1);
   }
   // The menu glyph marks the row as openable.

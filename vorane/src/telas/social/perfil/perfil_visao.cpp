@@ -29,7 +29,7 @@ namespace perfil {
 namespace {
 
 using tema::cores::textoApagado;
-constexpr QRgb bordaMuda = 0xFF2A4A68;
+using tema::cores::borda;
 constexpr std::size_t kMaxRecentes = 10;  // the recent-results panel shows the last ten matches
 
 QScrollArea* rolagemVisao(QWidget* conteudo) {
@@ -56,7 +56,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const QColor cor = QColor::fromRgba(_vitoria ? corVitoria : corDerrota);
+    const QColor cor = QColor::fromRgba(_vitoria ? tema::cores::acento : tema::cores::rosa);
     p.fillRect(rect(), tema::comOpacidade(cor, 0.25));
     p.setPen(QPen(cor, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -294,7 +294,7 @@ VisaoGeral::VisaoGeral(Jogo& jogo, std::optional<QString> jogador, std::optional
 QWidget* VisaoGeral::cartaoLiga(const QString& titulo, const std::optional<Json>& liga, const QString& lingua) {
   const Textos tx(lingua);
   const QString id = liga ? textoServidor(*liga, "id") : QString();
-  const QColor cor = liga ? corLiga(id) : QColor::fromRgba(bordaMuda);
+  const QColor cor = liga ? corLiga(id) : QColor::fromRgba(borda);
   auto* conteudo = new QWidget;
   auto* l = new QHBoxLayout(conteudo);
   l->setContentsMargins(0, 0, 0, 0);
@@ -423,8 +423,8 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
     Gx glifo;
     QRgb cor;
   };
-  for (const Honra& h : {Honra{"craque", Gx::estrela, 0xFFFFC65C}, Honra{"parceiro", Gx::escudo, 0xFF27E8D2},
-                         Honra{"gentil", Gx::coracao, 0xFFFF4FA3}}) {
+  for (const Honra& h : {Honra{"craque", Gx::estrela, tema::cores::ouro}, Honra{"parceiro", Gx::escudo, tema::cores::acento},
+                         Honra{"gentil", Gx::coracao, tema::cores::rosa}}) {
     const QColor cor = QColor::fromRgba(h.cor);
     auto* rotulo = new TextoVorane(tx.t(QStringLiteral("honra_") + QLatin1String(h.tipo)), tema::corpoEstilo(13));
     auto* conta = new TextoVorane(contagemTexto(porTipo, h.tipo), tema::corpoEstilo(14, {.cor = cor, .peso = 800}));

@@ -33,12 +33,12 @@ namespace ranking {
 
 namespace {
 
-constexpr QRgb cinza = 0xFF9DB3C6;
-constexpr QRgb claro = 0xFFEAF6FF;
-constexpr QRgb ouro = 0xFFFFC65C;
-constexpr QRgb teal = 0xFF27E8D2;
-constexpr QRgb fundoProprio = 0xFF123A46;
-constexpr QRgb fundoLinha = 0xFF0F2133;
+using tema::cores::textoApagado;
+using tema::cores::textoClaro;
+using tema::cores::ouro;
+using tema::cores::acento;
+using tema::cores::selecao;
+using tema::cores::superficie;
 
 // A one-line text: cut with an ellipsis (`reduzir` false) or scaled down to fit (true).
 class Rotulo final : public QWidget {
@@ -93,10 +93,10 @@ const Json* ligaDe(const Json& linha) {
 }  // namespace
 
 QRgb corMedalha(std::optional<int> posicao) {
-  if (posicao == 1) return 0xFFFFC65C;
+  if (posicao == 1) return ouro;
   if (posicao == 2) return 0xFFD8E2EC;
   if (posicao == 3) return 0xFFE0703A;
-  return 0xFF9DB3C6;
+  return textoApagado;
 }
 
 Gx glifoTipo(const QString& tipo) {
@@ -154,7 +154,7 @@ LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx,
   h->addSpacing(8);
   h->addWidget(new Rotulo(_nome, tema::corpoEstilo(14, {.peso = 800}), false, Qt::AlignLeft), 1);
   if (l.is_object() && l.contains("pais")) {
-    h->addWidget(new Rotulo(pais, tema::corpoEstilo(11, {.cor = QColor::fromRgba(cinza)}), false, Qt::AlignLeft));
+    h->addWidget(new Rotulo(pais, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}), false, Qt::AlignLeft));
     h->addSpacing(8);
   }
   QString textoLiga;
@@ -166,7 +166,7 @@ LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx,
     h->addWidget(emblema);
     h->addSpacing(8);
   }
-  auto* pontos = new Rotulo(_pontos, tema::tituloEstilo(17, {.cor = QColor::fromRgba(claro)}), true, Qt::AlignRight);
+  auto* pontos = new Rotulo(_pontos, tema::tituloEstilo(17, {.cor = QColor::fromRgba(textoClaro)}), true, Qt::AlignRight);
   pontos->setMaximumWidth(108);
   h->addWidget(pontos);
   h->addSpacing(4);
@@ -199,9 +199,9 @@ void LinhaRanking::acao() {
 void LinhaRanking::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRectF r = rect();
-  if (_dados.propria) p.fillRect(r, QColor::fromRgba(fundoProprio));
-  else p.fillRect(r, tema::cor(fundoLinha, 0.82));
-  p.fillRect(QRectF(0, 0, 3, r.height()), QColor::fromRgba(_dados.propria ? teal : medalha()));
+  if (_dados.propria) p.fillRect(r, QColor::fromRgba(selecao));
+  else p.fillRect(r, tema::cor(superficie, 0.82));
+  p.fillRect(QRectF(0, 0, 3, r.height()), QColor::fromRgba(_dados.propria ? acento : medalha()));
   if (focoDeTeclado()) {
     QPainterPath forma;
     forma.addRect(r.adjusted(1, 1, -1, -1));
@@ -453,7 +453,7 @@ void TelaRanking::_filtros() {
     auto* h = new QHBoxLayout(caixa);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    h->addWidget(new TextoVorane(prefixo, tema::corpoEstilo(11, {.cor = QColor::fromRgba(0xFF9DB3C6), .peso = 700})), 0, Qt::AlignVCenter);
+    h->addWidget(new TextoVorane(prefixo, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado), .peso = 700})), 0, Qt::AlignVCenter);
     auto* s = new SeletorVorane<QString>({.valor = valor, .opcoes = std::move(opcoes), .aoMudar = std::move(aoMudar), .rotulo = prefixo,
                                           .expandir = true, .compacto = true});
     s->setObjectName(QStringLiteral("ranking-seletor-") + chave);
@@ -549,7 +549,7 @@ QWidget* TelaRanking::_construir(const Json& documento) {
   const auto publico = eu.find("publico");
   const bool convidado = verdadeiro(eu, "convite_conta") || (publico != eu.end() && publico->is_boolean() && !publico->get<bool>());
   if (convidado) {
-    auto* aviso = new TextoVorane(tx.t(QStringLiteral("ranking_convidado")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(0xFFFFC65C)}));
+    auto* aviso = new TextoVorane(tx.t(QStringLiteral("ranking_convidado")), tema::corpoEstilo(12, {.cor = QColor::fromRgba(ouro)}));
     aviso->setObjectName(QStringLiteral("ranking-convidado"));
     lm->addWidget(aviso);
     lm->addSpacing(4);
