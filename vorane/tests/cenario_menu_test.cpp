@@ -71,7 +71,13 @@ struct CenaTeste : ::testing::Test {
     animacoes::definirDesligadas(false);
     CicloDeVida::instancia().definir(EstadoCiclo::retomado);
   }
-  ~CenaTeste() override { animacoes::definirDesligadas(std::nullopt); }
+  ~CenaTeste() override {
+    animacoes::definirDesligadas(std::nullopt);
+    // A memory-pressure warning also reaches the device-performance service when an earlier test
+    // of the process started it: the device it describes goes back to what it was.
+    DesempenhoAparelho::estado().definir(aparelho);
+  }
+  const EstadoDesempenho aparelho = DesempenhoAparelho::estado().valor();
 };
 
 }  // namespace

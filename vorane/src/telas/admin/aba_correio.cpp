@@ -104,7 +104,7 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
     linha->addWidget(_enviarPresente);
     linha->addStretch(1);
     l->addLayout(linha);
-    _linhaResultado = new TextoVorane({}, tema::corpoEstilo(13, {.cor = QColor::fromRgba(0xFF58E08F)}));
+    _linhaResultado = new TextoVorane({}, tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::verde)}));
     _linhaResultado->setObjectName(QStringLiteral("admin-correio-resultado"));
     _linhaResultado->hide();
     l->addWidget(_linhaResultado);

@@ -23,7 +23,6 @@ using admin::texto;
 namespace contas {
 
 namespace {
-constexpr QRgb corLumens = 0xFF7FE7FF;
 constexpr std::size_t maximoLinhas = 10;
 
 QString n(const Json& v) { return v.is_null() ? QString() : texto(v); }
@@ -96,7 +95,6 @@ QString linhaPartida(const Json& p, const QString& lingua) {
 
 std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
   const Json jogador = admin::mapa(ficha, "jogador");
-  const QRgb claro = tema::cores::textoClaro;
   const Json& email = membro(jogador, "email");
   const auto carteiraJ = carteira(ficha);
   const auto saldo = [&carteiraJ](const char* moeda) {
@@ -104,16 +102,16 @@ std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
     return it == carteiraJ.end() ? 0.0 : it->second;
   };
   std::vector<Linha> r{
-      {QStringLiteral("E-mail"), email.is_null() ? tx.t(QStringLiteral("convidado")) : texto(email), claro},
-      {tx.t(QStringLiteral("adm_origem")), origemDe(admin::mapa(ficha, "origem"), jogador), claro},
+      {QStringLiteral("E-mail"), email.is_null() ? tx.t(QStringLiteral("convidado")) : texto(email), tema::cores::textoClaro},
+      {tx.t(QStringLiteral("adm_origem")), origemDe(admin::mapa(ficha, "origem"), jogador), tema::cores::textoClaro},
       {tx.t(QStringLiteral("adm_plataforma")),
        admin::juntar({texto(membro(jogador, "plataforma")), texto(membro(jogador, "canal")), texto(membro(jogador, "geo_pais"))}),
-       claro},
+       tema::cores::textoClaro},
       {tx.t(QStringLiteral("adm_criada")),
        admin::quando(membro(jogador, "created_at")) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + u' ' +
            admin::quando(membro(jogador, "last_seen_at")),
-       claro},
-      {tx.t(QStringLiteral("m_lumens")), tx.n(saldo("lumens")), corLumens},
+       tema::cores::textoClaro},
+      {tx.t(QStringLiteral("m_lumens")), tx.n(saldo("lumens")), tema::cores::ciano},
       {tx.t(QStringLiteral("m_prismas")), tx.n(saldo("prismas")), tema::cores::roxo},
   };
   if (suspensoEm(jogador)) r.push_back({tx.t(QStringLiteral("adm_suspensa")), admin::quando(jogador["suspended_at"]), tema::cores::erro});
@@ -121,7 +119,6 @@ std::vector<Linha> linhasFicha(const Json& ficha, const Textos& tx) {
 }
 
 std::vector<Linha> fichaAvaliacao(const Json& a, const Textos& tx) {
-  const QRgb claro = tema::cores::textoClaro;
   const auto contagem = [&a](const char* k) {
     const Json& v = membro(a, k);
     return v.is_null() ? QStringLiteral("0") : texto(v);
@@ -129,13 +126,13 @@ std::vector<Linha> fichaAvaliacao(const Json& a, const Textos& tx) {
   std::vector<Linha> r{{tx.t(QStringLiteral("adm_avaliacao")),
                         tx.t(QStringLiteral("adm_al_ficha"),
                              {{QStringLiteral("m"), contagem("minutosUso")}, {QStringLiteral("d"), contagem("diasUso")}, {QStringLiteral("n"), contagem("vezesPedido")}}),
-                        claro}};
-  if (!membro(a, "ultimoPedidoEm").is_null()) r.push_back({tx.t(QStringLiteral("adm_al_ultimo")), admin::quando(membro(a, "ultimoPedidoEm")), claro});
+                        tema::cores::textoClaro}};
+  if (!membro(a, "ultimoPedidoEm").is_null()) r.push_back({tx.t(QStringLiteral("adm_al_ultimo")), admin::quando(membro(a, "ultimoPedidoEm")), tema::cores::textoClaro});
   const Json& tocou = membro(a, "tocouAvaliarEm");
   r.push_back({tx.t(QStringLiteral("adm_al_tocou_em")),
                tocou.is_null() ? tx.t(QStringLiteral("adm_al_nunca"))
                                : admin::quando(tocou) + QStringLiteral(" · ") + texto(membro(a, "tocouAvaliarPlataforma")),
-               claro});
+               tema::cores::textoClaro});
   return r;
 }
 

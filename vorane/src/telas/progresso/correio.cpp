@@ -40,8 +40,8 @@ using tema::cores::borda;
 using tema::cores::textoApagado;
 using tema::cores::acento;
 using tema::cores::superficie;
-constexpr QRgb verdeCorreio = 0xFF58E08F;
-constexpr QRgb fundoSelecionado = 0xFF123A46;
+using tema::cores::selecao;
+using tema::cores::verde;
 
 bool verdadeiro(const Json& carta, const char* chave) {
   if (!carta.is_object()) return false;
@@ -219,7 +219,7 @@ void ItemCarta::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
-  p.fillRect(r, selecionada ? QColor::fromRgba(fundoSelecionado) : tema::cor(superficie, 0.85));
+  p.fillRect(r, selecionada ? QColor::fromRgba(selecao) : tema::cor(superficie, 0.85));
   p.fillRect(QRectF(0, 0, 3, r.height()), corBarra());
   const double lado = 24;
   icones::desenhar(p, iconeCarta(textoServidor(carta, "icone")), QRectF(14, (r.height() - lado) / 2, lado, lado), corGlifo());
@@ -316,7 +316,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
   }
   if (reclamada && !gift.empty()) {
     const QString t = tx.t(verdadeiro(carta, "comprovante") ? QStringLiteral("coletado_na_tela") : QStringLiteral("resgatada")).toUpper();
-    auto* marca = new TextoVorane(t, tema::tituloEstilo(14, {.cor = QColor::fromRgba(verdeCorreio)}));
+    auto* marca = new TextoVorane(t, tema::tituloEstilo(14, {.cor = QColor::fromRgba(verde)}));
     marca->setObjectName(QStringLiteral("carta-marca"));
     baixo->addWidget(marca, 0, Qt::AlignVCenter);
     _textos << t;

@@ -29,7 +29,7 @@ using jogar_junto::verdade;
 
 namespace {
 
-constexpr QRgb verdeGrupo = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::ouro;
 using tema::cores::textoApagado;
 
@@ -220,7 +220,7 @@ QWidget* TelaGrupo::_lista() {
         h->addWidget(estrela);
       }
       const bool pronto = verdade(m, "pronto");
-      QWidget* marca = icones::iconeDe(pronto ? Gx::check : Gx::circulo, QColor::fromRgba(pronto ? verdeGrupo : textoApagado), 18);
+      QWidget* marca = icones::iconeDe(pronto ? Gx::check : Gx::circulo, QColor::fromRgba(pronto ? verde : textoApagado), 18);
       marca->setObjectName(pronto ? QStringLiteral("grupo-pronto-sim") : QStringLiteral("grupo-pronto-nao"));
       marca->setToolTip(tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
       h->addWidget(marca);
@@ -245,7 +245,7 @@ QWidget* TelaGrupo::_lista() {
          .detalhe = modos::nomeModo(modo, jogo.lingua),
          .aceitar = podeAceitar ? responder(true) : std::function<void()>(),
          .recusar = !ocupado ? responder(false) : std::function<void()>(),
-         .corAceitar = QColor::fromRgba(verdeGrupo)},
+         .corAceitar = QColor::fromRgba(verde)},
         tx));
   }
   v->addStretch(1);

@@ -323,7 +323,7 @@ QWidget* TelaSala::_semSala() {
 QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
   const Textos tx(jogo.lingua);
   const QPointer<TelaSala> vivo(this);
-  const QColor cor = QColor::fromRgba(time == 0 ? corAurora : corUmbra);
+  const QColor cor = QColor::fromRgba(time == 0 ? tema::cores::acento : tema::cores::rosa);
   auto* coluna = new ColunaTime(cor);
   coluna->setObjectName(time == 0 ? QStringLiteral("sala-time-0") : QStringLiteral("sala-time-1"));
   auto* v = new QVBoxLayout(coluna);
@@ -361,7 +361,7 @@ QWidget* TelaSala::_time(int time, int tamanho, int alturaSlot) {
         marcas->addWidget(e);
       }
       const bool pronto = verdade(m, "pronto");
-      QWidget* p = icones::iconeDe(pronto ? Gx::check : Gx::menu, QColor::fromRgba(pronto ? corAurora : textoApagado), 14);
+      QWidget* p = icones::iconeDe(pronto ? Gx::check : Gx::menu, QColor::fromRgba(pronto ? tema::cores::acento : textoApagado), 14);
       p->setObjectName(pronto ? QStringLiteral("sala-pronto-sim") : QStringLiteral("sala-pronto-nao"));
       marcas->addWidget(p);
       marcas->addStretch(1);
@@ -425,7 +425,7 @@ QWidget* TelaSala::_naSala() {
   for (const Json& m : _membros())
     if (textoServidor(m, "tipo") == QLatin1String("espectador")) ++espectadores;
   auto* link = new ToqueVorane(texto(tx.t(QStringLiteral("sala_observadores")) + QStringLiteral(" (") + QString::number(espectadores) + QStringLiteral(")"),
-                                     tema::corpoEstilo(13, {.cor = QColor::fromRgba(corAurora)})),
+                                     tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::acento)})),
                                {.aoTocar = [vivo] { if (vivo) semEsperar(vivo->_verObservadores()); }, .rotulo = tx.t(QStringLiteral("sala_observadores"))});
   link->setObjectName(QStringLiteral("sala-observadores"));
   v->addWidget(link, 0, Qt::AlignLeft);

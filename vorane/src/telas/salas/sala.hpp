@@ -25,8 +25,6 @@ class TelaSala final : public TelaJogarJunto {
 public:
   TelaSala(Jogo& jogo, partida::AbrirPartidaOnline abrirPartida, QWidget* pai = nullptr);
 
-  static constexpr QRgb corAurora = tema::cores::acento;
-  static constexpr QRgb corUmbra = tema::cores::rosa;
   // Players per team for a room mode: 3 for "ponte", "gelo" and "captura", else 5.
   static int tamanhoTime(const QString& modo);
   // The slot row's height for the available height.

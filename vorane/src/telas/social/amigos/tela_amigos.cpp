@@ -35,7 +35,7 @@ namespace amigos {
 
 namespace {
 
-constexpr QRgb verde = 0xFF58E08F;
+using tema::cores::verde;
 using tema::cores::acento;
 using tema::cores::ouro;
 using tema::cores::textoApagado;
