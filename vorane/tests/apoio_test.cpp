@@ -8,6 +8,7 @@
 
 #include "ui/kit/rolagem.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -151,10 +152,13 @@ struct Pagina {
 TEST(ConferenciaVisual, CadaRegraAchaSeuDefeito) {
   using apoio::Regra;
   {
-    Pagina p;  // texts that fit, an elided kit text, a kit scroll area: nothing to report
+    Pagina p;  // texts that fit, elided, set smaller and cut, scaled kit texts, a kit scroll area: nothing to report
     p.por<TextoVorane>({10, 10, 280, 40}, QStringLiteral("Every match is checked on the server"), tema::corpoEstilo(14));
     auto* elidido = p.por<TextoVorane>({10, 60, 120, 24}, QStringLiteral("A very long line that the kit elides on purpose"), tema::corpoEstilo(14));
     elidido->definirMaxLinhas(1);
+    p.por<TextoQueCabe>({135, 60, 75, 24}, QStringLiteral("A long line set smaller, then cut"), tema::corpoEstilo(14), AjusteTexto{});
+    p.por<TextoQueCabe>({215, 60, 75, 24}, QStringLiteral("A long line scaled down"), tema::tituloEstilo(14),
+                        AjusteTexto{.modo = AjusteTexto::escalar});
     auto* conteudo = new QWidget;
     conteudo->setMinimumHeight(600);
     auto* area = new RolagemVorane(conteudo, Qt::Vertical, &p.w);

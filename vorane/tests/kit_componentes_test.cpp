@@ -3,6 +3,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include "apoio/ambiente_api.hpp"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 using namespace std::chrono_literals;
@@ -283,4 +285,125 @@ TEST(KitComponentes, TextoJaponesQuebraSemPerderCaracteres) {
     junto += l;
   }
   EXPECT_EQ(junto, banner);
+}
+
+// ---- The one-line text that fits its width: as it is, set smaller, cut at its minimum or
+// scaled as drawn; the element fits again when its width, text or style change. ----
+
+namespace {
+
+const QString fraseQueCabe = QStringLiteral("Procurando partida agora");
+
+bool cortadaNaLinha(const tema::EstiloTexto& estilo, const QString& texto, double largura) {
+  const std::vector<QString> linhas = tema::diagramar(estilo, texto, largura, 1);
+  return linhas.size() == 1 && linhas.front() != texto && linhas.front().endsWith(QChar(0x2026));
+}
+
+// The rectangle of the pixels `pintar` covers on a transparent 400 x 60 picture.
+QRect tintaPintada(const std::function<void(QPainter&)>& pintar) {
+  QImage img(400, 60, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    pintar(p);
+  }
+  QRect r;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 40) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+}  // namespace
+
+TEST(KitTextoQueCabe, EstiloEEscalaPorLarguraEAjuste) {
+  // Letter spacing too, so that widths are not in proportion to the size.
+  const tema::EstiloTexto base = tema::tituloEstilo(20);
+  const double natural = tema::larguraTexto(base, fraseQueCabe);
+  struct Caso {
+    const char* nome;
+    double fracao;  // of the natural width
+    AjusteTexto ajuste;
+    double tamanho;  // expected size; 0: smaller than the style's, above the minimum
+    bool cortada;
+  };
+  const Caso casos[] = {
+      {"fits as it is", 1.0, {}, 20, false},
+      {"set smaller to fit", 0.8, {}, 0, false},
+      {"stops at 60 % and is cut", 0.4, {}, 12, true},
+      {"stops at its own minimum", 0.4, {.minimo = 15}, 15, true},
+      {"whole steps: the first that fits", 0.8, {.passo = 1}, 0, false},
+      {"only cut", 0.8, {.modo = AjusteTexto::elidir}, 20, true},
+      {"scaled as drawn: the style stays", 0.5, {.modo = AjusteTexto::escalar}, 20, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const double largura = std::ceil(natural * c.fracao);
+    const tema::EstiloTexto e = tema::estiloQueCabe(base, fraseQueCabe, largura, c.ajuste);
+    if (c.tamanho > 0) {
+      EXPECT_DOUBLE_EQ(e.tamanho, c.tamanho);
+    } else {
+      EXPECT_LT(e.tamanho, 20);
+      EXPECT_GT(e.tamanho, 20 * c.fracao - 1.5) << "no more than needed";
+      EXPECT_LE(tema::larguraTexto(e, fraseQueCabe), largura);
+    }
+    EXPECT_EQ(cortadaNaLinha(e, fraseQueCabe, largura), c.cortada);
+    EXPECT_NEAR(e.fonte.pointSizeF(), base.fonte.pointSizeF() * e.tamanho / 20, 1e-9) << "the font follows the size";
+    if (c.ajuste.passo > 0) {
+      EXPECT_DOUBLE_EQ(e.tamanho, std::round(e.tamanho));
+      EXPECT_GT(tema::larguraTexto(tema::comTamanho(base, e.tamanho + 1), fraseQueCabe), largura) << "a step larger does not fit";
+    }
+  }
+
+  // A font sized in pixels keeps whole pixels.
+  tema::EstiloTexto px = base;
+  px.fonte.setPixelSize(20);
+  EXPECT_EQ(tema::comTamanho(px, 11).fonte.pixelSize(), 11);
+
+  // Scaled as drawn: the whole line in the box, at its aligned side and vertical centre.
+  const tema::EstiloTexto estilo = tema::tituloEstilo(20, {.cor = Qt::white});
+  const QRectF caixa(100, 10, std::round(natural / 2), 40);
+  const AjusteTexto escalar{.modo = AjusteTexto::escalar};
+  EXPECT_NEAR(tema::escalaQueCabe(estilo, fraseQueCabe, caixa.size()), caixa.width() / natural, 1e-9);
+  EXPECT_DOUBLE_EQ(tema::escalaQueCabe(estilo, fraseQueCabe, {natural + 1, 40}), 1.0) << "never grown";
+  EXPECT_LT(tema::escalaQueCabe(estilo, fraseQueCabe, {natural + 1, 10}, true), 0.5) << "bounded by the height too";
+
+  for (const Qt::Alignment lado : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+    const QRect r =
+        tintaPintada([&](QPainter& p) { tema::desenharQueCabe(p, caixa, estilo, fraseQueCabe, lado | Qt::AlignVCenter, escalar); });
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_GE(r.left(), caixa.left() - 1.5);
+    EXPECT_LE(r.right(), caixa.right() + 1.5);
+    EXPECT_GT(r.width(), 0.9 * caixa.width()) << "the whole line, not cut";
+    EXPECT_NEAR(r.center().y(), caixa.center().y(), 3) << "on the box's vertical centre";
+  }
+}
+
+TEST(KitTextoQueCabe, ElementoAjustaComLarguraTextoEEstilo) {
+  const tema::EstiloTexto base = tema::tituloEstilo(15);
+  const double natural = tema::larguraTexto(base, fraseQueCabe);
+  TextoQueCabe t(fraseQueCabe, base);
+  t.setAttribute(Qt::WA_DontShowOnScreen);
+  t.show();
+  const auto cabe = [&] { return tema::larguraTexto(t.estilo(), t.texto()) <= t.width(); };
+
+  t.resize(static_cast<int>(std::ceil(natural)) + 2, 30);
+  EXPECT_DOUBLE_EQ(t.estilo().tamanho, 15);
+  t.resize(static_cast<int>(natural * 0.75), 30);
+  EXPECT_LT(t.estilo().tamanho, 15);
+  EXPECT_TRUE(cabe());
+  EXPECT_LT(t.heightForWidth(t.width()), std::ceil(base.alturaLinha())) << "a smaller line is shorter";
+  t.resize(static_cast<int>(std::ceil(natural)) + 2, 30);
+  EXPECT_DOUBLE_EQ(t.estilo().tamanho, 15) << "wider again: the style's size";
+
+  t.definirTexto(fraseQueCabe + QStringLiteral(" com todos"));
+  EXPECT_LT(t.estilo().tamanho, 15);
+  EXPECT_TRUE(cabe());
+  t.definirTexto(fraseQueCabe + fraseQueCabe + fraseQueCabe);
+  EXPECT_DOUBLE_EQ(t.estilo().tamanho, 9) << "60 % at most";
+
+  t.definirEstilo(tema::corpoEstilo(12, {.cor = Qt::red}));
+  EXPECT_DOUBLE_EQ(t.estiloBase().tamanho, 12);
+  EXPECT_EQ(t.estilo().cor, QColor(Qt::red));
+  EXPECT_LT(t.estilo().tamanho, 12) << "the new style is fitted too";
 }

@@ -3,6 +3,7 @@
 #include "src/conta_jogo/tema_conta.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,15 +30,8 @@ constexpr double recuoLateral = 16;
 
 constexpr double recuoEstreito = 8;
 
-// `estilo` at `fator` of its size, its font included (the kit's fonts are sized in points).
-tema::EstiloTexto escalado(tema::EstiloTexto estilo, double fator) {
-  estilo.tamanho *= fator;
-  if (estilo.fonte.pixelSize() > 0)
-    estilo.fonte.setPixelSize(std::max(1, static_cast<int>(std::lround(estilo.fonte.pixelSize() * fator))));
-  else
-    estilo.fonte.setPointSizeF(std::max(0.75, estilo.fonte.pointSizeF() * fator));
-  return estilo;
-}
+// `estilo` at `fator` of its size, its font included.
+tema::EstiloTexto escalado(const tema::EstiloTexto& estilo, double fator) { return tema::comTamanho(estilo, estilo.tamanho * fator); }
 
 // Whether `linhas` hold the whole of `texto`, broken only where a line may break: at spaces, or
 // next to a character that is not a Latin letter or digit (CJK text breaks between characters).
@@ -366,18 +360,9 @@ void ChipConta::paintEvent(QPaintEvent*) {
   if (_metodo) MarcaProvedor::pintar(p, marca, *_metodo, std::nullopt, t.suave);
   else icones::desenhar(p, Gx::perfil, marca, _cor);
   // A chip narrower than its label shrinks the label (to no less than 80 %) before cutting it.
-  tema::EstiloTexto estilo = t.estilo(11, _cor, 700);
-  const double espaco = std::max(1, width() - 30);
-  const double natural = tema::larguraTexto(estilo, _rotulo);
-  // The font's sizes are not continuous: the factor comes down until the label really fits.
-  if (natural > espaco + 0.5) {
-    const tema::EstiloTexto base = estilo;
-    for (double fator = std::max(0.8, espaco / natural);; fator = std::max(0.8, fator - 0.02)) {
-      estilo = escalado(base, fator);
-      if (fator <= 0.8 || tema::larguraTexto(estilo, _rotulo) <= espaco + 0.5) break;
-    }
-  }
-  tema::desenharTexto(p, QRectF(25, 0, espaco, height()), estilo, _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
+  const tema::EstiloTexto estilo = t.estilo(11, _cor, 700);
+  tema::desenharQueCabe(p, QRectF(25, 0, std::max(1, width() - 30), height()), estilo, _rotulo, Qt::AlignLeft | Qt::AlignVCenter,
+                        {.minimo = 0.8 * estilo.tamanho});
 }
 
 // ---- AvatarConta ----

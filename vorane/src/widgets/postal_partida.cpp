@@ -15,6 +15,7 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -84,16 +85,7 @@ void doPerfil(DadosPostal& d, const Jogo& jogo) {
 
 // One line of text drawn centred vertically, scaled down to fit its box.
 void desenharLinha(QPainter& p, const QRectF& caixa, const tema::EstiloTexto& estilo, const QString& t, Qt::Alignment h) {
-  const double w = tema::larguraTexto(estilo, t);
-  const double f = std::min(1.0, caixa.width() / std::max(1.0, w));
-  p.save();
-  const double x = h & Qt::AlignHCenter ? caixa.center().x() : caixa.left();
-  p.translate(x, caixa.center().y());
-  p.scale(f, f);
-  const QRectF r = h & Qt::AlignHCenter ? QRectF(-w / 2 - 1, -estilo.alturaLinha() / 2, w + 2, estilo.alturaLinha())
-                                        : QRectF(0, -estilo.alturaLinha() / 2, w + 2, estilo.alturaLinha());
-  tema::desenharTexto(p, r, estilo, t, h | Qt::AlignVCenter, 1);
-  p.restore();
+  tema::desenharQueCabe(p, caixa, estilo, t, h | Qt::AlignVCenter, {.modo = AjusteTexto::escalar});
 }
 
 // The card's drawn layers (bands, result, hero, mode line, bottom bar, code box, line).

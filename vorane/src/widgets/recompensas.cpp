@@ -143,6 +143,9 @@ IconeRecompensa::IconeRecompensa(Json recompensa_, double tamanho_, QWidget* pai
 namespace {
 using tema::cores::campo;
 constexpr double raioChip = 6;
+
+// The chip's label: bold, in the light text colour (the font of `ChipRecompensa::fonte`).
+tema::EstiloTexto estiloRotuloChip(double tamanho) { return tema::corpoEstilo(tamanho, {.peso = 700}); }
 }  // namespace
 
 ChipRecompensa::ChipRecompensa(Json recompensa, double tamanhoIcone, bool compacto, QWidget* pai)
@@ -190,10 +193,14 @@ QSize ChipRecompensa::minimumSizeHint() const {
   return {recuoH() * 2 + _icone->width() + espacoIcone + 12, s.height()};
 }
 
+QRectF ChipRecompensa::caixaRotulo() const {
+  const double x = recuoH() + _icone->width() + espacoIcone;
+  return {x, 0, std::max(0.0, width() - x - recuoH()), static_cast<double>(height())};
+}
+
 QString ChipRecompensa::rotuloMostrado() const {
-  const QFontMetricsF fm(fonte());
-  const double livre = width() - recuoH() * 2 - _icone->width() - espacoIcone;
-  return fm.elidedText(_rotulo, Qt::ElideRight, std::max(0.0, livre));
+  const std::vector<QString> linhas = tema::diagramar(estiloRotuloChip(tamanhoTexto()), _rotulo, caixaRotulo().width(), 1);
+  return linhas.empty() ? QString() : linhas.front();
 }
 
 void ChipRecompensa::resizeEvent(QResizeEvent*) {
@@ -207,10 +214,7 @@ void ChipRecompensa::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
   p.setBrush(tema::cor(campo, 0.9));
   p.drawRoundedRect(caixa, raioChip, raioChip);
-  p.setFont(fonte());
-  p.setPen(QColor::fromRgba(tema::cores::textoClaro));
-  const double x = recuoH() + _icone->width() + espacoIcone;
-  p.drawText(QRectF(x, 0, width() - x - recuoH() + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, rotuloMostrado());
+  tema::desenharTexto(p, caixaRotulo(), estiloRotuloChip(tamanhoTexto()), _rotulo, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }
 
 // ---- The list ----

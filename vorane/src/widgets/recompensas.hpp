@@ -84,6 +84,8 @@ protected:
 
 private:
   QFont fonte() const;
+  // Where the label is drawn, right of the icon.
+  QRectF caixaRotulo() const;
   void _nomear();
   // The label's advance and the font's height, measured once per label and text scale (size
   // hints are asked for many times per layout pass).

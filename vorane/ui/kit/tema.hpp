@@ -258,18 +258,20 @@ private:
 };
 
 // A text element: plain text in one style, wrapped to its width (at most `maxLinhas`, 0 for no
-// limit, with "…" on the last line).
+// limit, with "…" on the last line). One line that fits its width by a smaller size or a scale:
+// `TextoQueCabe` (ui/kit/texto_que_cabe.hpp).
 class TextoVorane : public QWidget {
   Q_OBJECT
 public:
   TextoVorane(QString texto, tema::EstiloTexto estilo, QWidget* pai = nullptr);
 
-  void definirTexto(const QString& texto);
-  void definirEstilo(const tema::EstiloTexto& estilo);
+  virtual void definirTexto(const QString& texto);
+  virtual void definirEstilo(const tema::EstiloTexto& estilo);
   void definirMaxLinhas(int maxLinhas);
   void definirAlinhamento(Qt::Alignment alinhamento);
   const QString& texto() const { return _texto; }
   const tema::EstiloTexto& estilo() const { return _estilo; }
+  Qt::Alignment alinhamento() const { return _alinhamento; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

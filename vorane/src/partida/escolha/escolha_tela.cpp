@@ -17,6 +17,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
@@ -127,8 +128,8 @@ protected:
     const QRectF bloco(esquerda, 0, std::max(1.0, direita - esquerda - 8), height());
     auto estTitulo = tema::tituloEstilo(19, {.cor = QColor::fromRgba(tema::cores::textoClaro), .espaco = 2});
     estTitulo.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    const double tw = tema::larguraTexto(estTitulo, topo.titulo);
-    if (tw > bloco.width() && tw > 0) estTitulo.fonte.setPixelSize(std::max(6, static_cast<int>(19 * bloco.width() / tw)));
+    // A whole pixel smaller at a time (to 6) until the title fits.
+    estTitulo = tema::estiloQueCabe(estTitulo, topo.titulo, bloco.width(), {.minimo = 6, .passo = 1});
     const auto estSub = tema::corpoEstilo(12, {.cor = topo.cor, .peso = 800});
     if (topo.subtitulo) {
       tema::desenharTexto(p, QRectF(bloco.x(), 0, bloco.width(), 24), estTitulo, topo.titulo,

@@ -9,6 +9,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -564,16 +565,10 @@ void AreaGrade::paintEvent(QPaintEvent* ev) {
       const bool banido = e == EstadoTile::banido;
       icones::desenhar(p, banido ? Gx::fechar : Gx::cadeado, QRectF(faixa.x() + 2, faixa.y() + 2, 16, 16),
                        QColor::fromRgba(banido ? tema::cores::erro : tema::cores::textoClaro));
-      auto estilo = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 700});
-      const QString s = rotuloEstado(e, t);
-      const double largura = faixa.width() - 22;
-      const double tw = tema::larguraTexto(estilo, s);
-      if (tw > largura && tw > 0) {
-        estilo.tamanho = 11 * largura / tw;
-        estilo.fonte.setPixelSize(std::max(5, static_cast<int>(estilo.tamanho)));
-      }
-      tema::desenharTexto(p, QRectF(faixa.x() + 20, faixa.y(), largura, faixa.height()), estilo, s,
-                          Qt::AlignLeft | Qt::AlignVCenter, 1);
+      // The state, a whole pixel smaller at a time (to 5) until it fits beside its glyph.
+      const auto estilo = tema::corpoEstilo(11, {.cor = QColor::fromRgba(tema::cores::textoClaro), .peso = 700});
+      tema::desenharQueCabe(p, QRectF(faixa.x() + 20, faixa.y(), faixa.width() - 22, faixa.height()), estilo, rotuloEstado(e, t),
+                            Qt::AlignLeft | Qt::AlignVCenter, {.minimo = 5, .passo = 1});
     }
     if (foco) {
       p.setPen(QPen(QColor::fromRgba(tema::cores::ouro), 2.5));

@@ -52,11 +52,6 @@ private:
   std::function<void(QPainter&)> _pintar;
 };
 
-QString umaLinha(const tema::EstiloTexto& e, const QString& t, double w) {
-  const auto l = tema::diagramar(e, t, std::max(1.0, w), 1);
-  return l.empty() ? QString() : l.front();
-}
-
 }  // namespace
 
 CarregamentoTela::CarregamentoTela(Json roster_, int slot_, QString arena_, std::optional<QString> tema_,
@@ -186,7 +181,7 @@ void CarregamentoTela::pintar(QPainter& p) {
   auto estArena = tema::tituloEstilo(20, {.cor = QColor::fromRgba(tema::cores::ouro), .espaco = 3});
   estArena.fonte.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   tema::desenharTexto(p, QRectF(x, area.y(), 3 * unidade, alturaCab), estArena,
-                      umaLinha(estArena, escolha::em(def.nome, lingua).toUpper(), 3 * unidade), Qt::AlignLeft | Qt::AlignVCenter, 1);
+                      escolha::em(def.nome, lingua).toUpper(), Qt::AlignLeft | Qt::AlignVCenter, 1);
   x += 3 * unidade + 6;
   {
     const QString nome = nomeTema();
@@ -208,13 +203,12 @@ void CarregamentoTela::pintar(QPainter& p) {
     p.rotate(0.785 * 180 / M_PI);
     p.fillRect(QRectF(-4, -4, 8, 8), cor);
     p.restore();
-    tema::desenharTexto(p, caixa.adjusted(22, 0, -6, 0), est, umaLinha(est, nome, caixa.width() - 28),
-                        Qt::AlignLeft | Qt::AlignVCenter, 1);
+    tema::desenharTexto(p, caixa.adjusted(22, 0, -6, 0), est, nome, Qt::AlignLeft | Qt::AlignVCenter, 1);
   }
   x += 2 * unidade + unidade;
   const auto estCarregando = tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)});
-  tema::desenharTexto(p, QRectF(x, area.y(), 2 * unidade, alturaCab), estCarregando,
-                      umaLinha(estCarregando, tp.carregando(), 2 * unidade), Qt::AlignRight | Qt::AlignVCenter, 1);
+  tema::desenharTexto(p, QRectF(x, area.y(), 2 * unidade, alturaCab), estCarregando, tp.carregando(),
+                      Qt::AlignRight | Qt::AlignVCenter, 1);
   {
     const QRectF trilha(area.right() - barra, area.y() + alturaCab / 2 - 3, barra, 6);
     p.fillRect(trilha, QColor::fromRgba(tema::cores::painelEscuro));
@@ -241,8 +235,7 @@ void CarregamentoTela::pintar(QPainter& p) {
   pintarFila(p, filaDeles, fila(1 - meu));
   const auto estDica = tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoClaro)});
   const QString linha = tp.dicaTitulo() + QStringLiteral(": ") + dica();
-  tema::desenharTexto(p, QRectF(area.x(), area.bottom() - alturaDica, area.width(), alturaDica), estDica,
-                      umaLinha(estDica, linha, area.width()), Qt::AlignCenter, 1);
+  tema::desenharTexto(p, QRectF(area.x(), area.bottom() - alturaDica, area.width(), alturaDica), estDica, linha, Qt::AlignCenter, 1);
 }
 
 void CarregamentoTela::pintarFila(QPainter& p, const QRectF& r, const Fila& f) {
@@ -320,11 +313,10 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Carta& c)
     if (escolha::inteiro(m, "slot") == c.slot) centelha = escolha::idSeguro(m, "spell");
   const QImage iconeCentelha = centelha ? imagem(ArtePartida::iconeCentelha(*centelha)) : QImage();
   const double wNome = bloco.right() - x - (iconeCentelha.isNull() ? 0 : 22);
-  tema::desenharTexto(p, QRectF(x, linhaY, wNome, 18), estJog, umaLinha(estJog, c.nome, wNome), Qt::AlignLeft | Qt::AlignVCenter, 1);
+  tema::desenharTexto(p, QRectF(x, linhaY, wNome, 18), estJog, c.nome, Qt::AlignLeft | Qt::AlignVCenter, 1);
   if (!iconeCentelha.isNull()) p.drawImage(QRectF(bloco.right() - 18, linhaY, 18, 18), iconeCentelha);
   const auto estHeroi = tema::tituloEstilo(std::min(16.0, r.height() * 0.09), {.cor = Qt::white});
   const QString nomeHeroi = herois::heroiExiste(hid) ? escolha::em(h.nome, lingua) : c.heroi;
-  tema::desenharTexto(p, QRectF(bloco.x(), linhaY - 22, bloco.width(), 22), estHeroi,
-                      umaLinha(estHeroi, nomeHeroi, bloco.width()), Qt::AlignLeft | Qt::AlignBottom, 1);
+  tema::desenharTexto(p, QRectF(bloco.x(), linhaY - 22, bloco.width(), 22), estHeroi, nomeHeroi, Qt::AlignLeft | Qt::AlignBottom, 1);
   p.restore();
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -114,42 +115,6 @@ namespace {
 // The chips' text style: title 14, weight 700, spacing 0.45 (line height 1.12).
 tema::EstiloTexto estiloChip(const QColor& cor) { return tema::tituloEstilo(14, {.cor = cor}); }
 
-// A chip's label: upper case, centred with 8 of padding on each side, scaled down to fit.
-class RotuloChip : public QWidget {
-public:
-  explicit RotuloChip(QString texto, QWidget* pai = nullptr) : QWidget(pai), _texto(std::move(texto)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  void definirCor(const QColor& cor) {
-    if (cor == _cor) return;
-    _cor = cor;
-    update();
-  }
-  const QString& texto() const { return _texto; }
-  double escala() const {
-    const double natural = tema::larguraTexto(estiloChip(_cor), _texto);
-    const double espaco = std::max(0.0, width() - 16.0);
-    return natural <= espaco || natural <= 0 ? 1.0 : espaco / natural;
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const tema::EstiloTexto estilo = estiloChip(_cor);
-    const double k = escala();
-    const QRectF caixa = QRectF(rect()).adjusted(8, 0, -8, 0);
-    p.translate(caixa.center());
-    p.scale(k, k);
-    const double largura = tema::larguraTexto(estilo, _texto) + 2;
-    const QRectF centrada(-largura / 2, -estilo.alturaLinha() / 2, largura, estilo.alturaLinha());
-    tema::desenharTexto(p, centrada, estilo, _texto, Qt::AlignCenter, 1);
-  }
-
-private:
-  QString _texto;
-  QColor _cor = QColor::fromRgba(cores::textoApagado);
-};
-
 constexpr int alturaChip = 44;
 constexpr int espacoChips = 6;
 
@@ -165,8 +130,11 @@ void GrupoOpcoesBase::montar(const std::vector<QString>& rotulos, std::function<
   _rotulos.clear();
   for (const QString& r : rotulos) _rotulos.push_back(r.toUpper());
   for (std::size_t i = 0; i < rotulos.size(); ++i) {
-    auto* rotulo = new RotuloChip(_rotulos[i]);
-    auto* placa = new PainelVorane(rotulo, {.recuo = {0, 0, 0, 0}, .chanfro = 8, .opacidade = 0.88});
+    // The label in upper case, centred with 8 of padding on each side, scaled down to fit.
+    auto* rotulo = new TextoQueCabe(_rotulos[i], estiloChip(QColor::fromRgba(cores::textoApagado)), {.modo = AjusteTexto::escalar});
+    rotulo->definirAlinhamento(Qt::AlignCenter);
+    rotulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* placa = new PainelVorane(rotulo, {.recuo = {8, 0, 8, 0}, .chanfro = 8, .opacidade = 0.88});
     placa->setAttribute(Qt::WA_TransparentForMouseEvents);
     const int indice = static_cast<int>(i);
     auto* chip = new ToqueVorane(placa, {.aoTocar = [aoTocar, indice] { aoTocar(indice); }, .rotulo = rotulos[i], .selecionado = false}, this);
@@ -189,7 +157,7 @@ void GrupoOpcoesBase::marcar(int i) {
     pp.cor = QColor::fromRgba(sel ? cores::acentoEscuro : cores::superficie);
     pp.borda = sel ? QColor::fromRgba(cores::acento) : tema::cor(cores::borda, 0.6);
     placa->definir(pp);
-    static_cast<RotuloChip*>(placa->filho())->definirCor(QColor::fromRgba(sel ? cores::branco : cores::textoApagado));
+    static_cast<TextoQueCabe*>(placa->filho())->definirEstilo(estiloChip(QColor::fromRgba(sel ? cores::branco : cores::textoApagado)));
   }
 }
 
@@ -207,7 +175,7 @@ double GrupoOpcoesBase::larguraChip() const {
 
 double GrupoOpcoesBase::escalaRotulo(int i) const {
   if (i < 0 || i >= static_cast<int>(_chips.size())) return 1;
-  return static_cast<RotuloChip*>(static_cast<PainelVorane*>(_chips[static_cast<std::size_t>(i)]->filho())->filho())->escala();
+  return static_cast<TextoQueCabe*>(static_cast<PainelVorane*>(_chips[static_cast<std::size_t>(i)]->filho())->filho())->escala();
 }
 
 QString GrupoOpcoesBase::textoChip(int i) const {
@@ -321,11 +289,9 @@ public:
     linha->setSpacing(6);
     _icone = new IconeVorane({.glifo = glifo, .tamanho = 16});
     _icone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // 150 − 12 − 16 − 6 − 4: the room for the label; a longer one is set a point smaller first.
-    if (tema::larguraTexto(estilo(false), rotulo) > 112) _tamanho = 11.5;
-    _texto = new TextoVorane(rotulo, estilo(false));
+    // 150 − 12 − 16 − 6 − 4 = 112 for the label: a longer one is set a point smaller first.
+    _texto = new TextoQueCabe(rotulo, estilo(false), {.minimo = 11.5, .passo = 1});
     _texto->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _texto->definirMaxLinhas(1);
     linha->addWidget(_icone, 0, Qt::AlignVCenter);
     linha->addWidget(_texto, 1, Qt::AlignVCenter);
     atualizarAtivo();
@@ -365,12 +331,11 @@ protected:
 
 private:
   tema::EstiloTexto estilo(bool selecionada) const {
-    return tema::corpoEstilo(_tamanho, {.cor = QColor::fromRgba(selecionada ? cores::branco : cores::textoApagado), .peso = 800});
+    return tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(selecionada ? cores::branco : cores::textoApagado), .peso = 800});
   }
-  double _tamanho = 12.5;
   std::function<void()> _aoTocar;
   IconeVorane* _icone;
-  TextoVorane* _texto;
+  TextoQueCabe* _texto;
   bool _selecionada = false;
 };
 

@@ -1,5 +1,4 @@
 // The collection screen's emotes tab.
-#include "src/widgets/texto_que_cabe.hpp"
 #include "src/telas/colecao/colecao.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
@@ -16,6 +15,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -226,7 +226,8 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
       const QString s = naDaRoda ? tx.t(QStringLiteral("cos_na_roda"))
                         : colecao::verdadeiro(e, "gratis") ? tx.t(QStringLiteral("cos_gratis"))
                                                            : tx.t(QStringLiteral("possui"));
-      auto* t = new TextoVorane(s, estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verde), .peso = 700}), s, larguraCartao - 12, 9));
+      const auto estilo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(naDaRoda ? acento : verde), .peso = 700});
+      auto* t = new TextoVorane(s, tema::estiloQueCabe(estilo, s, larguraCartao - 12, {.minimo = 9, .passo = 0.5}));
       t->definirMaxLinhas(1);
       t->definirAlinhamento(Qt::AlignHCenter | Qt::AlignTop);
       status = t;

@@ -18,6 +18,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -43,38 +44,21 @@ QString comN(const Textos& tx, const char* chave, int n) {
   return tx.t(QString::fromLatin1(chave), v);
 }
 
-// The hero's name in upper case in the title style, shrunk to fit its width, with a shadow.
-class NomeHeroi final : public QWidget {
-public:
-  explicit NomeHeroi(QString texto) : _texto(std::move(texto)) {
-    setObjectName(QStringLiteral("nome-heroi"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* sombra = new QGraphicsDropShadowEffect(this);
-    sombra->setBlurRadius(8);
-    sombra->setOffset(0, 0);
-    sombra->setColor(Qt::black);
-    setGraphicsEffect(sombra);
-    setAccessibleName(_texto);
-    setFixedHeight(static_cast<int>(std::ceil(estilo().alturaLinha())) + 2);
-  }
-  const QString& texto() const { return _texto; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const tema::EstiloTexto e = estilo();
-    const double largura = std::max(1.0, tema::larguraTexto(e, _texto));
-    const double escala = std::min(1.0, width() / largura);
-    p.translate(0, (height() - e.alturaLinha() * escala) / 2);
-    p.scale(escala, escala);
-    tema::desenharTexto(p, QRectF(0, 0, largura + 2, e.alturaLinha()), e, _texto, Qt::AlignLeft | Qt::AlignTop, 1);
-  }
-
-private:
-  static tema::EstiloTexto estilo() { return tema::tituloEstilo(26, {.espaco = 2}); }
-  QString _texto;
-};
+// The hero's name in upper case in the title style, scaled down to fit its width, with a shadow.
+TextoQueCabe* rotuloNomeHeroi(const QString& texto) {
+  const tema::EstiloTexto estilo = tema::tituloEstilo(26, {.espaco = 2});
+  auto* nome = new TextoQueCabe(texto, estilo, {.modo = AjusteTexto::escalar});
+  nome->setObjectName(QStringLiteral("nome-heroi"));
+  nome->setAttribute(Qt::WA_TransparentForMouseEvents);
+  nome->definirAlinhamento(Qt::AlignLeft | Qt::AlignVCenter);
+  auto* sombra = new QGraphicsDropShadowEffect(nome);
+  sombra->setBlurRadius(8);
+  sombra->setOffset(0, 0);
+  sombra->setColor(Qt::black);
+  nome->setGraphicsEffect(sombra);
+  nome->setFixedHeight(static_cast<int>(std::ceil(estilo.alturaLinha())) + 2);
+  return nome;
+}
 
 // The portrait column: the faded portrait filling it, the role and name row over its bottom edge.
 class ColunaRetrato final : public QWidget {
@@ -414,7 +398,7 @@ QWidget* TelaLoadouts::_colunaRetrato(const Textos& tx) {
   lr->setContentsMargins(0, 0, 0, 0);
   lr->setSpacing(8);
   lr->addWidget(new IconePapel(d.papel, 24, icone_papel::corDoPapel(d.papel)), 0, Qt::AlignVCenter);
-  lr->addWidget(new NomeHeroi(escolha::em(d.nome, tx.idioma()).toUpper()), 1, Qt::AlignVCenter);
+  lr->addWidget(rotuloNomeHeroi(escolha::em(d.nome, tx.idioma()).toUpper()), 1, Qt::AlignVCenter);
   auto* coluna = new ColunaRetrato(imagem, rotulo);
   coluna->setObjectName(QStringLiteral("coluna-retrato"));
   coluna->setFixedWidth(_larguraRetrato());

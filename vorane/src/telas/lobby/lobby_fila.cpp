@@ -13,9 +13,9 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 #include "src/telas/tatica/arena_tatica.hpp"
 #include "src/widgets/aceitar_partida.hpp"
-#include "src/widgets/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -267,7 +267,6 @@ void PainelProcurando::atualizar() {
   const Textos tx(_jogo.lingua);
   _titulo->definirTexto(titulo().toUpper());
   _linha->definirTexto(linha());
-  for (TextoVorane* t : {_titulo, _linha}) static_cast<TextoQueCabe*>(t)->ajustar();
   Fila* f = &_fila;
   std::function<void()> sair;
   if (_fila.estado != EstadoFila::pronta) sair = [f] { semEsperar(f->sair()); };

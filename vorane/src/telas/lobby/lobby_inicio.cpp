@@ -21,6 +21,7 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -121,44 +122,6 @@ protected:
 
 private:
   lobby_detalhe::CamadaGuardada _camada;
-};
-
-// The hero name in the large title style, shrunk until it fits one line.
-class NomeAjustado final : public QWidget {
-public:
-  NomeAjustado(QString texto, QWidget* pai = nullptr) : QWidget(pai), _texto(std::move(texto)) { setMinimumHeight(20); }
-  QSize sizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 400)}; }
-  bool hasHeightForWidth() const override { return true; }
-  // As tall as the ink of this name needs at the size that fits `largura`: Japanese glyphs of
-  // the fallback face rise above the Latin face's line.
-  int heightForWidth(int largura) const override {
-    const QFontMetricsF m(tema::fonte(tamanho(largura), 900));
-    const QRectF tinta = m.tightBoundingRect(_texto);
-    const double acima = std::max(m.ascent(), -tinta.top());
-    const double abaixo = std::max(m.descent(), tinta.bottom());
-    return static_cast<int>(std::ceil(acima + abaixo)) + 2;
-  }
-  double tamanho(int largura) const {
-    double t = 46;
-    while (t > 16) {
-      QFontMetricsF m(tema::fonte(t, 900));
-      if (m.horizontalAdvance(_texto) <= largura) break;
-      t -= 1;
-    }
-    return t;
-  }
-
-protected:
-  void resizeEvent(QResizeEvent*) override { updateGeometry(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(tema::fonte(tamanho(width()), 900));
-    p.setPen(QColor::fromRgba(tema::cores::textoClaro));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, _texto);
-  }
-
-private:
-  QString _texto;
 };
 
 }  // namespace
@@ -412,7 +375,12 @@ void InicioPc::construirBanner() {
   tb->setContentsMargins(0, 0, 0, 0);
   tb->setSpacing(4);
   tb->addWidget(new TextoVorane(_papel, tema::tituloEstilo(12, {.cor = QColor::fromRgba(tema::cores::acento), .espaco = 2.4})));
-  tb->addWidget(new NomeAjustado(_nome));
+  // The hero's name in the large title style, a size smaller at a time until it fits one line;
+  // as tall as its ink (Japanese glyphs of the fallback face rise above the Latin face's line).
+  auto* nome = new TextoQueCabe(_nome, tema::corpoEstilo(46, {.peso = 900}), {.minimo = 16, .passo = 1});
+  nome->definirAlturaDaTinta(true);
+  nome->definirAlinhamento(Qt::AlignLeft | Qt::AlignBottom);
+  tb->addWidget(nome);
   auto* titulo = new TextoVorane(_titulo, tema::corpoEstilo(15, {.cor = QColor::fromRgba(0xFFC9D8E6)}));
   titulo->definirMaxLinhas(2);
   tb->addWidget(titulo);

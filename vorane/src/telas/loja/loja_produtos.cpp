@@ -15,6 +15,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QEasingCurve>
 #include <QHash>
@@ -139,15 +140,9 @@ QScrollArea* rolagem(QWidget* conteudo, bool horizontal) {
   return area;
 }
 
-// A one-line text shrunk until it fits `largura`.
-TextoVorane* linhaAjustada(const QString& texto, tema::EstiloTexto estilo, double largura) {
-  const double w = tema::larguraTexto(estilo, texto);
-  if (w > largura && w > 0) {
-    const double novo = std::max(7.0, estilo.tamanho * largura / w);
-    estilo.fonte.setPixelSize(std::max(1, static_cast<int>(std::floor(novo * estilo.fonte.pixelSize() / estilo.tamanho))));
-    estilo.tamanho = novo;
-  }
-  auto* t = new TextoVorane(texto, estilo);
+// A one-line text set smaller (to 7 at least) until it fits `largura`.
+TextoVorane* linhaAjustada(const QString& texto, const tema::EstiloTexto& estilo, double largura) {
+  auto* t = new TextoVorane(texto, tema::estiloQueCabe(estilo, texto, largura, {.minimo = 7}));
   t->definirMaxLinhas(1);
   return t;
 }

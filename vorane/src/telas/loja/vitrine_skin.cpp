@@ -8,11 +8,11 @@
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/previa_skin.hpp"
-#include "src/widgets/texto_que_cabe.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -161,14 +161,16 @@ CartaoSkin::CartaoSkin(QString skin_, QString heroi_, QString raridade_, bool po
     double y = r.height() - 60 - (notaAbaixo ? kLinhaNota : 0);
     tema::desenharTexto(p, QRectF(x, y, w, 14), tema::tituloEstilo(10, {.cor = corR, .espaco = 1}), textoRaridade(), Qt::AlignLeft | Qt::AlignTop, 1);
     y += 15;
-    tema::desenharTexto(p, QRectF(x, y, w, 20), estiloQueCabe(tema::corpoEstilo(14, {.peso = 800}), nome(), w, 10), nome(), Qt::AlignLeft | Qt::AlignTop, 1);
+    // The name and the state line are set smaller, to 10 at least, before they are cut.
+    constexpr AjusteTexto reduzir{.minimo = 10, .passo = 0.5};
+    tema::desenharQueCabe(p, QRectF(x, y, w, 20), tema::corpoEstilo(14, {.peso = 800}), nome(), Qt::AlignLeft | Qt::AlignTop, reduzir);
     y += 21;
     if (possui) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(verde), .peso = 700}), textoEstado(), w, 10),
-                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      const auto estilo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(verde), .peso = 700});
+      tema::desenharQueCabe(p, QRectF(x, y, w, 16), estilo, textoEstado(), Qt::AlignLeft | Qt::AlignTop, reduzir);
     } else if (!preco) {
-      tema::desenharTexto(p, QRectF(x, y, w, 16), estiloQueCabe(tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}), textoEstado(), w, 10),
-                          textoEstado(), Qt::AlignLeft | Qt::AlignTop, 1);
+      const auto estilo = tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)});
+      tema::desenharQueCabe(p, QRectF(x, y, w, 16), estilo, textoEstado(), Qt::AlignLeft | Qt::AlignTop, reduzir);
     } else {
       // The prisms icon is a child at (x, y); the price follows it.
       const auto estilo = tema::corpoEstilo(12, {.cor = tema::cor(tema::cores::roxoClaro), .peso = 700});

@@ -12,13 +12,13 @@
 #include "src/navegacao/nav.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
-#include "src/widgets/texto_que_cabe.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/realce.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -371,9 +371,8 @@ void Celula::paintEvent(QPaintEvent*) {
     // The label keeps 5 px from the cell's sides: a long word is drawn smaller rather than
     // touching the border.
     const QString rotulo = tx.t(QStringLiteral("coletar")).toUpper();
-    const double livre = faixa.width() - 10;
-    const auto estilo = estiloQueCabe(tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)}), rotulo, livre, 8);
-    tema::desenharTexto(p, faixa.adjusted(5, 0, -5, 0), estilo, rotulo, Qt::AlignCenter, 1);
+    const auto estilo = tema::tituloEstilo(12, {.cor = QColor::fromRgba(ouro)});
+    tema::desenharQueCabe(p, faixa.adjusted(5, 0, -5, 0), estilo, rotulo, Qt::AlignCenter, {.minimo = 8, .passo = 0.5});
   }
   if (focoDeTeclado()) desenharFoco(p, tema::caminhoChanfro(placa, 12));
 }

@@ -25,6 +25,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -137,11 +138,7 @@ private:
       const TextoSobre& d = *_dono;
       const double x = d._lados + d._recuo;
       const QRectF caixa = QRectF(rect()).adjusted(x, d._recuo, -x, -d._recuo);
-      const double w = tema::larguraTexto(d._estilo, d._texto), h = d._estilo.alturaLinha();
-      const double f = std::min({1.0, caixa.width() / std::max(1.0, w), caixa.height() / std::max(1.0, h)});
-      p.translate(caixa.center());
-      p.scale(f, f);
-      tema::desenharTexto(p, QRectF(-w / 2 - 1, -h / 2, w + 2, h), d._estilo, d._texto, Qt::AlignCenter, 1);
+      tema::desenharQueCabe(p, caixa, d._estilo, d._texto, Qt::AlignCenter, {.modo = AjusteTexto::escalar, .naAltura = true});
     }
 
   private:

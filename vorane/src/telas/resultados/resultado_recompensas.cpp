@@ -14,6 +14,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/realce.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -137,16 +138,8 @@ void _Faixa::paintEvent(QPaintEvent*) {
   p.setBrush(tema::comOpacidade(QColor::fromRgba(tema::cores::fundo), 0.92));
   p.drawRoundedRect(r, 14, 14);
   // One line, scaled down to fit.
-  auto estilo = tema::tituloEstilo(26, {.cor = _cor, .espaco = 5});
-  const double largura = tema::larguraTexto(estilo, _texto);
-  const double livre = std::max(1.0, r.width() - 20);
-  const double altLivre = std::max(1.0, r.height() - 4);
-  const double fator = std::min({1.0, livre / std::max(1.0, largura), altLivre / estilo.alturaLinha()});
-  p.translate(centro);
-  p.scale(fator, fator);
-  p.translate(-centro);
-  tema::desenharTexto(p, QRectF(centro.x() - largura / 2 - 2, centro.y() - estilo.alturaLinha() / 2, largura + 4, estilo.alturaLinha()),
-                      estilo, _texto, Qt::AlignCenter, 1);
+  tema::desenharQueCabe(p, r.adjusted(10, 2, -10, -2), tema::tituloEstilo(26, {.cor = _cor, .espaco = 5}), _texto, Qt::AlignCenter,
+                        {.modo = AjusteTexto::escalar, .naAltura = true});
 }
 
 // ---- _RecompensaAnimada ----

@@ -20,7 +20,6 @@
 #include "src/telas/lobby/modos.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/rotas.hpp"
-#include "src/widgets/texto_que_cabe.hpp"
 #include "src/telas/lobby/selecionar_modo.hpp"
 #include "src/widgets/aceitar_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
@@ -30,6 +29,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -1416,7 +1416,6 @@ void TelaSalaPartida::_atualizarBusca() {
   const QString tempo = f.estimadaS ? tx.t(QStringLiteral("sala200_tempo"), {{QStringLiteral("a"), decorrido}, {QStringLiteral("b"), Textos::duracao(*f.estimadaS)}})
                                     : decorrido;
   _tempoBusca->definirTexto(tempo);
-  for (TextoVorane* t : {_estadoBusca, _tempoBusca}) static_cast<TextoQueCabe*>(t)->ajustar();
   const bool membro = emGrupo() && !_lider();
   _cancelarBtn->setVisible(!membro);
   const bool cancelavel = f.estado != EstadoFila::aceitar && f.estado != EstadoFila::pronta;

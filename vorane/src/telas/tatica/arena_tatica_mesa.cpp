@@ -17,6 +17,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -118,17 +119,12 @@ QImage imagemArte(const QString& caminho, QWidget* pedinte) {
 // Draws `texto` centred in `caixa`, shrunk to fit its width.
 void textoAjustado(QPainter& p, const QRectF& caixa, const QString& texto, double tamanho, const QColor& cor) {
   if (texto.isEmpty() || caixa.width() <= 2) return;
-  tema::EstiloTexto e = tema::tituloEstilo(tamanho, {.cor = cor});
-  const double w = tema::larguraTexto(e, texto);
-  if (w > caixa.width() - 2) e = tema::tituloEstilo(std::max(4.0, tamanho * (caixa.width() - 2) / w), {.cor = cor});
-  p.save();
-  p.setFont(e.fonte);
+  const QRectF dentro = caixa.adjusted(1, 0, -1, 0);
+  constexpr AjusteTexto ajuste{.minimo = 4};
   // A dark shadow one pixel down-right keeps the numbers legible over the portrait.
-  p.setPen(tema::cor(tema::cores::preto, 190 / 255.0));
-  p.drawText(caixa.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, texto);
-  p.setPen(e.cor);
-  p.drawText(caixa, Qt::AlignCenter | Qt::TextSingleLine, texto);
-  p.restore();
+  const auto sombra = tema::tituloEstilo(tamanho, {.cor = tema::cor(tema::cores::preto, 190 / 255.0)});
+  tema::desenharQueCabe(p, dentro.translated(1, 1), sombra, texto, Qt::AlignCenter, ajuste);
+  tema::desenharQueCabe(p, dentro, tema::tituloEstilo(tamanho, {.cor = cor}), texto, Qt::AlignCenter, ajuste);
 }
 
 QString rotuloEstrelas(int n) { return QString(std::clamp(n, 0, 9), QChar(0x2605)); }

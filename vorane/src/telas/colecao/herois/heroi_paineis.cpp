@@ -19,6 +19,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -143,13 +144,9 @@ protected:
     // The label keeps its size while it fits; in a narrower button it is made smaller (never
     // cut) so the whole word stays on one line.
     const double livre = width() - 2 * margem - glifoLado - espaco - 4;
-    double tamanho = tamanhoRotulo;
-    for (int i = 0; i < 4 && livre > 0; ++i) {
-      const double largura = tema::larguraTexto(estilo(tamanho), _rotulo);
-      if (largura <= livre) break;
-      tamanho = std::max(tamanhoMinimo, tamanho * livre / largura - 0.05);
-    }
-    if (std::abs(tamanho - _texto->estilo().tamanho) > 0.01) _texto->definirEstilo(estilo(tamanho));
+    const tema::EstiloTexto base = estilo(tamanhoRotulo);
+    const tema::EstiloTexto cabe = livre > 0 ? tema::estiloQueCabe(base, _rotulo, livre, {.minimo = tamanhoMinimo}) : base;
+    if (std::abs(cabe.tamanho - _texto->estilo().tamanho) > 0.01) _texto->definirEstilo(cabe);
   }
 
 private:

@@ -5,7 +5,6 @@
 #include "src/estado/texto_servidor.hpp"
 #include "ui/kit/tema.hpp"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
 
@@ -84,7 +83,7 @@ void TagClube::_definirTexto(const QString& texto) {
 QSize TagClube::sizeHint() const {
   if (_texto.isEmpty()) return {0, 0};
   const tema::EstiloTexto e = estiloTag();
-  return {static_cast<int>(std::ceil(QFontMetricsF(e.fonte).horizontalAdvance(_texto))) + 1, static_cast<int>(std::ceil(e.alturaLinha()))};
+  return {static_cast<int>(std::ceil(tema::larguraTexto(e, _texto))) + 1, static_cast<int>(std::ceil(e.alturaLinha()))};
 }
 
 QSize TagClube::minimumSizeHint() const {
@@ -96,10 +95,6 @@ void TagClube::paintEvent(QPaintEvent*) {
   if (_texto.isEmpty()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const tema::EstiloTexto e = estiloTag();
-  p.setFont(e.fonte);
-  p.setPen(e.cor);
   // Plain text, one line, cut at the end with an ellipsis.
-  const QString linha = QFontMetricsF(e.fonte).elidedText(_texto, Qt::ElideRight, width());
-  p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, linha);
+  tema::desenharTexto(p, QRectF(rect()), estiloTag(), _texto, Qt::AlignLeft | Qt::AlignVCenter, 1);
 }

@@ -16,6 +16,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -39,25 +40,6 @@ using tema::cores::borda;
 using tema::cores::fundo;
 
 QString de(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// Draws one line of text shrunk (never grown) to fit the box's width.
-void desenharAjustado(QPainter& p, const QRectF& caixa, const tema::EstiloTexto& estilo, const QString& texto, Qt::Alignment alinhamento) {
-  const double largura = tema::larguraTexto(estilo, texto);
-  if (largura <= caixa.width() || largura <= 0) {
-    tema::desenharTexto(p, caixa, estilo, texto, alinhamento, 1);
-    return;
-  }
-  const double f = caixa.width() / largura;
-  p.save();
-  const double y = caixa.center().y();
-  double x = caixa.left();
-  if (alinhamento & Qt::AlignRight) x = caixa.right();
-  p.translate(x, y);
-  p.scale(f, f);
-  const QRectF r(alinhamento & Qt::AlignRight ? -largura : 0, -caixa.height() / 2 / f, largura + 1, caixa.height() / f);
-  tema::desenharTexto(p, r, estilo, texto, (alinhamento & ~Qt::AlignHorizontal_Mask) | (alinhamento & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft), 1);
-  p.restore();
-}
 
 // The fallback of a hero without portrait art. The portrait covers the hero block as a
 // background under the result and mode text, which begins at 0.44 of the block; the fallback
@@ -246,7 +228,9 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   // Middle column: K/D/A and gold, then six item slots.
   const auto estiloKda = tema::tituloEstilo(15);
   const double kdaLargura = tema::larguraTexto(estiloKda, _kda);
-  desenharAjustado(p, QRectF(x, meio - 3 - 20, std::max(0.0, fimMeio - x), 20), estiloKda, _kda, Qt::AlignLeft | Qt::AlignVCenter);
+  // K/D/A and the date are scaled down to fit (never grown).
+  tema::desenharQueCabe(p, QRectF(x, meio - 3 - 20, std::max(0.0, fimMeio - x), 20), estiloKda, _kda, Qt::AlignLeft | Qt::AlignVCenter,
+                        {.modo = AjusteTexto::escalar});
   tema::desenharTexto(p, QRectF(x + kdaLargura + 12 + 13 + 3, meio - 3 - 20, std::max(0.0, fimMeio - (x + kdaLargura + 28)), 20),
                       tema::corpoEstilo(12, {.cor = QColor::fromRgba(tema::cores::ouro), .peso = 700}), _ouro, Qt::AlignLeft | Qt::AlignVCenter, 1);
   for (std::size_t i = 0; i < 6; ++i) {
@@ -258,8 +242,8 @@ void LinhaHistorico::paintEvent(QPaintEvent*) {
   }
   // Right column: date, duration and honours.
   const double xd = width() - 4 - 40 - dir;
-  desenharAjustado(p, QRectF(xd, meio - 18, dir, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}), _data,
-                   Qt::AlignRight | Qt::AlignVCenter);
+  tema::desenharQueCabe(p, QRectF(xd, meio - 18, dir, 16), tema::corpoEstilo(12, {.cor = QColor::fromRgba(textoApagado)}), _data,
+                        Qt::AlignRight | Qt::AlignVCenter, {.modo = AjusteTexto::escalar});
   const auto estiloDur = tema::corpoEstilo(11);
   QString honras;
   double larguraHonras = 0;

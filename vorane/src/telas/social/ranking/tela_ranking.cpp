@@ -16,8 +16,8 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/kit/texto_que_cabe.hpp"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -40,38 +40,14 @@ using tema::cores::acento;
 using tema::cores::selecao;
 using tema::cores::superficie;
 
-// A one-line text: cut with an ellipsis (`reduzir` false) or scaled down to fit (true).
-class Rotulo final : public QWidget {
-public:
-  Rotulo(QString texto, tema::EstiloTexto estilo, bool reduzir, Qt::Alignment alinhamento, QWidget* pai = nullptr)
-      : QWidget(pai), _texto(std::move(texto)), _estilo(std::move(estilo)), _reduzir(reduzir), _alinhamento(alinhamento) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  QSize sizeHint() const override {
-    return {static_cast<int>(std::ceil(QFontMetricsF(_estilo.fonte).horizontalAdvance(_texto))) + 2, static_cast<int>(std::ceil(_estilo.alturaLinha()))};
-  }
-  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = _estilo.fonte;
-    QString linha = _texto;
-    const double largura = QFontMetricsF(f).horizontalAdvance(_texto);
-    if (_reduzir && largura > width() && largura > 0) f.setPointSizeF(std::max(0.75, f.pointSizeF() * width() / largura));
-    else if (!_reduzir) linha = QFontMetricsF(f).elidedText(_texto, Qt::ElideRight, width());
-    p.setFont(f);
-    p.setPen(_estilo.cor);
-    p.drawText(QRectF(rect()), _alinhamento | Qt::AlignVCenter | Qt::TextSingleLine, linha);
-  }
-
-private:
-  QString _texto;
-  tema::EstiloTexto _estilo;
-  bool _reduzir;
-  Qt::Alignment _alinhamento;
-};
+// A one-line text of the row: the name and the country cut with "…", the place and the points
+// scaled down to fit; taps go to the row.
+TextoQueCabe* rotuloLinha(const QString& texto, const tema::EstiloTexto& estilo, AjusteTexto::Modo modo, Qt::Alignment alinhamento) {
+  auto* r = new TextoQueCabe(texto, estilo, {.modo = modo});
+  r->definirAlinhamento(alinhamento | Qt::AlignVCenter);
+  r->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return r;
+}
 
 QString foto(const Json& j) {
   const QString mini = textoServidor(j, "foto_mini_url");
@@ -137,7 +113,8 @@ LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx,
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(8 + 3, 4, 8, 4);
   h->setSpacing(0);
-  auto* pos = new Rotulo(textoPosicao(), tema::tituloEstilo(tamanhoPosicao(), {.cor = QColor::fromRgba(medalha())}), true, Qt::AlignHCenter);
+  auto* pos = rotuloLinha(textoPosicao(), tema::tituloEstilo(tamanhoPosicao(), {.cor = QColor::fromRgba(medalha())}), AjusteTexto::escalar,
+                          Qt::AlignHCenter);
   pos->setFixedWidth(36);
   h->addWidget(pos);
   auto* avatar = new AvatarVorane({.id = id,
@@ -152,9 +129,9 @@ LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx,
   avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(avatar);
   h->addSpacing(8);
-  h->addWidget(new Rotulo(_nome, tema::corpoEstilo(14, {.peso = 800}), false, Qt::AlignLeft), 1);
+  h->addWidget(rotuloLinha(_nome, tema::corpoEstilo(14, {.peso = 800}), AjusteTexto::elidir, Qt::AlignLeft), 1);
   if (l.is_object() && l.contains("pais")) {
-    h->addWidget(new Rotulo(pais, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}), false, Qt::AlignLeft));
+    h->addWidget(rotuloLinha(pais, tema::corpoEstilo(11, {.cor = QColor::fromRgba(textoApagado)}), AjusteTexto::elidir, Qt::AlignLeft));
     h->addSpacing(8);
   }
   QString textoLiga;
@@ -166,7 +143,7 @@ LinhaRanking::LinhaRanking(DadosLinha dados, const Jogo& jogo, const Textos& tx,
     h->addWidget(emblema);
     h->addSpacing(8);
   }
-  auto* pontos = new Rotulo(_pontos, tema::tituloEstilo(17, {.cor = QColor::fromRgba(textoClaro)}), true, Qt::AlignRight);
+  auto* pontos = rotuloLinha(_pontos, tema::tituloEstilo(17, {.cor = QColor::fromRgba(textoClaro)}), AjusteTexto::escalar, Qt::AlignRight);
   pontos->setMaximumWidth(108);
   h->addWidget(pontos);
   h->addSpacing(4);
