@@ -59,6 +59,9 @@ function(vorane_motor_deterministico alvo)
   target_compile_options(${alvo} PRIVATE -ffp-contract=off -fno-fast-math)
 endfunction()
 
+# Source files of one folder per unity group of the app's libraries and test program (vorane_unidade).
+set(VORANE_LOTE_UNIDADE 8 CACHE STRING "Source files per unity group of the app")
+
 # Tests per process (whole suites are grouped up to about this many).
 set(VORANE_LOTE_TESTES 40 CACHE STRING "Tests per test process")
 

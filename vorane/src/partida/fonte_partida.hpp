@@ -18,6 +18,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 // A current value plus the notice of its changes: setting the value it already has notifies
 // nobody, and a new listener is not told the current value.
 template <typename T>
@@ -63,3 +65,6 @@ protected:
 private:
   bool _aberta = true;
 };
+
+// Closes a source its owner gives up and drops it once closed; the owner need not wait for it.
+QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte);

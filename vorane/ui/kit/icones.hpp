@@ -16,6 +16,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -38,6 +41,10 @@ void limparCache();
 
 // Draws the glyph in the square `caixa`: the base multiplied by `cor`, then the accent layer.
 void desenhar(QPainter& p, Gx g, const QRectF& caixa, const QColor& cor);
+// The same in the square of side `lado` centred on `centro`.
+inline void desenharEm(QPainter& p, Gx g, QPointF centro, double lado, const QColor& cor) {
+  desenhar(p, g, QRectF(centro - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)), cor);
+}
 
 // An icon element: for a glyph an `IconeVorane` of that glyph, size and colour; for a toolkit
 // icon a plain icon of that size in that colour.

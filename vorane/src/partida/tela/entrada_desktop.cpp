@@ -8,7 +8,6 @@ constexpr double kRaioHeroi = 24;
 constexpr double kPassoRota = 40;   // a waypoint closer than this counts as reached
 constexpr double kChegada = 18;     // closer than this to the destination: arrived
 constexpr double kBorda = 16;       // edge-pan band in pixels
-constexpr double kZonaMorta = 0.18;
 
 double comprimento(V2 v) { return std::hypot(v.x, v.y); }
 

@@ -36,7 +36,9 @@ std::optional<QString> acaoDaTecla(Qt::Key tecla);
 // The world point under screen point `p` for a camera centred on `centro` at `escala` pixels per
 // world unit, on a screen of `tamanho`.
 V2 mundoSobCursor(QPointF p, QSizeF tamanho, V2 centro, double escala);
-// A stick vector with a dead zone of 0.18 and the rest rescaled to length 0..1.
+// The dead zone of a gamepad stick: a deflection up to it counts as none.
+inline constexpr double kZonaMorta = 0.18;
+// A stick vector with the dead zone and the rest rescaled to length 0..1.
 V2 vetorAnalogico(V2 v);
 // The waypoints to walk from `inicio` to the clicked point (never empty): toward the nearest
 // point where a hero fits, around walls.

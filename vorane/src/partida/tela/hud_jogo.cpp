@@ -50,10 +50,6 @@ void caixa(QPainter& p, const QRectF& r, const QColor& fundo, const QColor& bord
   p.drawRoundedRect(r.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2), raio, raio);
 }
 
-void glifo(QPainter& p, Gx g, QPointF centro, double lado, const QColor& cor) {
-  icones::desenhar(p, g, QRectF(centro - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)), cor);
-}
-
 QString textoL(const TextoL& t, const QString& lingua) {
   const std::string_view s = t.em(lingua.toStdString());
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -381,7 +377,7 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       double x = r.left() + 12;
       hud::pintarTexto(p, QRectF(x, r.top(), wa, r.height()), a, 22, 800, hud::corTime(time));
       x += wa + 6;
-      glifo(p, Gx::espada, QPointF(x + 9, r.center().y()), 18, tema::cor(tema::cores::textoApagado));
+      icones::desenharEm(p, Gx::espada, QPointF(x + 9, r.center().y()), 18, tema::cor(tema::cores::textoApagado));
       x += 18 + 6;
       hud::pintarTexto(p, QRectF(x, r.top(), wb, r.height()), b, 22, 800, hud::corTime(1 - time));
       x += wb + 12;
@@ -480,11 +476,11 @@ void HudJogo::_topo(std::vector<ElementoHud>& l, QSizeF t, QMarginsF seguro, con
       el.pintar = [=](QPainter& p, const QRectF& r) {
         caixa(p, r, kFundoCaixa, tema::cor(tema::cores::borda), 1, 8);
         double cx = r.left() + 8;
-        glifo(p, Gx::espada, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
+        icones::desenharEm(p, Gx::espada, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
         cx += 18;
         hud::pintarTexto(p, QRectF(cx, r.top(), wk, r.height()), kda, 13, 700, tema::cor(tema::cores::textoClaro));
         cx += wk + 10;
-        glifo(p, Gx::tropa, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
+        icones::desenharEm(p, Gx::tropa, QPointF(cx + 7, r.center().y()), 14, tema::cor(tema::cores::textoApagado));
         cx += 18;
         hud::pintarTexto(p, QRectF(cx, r.top(), wc, r.height()), cs, 13, 700, tema::cor(tema::cores::textoClaro));
       };
@@ -545,7 +541,7 @@ void HudJogo::_linhaFeed(std::vector<ElementoHud>& l, const ItemFeed& f, int i, 
     const QRectF rm(x, r.top() + 2, 30, 30);
     if (escudo) {
       p.fillRect(rm, tema::cor(tema::cores::painelEscuro));
-      glifo(p, Gx::escudo, rm.center(), 18, tema::cor(tema::cores::branco, 138 / 255.0));
+      icones::desenharEm(p, Gx::escudo, rm.center(), 18, tema::cor(tema::cores::branco, 138 / 255.0));
     } else {
       hud::pintarImg(p, rm, hud::caminhoHeroi(heroiM), Gx::perfil);
     }
@@ -553,7 +549,7 @@ void HudJogo::_linhaFeed(std::vector<ElementoHud>& l, const ItemFeed& f, int i, 
     p.setPen(QPen(corM, 2));
     p.drawRect(rm.adjusted(1, 1, -1, -1));
     x += 30 + 4;
-    glifo(p, Gx::fechar, QPointF(x + 8, r.center().y()), 16, corM);
+    icones::desenharEm(p, Gx::fechar, QPointF(x + 8, r.center().y()), 16, corM);
     x += 16 + 4;
     if (!mais.isEmpty()) {
       hud::pintarTexto(p, QRectF(x, r.top(), wMais, r.height()), mais, 12, 700, tema::cor(tema::cores::textoApagado));
@@ -650,7 +646,7 @@ ElementoHud HudJogo::_itemRapido(const QString& id, QPointF origem, const TP& tp
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::black);
       p.drawEllipse(c, 7, 7);
-      glifo(p, Gx::loja, c, 10, tema::cor(tema::cores::ouro));
+      icones::desenharEm(p, Gx::loja, c, 10, tema::cor(tema::cores::ouro));
     }
   };
   if (acessivel) {
@@ -884,7 +880,7 @@ void HudJogo::_painelAlvo(std::vector<ElementoHud>& l, double centroX, double y,
       const QSizeF s = img->size().scaled(c.size().toSize(), Qt::KeepAspectRatio);
       p.drawImage(QRectF(c.center() - QPointF(s.width() / 2, s.height() / 2), s), *img);
     } else {
-      glifo(p, reserva, c.center(), 16, tom);
+      icones::desenharEm(p, reserva, c.center(), 16, tom);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(tom, 1.4));
@@ -899,7 +895,7 @@ void HudJogo::_painelAlvo(std::vector<ElementoHud>& l, double centroX, double y,
     p.drawRoundedRect(QRectF(barra.topLeft(), QSizeF(barra.width() * fracao, barra.height())), 4, 4);
     const double tam = std::min(10.0, 10.0 * barra.width() / std::max(1.0, hud::larguraTexto(vida, 10, 700) + 4));
     hud::pintarTexto(p, barra, vida, tam, 700, Qt::white, Qt::AlignCenter);
-    if (travado) glifo(p, Gx::mira, QPointF(r.right() - 17, r.center().y()), 14, tom);
+    if (travado) icones::desenharEm(p, Gx::mira, QPointF(r.right() - 17, r.center().y()), 14, tom);
   };
   QPointer<JogoTela> pt(&tela);
   el.toque = [pt](QPointF) {

@@ -3,6 +3,7 @@
 // keyboard, the left stick walks, the right stick aims and the right trigger attacks once per
 // press.
 #include "src/partida/tela/jogo_tela.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 
 #include <cmath>
 #include <optional>
@@ -12,7 +13,6 @@ namespace {
 using plataforma::BotaoControle;
 using plataforma::EixoControle;
 
-constexpr double kZonaMorta = 0.18;
 constexpr double kApertado = 0.5;
 
 // The pad's buttons by role and the actions they carry (the guide button and the left trigger

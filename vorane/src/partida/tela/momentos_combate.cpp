@@ -68,10 +68,6 @@ void linhaAjustada(QPainter& p, const QRectF& caixa, const QString& texto, const
   p.restore();
 }
 
-void glifo(QPainter& p, Gx g, QPointF centro, double lado, const QColor& cor) {
-  icones::desenhar(p, g, QRectF(centro - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)), cor);
-}
-
 // The octagon of a banner: the rectangle with its four corners cut at 45° by `c`.
 QPainterPath octogono(const QRectF& r, double c) {
   c = std::min({c, r.width() / 2, r.height() / 2});
@@ -180,7 +176,7 @@ void RetratoCombatente::pintar(QPainter& p, QPointF o) const {
     p.drawImage(QRectF(dentro.center() - QPointF(d.width() / 2, d.height() / 2), d), *img);
   } else {
     p.fillRect(dentro, QColor::fromRgba(campo));
-    ::glifo(p, this->glifo, dentro.center(), tamanho * 0.65, cor);
+    icones::desenharEm(p, this->glifo, dentro.center(), tamanho * 0.65, cor);
   }
   if (escurecido) p.fillRect(dentro, QColor::fromRgba(0x99404A56));
   p.restore();
@@ -380,7 +376,7 @@ std::vector<ElementoHud> FaixasAbate::elementos(const EstadoCliente& e, const TP
       linhaAjustada(p, QRectF(x, yLinha, espacoMatador, 34 * s), nomeMatador, fNome, tema::cor(tema::cores::textoClaro),
                     Qt::AlignLeft);
       x += espacoMatador + 6 * s;
-      glifo(p, Gx::espada, QPointF(x + 11 * s, yLinha + 17 * s), 22 * s, corFaixa);
+      icones::desenharEm(p, Gx::espada, QPointF(x + 11 * s, yLinha + 17 * s), 22 * s, corFaixa);
       x += 22 * s + 6 * s;
       linhaAjustada(p, QRectF(x, yLinha, espacoVitima, 34 * s), nomeVitima, fVitima, tema::cor(tema::cores::textoApagado),
                     Qt::AlignRight);
@@ -549,7 +545,7 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   d.ret = QRectF(linha.left(), linha.top(), std::max(0.0, largura - wBotao - 12), altura);
   d.nome = dica;
   d.pintar = [=](QPainter& p, const QRectF& c) {
-    glifo(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
+    icones::desenharEm(p, Gx::guia, QPointF(c.left() + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
     linhaAjustada(p, QRectF(c.left() + 26, c.top(), std::max(0.0, c.width() - 26), c.height()), dica, fDica,
                   tema::cor(tema::cores::textoApagado), Qt::AlignLeft);
   };
@@ -561,7 +557,7 @@ std::vector<ElementoHud> DicaMorte::elementos(const EstadoCliente& e, const TP& 
   b.nome = rotulo;
   b.pintar = [=](QPainter& p, const QRectF& c) {
     tema::pintarPainel(p, c, tema::cor(tema::cores::superficie, 0.88), tema::cor(tema::cores::ouro), 6);
-    glifo(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
+    icones::desenharEm(p, Gx::loja, QPointF(c.left() + 10 + 9, c.center().y()), 18, tema::cor(tema::cores::ouro));
     p.setFont(fLoja);
     p.setPen(tema::cor(tema::cores::ouro));
     p.drawText(QRectF(c.left() + 34, c.top(), c.width() - 44, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -39,7 +39,6 @@ using tarefas::engolir;
 using tarefas::semEsperar;
 
 // Closes a source and drops it once the close has completed (the close may wait for the server).
-QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte) { co_await fonte->fechar(); }
 
 // An id that may become part of an asset path.
 bool idSeguro(const QString& id) {

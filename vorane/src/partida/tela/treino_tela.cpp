@@ -33,7 +33,6 @@ using tarefas::engolir;
 
 using tarefas::semEsperar;
 
-QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte) { co_await fonte->fechar(); }
 
 // The generator's seed: the time in milliseconds modulo 2^31, never 0.
 int64_t sementeInicial(const Relogio& relogio) {

@@ -23,7 +23,6 @@ std::optional<int> casca_partida::inteiroDe(const Json& mapa, const char* chave)
   return it == mapa.end() ? std::nullopt : sala_partida::inteiro(*it);
 }
 
-QCoro::Task<> casca_partida::fecharEDescartar(std::unique_ptr<FontePartida> fonte) { co_await fonte->fechar(); }
 
 CascaPartida::CascaPartida(const QString& nome, QWidget* pai) : QWidget(pai) {
   setObjectName(nome);

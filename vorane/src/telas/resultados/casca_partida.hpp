@@ -27,8 +27,6 @@ namespace casca_partida {
 bool idSeguro(const QString& id);
 // A member read as an integer (finite, within the int range); none otherwise.
 std::optional<int> inteiroDe(const Json& mapa, const char* chave);
-// Closes `fonte`, then deletes it.
-QCoro::Task<> fecharEDescartar(std::unique_ptr<FontePartida> fonte);
 
 }  // namespace casca_partida
 

@@ -32,7 +32,6 @@ namespace {
 
 constexpr QRgb kFaixa = 0xDB11192B;
 
-using casca_partida::fecharEDescartar;
 using casca_partida::idSeguro;
 using casca_partida::inteiroDe;
 using tarefas::semEsperar;

@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using casca_partida::fecharEDescartar;
 using casca_partida::idSeguro;
 using casca_partida::inteiroDe;
 using tarefas::semEsperar;
