@@ -249,7 +249,7 @@ TEST_F(Correio, CaixaHistoricoEContagemDePendentes) {
   assentar();
   EXPECT_EQ(titulos(), QStringList({"Claimed gift", "Claimed receipt", "Unclaimed receipt"}));
   EXPECT_EQ(t->resgatarTudo(), nullptr);  // never on the history
-  QImage img = apoio::salvarTela(nav, "correio", "historico", "en");
+  QImage img = apoio::salvarTela(nav, "correio", "historico_sem_carta", "en");
   EXPECT_NE(img.pixelColor(item("Claimed gift")->mapTo(&nav, QPoint(20, 20))), img.pixelColor(1270, 700));
   const int largura = t->findChild<QWidget*>(QStringLiteral("correio-lista"))->width();
   EXPECT_EQ(largura, 380);  // 0.4 × 1280 clamped
