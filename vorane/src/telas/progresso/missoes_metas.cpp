@@ -7,6 +7,7 @@
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -240,15 +241,8 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   _montagem = new MontagemEmLotes(static_cast<int>(_passos.size()), [this](int i) { _montar(_passos[static_cast<std::size_t>(i)]); }, l,
                                   static_cast<int>(kMetasDeUmaVez));
   l->addStretch(1);
-  auto* area = new QScrollArea;
+  auto* area = componentes::rolagemSimples(coluna);
   area->setObjectName(QStringLiteral("missoes-rolagem"));
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(coluna);
-  coluna->setAutoFillBackground(false);  // after setWidget, which turns it on
   raiz->addWidget(area);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -91,14 +92,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
   lm->setContentsMargins(16, 16, 16, 16);
   lm->addWidget(painel, 0, Qt::AlignHCenter | Qt::AlignTop);
   lm->addStretch(1);
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(centro);
-  centro->setAutoFillBackground(false);
+  auto* area = componentes::rolagemSimples(centro);
   painel->setMinimumWidth(std::min(larguraMaxima, 320));
   painel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
