@@ -21,6 +21,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/pintado.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QGraphicsEffect>
@@ -82,24 +83,6 @@ protected:
 
 private:
   double _v = 0;
-};
-
-// A widget that only paints and lets taps through.
-class Pintor final : public QWidget {
-public:
-  explicit Pintor(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    _f(p, QSizeF(size()));
-  }
-
-private:
-  std::function<void(QPainter&, QSizeF)> _f;
 };
 
 // A body that tells its owner when its size changes (the sheet places its layers by hand).
@@ -179,7 +162,7 @@ _MiniSkin::_MiniSkin(const QString& heroi, const QString& skin_, bool possui_, b
     cadeado->setGeometry(44, 44, 14, 14);
   }
   const bool sel = selecionada;
-  auto* moldura = new Pintor(
+  auto* moldura = new PintadoVorane(
       [sel](QPainter& p, QSizeF s) {
         QColor f = QColor::fromRgba(fundo);
         f.setAlphaF(0.6);
@@ -426,7 +409,7 @@ void TelaHeroi::_montar() {
     w->setParent(nullptr);
     w->deleteLater();
   }
-  _sombra = new Pintor(
+  _sombra = new PintadoVorane(
       [](QPainter& p, QSizeF s) {
         QLinearGradient g(0, 0, s.width(), 0);
         g.setColorAt(0, tema::cor(fundo, 0xD9 / 255.0));
