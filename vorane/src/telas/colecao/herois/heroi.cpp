@@ -116,6 +116,12 @@ QString texto(const Textos& tx, const char* chave, const char* a = nullptr, cons
   return tx.t(QString::fromLatin1(chave), v);
 }
 
+// A purchase went through: the balances of the reply (when it has them) and the celebration.
+void compraFeita(Jogo* j, const Json& r) {
+  if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
+  Som::festa();
+}
+
 }  // namespace
 
 // ---- _RespiraFicha ----
@@ -722,20 +728,31 @@ QCoro::Task<> TelaHeroi::_comprar(QString moedaRecebida, int preco) {
   co_await std::move(acao);
 }
 
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_postar(Jogo* j, QString caminhoRecebido, Json corpoRecebido,
+                                                 std::function<void(const Json&)> aoResponderRecebido) {
+  const QString caminho = std::exchange(caminhoRecebido, QString());
+  const Json corpo = std::exchange(corpoRecebido, Json());
+  const std::function<void(const Json&)> aoResponder = std::exchange(aoResponderRecebido, {});
+  Falha falha;
+  try {
+    QCoro::Task<Json> pedido = j->api.post(caminho, corpo);
+    const Json r = co_await std::move(pedido);
+    if (aoResponder) aoResponder(r);
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
+}
+
 QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraHeroi(QPointer<TelaHeroi> euRecebido, Jogo* j, Json corpoRecebido, QString xRecebido) {
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json corpo = std::exchange(corpoRecebido, Json());
   const QString x = std::exchange(xRecebido, QString());
-  Falha falha;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/herois/comprar"), corpo);
-    const Json r = co_await std::move(pedido);
-    if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
-    Som::festa();
+  QCoro::Task<Falha> compra = _postar(j, QStringLiteral("/herois/comprar"), corpo, [eu, j, x](const Json& r) {
+    compraFeita(j, r);
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "heroi_liberado", "x", x));
-  } catch (...) {
-    falha = _falhaAtual(j->lingua);
-  }
+  });
+  const Falha falha = co_await std::move(compra);
   if (falha.falhou) co_return falha;
   QCoro::Task<Falha> depois = _depoisDaCompra(eu, j, Falha{});
   co_return co_await std::move(depois);
@@ -753,17 +770,12 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> euRec
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const QString id = std::exchange(idRecebido, QString());
   const Json corpo = std::exchange(corpoRecebido, Json());
-  Falha falha;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/pre"), corpo);
-    const Json r = co_await std::move(pedido);
+  QCoro::Task<Falha> escolhe = _postar(j, QStringLiteral("/pre"), corpo, [eu, j, id](const Json& r) {
     if (const auto p = r.find("pre"); r.is_object() && p != r.end()) j->aplicar(*p);
     if (eu)
       componentes::toast(eu, texto(Textos(j->lingua), "heroi_escolhido", "x", escolha::em(herois::heroiPorId(id.toStdString()).nome, j->lingua)));
-  } catch (...) {
-    falha = _falhaAtual(j->lingua);
-  }
-  co_return falha;
+  });
+  co_return co_await std::move(escolhe);
 }
 
 QCoro::Task<> TelaHeroi::_skin(Json skinRecebida) {
@@ -796,10 +808,10 @@ QCoro::Task<> TelaHeroi::_skin(Json skinRecebida) {
 QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> euRecebido, Jogo* j, Json equiparRecebido) {
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json equipar = std::exchange(equiparRecebido, Json());
-  Falha falha;
+  QCoro::Task<Falha> equipa = _postar(j, QStringLiteral("/skins/equipar"), equipar);
+  Falha falha = co_await std::move(equipa);
+  if (falha.falhou) co_return falha;
   try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    co_await std::move(pedido);
     QCoro::Task<> atualizar = j->atualizar();
     co_await std::move(atualizar);
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_equipada"));
@@ -813,25 +825,13 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraSkin(QPointer<TelaHeroi> euReceb
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json comprar = std::exchange(comprarRecebido, Json());
   const Json equipar = std::exchange(equiparRecebido, Json());
-  Falha falhaCompra;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/comprar"), comprar);
-    const Json r = co_await std::move(pedido);
-    if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
-    Som::festa();
-  } catch (...) {
-    falhaCompra = _falhaAtual(j->lingua);
-  }
+  QCoro::Task<Falha> compra = _postar(j, QStringLiteral("/skins/comprar"), comprar, [j](const Json& r) { compraFeita(j, r); });
+  const Falha falhaCompra = co_await std::move(compra);
   if (falhaCompra.falhou) co_return falhaCompra;
   // Once the purchase went through, the state refresh and the reload always run, so the sheet
   // never offers a skin the player owns; a failed equip is reported on its own.
-  Falha falhaEquipar;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    co_await std::move(pedido);
-  } catch (...) {
-    falhaEquipar = _falhaAtual(j->lingua);
-  }
+  QCoro::Task<Falha> equipa = _postar(j, QStringLiteral("/skins/equipar"), equipar);
+  const Falha falhaEquipar = co_await std::move(equipa);
   QCoro::Task<Falha> passo = _depoisDaCompra(eu, j, falhaEquipar);
   const Falha depois = co_await std::move(passo);
   if (!depois.falhou && eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_liberada"));
