@@ -26,15 +26,6 @@ using tema::cores::ouro;
 using tema::cores::acento;
 using tema::cores::verde;
 
-int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
-  if (!mapa.is_object()) return padrao;
-  const auto it = mapa.find(chave);
-  if (it == mapa.end() || !it->is_number()) return padrao;
-  const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
-  return static_cast<int>(v);
-}
-
 constexpr std::size_t kMaxRecompensasMeta = 8;
 
 }  // namespace
@@ -49,6 +40,15 @@ std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t ma
   return r;
 }
 
+int inteiro(const Json& mapa, const char* chave, int padrao) {
+  if (!mapa.is_object()) return padrao;
+  const auto it = mapa.find(chave);
+  if (it == mapa.end() || !it->is_number()) return padrao;
+  const double v = std::trunc(it->get<double>());
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
+  return static_cast<int>(v);
+}
+
 double Objetivo::fracao() const {
   if (meta == 0) return 1;
   return std::clamp(static_cast<double>(feito) / meta, 0.0, 1.0);
@@ -56,8 +56,8 @@ double Objetivo::fracao() const {
 
 Objetivo lerObjetivo(const Json& meta) {
   Objetivo o;
-  o.meta = inteiroMeta(meta, "meta", 1);
-  o.feito = inteiroMeta(meta, "feito", 0);
+  o.meta = inteiro(meta, "meta", 1);
+  o.feito = inteiro(meta, "feito", 0);
   o.coletada = meta.is_object() && meta.contains("coletada") && meta["coletada"].is_boolean() && meta["coletada"].get<bool>();
   return o;
 }
