@@ -6,15 +6,13 @@
 #include "src/plataforma/url.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
-#include <QLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <exception>
-#include <vector>
 #include <utility>
 
 namespace aceite_documentos {
@@ -38,68 +36,6 @@ QString texto(const Json& objeto, const char* chave) {
 }
 
 int portaHttps(const QUrl& u) { return u.port(443); }
-
-// A row of items from the start that wraps onto more lines when it is too wide, `espaco`
-// between items and between lines. Items keep their preferred size (never wider than the row).
-class FluxoLinks final : public QLayout {
-public:
-  explicit FluxoLinks(int espaco) : _espaco(espaco) { setContentsMargins(0, 0, 0, 0); }
-  ~FluxoLinks() override {
-    while (QLayoutItem* i = takeAt(0)) delete i;
-  }
-  void addItem(QLayoutItem* item) override { _itens.push_back(item); }
-  int count() const override { return static_cast<int>(_itens.size()); }
-  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? _itens[static_cast<std::size_t>(i)] : nullptr; }
-  QLayoutItem* takeAt(int i) override {
-    if (i < 0 || i >= count()) return nullptr;
-    QLayoutItem* item = _itens[static_cast<std::size_t>(i)];
-    _itens.erase(_itens.begin() + i);
-    return item;
-  }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override { return dispor(QRect(0, 0, largura, 0), false); }
-  QSize sizeHint() const override {
-    int w = 0, h = 0;
-    for (QLayoutItem* i : _itens) {
-      if (i->isEmpty()) continue;
-      if (w > 0) w += _espaco;
-      w += i->sizeHint().width();
-      h = std::max(h, i->sizeHint().height());
-    }
-    return {w, h};
-  }
-  QSize minimumSize() const override {
-    QSize m;
-    for (QLayoutItem* i : _itens) m = m.expandedTo(i->minimumSize());
-    return m;
-  }
-  void setGeometry(const QRect& r) override {
-    QLayout::setGeometry(r);
-    dispor(r, true);
-  }
-
-private:
-  int dispor(const QRect& r, bool aplicar) const {
-    int x = r.x(), y = r.y(), alturaLinha = 0;
-    for (QLayoutItem* i : _itens) {
-      if (i->isEmpty()) continue;
-      const QSize t(std::min(i->sizeHint().width(), std::max(1, r.width())), i->sizeHint().height());
-      if (x > r.x() && x + t.width() > r.x() + r.width()) {
-        x = r.x();
-        y += alturaLinha + _espaco;
-        alturaLinha = 0;
-      }
-      if (aplicar) i->setGeometry(QRect(QPoint(x, y), t));
-      x += t.width() + _espaco;
-      alturaLinha = std::max(alturaLinha, t.height());
-    }
-    return y + alturaLinha - r.y();
-  }
-
-  int _espaco;
-  std::vector<QLayoutItem*> _itens;
-};
 
 }  // namespace
 
@@ -164,7 +100,7 @@ QWidget* linksDosDocumentos(QWidget* contexto, const Json& documentos) { return 
 QWidget* linksDosDocumentos(const Textos& tx, const Json& documentos) {
   auto* linha = new QWidget;
   linha->setObjectName(QStringLiteral("documentos-links"));
-  auto* l = new FluxoLinks(16);
+  auto* l = new FluxoVorane({.espacoH = 16, .espacoV = 16});
   linha->setLayout(l);
   const struct {
     const char* url;

@@ -12,74 +12,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 // ---- LayoutFluxo ----
 
 LayoutFluxo::LayoutFluxo(int espacoH, int espacoV, bool centrar, QWidget* pai)
-    : QLayout(pai), _h(espacoH), _v(espacoV), _centrar(centrar) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-LayoutFluxo::~LayoutFluxo() {
-  for (QLayoutItem* i : _itens) delete i;
-}
-
-void LayoutFluxo::addItem(QLayoutItem* item) { _itens.push_back(item); }
-
-QLayoutItem* LayoutFluxo::itemAt(int i) const { return i >= 0 && i < count() ? _itens[static_cast<std::size_t>(i)] : nullptr; }
-
-QLayoutItem* LayoutFluxo::takeAt(int i) {
-  if (i < 0 || i >= count()) return nullptr;
-  QLayoutItem* r = _itens[static_cast<std::size_t>(i)];
-  _itens.erase(_itens.begin() + i);
-  return r;
-}
-
-QSize LayoutFluxo::sizeHint() const { return minimumSize(); }
-
-QSize LayoutFluxo::minimumSize() const {
-  QSize s;
-  for (const QLayoutItem* i : _itens) s = s.expandedTo(i->minimumSize());
-  return s;
-}
-
-int LayoutFluxo::heightForWidth(int largura) const { return _dispor(QRect(0, 0, largura, 0), false); }
-
-void LayoutFluxo::setGeometry(const QRect& r) {
-  QLayout::setGeometry(r);
-  _dispor(r, true);
-}
-
-int LayoutFluxo::_dispor(const QRect& r, bool aplicar) const {
-  int x = r.x(), y = r.y(), alturaLinha = 0;
-  std::vector<std::pair<QLayoutItem*, QRect>> linha;
-  const auto fechar = [&] {
-    if (aplicar)
-      for (auto& [item, g] : linha) {
-        if (_centrar) g.moveTop(y + (alturaLinha - g.height()) / 2);
-        item->setGeometry(g);
-      }
-    linha.clear();
-  };
-  for (QLayoutItem* item : _itens) {
-    if (item->isEmpty()) continue;
-    QSize s = item->sizeHint();
-    s.setWidth(std::min(s.width(), r.width()));
-    if (item->hasHeightForWidth()) s.setHeight(item->heightForWidth(s.width()));
-    if (x > r.x() && x + s.width() > r.right() + 1) {
-      fechar();
-      x = r.x();
-      y += alturaLinha + _v;
-      alturaLinha = 0;
-    }
-    linha.emplace_back(item, QRect(QPoint(x, y), s));
-    x += s.width() + _h;
-    alturaLinha = std::max(alturaLinha, s.height());
-  }
-  fechar();
-  return y + alturaLinha - r.y();
-}
+    : FluxoVorane({.espacoH = espacoH,
+                   .espacoV = espacoV,
+                   .alinhamento = Qt::AlignLeft | (centrar ? Qt::AlignVCenter : Qt::AlignTop),
+                   .alturaPelaLargura = true,
+                   .dicaNumaLinha = false},
+                  pai) {}
 
 // ---- GuiaDoHeroi ----
 

@@ -6,36 +6,19 @@
 #pragma once
 
 #include "dados/herois.hpp"
+#include "ui/kit/fluxo.hpp"
 
-#include <QLayout>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
 // A wrapping row layout: items left to right, onto a new line when the width runs out, each
-// line's items centred vertically when `centrar`.
-class LayoutFluxo final : public QLayout {
+// line's items centred vertically when `centrar`; an item is as tall as its width wants, and the
+// row asks only for its largest item minimum.
+class LayoutFluxo final : public FluxoVorane {
 public:
   LayoutFluxo(int espacoH, int espacoV, bool centrar = false, QWidget* pai = nullptr);
-  ~LayoutFluxo() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return static_cast<int>(_itens.size()); }
-  QLayoutItem* itemAt(int i) const override;
-  QLayoutItem* takeAt(int i) override;
-  QSize sizeHint() const override;
-  QSize minimumSize() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  void setGeometry(const QRect& r) override;
-
-private:
-  int _dispor(const QRect& r, bool aplicar) const;
-  std::vector<QLayoutItem*> _itens;
-  int _h, _v;
-  bool _centrar;
 };
 
 class GuiaDoHeroi final : public QWidget {

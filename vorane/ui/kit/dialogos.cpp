@@ -1,13 +1,13 @@
 #include "ui/kit/dialogos.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -23,87 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A row of items that wraps onto more lines when it is too wide, each line aligned to the end
-// (right): `espacoH` between items of a line, `espacoV` between lines. Items keep their
-// preferred size (never wider than the row).
-class FluxoFim : public QLayout {
-public:
-  FluxoFim(int espacoH, int espacoV) : _espacoH(espacoH), _espacoV(espacoV) { setContentsMargins(0, 0, 0, 0); }
-  ~FluxoFim() override {
-    while (QLayoutItem* i = takeAt(0)) delete i;
-  }
-
-  void addItem(QLayoutItem* item) override { _itens.push_back(item); }
-  int count() const override { return static_cast<int>(_itens.size()); }
-  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? _itens[static_cast<std::size_t>(i)] : nullptr; }
-  QLayoutItem* takeAt(int i) override {
-    if (i < 0 || i >= count()) return nullptr;
-    QLayoutItem* item = _itens[static_cast<std::size_t>(i)];
-    _itens.erase(_itens.begin() + i);
-    return item;
-  }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override { return dispor(QRect(0, 0, largura, 0), false); }
-  QSize sizeHint() const override {
-    int w = 0, h = 0;
-    for (QLayoutItem* i : _itens) {
-      if (i->isEmpty()) continue;
-      if (w > 0) w += _espacoH;
-      w += i->sizeHint().width();
-      h = std::max(h, i->sizeHint().height());
-    }
-    return {w, h};
-  }
-  QSize minimumSize() const override {
-    QSize m;
-    for (QLayoutItem* i : _itens) m = m.expandedTo(i->minimumSize());
-    return m;
-  }
-  void setGeometry(const QRect& r) override {
-    QLayout::setGeometry(r);
-    dispor(r, true);
-  }
-
-private:
-  // Lays the items out in `r` (only measures when `aplicar` is false); gives the height used.
-  int dispor(const QRect& r, bool aplicar) const {
-    struct Linha {
-      std::vector<QLayoutItem*> itens;
-      int largura = 0, altura = 0;
-    };
-    std::vector<Linha> linhas;
-    for (QLayoutItem* i : _itens) {
-      if (i->isEmpty()) continue;
-      const int w = std::min(i->sizeHint().width(), r.width());
-      if (linhas.empty() || (!linhas.back().itens.empty() && linhas.back().largura + _espacoH + w > r.width())) linhas.emplace_back();
-      Linha& l = linhas.back();
-      if (!l.itens.empty()) l.largura += _espacoH;
-      l.largura += w;
-      l.altura = std::max(l.altura, i->sizeHint().height());
-      l.itens.push_back(i);
-    }
-    int y = r.y();
-    for (std::size_t n = 0; n < linhas.size(); ++n) {
-      if (n > 0) y += _espacoV;
-      const Linha& l = linhas[n];
-      if (aplicar) {
-        int x = r.x() + r.width() - l.largura;
-        for (QLayoutItem* i : l.itens) {
-          const QSize t(std::min(i->sizeHint().width(), r.width()), i->sizeHint().height());
-          i->setGeometry(QRect(QPoint(x, y + (l.altura - t.height()) / 2), t));
-          x += t.width() + _espacoH;
-        }
-      }
-      y += l.altura;
-    }
-    return y - r.y();
-  }
-
-  std::vector<QLayoutItem*> _itens;
-  int _espacoH, _espacoV;
-};
 
 // A vertical scroll area as tall as its content wants (the panel caps it; then it scrolls).
 class Rolagem : public QScrollArea {
@@ -150,6 +69,9 @@ QVBoxLayout* colunaDe(QWidget* w) {
   return l;
 }
 
+// The row of a panel's buttons: aligned to the end, wrapping when it is too wide.
+FluxoVorane* botoesNoFim() { return new FluxoVorane({.espacoH = 10, .espacoV = 8, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}); }
+
 // Focuses `alvo` once the panel is on screen, so that the keyboard starts there.
 void focarDepois(QWidget* alvo) {
   QPointer<QWidget> w(alvo);
@@ -172,7 +94,7 @@ QCoro::Task<std::optional<int>> perguntarIndice(QWidget* contexto, std::vector<s
     l->addWidget(new CabecalhoPainel(titulo));
     if (!texto.isEmpty()) l->addWidget(new Rolagem(new TextoVorane(texto, tema::corpoEstilo(15))), 1);
     l->addSpacing(12);
-    auto* fluxo = new FluxoFim(10, 8);
+    auto* fluxo = botoesNoFim();
     for (std::size_t i = 0; i < botoes.size(); ++i) {
       const int indice = static_cast<int>(i);
       fluxo->addWidget(new BotaoVorane({.rotulo = botoes[i].first, .aoTocar = [fechar, indice] { fechar(indice); }, .estilo = botoes[i].second}));
@@ -371,7 +293,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
       l->addWidget(falta);
     }
     l->addSpacing(14);
-    auto* fluxo = new FluxoFim(10, 8);
+    auto* fluxo = botoesNoFim();
     // Cancelling closes with the empty word, which counts as no answer.
     fluxo->addWidget(new BotaoVorane({.rotulo = tx.t(QStringLiteral("cancelar")),
                                       .aoTocar = [fechar] { fechar(QString()); },

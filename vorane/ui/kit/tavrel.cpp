@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 // Makes the content of a tap target fill it instead of sitting in its centre.
@@ -165,81 +163,5 @@ void AcaoIconeTavrel::definirAcao(std::function<void()> aoTocar) {
 
 // ---- LayoutFimTavrel ----
 
-LayoutFimTavrel::LayoutFimTavrel(int espacoH, int espacoV, QWidget* pai) : QLayout(pai), _h(espacoH), _v(espacoV) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-LayoutFimTavrel::~LayoutFimTavrel() {
-  for (QLayoutItem* i : _itens) delete i;
-}
-
-void LayoutFimTavrel::addItem(QLayoutItem* item) { _itens.push_back(item); }
-
-QLayoutItem* LayoutFimTavrel::itemAt(int i) const { return i >= 0 && i < count() ? _itens[static_cast<std::size_t>(i)] : nullptr; }
-
-QLayoutItem* LayoutFimTavrel::takeAt(int i) {
-  if (i < 0 || i >= count()) return nullptr;
-  QLayoutItem* item = _itens[static_cast<std::size_t>(i)];
-  _itens.erase(_itens.begin() + i);
-  return item;
-}
-
-QSize LayoutFimTavrel::sizeHint() const {
-  int largura = 0, altura = 0;
-  for (QLayoutItem* i : _itens) {
-    if (i->isEmpty()) continue;
-    const QSize s = i->sizeHint();
-    largura += s.width() + (largura > 0 ? _h : 0);
-    altura = std::max(altura, s.height());
-  }
-  return {largura, altura};
-}
-
-QSize LayoutFimTavrel::minimumSize() const {
-  QSize m;
-  for (QLayoutItem* i : _itens)
-    if (!i->isEmpty()) m = m.expandedTo(i->minimumSize());
-  return m;
-}
-
-int LayoutFimTavrel::heightForWidth(int largura) const { return _dispor(QRect(0, 0, largura, 0), false); }
-
-void LayoutFimTavrel::setGeometry(const QRect& r) {
-  QLayout::setGeometry(r);
-  _dispor(r, true);
-}
-
-int LayoutFimTavrel::_dispor(const QRect& r, bool aplicar) const {
-  // Lines are filled in order; each line is then packed against the right edge.
-  std::vector<std::vector<std::pair<QLayoutItem*, QSize>>> linhas(1);
-  int usado = 0;
-  for (QLayoutItem* i : _itens) {
-    if (i->isEmpty()) continue;
-    const QSize s = i->sizeHint().boundedTo(QSize(std::max(1, r.width()), QWIDGETSIZE_MAX));
-    const int extra = linhas.back().empty() ? s.width() : usado + _h + s.width();
-    if (!linhas.back().empty() && extra > r.width()) {
-      linhas.emplace_back();
-      usado = s.width();
-    } else {
-      usado = extra;
-    }
-    linhas.back().push_back({i, s});
-  }
-  int y = r.y();
-  for (const auto& linha : linhas) {
-    if (linha.empty()) continue;
-    int largura = 0, altura = 0;
-    for (const auto& [item, s] : linha) {
-      largura += s.width() + (largura > 0 ? _h : 0);
-      altura = std::max(altura, s.height());
-    }
-    int x = r.right() + 1 - largura;
-    if (aplicar)
-      for (const auto& [item, s] : linha) {
-        item->setGeometry(QRect(QPoint(x, y + (altura - s.height()) / 2), s));
-        x += s.width() + _h;
-      }
-    y += altura + _v;
-  }
-  return std::max(0, y - r.y() - _v);
-}
+LayoutFimTavrel::LayoutFimTavrel(int espacoH, int espacoV, QWidget* pai)
+    : FluxoVorane({.espacoH = espacoH, .espacoV = espacoV, .alinhamento = Qt::AlignRight | Qt::AlignVCenter}, pai) {}

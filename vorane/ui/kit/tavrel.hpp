@@ -8,11 +8,11 @@
 #pragma once
 
 #include "ui/kit/controles.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QColor>
-#include <QLayout>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -119,26 +119,9 @@ public:
   void definirAcao(std::function<void()> aoTocar);
 };
 
-// A wrapping row aligned to the end: items right to left packed at the right edge, onto a new
-// line when the width runs out.
-class LayoutFimTavrel final : public QLayout {
+// A wrapping row aligned to the end: items packed at the right edge, onto a new line when the
+// width runs out, each centred on its line.
+class LayoutFimTavrel final : public FluxoVorane {
 public:
   LayoutFimTavrel(int espacoH, int espacoV, QWidget* pai = nullptr);
-  ~LayoutFimTavrel() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return static_cast<int>(_itens.size()); }
-  QLayoutItem* itemAt(int i) const override;
-  QLayoutItem* takeAt(int i) override;
-  QSize sizeHint() const override;
-  QSize minimumSize() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  void setGeometry(const QRect& r) override;
-
-private:
-  int _dispor(const QRect& r, bool aplicar) const;
-  std::vector<QLayoutItem*> _itens;
-  int _h, _v;
 };

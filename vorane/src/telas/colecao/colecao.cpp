@@ -14,6 +14,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QGraphicsOpacityEffect>
@@ -43,19 +44,6 @@ QString pct(const Textos& tx, const Json& item) {
   if (!std::isfinite(p)) p = 0;
   p = std::clamp(p, 0.0, 100.0);
   return tx.n(std::round(p * 10) / 10);
-}
-
-QScrollArea* rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  // The scroll area turns the fill on; the arena shows through.
-  conteudo->setAutoFillBackground(false);
-  return area;
 }
 
 std::optional<TipoItemPerfil> tipoPerfil(const QString& tipo) {
@@ -264,7 +252,7 @@ void _AbaColecao::preencher() {
   }
   lp->addWidget(grade);
   lp->addStretch(1);
-  l->addWidget(rolagem(pagina));
+  l->addWidget(componentes::rolagemSimples(pagina));
 }
 
 // ---- The screen ----

@@ -14,6 +14,7 @@
 #include "src/widgets/acervo_perfil.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
 
@@ -242,14 +243,7 @@ QWidget* _AbaEmotes::_construir(const Json& documento) {
   l->addWidget(grade);
   l->addStretch(1);
 
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(pagina);
-  pagina->setAutoFillBackground(false);
+  auto* area = componentes::rolagemSimples(pagina);
   return area;
 }
 

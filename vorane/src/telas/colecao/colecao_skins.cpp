@@ -10,6 +10,7 @@
 #include "src/telas/loja/vitrine_skin.hpp"
 #include "src/widgets/acervo_perfil.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -193,13 +194,6 @@ QWidget* _AbaSkins::_construir(const Json& documento) {
     l->addWidget(grade);
   }
   l->addStretch(1);
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(pagina);
-  pagina->setAutoFillBackground(false);
+  auto* area = componentes::rolagemSimples(pagina);
   return area;
 }

@@ -129,21 +129,6 @@ private:
   QColor _cor;
 };
 
-// The continue arrow (moved by the arrow's bob, repainted alone).
-class _Seta final : public QWidget {
-public:
-  explicit _Seta(QWidget* pai) : QWidget(pai) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(18, 18);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    icones::desenhar(p, Gx::avancar, QRectF(rect()), QColor::fromRgba(acento));
-  }
-};
-
 // A small labelled button of the scene: glyph and label in a dark box at least 44 high.
 ToqueVorane* botaoCena(const QString& rotulo, Gx glifo, std::function<void()> acao, QWidget* pai) {
   auto* linha = new QWidget;
@@ -206,7 +191,8 @@ CenaDialogo::CenaDialogo(std::vector<Fala> falas_, std::optional<QString> fundoA
   // The text box, its medallion, text, arrow and the name tag above it.
   _caixa = new _Caixa(this);
   _areaTexto = new _AreaTexto(this, _caixa);
-  _seta = new _Seta(_caixa);
+  // The continue arrow: moved by the arrow's bob, repainted alone.
+  _seta = new IconeVorane({.glifo = Gx::avancar, .tamanho = 18, .cor = QColor::fromRgba(acento)}, _caixa);
   _seta->hide();
   _etiqueta = new _Etiqueta(this);
   _etiqueta->hide();

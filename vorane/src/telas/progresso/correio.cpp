@@ -11,6 +11,7 @@
 #include "src/servicos/som.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "ui/kit/acao_ocupada.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
@@ -498,13 +499,11 @@ QCoro::Task<> TelaCorreio::_ler(Json carta) {
 
 QCoro::Task<> TelaCorreio::_resgatar(Json carta) {
   const std::optional<int> id = correio::idCarta(carta);
-  if (_ocupado || !id) co_return;
-  _ocupado = true;
-  _reconstruir();
-  const QPointer<TelaCorreio> vivo(this);
-  Jogo& j = jogo;
-  const Textos tx = Textos::de(this);
-  try {
+  if (!id) co_return;
+  QCoro::Task<> acao = componentes::acaoOcupada(this, _ocupado, [this] { _reconstruir(); }, [this, carta, id]() -> QCoro::Task<> {
+    const QPointer<TelaCorreio> vivo(this);
+    Jogo& j = jogo;
+    const Textos tx = Textos::de(this);
     const Json r = co_await j.api.post(QStringLiteral("/correio/%1/resgatar").arg(*id), Json::object());
     const QString status = textoServidor(r, "status");
     if (status == QLatin1String("expired")) {
@@ -528,29 +527,15 @@ QCoro::Task<> TelaCorreio::_resgatar(Json carta) {
     }
     if (vivo) _recarregar();
     co_await j.atualizar();
-  } catch (const ApiErro&) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      _reconstruir();
-    }
-    throw;
-  }
-  if (vivo) {
-    _ocupado = false;
-    _reconstruir();
-  }
+  });
+  co_await std::move(acao);
 }
 
 QCoro::Task<> TelaCorreio::_resgatarTudo() {
-  if (_ocupado) co_return;
-  _ocupado = true;
-  _reconstruir();
-  const QPointer<TelaCorreio> vivo(this);
-  Jogo& j = jogo;
-  const Textos tx = Textos::de(this);
-  try {
+  QCoro::Task<> acao = componentes::acaoOcupada(this, _ocupado, [this] { _reconstruir(); }, [this]() -> QCoro::Task<> {
+    const QPointer<TelaCorreio> vivo(this);
+    Jogo& j = jogo;
+    const Textos tx = Textos::de(this);
     const Json r = co_await j.api.post(QStringLiteral("/correio/resgatar-tudo"), Json::object());
     const auto membro = [&r](const char* chave) -> std::optional<Json> {
       if (!r.is_object() || !r.contains(chave)) return std::nullopt;
@@ -570,19 +555,8 @@ QCoro::Task<> TelaCorreio::_resgatarTudo() {
     }
     if (vivo) _recarregar();
     co_await j.atualizar();
-  } catch (const ApiErro&) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      _reconstruir();
-    }
-    throw;
-  }
-  if (vivo) {
-    _ocupado = false;
-    _reconstruir();
-  }
+  });
+  co_await std::move(acao);
 }
 
 std::vector<correio::ItemCarta*> TelaCorreio::itens() const {

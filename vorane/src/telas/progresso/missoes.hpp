@@ -48,6 +48,9 @@ inline constexpr std::size_t kMaxMissoesPorLista = 50;
 // The maps of a list field of a document, of its first `maximo` entries (entries that are not
 // maps are skipped).
 std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t maximo = kMaxEntradas);
+// A whole number of a map (an amount, a day, a place): the number truncated toward zero; `padrao`
+// when it is missing, not a number, negative or past 2^31-1.
+int inteiro(const Json& mapa, const char* chave, int padrao);
 
 // One goal map read with its defaults; amounts are never negative: a number outside
 // 0 .. 2^31-1 counts as absent.

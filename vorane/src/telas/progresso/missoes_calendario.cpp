@@ -33,16 +33,6 @@ using tema::cores::textoApagado;
 using tema::cores::bronze;
 using tema::cores::erro;
 
-// Days, day numbers and places of the calendar: never negative; outside 0 .. 2^31-1 absent.
-int inteiro(const Json& mapa, const char* chave, int padrao) {
-  if (!mapa.is_object()) return padrao;
-  const auto it = mapa.find(chave);
-  if (it == mapa.end() || !it->is_number()) return padrao;
-  const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
-  return static_cast<int>(v);
-}
-
 bool verdadeiro(const Json& mapa, const char* chave) {
   if (!mapa.is_object()) return false;
   const auto it = mapa.find(chave);

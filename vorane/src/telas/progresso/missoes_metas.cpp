@@ -7,6 +7,7 @@
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -25,15 +26,6 @@ using tema::cores::ouro;
 using tema::cores::acento;
 using tema::cores::verde;
 
-int inteiroMeta(const Json& mapa, const char* chave, int padrao) {
-  if (!mapa.is_object()) return padrao;
-  const auto it = mapa.find(chave);
-  if (it == mapa.end() || !it->is_number()) return padrao;
-  const double v = std::trunc(it->get<double>());
-  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
-  return static_cast<int>(v);
-}
-
 constexpr std::size_t kMaxRecompensasMeta = 8;
 
 }  // namespace
@@ -48,6 +40,15 @@ std::vector<Json> mapas(const Json& documento, const char* chave, std::size_t ma
   return r;
 }
 
+int inteiro(const Json& mapa, const char* chave, int padrao) {
+  if (!mapa.is_object()) return padrao;
+  const auto it = mapa.find(chave);
+  if (it == mapa.end() || !it->is_number()) return padrao;
+  const double v = std::trunc(it->get<double>());
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<int>::max()) return padrao;
+  return static_cast<int>(v);
+}
+
 double Objetivo::fracao() const {
   if (meta == 0) return 1;
   return std::clamp(static_cast<double>(feito) / meta, 0.0, 1.0);
@@ -55,8 +56,8 @@ double Objetivo::fracao() const {
 
 Objetivo lerObjetivo(const Json& meta) {
   Objetivo o;
-  o.meta = inteiroMeta(meta, "meta", 1);
-  o.feito = inteiroMeta(meta, "feito", 0);
+  o.meta = inteiro(meta, "meta", 1);
+  o.feito = inteiro(meta, "feito", 0);
   o.coletada = meta.is_object() && meta.contains("coletada") && meta["coletada"].is_boolean() && meta["coletada"].get<bool>();
   return o;
 }
@@ -240,15 +241,8 @@ ListaMetas::ListaMetas(std::vector<Secao> secoes, ColetarMeta coletar, QString v
   _montagem = new MontagemEmLotes(static_cast<int>(_passos.size()), [this](int i) { _montar(_passos[static_cast<std::size_t>(i)]); }, l,
                                   static_cast<int>(kMetasDeUmaVez));
   l->addStretch(1);
-  auto* area = new QScrollArea;
+  auto* area = componentes::rolagemSimples(coluna);
   area->setObjectName(QStringLiteral("missoes-rolagem"));
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(coluna);
-  coluna->setAutoFillBackground(false);  // after setWidget, which turns it on
   raiz->addWidget(area);
 }
 

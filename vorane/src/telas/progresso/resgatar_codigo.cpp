@@ -6,10 +6,12 @@
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/telas/abertura/entrada/paineis_comuns.hpp"
+#include "ui/kit/acao_ocupada.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -91,14 +93,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo_) : jogo(jogo_), _requestId(Ap
   lm->setContentsMargins(16, 16, 16, 16);
   lm->addWidget(painel, 0, Qt::AlignHCenter | Qt::AlignTop);
   lm->addStretch(1);
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(centro);
-  centro->setAutoFillBackground(false);
+  auto* area = componentes::rolagemSimples(centro);
   painel->setMinimumWidth(std::min(larguraMaxima, 320));
   painel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -120,31 +115,18 @@ void TelaResgatarCodigo::_atualizar() {
 }
 
 QCoro::Task<> TelaResgatarCodigo::_resgatar() {
-  if (_ocupado || !_campo) co_return;
-  _ocupado = true;
-  _atualizar();
-  const QPointer<TelaResgatarCodigo> vivo(this);
-  Jogo& j = jogo;
-  const Textos tx = Textos::de(this);
-  const Json corpo{{"codigo", _campo->editor()->text().trimmed().toStdString()}, {"requestId", _requestId.toStdString()}};
-  try {
+  if (!_campo) co_return;
+  QCoro::Task<> acao = componentes::acaoOcupada(this, _ocupado, [this] { _atualizar(); }, [this]() -> QCoro::Task<> {
+    const QPointer<TelaResgatarCodigo> vivo(this);
+    Jogo& j = jogo;
+    const Textos tx = Textos::de(this);
+    const Json corpo{{"codigo", _campo->editor()->text().trimmed().toStdString()}, {"requestId", _requestId.toStdString()}};
     co_await j.api.post(QStringLiteral("/conta/resgatar-codigo"), corpo);
     if (vivo) {
       _mensagem = tx.t(QStringLiteral("codigo_correio"));
       _atualizar();
     }
     co_await j.atualizar();
-  } catch (const ApiErro&) {
-    if (vivo) componentes::mostrarErro(this, std::current_exception());
-  } catch (...) {
-    if (vivo) {
-      _ocupado = false;
-      _atualizar();
-    }
-    throw;
-  }
-  if (vivo) {
-    _ocupado = false;
-    _atualizar();
-  }
+  });
+  co_await std::move(acao);
 }

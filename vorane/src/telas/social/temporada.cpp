@@ -11,6 +11,7 @@
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -41,18 +42,6 @@ int inteiro(const Json& mapa, const char* chave, int padrao) {
 Json mapa(const Json& documento, const char* chave) {
   if (documento.is_object() && documento.contains(chave) && documento[chave].is_object()) return documento[chave];
   return Json::object();
-}
-
-QScrollArea* rolagemVertical(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
 }
 
 TextoVorane* texto(QVBoxLayout* l, QStringList& textos, const QString& t, tema::EstiloTexto estilo, int linhas = 2) {
@@ -128,8 +117,8 @@ CartaoLiga::CartaoLiga(QString liga_, int divisoes, std::optional<int> estrelasP
     l->addWidget(lista);
   }
   l->addStretch(1);
-  auto* painel = new PainelVorane(rolagemVertical(coluna), {.recuo = {10, 12, 10, 12}, .cor = corFundo(), .borda = corBorda(), .chanfro = 12,
-                                                            .opacidade = 0.95});
+  auto* painel = new PainelVorane(componentes::rolagemSimples(coluna),
+                                  {.recuo = {10, 12, 10, 12}, .cor = corFundo(), .borda = corBorda(), .chanfro = 12, .opacidade = 0.95});
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(painel);
@@ -191,9 +180,9 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
                    tema::corpoEstilo(13));
   temporada::texto(lr, _resumo, temporada::textoMaiorLiga(tx, maior), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   lr->addStretch(1);
-  auto* painel = new PainelVorane(temporada::rolagemVertical(resumo), {.recuo = {14, 14, 14, 14}, .cor = QColor::fromRgba(tema::cores::superficie),
-                                                                       .borda = tema::cor(tema::cores::borda), .chanfro = 12,
-                                                                       .opacidade = 0.95});
+  auto* painel = new PainelVorane(componentes::rolagemSimples(resumo), {.recuo = {14, 14, 14, 14}, .cor = QColor::fromRgba(tema::cores::superficie),
+                                                                        .borda = tema::cor(tema::cores::borda), .chanfro = 12,
+                                                                        .opacidade = 0.95});
   painel->setObjectName(QStringLiteral("temporada-resumo"));
   painel->setFixedWidth(250);
   l->addWidget(painel);
@@ -222,15 +211,8 @@ QWidget* TelaTemporada::_construir(const Json& documento) {
       lf->addWidget(new temporada::CartaoLiga(id, divisoes, estrelas, it == premios.end() ? Json::array() : it->second, id == atual, fila));
     }
   lf->addStretch(1);
-  auto* area = new QScrollArea;
+  auto* area = componentes::rolagemSimples(fila, Qt::Horizontal);
   area->setObjectName(QStringLiteral("temporada-rolagem"));
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(fila);
-  fila->setAutoFillBackground(false);
   direita->addWidget(area, 1);
   auto* regras = new TextoVorane(tx.t(QStringLiteral("regras_estrela")), tema::corpoEstilo(12.5, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
   regras->setObjectName(QStringLiteral("temporada-regras"));

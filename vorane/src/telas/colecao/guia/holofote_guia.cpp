@@ -130,20 +130,6 @@ private:
   HolofoteGuia* _h;
 };
 
-class _SetaBaixo final : public QWidget {
-public:
-  explicit _SetaBaixo(QWidget* pai) : QWidget(pai) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(18, 18);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    icones::desenhar(p, Gx::baixo, QRectF(rect()), QColor::fromRgba(acento));
-  }
-};
-
 QString nomeDe(const QString& heroi, const QString& lingua) {
   const std::string_view v = herois::heroiPorId(heroi.toStdString()).nome.em(lingua.toStdString());
   return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
@@ -201,7 +187,7 @@ HolofoteGuia::HolofoteGuia(PassoGuia passo_, std::vector<QString> textos_, std::
   coluna->addWidget(_textoArea, 1);
   h->addLayout(coluna, 1);
   _placa = new PainelVorane(conteudo, {.recuo = {10, 10, 14, 10}, .borda = cor, .chanfro = 12, .opacidade = 0.96}, _painel);
-  _seta = new _SetaBaixo(_placa);
+  _seta = new IconeVorane({.glifo = Gx::baixo, .tamanho = 18, .cor = QColor::fromRgba(acento)}, _placa);
   _seta->hide();
   auto* opacidade = new QGraphicsOpacityEffect(_painel);
   opacidade->setOpacity(0);

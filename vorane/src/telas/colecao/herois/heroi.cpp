@@ -21,6 +21,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/pintado.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QGraphicsEffect>
@@ -84,24 +85,6 @@ private:
   double _v = 0;
 };
 
-// A widget that only paints and lets taps through.
-class Pintor final : public QWidget {
-public:
-  explicit Pintor(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    _f(p, QSizeF(size()));
-  }
-
-private:
-  std::function<void(QPainter&, QSizeF)> _f;
-};
-
 // A body that tells its owner when its size changes (the sheet places its layers by hand).
 class CorpoFicha final : public QWidget {
 public:
@@ -131,6 +114,12 @@ QString texto(const Textos& tx, const char* chave, const char* a = nullptr, cons
   if (a) v.emplace_back(QString::fromLatin1(a), va);
   if (b) v.emplace_back(QString::fromLatin1(b), vb);
   return tx.t(QString::fromLatin1(chave), v);
+}
+
+// A purchase went through: the balances of the reply (when it has them) and the celebration.
+void compraFeita(Jogo* j, const Json& r) {
+  if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
+  Som::festa();
 }
 
 }  // namespace
@@ -179,7 +168,7 @@ _MiniSkin::_MiniSkin(const QString& heroi, const QString& skin_, bool possui_, b
     cadeado->setGeometry(44, 44, 14, 14);
   }
   const bool sel = selecionada;
-  auto* moldura = new Pintor(
+  auto* moldura = new PintadoVorane(
       [sel](QPainter& p, QSizeF s) {
         QColor f = QColor::fromRgba(fundo);
         f.setAlphaF(0.6);
@@ -426,7 +415,7 @@ void TelaHeroi::_montar() {
     w->setParent(nullptr);
     w->deleteLater();
   }
-  _sombra = new Pintor(
+  _sombra = new PintadoVorane(
       [](QPainter& p, QSizeF s) {
         QLinearGradient g(0, 0, s.width(), 0);
         g.setColorAt(0, tema::cor(fundo, 0xD9 / 255.0));
@@ -739,20 +728,31 @@ QCoro::Task<> TelaHeroi::_comprar(QString moedaRecebida, int preco) {
   co_await std::move(acao);
 }
 
+QCoro::Task<TelaHeroi::Falha> TelaHeroi::_postar(Jogo* j, QString caminhoRecebido, Json corpoRecebido,
+                                                 std::function<void(const Json&)> aoResponderRecebido) {
+  const QString caminho = std::exchange(caminhoRecebido, QString());
+  const Json corpo = std::exchange(corpoRecebido, Json());
+  const std::function<void(const Json&)> aoResponder = std::exchange(aoResponderRecebido, {});
+  Falha falha;
+  try {
+    QCoro::Task<Json> pedido = j->api.post(caminho, corpo);
+    const Json r = co_await std::move(pedido);
+    if (aoResponder) aoResponder(r);
+  } catch (...) {
+    falha = _falhaAtual(j->lingua);
+  }
+  co_return falha;
+}
+
 QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraHeroi(QPointer<TelaHeroi> euRecebido, Jogo* j, Json corpoRecebido, QString xRecebido) {
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json corpo = std::exchange(corpoRecebido, Json());
   const QString x = std::exchange(xRecebido, QString());
-  Falha falha;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/herois/comprar"), corpo);
-    const Json r = co_await std::move(pedido);
-    if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
-    Som::festa();
+  QCoro::Task<Falha> compra = _postar(j, QStringLiteral("/herois/comprar"), corpo, [eu, j, x](const Json& r) {
+    compraFeita(j, r);
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "heroi_liberado", "x", x));
-  } catch (...) {
-    falha = _falhaAtual(j->lingua);
-  }
+  });
+  const Falha falha = co_await std::move(compra);
   if (falha.falhou) co_return falha;
   QCoro::Task<Falha> depois = _depoisDaCompra(eu, j, Falha{});
   co_return co_await std::move(depois);
@@ -770,17 +770,12 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_escolheHeroi(QPointer<TelaHeroi> euRec
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const QString id = std::exchange(idRecebido, QString());
   const Json corpo = std::exchange(corpoRecebido, Json());
-  Falha falha;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/pre"), corpo);
-    const Json r = co_await std::move(pedido);
+  QCoro::Task<Falha> escolhe = _postar(j, QStringLiteral("/pre"), corpo, [eu, j, id](const Json& r) {
     if (const auto p = r.find("pre"); r.is_object() && p != r.end()) j->aplicar(*p);
     if (eu)
       componentes::toast(eu, texto(Textos(j->lingua), "heroi_escolhido", "x", escolha::em(herois::heroiPorId(id.toStdString()).nome, j->lingua)));
-  } catch (...) {
-    falha = _falhaAtual(j->lingua);
-  }
-  co_return falha;
+  });
+  co_return co_await std::move(escolhe);
 }
 
 QCoro::Task<> TelaHeroi::_skin(Json skinRecebida) {
@@ -813,10 +808,10 @@ QCoro::Task<> TelaHeroi::_skin(Json skinRecebida) {
 QCoro::Task<TelaHeroi::Falha> TelaHeroi::_equipaSkin(QPointer<TelaHeroi> euRecebido, Jogo* j, Json equiparRecebido) {
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json equipar = std::exchange(equiparRecebido, Json());
-  Falha falha;
+  QCoro::Task<Falha> equipa = _postar(j, QStringLiteral("/skins/equipar"), equipar);
+  Falha falha = co_await std::move(equipa);
+  if (falha.falhou) co_return falha;
   try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    co_await std::move(pedido);
     QCoro::Task<> atualizar = j->atualizar();
     co_await std::move(atualizar);
     if (eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_equipada"));
@@ -830,25 +825,13 @@ QCoro::Task<TelaHeroi::Falha> TelaHeroi::_compraSkin(QPointer<TelaHeroi> euReceb
   const QPointer<TelaHeroi> eu = std::exchange(euRecebido, nullptr);
   const Json comprar = std::exchange(comprarRecebido, Json());
   const Json equipar = std::exchange(equiparRecebido, Json());
-  Falha falhaCompra;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/comprar"), comprar);
-    const Json r = co_await std::move(pedido);
-    if (const auto m = r.find("moedas"); r.is_object() && m != r.end()) j->aplicarMoedas(*m);
-    Som::festa();
-  } catch (...) {
-    falhaCompra = _falhaAtual(j->lingua);
-  }
+  QCoro::Task<Falha> compra = _postar(j, QStringLiteral("/skins/comprar"), comprar, [j](const Json& r) { compraFeita(j, r); });
+  const Falha falhaCompra = co_await std::move(compra);
   if (falhaCompra.falhou) co_return falhaCompra;
   // Once the purchase went through, the state refresh and the reload always run, so the sheet
   // never offers a skin the player owns; a failed equip is reported on its own.
-  Falha falhaEquipar;
-  try {
-    QCoro::Task<Json> pedido = j->api.post(QStringLiteral("/skins/equipar"), equipar);
-    co_await std::move(pedido);
-  } catch (...) {
-    falhaEquipar = _falhaAtual(j->lingua);
-  }
+  QCoro::Task<Falha> equipa = _postar(j, QStringLiteral("/skins/equipar"), equipar);
+  const Falha falhaEquipar = co_await std::move(equipa);
   QCoro::Task<Falha> passo = _depoisDaCompra(eu, j, falhaEquipar);
   const Falha depois = co_await std::move(passo);
   if (!depois.falhou && eu) componentes::toast(eu, texto(Textos(j->lingua), "skin_liberada"));

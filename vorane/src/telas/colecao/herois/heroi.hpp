@@ -149,6 +149,9 @@ private:
   void _mostrarFalha(const Falha& falha);
   // The failure being handled (inside a handler only), in `lingua`.
   static Falha _falhaAtual(const QString& lingua);
+  // Posts `corpo` to `caminho` and hands the reply to `aoResponder` (when there is one); the
+  // failure of either is given back.
+  static QCoro::Task<Falha> _postar(Jogo* j, QString caminho, Json corpo, std::function<void(const Json&)> aoResponder = {});
   static QCoro::Task<Falha> _compraHeroi(QPointer<TelaHeroi> eu, Jogo* j, Json corpo, QString x);
   static QCoro::Task<Falha> _escolheHeroi(QPointer<TelaHeroi> eu, Jogo* j, QString id, Json corpo);
   static QCoro::Task<Falha> _equipaSkin(QPointer<TelaHeroi> eu, Jogo* j, Json equipar);

@@ -18,6 +18,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/pintado.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
 
@@ -45,23 +46,6 @@ QString em(const TextoL& t, const QString& lingua) { return escolha::em(t, lingu
 QString tri(const QString& lingua, const char* pt, const char* en, const char* ja) {
   return QString::fromUtf8(lingua == QLatin1String("ja") ? ja : lingua == QLatin1String("en") ? en : pt);
 }
-
-class PintorHeroiPaineis final : public QWidget {
-public:
-  explicit PintorHeroiPaineis(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    _f(p, QSizeF(size()));
-  }
-
-private:
-  std::function<void(QPainter&, QSizeF)> _f;
-};
 
 QScrollArea* rolagem(QWidget* conteudo) {
   auto* r = new QScrollArea;
@@ -272,7 +256,7 @@ void _PainelFicha::_montar() {
     t->definirMaxLinhas(1);
     l->addWidget(t);
     const int n = AtributosHeroi::segmentos(nota);
-    auto* seg = new PintorHeroiPaineis([n, cor](QPainter& p, QSizeF s) {
+    auto* seg = new PintadoVorane([n, cor](QPainter& p, QSizeF s) {
       const double w = (s.width() - 9 * 2) / 10;
       QColor apagado = QColor::fromRgba(tema::cores::borda);
       apagado.setAlphaF(0.5);
@@ -318,7 +302,7 @@ void _PainelFicha::_montar() {
                                     caixa);
     icone->setAttribute(Qt::WA_TransparentForMouseEvents);
     icone->setGeometry(0, 0, 42, 42);
-    auto* moldura = new PintorHeroiPaineis(
+    auto* moldura = new PintadoVorane(
         [sel](QPainter& p, QSizeF sz) {
           p.setPen(QPen(QColor::fromRgba(sel ? ouro : tema::cores::borda), sel ? 2 : 1));
           p.drawPath(tema::caminhoChanfro(QRectF(QPointF(1, 1), sz - QSizeF(2, 2)), 7));

@@ -12,6 +12,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/pintado.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -36,29 +37,11 @@ QString qsHerois(std::string_view v) { return QString::fromUtf8(v.data(), static
 const std::array<Papel, 6> papeis{Papel::guardiao, Papel::vanguarda, Papel::duelista,
                                   Papel::arcanista, Papel::atirador,  Papel::tecela};
 
-// A widget that only paints and lets taps through.
-class PintorHerois final : public QWidget {
-public:
-  explicit PintorHerois(std::function<void(QPainter&, QSizeF)> f, QWidget* pai = nullptr) : QWidget(pai), _f(std::move(f)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    _f(p, QSizeF(size()));
-  }
-
-private:
-  std::function<void(QPainter&, QSizeF)> _f;
-};
-
 // A small tag: the text in upper case on a filled box.
 QWidget* etiqueta(const QString& texto, QColor fundo, QColor cor) {
   auto* t = new TextoVorane(texto.toUpper(), tema::tituloEstilo(9.5, {.cor = cor, .espaco = 0.8, .peso = 800}));
   t->definirMaxLinhas(1);
-  auto* caixa = new PintorHerois([fundo](QPainter& p, QSizeF s) { p.fillPath(tema::caminhoChanfro(QRectF(QPointF(), s), 3), fundo); });
+  auto* caixa = new PintadoVorane([fundo](QPainter& p, QSizeF s) { p.fillPath(tema::caminhoChanfro(QRectF(QPointF(), s), 3), fundo); });
   auto* l = new QHBoxLayout(caixa);
   l->setContentsMargins(5, 2, 5, 2);
   l->addWidget(t);
@@ -225,7 +208,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   retrato->setAttribute(Qt::WA_TransparentForMouseEvents);
   grade->addWidget(retrato, 0, 0);
   const bool escuro = escurecido();
-  grade->addWidget(new PintorHerois([escuro](QPainter& p, QSizeF s) {
+  grade->addWidget(new PintadoVorane([escuro](QPainter& p, QSizeF s) {
                      if (escuro) p.fillRect(QRectF(QPointF(), s), tema::cor(tema::cores::preto, 24 / 255.0));
                      QLinearGradient g(0, 0, 0, s.height());
                      g.setColorAt(0.45, Qt::transparent);
@@ -294,7 +277,7 @@ _CartaoHeroi::_CartaoHeroi(const HeroiDef& def_, std::optional<Json> entrada, st
   }
   grade->addWidget(conteudo, 0, 0);
   const bool atualC = atual;
-  grade->addWidget(new PintorHerois([atualC, cor](QPainter& p, QSizeF s) {
+  grade->addWidget(new PintadoVorane([atualC, cor](QPainter& p, QSizeF s) {
                      QColor borda = atualC ? QColor::fromRgba(ouro) : cor;
                      if (!atualC) borda.setAlphaF(0.7);
                      const double w = atualC ? 2.4 : 1.2;

@@ -16,6 +16,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -437,17 +438,7 @@ void TelaClubes::_reconstruir() {
   });
 }
 
-QScrollArea* TelaClubes::_rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
+QScrollArea* TelaClubes::_rolagem(QWidget* conteudo) { return componentes::rolagemSimples(conteudo); }
 
 void TelaClubes::_preencher() {
   if (!_abas || !_area) return;

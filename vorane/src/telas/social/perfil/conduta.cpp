@@ -8,6 +8,7 @@
 #include "src/telas/social/perfil/perfil.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QDateTime>
@@ -52,18 +53,6 @@ private:
   int _acesas;
   QColor _cor;
 };
-
-QScrollArea* rolagemVertical(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
 
 }  // namespace
 
@@ -230,7 +219,7 @@ QWidget* PaginaConduta::corpo(const Json& documento, const QString& lingua) {
     l->addSpacing(3);
   }
   l->addStretch(1);
-  return rolagemVertical(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 PaginaConduta::PaginaConduta(Jogo& jogo, const QString& lingua, QWidget* pai) : QWidget(pai) {

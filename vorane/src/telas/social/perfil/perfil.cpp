@@ -20,6 +20,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QClipboard>
@@ -39,18 +40,6 @@ namespace {
 
 using tema::cores::textoApagado;
 using tema::cores::ouro;
-
-QScrollArea* rolagemPerfil(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
 
 // The own avatar with the small edit glyph at its lower right.
 class AvatarEditavel final : public QWidget {
@@ -144,7 +133,7 @@ void TelaPerfil::_montarProprio() {
   _cab = new QVBoxLayout(_cabecalho);
   _cab->setContentsMargins(0, 0, 0, 0);
   _cab->setSpacing(8);
-  auto* painel = new PainelVorane(rolagemPerfil(_cabecalho), {.recuo = {10, 12, 10, 12}});
+  auto* painel = new PainelVorane(componentes::rolagemSimples(_cabecalho), {.recuo = {10, 12, 10, 12}});
   auto* fundo = new FundoPerfilAcervo(textoServidor(jogo.perfil(), "id"), painel);
   fundo->setObjectName(QStringLiteral("perfil-painel-cabecalho"));
   lh->addWidget(fundo);
@@ -388,7 +377,7 @@ QWidget* TelaPerfil::_construirPublico(const Json& resumo) {
   l->addWidget(adicionar, 0, Qt::AlignHCenter);
   l->addStretch(1);
 
-  auto* painel = new PainelVorane(rolagemPerfil(_cabecalho), {.recuo = {10, 12, 10, 12}});
+  auto* painel = new PainelVorane(componentes::rolagemSimples(_cabecalho), {.recuo = {10, 12, 10, 12}});
   auto* fundo = new FundoPerfilAcervo(id, painel);
   fundo->setObjectName(QStringLiteral("perfil-painel-cabecalho"));
   fundo->setFixedWidth(240);

@@ -8,6 +8,7 @@
 #include "src/l10n/textos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QGraphicsOpacityEffect>
@@ -66,15 +67,7 @@ QScrollArea* rolagemDe(QWidget* conteudo) {
   l->setContentsMargins(0, 0, 6, 0);
   l->addWidget(conteudo);
   l->addStretch(1);
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(caixa);
-  caixa->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
+  return componentes::rolagemSimples(caixa);
 }
 
 // The dark band under the most-played tile's text.

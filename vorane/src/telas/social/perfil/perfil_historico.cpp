@@ -15,6 +15,7 @@
 #include "src/widgets/social_partida.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
 
@@ -110,18 +111,6 @@ private:
   QColor _cor;
   QString _modo;
 };
-
-QScrollArea* rolagemHistorico(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
 
 }  // namespace
 
@@ -405,7 +394,7 @@ void Historico::_mostrar() {
     _listaLayout->setContentsMargins(0, 0, 6, 0);
     _listaLayout->setSpacing(5);
     _listaLayout->addStretch(1);
-    _rolagem = rolagemHistorico(lista);
+    _rolagem = componentes::rolagemSimples(lista);
     _carregarMais = new LinkVorane(tx.t(QStringLiteral("carregar_mais")));
     _carregarMais->setObjectName(QStringLiteral("perfil-carregar-mais"));
     _listaLayout->insertWidget(0, _carregarMais, 0, Qt::AlignHCenter);

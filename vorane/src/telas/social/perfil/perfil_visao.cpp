@@ -13,6 +13,7 @@
 #include "src/widgets/rotas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -31,18 +32,6 @@ namespace {
 using tema::cores::textoApagado;
 using tema::cores::borda;
 constexpr std::size_t kMaxRecentes = 10;  // the recent-results panel shows the last ten matches
-
-QScrollArea* rolagemVisao(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
 
 // A result chip: 20 × 20, the result colour at 25 % with its border and the initial.
 class ChipResultado final : public QWidget {
@@ -438,7 +427,7 @@ QWidget* VisaoGeral::corpo(Jogo& jogo, const std::optional<QString>& jogador, co
   lb->addWidget(new PainelVorane(honras), 2, Qt::AlignTop);
   l->addWidget(baixo);
   l->addStretch(1);
-  return rolagemVisao(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 }  // namespace perfil

@@ -15,6 +15,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
 
@@ -193,18 +194,11 @@ ListaRanking::ListaRanking(std::size_t total, Fabrica fabrica, QWidget* pai)
   setObjectName(QStringLiteral("ranking-lista"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  _rolagem = new QScrollArea;
-  _rolagem->setFrameShape(QFrame::NoFrame);
-  _rolagem->setWidgetResizable(true);
-  _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _rolagem->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  _rolagem->viewport()->setAutoFillBackground(false);
   _folha = new QWidget;
   const int altura = static_cast<int>(_total) * (alturaLinha + espacoLinha);
   _folha->setMinimumHeight(altura);
   _folha->setMaximumHeight(altura);
-  _rolagem->setWidget(_folha);
-  _folha->setAutoFillBackground(false);  // after setWidget, which turns it on
+  _rolagem = componentes::rolagemSimples(_folha);
   l->addWidget(_rolagem);
   connect(_rolagem->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _materializar(); });
 }
@@ -266,16 +260,8 @@ TelaRanking::TelaRanking(Jogo& jogo_) : jogo(jogo_) {
   auto* lb = new QHBoxLayout(barra);
   lb->setContentsMargins(0, 0, 0, 0);
   lb->setSpacing(6);
-  auto* rolagemBarra = new QScrollArea;
-  rolagemBarra->setFrameShape(QFrame::NoFrame);
-  rolagemBarra->setWidgetResizable(true);
-  rolagemBarra->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rolagemBarra->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  rolagemBarra->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  rolagemBarra->viewport()->setAutoFillBackground(false);
+  auto* rolagemBarra = componentes::rolagemSimples(barra, Qt::Horizontal);
   rolagemBarra->setFixedHeight(44);
-  rolagemBarra->setWidget(barra);
-  barra->setAutoFillBackground(false);  // after setWidget, which turns it on
   c->addWidget(rolagemBarra);
   auto* area = new QWidget;
   area->setObjectName(QStringLiteral("ranking-area"));
