@@ -1,27 +1,22 @@
 #include "tavrel/api.hpp"
 
 #include "src/config.hpp"
+#include "src/servicos/rede_prazo.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrlQuery>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <sodium.h>
 
 #include <memory>
 
 namespace {
 
-struct ExcluirDepois {
-  void operator()(QObject* o) const {
-    if (o) o->deleteLater();
-  }
-};
+using rede::ExcluirDepois;
 
 struct Resposta {
   int status = 0;
@@ -39,17 +34,8 @@ QCoro::Task<Resposta> enviar(const Relogio& relogio, QByteArray metodo, QUrl url
   for (const auto& [nome, valor] : cabecalhos) pedido.setRawHeader(nome, valor);
   std::unique_ptr<QNetworkReply, ExcluirDepois> reply(
       corpo ? http->sendCustomRequest(pedido, metodo, *corpo) : http->sendCustomRequest(pedido, metodo));
-  bool esgotou = false;
-  QTimer limite;
-  limite.setSingleShot(true);
-  QObject::connect(&limite, &QTimer::timeout, reply.get(), [&esgotou, r = reply.get()] {
-    esgotou = true;
-    QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-  });
-  relogio.iniciar(limite, prazo);
-  co_await reply.get();
-  limite.stop();
-  if (esgotou) throw TavrelFalha(QStringLiteral("tempo_esgotado"));
+  const bool aTempo = co_await rede::aguardar(reply.get(), relogio, prazo);
+  if (!aTempo) throw TavrelFalha(QStringLiteral("tempo_esgotado"));
   Resposta r;
   r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   // An HTTP error status still carries its answer; anything else is a transport failure.

@@ -3,17 +3,14 @@
 #include "src/config.hpp"
 #include "src/pacotes/sha256.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "src/servicos/rede_prazo.hpp"
 #include "src/servicos/relogio.hpp"
 #include "tavrel/textos.hpp"
 
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTimer>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 #include <sodium.h>
 
@@ -23,37 +20,16 @@ const QString chaveLista = QStringLiteral("tavrel:i18n:lista");
 const QString chaveAssinatura = QStringLiteral("tavrel:i18n:sig");
 QString chaveArquivo(const QString& lingua) { return QStringLiteral("tavrel:i18n:") + lingua; }
 
-struct ExcluirDepoisCentral {
-  void operator()(QObject* o) const {
-    if (o) o->deleteLater();
-  }
-};
-
-struct Obtido {
-  QByteArray corpo;
-  QByteArray assinatura;
-};
+using rede::Obtido;
 
 // A GET that only counts with status 200, no redirects, within the time limit.
 QCoro::Task<std::optional<Obtido>> obter(const Relogio& relogio, QUrl url, std::chrono::milliseconds prazo) {
-  // Both go at the next return to the event loop: the task may end inside the reply's own signal.
-  const std::unique_ptr<QNetworkAccessManager, ExcluirDepoisCentral> http(new QNetworkAccessManager);
-  QNetworkRequest pedido(url);
-  pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  const std::unique_ptr<QNetworkReply, ExcluirDepoisCentral> reply(http->get(pedido));
-  bool esgotou = false;
-  QTimer limite;
-  limite.setSingleShot(true);
-  QObject::connect(&limite, &QTimer::timeout, reply.get(), [&esgotou, r = reply.get()] {
-    esgotou = true;
-    QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-  });
-  relogio.iniciar(limite, prazo);
-  co_await reply.get();
-  limite.stop();
-  if (esgotou || reply->error() != QNetworkReply::NoError) co_return std::nullopt;
-  if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) co_return std::nullopt;
-  co_return Obtido{reply->readAll(), reply->rawHeader("x-i18n-assinatura")};
+  // Its own network manager, gone at the next return to the event loop (the task may end
+  // inside the reply's own signal).
+  const std::unique_ptr<QNetworkAccessManager, rede::ExcluirDepois> http(new QNetworkAccessManager);
+  std::optional<Obtido> r = co_await rede::obter(*http, relogio, url, prazo, false);
+  if (!r || r->status != 200) co_return std::nullopt;
+  co_return r;
 }
 
 int portaDe(const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : u.scheme() == QLatin1String("http") ? 80 : -1); }

@@ -3,6 +3,7 @@
 #include "src/conta_jogo/elementos_conta.hpp"
 #include "src/conta_jogo/textos_conta.hpp"
 #include "src/servicos/preferencias.hpp"
+#include "src/widgets/fluxo_linhas.hpp"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -69,45 +70,6 @@ QCoro::Task<> LembreteVincular::registrarMostrado(int nivel) {
 
 namespace lembrete_vincular {
 
-namespace {
-
-// Buttons in rows that wrap to the width, 8 apart.
-class FluxoBotoes : public QWidget {
-public:
-  void adicionar(QWidget* w) {
-    w->setParent(this);
-    _itens.push_back(w);
-    updateGeometry();
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override { return dispor(largura, false); }
-  QSize sizeHint() const override { return {320, heightForWidth(320)}; }
-
-protected:
-  void resizeEvent(QResizeEvent*) override { dispor(width(), true); }
-
-private:
-  int dispor(int largura, bool aplicar) const {
-    int x = 0, y = 0, linha = 0;
-    for (QWidget* w : _itens) {
-      const QSize s = w->sizeHint().boundedTo(QSize(std::max(1, largura), QWIDGETSIZE_MAX));
-      if (x > 0 && x + s.width() > largura) {
-        x = 0;
-        y += linha + 8;
-        linha = 0;
-      }
-      if (aplicar) w->setGeometry(x, y, s.width(), s.height());
-      x += s.width() + 8;
-      linha = std::max(linha, s.height());
-    }
-    return y + linha;
-  }
-
-  std::vector<QWidget*> _itens;
-};
-
-}  // namespace
-
 FolhaLembrete::FolhaLembrete(const ContaJogoEscopo::Ambiente& ambiente, const ResumoConta& resumo, std::vector<QString> provedores,
                              std::function<void(std::optional<QString>)> fechar, QWidget* pai)
     : MolduraFolha(ambiente, pai) {
@@ -133,7 +95,8 @@ FolhaLembrete::FolhaLembrete(const ContaJogoEscopo::Ambiente& ambiente, const Re
 
   c->addWidget(new TextoVorane(tx(QStringLiteral("lembrete_txt")), t.estilo(13.5, t.texto, 500)));
 
-  auto* botoes = new FluxoBotoes;
+  // The buttons in rows that wrap to the width, 8 apart.
+  auto* botoes = new FluxoLinhas({.espaco = 8, .largura = 320, .cortar = true});
   provedores.push_back(QStringLiteral("email"));
   for (const QString& id : provedores) {
     const QString rotulo = id == QLatin1String("email")

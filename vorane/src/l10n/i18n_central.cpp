@@ -3,14 +3,11 @@
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/sha256.hpp"
+#include "src/servicos/rede_prazo.hpp"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <sodium.h>
 
 #include <memory>
@@ -20,46 +17,8 @@
 
 namespace {
 
-// Deletes a reply at the next return to the event loop: it may still be inside one of its own
-// signals when the task that owns it ends.
-struct ExcluirDepois {
-  void operator()(QObject* o) const {
-    if (o) o->deleteLater();
-  }
-};
-
-// What a GET brought back: only complete answers without a transport or HTTP error.
-struct Obtido {
-  int status = 0;
-  QByteArray corpo;
-  QByteArray assinatura;  // the "x-i18n-assinatura" header
-};
-
-QCoro::Task<std::optional<Obtido>> obter(QNetworkAccessManager& http, const Relogio& relogio, QUrl url,
-                                         std::chrono::milliseconds prazo, bool seguirRedirecionamentos) {
-  QNetworkRequest pedido(url);
-  pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      seguirRedirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                              : QNetworkRequest::ManualRedirectPolicy);
-  const std::unique_ptr<QNetworkReply, ExcluirDepois> reply(http.get(pedido));
-  bool esgotou = false;
-  QTimer limite;
-  limite.setSingleShot(true);
-  QObject::connect(&limite, &QTimer::timeout, reply.get(), [&esgotou, r = reply.get()] {
-    esgotou = true;
-    // Aborting finishes the reply at once; let it happen outside the timer's own signal.
-    QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-  });
-  relogio.iniciar(limite, prazo);
-  co_await reply.get();
-  limite.stop();
-  if (esgotou || reply->error() != QNetworkReply::NoError) co_return std::nullopt;
-  Obtido o;
-  o.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  o.corpo = reply->readAll();
-  o.assinatura = reply->rawHeader("x-i18n-assinatura");
-  co_return o;
-}
+using rede::Obtido;
+using rede::obter;
 
 QString semBarraFinal(QString s) {
   while (s.endsWith(u'/')) s.chop(1);

@@ -87,30 +87,23 @@ QCoro::Task<bool> SessaoAcervoVorane::equipar(ItemPerfilAcervo item) {
   if (!_jogador || !_conta || !item.permitidoEm() || !_conta->possuidos.count(item.id) || !listado)
     throw ErroEstadoAcervo(QStringLiteral("acervo_item_nao_autorizado"));
   const int g = _geracao;
-  std::optional<ContaAcervo> resposta;
-  std::exception_ptr erro;
-  try {
-    resposta = co_await _porta.equipar(*_jogador, item.tipo, item.id);
-  } catch (...) {
-    erro = std::current_exception();
-  }
-  if (_geracao != g || (erro && sessaoAlterada(erro))) co_return false;
-  if (erro) std::rethrow_exception(erro);
-  ContaAcervo conta = std::move(*resposta);
-  _validarConta(conta);
-  _invalidar();
-  _conta = std::move(conta);
-  co_return true;
+  QCoro::Task<ContaAcervo> pedido = _porta.equipar(*_jogador, item.tipo, item.id);
+  co_return co_await _equipado(g, std::move(pedido));
 }
 
 QCoro::Task<bool> SessaoAcervoVorane::equiparLocal(TipoItemPerfil tipo, QString itemId) {
   if (!_jogador || itemId.isEmpty() || (tipo != TipoItemPerfil::avatar && tipo != TipoItemPerfil::moldura))
     throw ErroEstadoAcervo(QStringLiteral("acervo_item_local_invalido"));
   const int g = _geracao;
+  QCoro::Task<ContaAcervo> pedido = _porta.equiparLocal(*_jogador, tipo, itemId);
+  co_return co_await _equipado(g, std::move(pedido));
+}
+
+QCoro::Task<bool> SessaoAcervoVorane::_equipado(int g, QCoro::Task<ContaAcervo> pedido) {
   std::optional<ContaAcervo> resposta;
   std::exception_ptr erro;
   try {
-    resposta = co_await _porta.equiparLocal(*_jogador, tipo, itemId);
+    resposta = co_await pedido;
   } catch (...) {
     erro = std::current_exception();
   }

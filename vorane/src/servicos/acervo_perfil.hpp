@@ -48,6 +48,9 @@ private:
   void _validarConta(const ContaAcervo& conta) const;
   QCoro::Task<> _carregar(std::shared_ptr<ContaPendente> p, QString jogador, int g);
   QCoro::Task<> _perfil(std::shared_ptr<PerfilPendente> p, QString jogador, int g);
+  // The account an equip request `pedido` (started in session generation `g`) answers becomes
+  // the cached one; false when the session changed meanwhile, the request's error otherwise.
+  QCoro::Task<bool> _equipado(int g, QCoro::Task<ContaAcervo> pedido);
 
   PortaAcervoOrbel& _porta;
   std::optional<QString> _jogador;

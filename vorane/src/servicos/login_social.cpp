@@ -5,15 +5,14 @@
 #include "src/plataforma/registro.hpp"
 #include "src/plataforma/url.hpp"
 #include "src/servicos/canais_plataforma.hpp"
+#include "src/servicos/rede_prazo.hpp"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <sodium.h>
 
 #include <memory>
@@ -89,27 +88,15 @@ QCoro::Task<Json> LoginSocial::_broker(QString caminhoRecebido, Json corpoRecebi
   const Json corpo = std::exchange(corpoRecebido, Json());
   // The wait resumes inside the reply's own finished signal: the client and its reply (its
   // child) are released with deleteLater, never deleted while Qt is still delivering it.
-  const auto soltar = [](QObject* o) {
-    if (o) o->deleteLater();
-  };
-  std::unique_ptr<QNetworkAccessManager, decltype(soltar)> cliente(new QNetworkAccessManager, soltar);
+  std::unique_ptr<QNetworkAccessManager, rede::ExcluirDepois> cliente(new QNetworkAccessManager);
   QNetworkRequest req{QUrl(endereco(caminho))};
   req.setRawHeader("content-type", "application/json");
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   const std::string texto = corpo.dump();
-  std::unique_ptr<QNetworkReply, decltype(soltar)> reply(cliente->post(req, QByteArray(texto.data(), static_cast<qsizetype>(texto.size()))), soltar);
-  bool esgotou = false;
-  QTimer limite;
-  limite.setSingleShot(true);
+  std::unique_ptr<QNetworkReply, rede::ExcluirDepois> reply(cliente->post(req, QByteArray(texto.data(), static_cast<qsizetype>(texto.size()))));
   QNetworkReply* r = reply.get();
-  QObject::connect(&limite, &QTimer::timeout, r, [&esgotou, r] {
-    esgotou = true;
-    QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
-  });
-  relogio.iniciar(limite, prazoPedido);
-  co_await r;
-  limite.stop();
-  if (esgotou) throw FalhaBroker(QStringLiteral("tempo esgotado"));
+  const bool aTempo = co_await rede::aguardar(r, relogio, prazoPedido);
+  if (!aTempo) throw FalhaBroker(QStringLiteral("tempo esgotado"));
   const QVariant atributo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!atributo.isValid()) throw FalhaBroker(QStringLiteral("sem rede"));
   const int status = atributo.toInt();

@@ -5,6 +5,7 @@
 #include "dados/chat.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/textos_partida.hpp"
+#include "src/widgets/fluxo_linhas.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
@@ -306,45 +307,6 @@ std::vector<const FraseRapida*> frasesDoSeletor() {
   return r;
 }
 
-namespace {
-
-// The chips in rows that wrap, 8 apart in both directions.
-class FluxoChips : public QWidget {
-public:
-  explicit FluxoChips(QWidget* pai = nullptr) : QWidget(pai) {}
-  void adicionar(QWidget* w) {
-    w->setParent(this);
-    _itens.push_back(w);
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return dispor(w, false); }
-  QSize sizeHint() const override { return {504, dispor(504, false)}; }
-  const std::vector<QWidget*>& itens() const { return _itens; }
-
-protected:
-  void resizeEvent(QResizeEvent*) override { dispor(width(), true); }
-
-private:
-  int dispor(int largura, bool aplicar) const {
-    int x = 0, y = 0, linha = 0;
-    for (QWidget* w : _itens) {
-      const QSize s = w->sizeHint().boundedTo(QSize(largura, 1000));
-      if (x > 0 && x + s.width() > largura) {
-        x = 0;
-        y += linha + 8;
-        linha = 0;
-      }
-      if (aplicar) w->setGeometry(x, y, s.width(), s.height());
-      x += s.width() + 8;
-      linha = std::max(linha, s.height());
-    }
-    return y + linha;
-  }
-  std::vector<QWidget*> _itens;
-};
-
-}  // namespace
-
 QWidget* montarFrasesEscolha(const QString& lingua, std::function<void(const QString&)> falar, std::function<void()> fechar) {
   const Textos t = Textos::de(QLocale(lingua));
   auto* raiz = new QWidget;
@@ -354,7 +316,8 @@ QWidget* montarFrasesEscolha(const QString& lingua, std::function<void(const QSt
   col->setSpacing(8);
   col->addWidget(new CabecalhoPainel(t.t(QStringLiteral("es_frases_titulo")),
                                      new IconeVorane({.glifo = Gx::chat, .tamanho = 24, .cor = QColor::fromRgba(tema::cores::acento)})));
-  auto* fluxo = new FluxoChips;
+  // The chips in rows that wrap, 8 apart in both directions.
+  auto* fluxo = new FluxoLinhas({.espaco = 8, .largura = 504, .cortar = true});
   for (const FraseRapida* f : frasesDoSeletor()) {
     const bool escolha = f->grupo == "escolha";
     const QString texto = em(f->texto, lingua);

@@ -95,8 +95,9 @@ QCoro::Task<> carregarArte(QString caminho) {
     if (w) w->update();
 }
 
-// The decoded picture of `caminho` (null while missing or not decoded yet).
-QImage imagemDe(const QString& caminho, QWidget* pedinte) {
+}  // namespace
+
+QImage escolha::imagemArte(const QString& caminho, QWidget* pedinte) {
   if (!Arte::existe(caminho)) return {};
   QImage img = ImagemArte::emCache(caminho);
   if (img.isNull() || img.width() < 5 || img.height() < 5) {
@@ -110,6 +111,8 @@ QImage imagemDe(const QString& caminho, QWidget* pedinte) {
   }
   return img;
 }
+
+namespace {
 
 // Grey forms by picture and size.
 QHash<QString, QImage>& cinzas() {
@@ -163,7 +166,7 @@ int IconeTile::cinzasFeitos() { return g_cinzas; }
 void IconeTile::pintar(QPainter& p, const QRectF& caixa, const QString& heroi, const std::optional<QString>& skin,
                        bool cinza, QWidget* pedinte) {
   const QString caminho = Arte::icone(heroi, skin);
-  const QImage img = imagemDe(caminho, pedinte);
+  const QImage img = escolha::imagemArte(caminho, pedinte);
   const QSize lado = caixa.size().toSize().expandedTo(QSize(1, 1));
   const QString chave = caminho + QLatin1Char('|') + QString::number(lado.width()) + QLatin1Char('x') +
                         QString::number(lado.height()) + (img.isNull() ? QStringLiteral("|r") : QString());

@@ -1,5 +1,5 @@
 // Pieces shared by hero select, its loadout phase and the loading screen: the glass panel
-// painter, the hero icon with its fallback and grey form, the role badge, the speech balloon,
+// painter, the hero icon with its fallback and grey form, art pictures asked for by a widget, the role badge, the speech balloon,
 // the chat helpers of the pre-game chat and the table of hero lines.
 //
 //   VidroPintor{.cor = ouro, .corte = 8, .opacidade = 0.66, .faixa = true}.paint(p, tamanho);
@@ -166,6 +166,11 @@ std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, qint64 
 // The text of a chat message: its quick phrase in the language (empty for an unknown id), else
 // its typed text, else empty.
 QString textoDaFala(const Json& mensagem, const QString& lingua);
+
+// The decoded art picture of `caminho` from the art cache; null while it is missing, not decoded
+// yet or the bundle's stand-in under 5 px. One load starts for a picture not decoded yet, and
+// every `pedinte` (when given) that asked for it meanwhile is repainted when it arrives.
+QImage imagemArte(const QString& caminho, QWidget* pedinte);
 
 // The line of a hero (shown by the loading screen and the hero sheet), or none.
 std::optional<TextoL> linhaDoHeroi(std::string_view heroi);

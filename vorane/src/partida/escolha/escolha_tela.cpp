@@ -53,21 +53,7 @@ std::vector<QString> listaTextos(const Json& sala, const char* chave, std::vecto
 }
 
 using escolha::contem;
-
-QImage imagemArte(const QString& caminho, QWidget* pedinte) {
-  if (!Arte::existe(caminho)) return {};
-  QImage img = ImagemArte::emCache(caminho);
-  if (img.isNull()) {
-    QPointer<QWidget> quem(pedinte);
-    [[maybe_unused]] auto t = [](QString c, QPointer<QWidget> q) -> QCoro::Task<> {
-      co_await ImagemArte::precarregar(c);
-      if (q) q->update();
-    }(caminho, quem);
-    return {};
-  }
-  if (img.width() < 5 || img.height() < 5) return {};
-  return img;
-}
+using escolha::imagemArte;
 
 void desenharCobrindo(QPainter& p, const QImage& img, const QRectF& caixa, double ax, double ay) {
   const QSizeF s = QSizeF(img.size()).scaled(caixa.size(), Qt::KeepAspectRatioByExpanding);

@@ -299,9 +299,13 @@ std::optional<Json> FaseLoadout::_eu() const {
   return std::nullopt;
 }
 
-const HeroiDef& FaseLoadout::heroi() const {
+std::optional<QString> FaseLoadout::_meuHeroi() const {
   const auto eu = _eu();
-  const auto h = eu ? escolha::textoOpc(*eu, "heroi") : std::nullopt;
+  return eu ? escolha::textoOpc(*eu, "heroi") : std::nullopt;
+}
+
+const HeroiDef& FaseLoadout::heroi() const {
+  const auto h = _meuHeroi();
   return herois::heroiPorId(h ? h->toStdString() : std::string("aegis"));
 }
 
@@ -841,8 +845,7 @@ QCoro::Task<> FaseLoadout::_escolherCentelha() {
   const QString lingua = linguaDe(this);
   const HeroiDef& h = heroi();
   const QString hid = qs(h.id);
-  const auto meu = _eu();
-  const auto heroiAberto = meu ? escolha::textoOpc(*meu, "heroi") : std::nullopt;
+  const auto heroiAberto = _meuHeroi();
   const bool taticas = _p.taticas;
   const QString legenda = taticas ? escolha::em(txQuarta, lingua) : tx.t(QStringLiteral("centelha"));
   std::vector<Opcao> opcoes;
@@ -853,8 +856,7 @@ QCoro::Task<> FaseLoadout::_escolherCentelha() {
     opcoes.push_back({qs(c.id), escolha::em(c.nome, lingua), escolha::em(c.descricao, lingua), Arte::centelha(qs(c.id))});
   std::optional<QString> v = co_await _lista(this, legenda, std::move(opcoes));
   if (!v || !eu || !eu->_mostrada || eu->_pronto) co_return;
-  const auto agora = eu->_eu();
-  if ((agora ? escolha::textoOpc(*agora, "heroi") : std::nullopt) != heroiAberto) co_return;
+  if (eu->_meuHeroi() != heroiAberto) co_return;
   const bool s3 = *v == QLatin1String("s3");
   if (!s3) eu->enviar({{"t", "spell"}, {"id", v->toStdString()}});
   std::optional<QString> quarta;
@@ -896,8 +898,7 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
   const QString lingua = linguaDe(this);
   const HeroiDef& h = heroi();
   const QString hid = qs(h.id);
-  const auto meu = _eu();
-  const auto heroiAberto = meu ? escolha::textoOpc(*meu, "heroi") : std::nullopt;
+  const auto heroiAberto = _meuHeroi();
   std::vector<ConjuntoLoadout> conjuntos;
   if (auto it = Loadouts::i().herois.find(hid); it != Loadouts::i().herois.end()) conjuntos = it->second.conjuntos;
   const auto ativo = Loadouts::i().ativo(hid);
@@ -944,8 +945,7 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
   // the set active: sending its spark and fourth action then would reach the loading screen or
   // the match.
   if (!eu || !eu->_mostrada) co_return;
-  const auto agora = eu->_eu();
-  if ((agora ? escolha::textoOpc(*agora, "heroi") : std::nullopt) != heroiAberto) co_return;
+  if (eu->_meuHeroi() != heroiAberto) co_return;
   const std::optional<ConjuntoLoadout> aplicar = id ? Loadouts::i().ativo(hid) : std::optional<ConjuntoLoadout>(rec);
   if (!aplicar) co_return;
   if (aplicar->centelha) eu->enviar({{"t", "spell"}, {"id", aplicar->centelha->toStdString()}});
@@ -966,8 +966,7 @@ QCoro::Task<> FaseLoadout::_escolherConjunto() {
 
 void FaseLoadout::_gravar(std::optional<QString> centelha, std::optional<QString> quarta, std::optional<QString> ress,
                           std::optional<QString> talento) {
-  const auto eu = _eu();
-  const auto h = eu ? escolha::textoOpc(*eu, "heroi") : std::nullopt;
+  const auto h = _meuHeroi();
   // Only a hero of the game data gets a saved set: an unknown id from the room is not stored.
   if (!h || !herois::heroiExiste(h->toStdString())) return;
   QPointer<FaseLoadout> vivo(this);

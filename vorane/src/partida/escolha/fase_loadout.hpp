@@ -119,6 +119,8 @@ public:
 
   // ---- Derived from the parameters ----
   std::optional<Json> _eu() const;
+  // The hero id of the own entry, as the room has it; none without an entry or a text id.
+  std::optional<QString> _meuHeroi() const;
   const HeroiDef& heroi() const;
   bool podeRerrolar() const;
   QString rotuloRerrolar() const;

@@ -76,11 +76,17 @@ double Porte::sombra(int tipo) {
 }
 
 double MundoPintor::_alturaDe(const UnidadeR& u) {
-  switch (u.tipo) {
-    case 0: {
-      const int i = std::clamp(u.heroiIdx(), 0, static_cast<int>(herois::tabelaHerois.size()) - 1);
-      return 96 * Porte::fatorHeroi(herois::tabelaHerois[static_cast<std::size_t>(i)]);
-    }
+  if (u.tipo == 0) {
+    const int i = std::clamp(u.heroiIdx(), 0, static_cast<int>(herois::tabelaHerois.size()) - 1);
+    return _alturaBase(0) * Porte::fatorHeroi(herois::tabelaHerois[static_cast<std::size_t>(i)]);
+  }
+  return _alturaBase(u.tipo);
+}
+
+double MundoPintor::_alturaBase(int tipo) {
+  switch (tipo) {
+    case 0:
+    case 13: return 96;
     case 1:
     case 2: return 56;
     case 3: return 72;
@@ -90,10 +96,8 @@ double MundoPintor::_alturaDe(const UnidadeR& u) {
     case 7: return 112;
     case 8: return 190;
     case 9: return 236;
-    case 10: return 64;
     case 11: return 130;
     case 12: return 82;
-    case 13: return 96;
     default: return 64;
   }
 }

@@ -147,6 +147,8 @@ public:
   double _dp() const { return 1.0 / zoom; }
   // Figure height in world units (bars, numbers, glows sit on it).
   static double _alturaDe(const UnidadeR& u);
+  // The figure height of a unit kind without the hero size factor (where a bolt leaves and lands).
+  static double _alturaBase(int tipo);
   // Whether an effect (of hero code `codigo`) belongs to the own team.
   bool _deMeuTime(int codigo, const EfeitoVisual& e) const;
   // The colour of the hero at index clamp(codigo / 10, 0, 49), opacity included.

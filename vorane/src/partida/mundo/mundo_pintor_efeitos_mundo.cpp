@@ -15,26 +15,6 @@ using namespace mundo_pintor::efeitos;
 
 namespace {
 
-// Drawn height by unit kind, without the hero size factor (where a bolt leaves and lands).
-double alturaBase(int tipo) {
-  switch (tipo) {
-    case 0:
-    case 13: return 96;
-    case 1:
-    case 2: return 56;
-    case 3: return 72;
-    case 4: return 205;
-    case 5: return 340;
-    case 6: return 66;
-    case 7: return 112;
-    case 8: return 190;
-    case 9: return 236;
-    case 11: return 130;
-    case 12: return 82;
-    default: return 64;
-  }
-}
-
 const UnidadeR* achar(const UnidadesPorId& porId, int id) {
   const auto it = porId.find(id);
   return it == porId.end() ? nullptr : it->second;
@@ -81,8 +61,8 @@ void MundoPintor::_efeitoMundo(Canvas& c, const EfeitoVisual& e, const UnidadesP
     const UnidadeR* S = achar(porId, idAutor(e));
     const UnidadeR* V = achar(porId, idAlvo(e));
     if (!S || !V) return;
-    const QPointF a(S->x, S->y - 0.55 * alturaBase(S->tipo));
-    const QPointF b(V->x, V->y - 0.45 * alturaBase(V->tipo));
+    const QPointF a(S->x, S->y - 0.55 * _alturaBase(S->tipo));
+    const QPointF b(V->x, V->y - 0.45 * _alturaBase(V->tipo));
     const QPointF P = a + (b - a) * p;
     const int chave = chaveCor(e);
     const bool grande = chave == 104 || chave == 105;

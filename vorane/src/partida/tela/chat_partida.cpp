@@ -3,6 +3,7 @@
 #include "dados/chat.hpp"
 #include "src/partida/tela/hud_leituras.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
+#include "src/partida/tela/paineis_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
@@ -216,26 +217,8 @@ QString cortarUtf16(const QString& texto, qsizetype n) {
 
 namespace {
 
-void limparLayout(QLayout* l) {
-  while (QLayoutItem* it = l->takeAt(0)) {
-    if (QWidget* w = it->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    if (QLayout* sub = it->layout()) limparLayout(sub);
-    delete it;
-  }
-}
-
-QLabel* rotuloChat(const QString& texto, double tamanho, QRgb cor, int peso = 500) {
-  auto* l = new QLabel(texto);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(tema::fonte(tamanho, peso));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, QColor::fromRgba(cor));
-  l->setPalette(pal);
-  return l;
-}
+using paineis_partida::limpar;
+using paineis_partida::rotulo;
 
 // One history line: the message drawn by `LinhaFala`; a tap flips a translated line.
 class LinhaHistorico final : public QWidget {
@@ -300,7 +283,7 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, std::function
     return px;
   }());
   topo->addWidget(glifo);
-  topo->addWidget(rotuloChat(_tp.chat().toUpper(), 16, tema::cores::textoClaro, 800));
+  topo->addWidget(rotulo(_tp.chat().toUpper(), 16, tema::cores::textoClaro, 800));
   _abasCanal = new QWidget;
   new QHBoxLayout(_abasCanal);
   _abasCanal->layout()->setContentsMargins(0, 0, 0, 0);
@@ -423,10 +406,10 @@ void PainelChatPartida::atualizar() {
   _cabecalho();
   // History, newest at the bottom.
   auto* h = static_cast<QVBoxLayout*>(_historico->layout());
-  limparLayout(h);
+  limpar(h);
   const std::vector<MensagemChat> v = historico();
   if (v.empty()) {
-    auto* vazio = rotuloChat(_tp.nenhumaMensagem(), 13, tema::cores::textoApagado);
+    auto* vazio = rotulo(_tp.nenhumaMensagem(), 13, tema::cores::textoApagado);
     vazio->setObjectName(QStringLiteral("chat_vazio"));
     vazio->setAlignment(Qt::AlignCenter);
     vazio->setWordWrap(true);
@@ -452,7 +435,7 @@ void PainelChatPartida::atualizar() {
 }
 
 void PainelChatPartida::_cabecalho() {
-  limparLayout(_abasCanal->layout());
+  limpar(_abasCanal->layout());
   QPointer<PainelChatPartida> eu(this);
   auto* abas = new Abas({.rotulos = {_tp.canalTime(), _tp.canalTodos()},
                          .atual = _canal == u"time" ? 0 : 1,
@@ -464,7 +447,7 @@ void PainelChatPartida::_cabecalho() {
   abas->setObjectName(QStringLiteral("chat_canais"));
   _abasCanal->layout()->addWidget(abas);
 
-  limparLayout(_abasInferiores->layout());
+  limpar(_abasInferiores->layout());
   auto* inf = new Abas({.rotulos = {_tp.frasesRapidas(), _tp.silenciar()},
                         .atual = _abaInferior,
                         .aoEscolher = [eu](int i) {
@@ -482,7 +465,7 @@ void PainelChatPartida::_entrada() {
   _entradaMontada = true;
   _chatLivre = _estado.chatLivre;
   auto* l = static_cast<QHBoxLayout*>(_linhaEntrada->layout());
-  limparLayout(l);
+  limpar(l);
   _campo = nullptr;
   _indisponivel = nullptr;
   QPointer<PainelChatPartida> eu(this);
@@ -508,7 +491,7 @@ void PainelChatPartida::_entrada() {
     enviarB->setObjectName(QStringLiteral("chat_enviar"));
     l->addWidget(enviarB);
   } else {
-    auto* t = rotuloChat(_tp.semChatLivre(), 12, tema::cores::textoApagado);
+    auto* t = rotulo(_tp.semChatLivre(), 12, tema::cores::textoApagado);
     t->setObjectName(QStringLiteral("chat_indisponivel"));
     t->setWordWrap(true);
     t->setMaximumHeight(3 * t->fontMetrics().lineSpacing() + 4);
@@ -538,7 +521,7 @@ void PainelChatPartida::_entrada() {
 
 void PainelChatPartida::_caixa() {
   auto* l = static_cast<QVBoxLayout*>(_caixaInferior->layout());
-  limparLayout(l);
+  limpar(l);
   _caixaInferior->setMinimumHeight(0);
   QPointer<PainelChatPartida> eu(this);
   if (_abaInferior == 0) {
@@ -554,7 +537,7 @@ void PainelChatPartida::_caixa() {
       const std::string_view tx = f->texto.em(lingua.toStdString());
       const QString texto = QString::fromUtf8(tx.data(), static_cast<qsizetype>(tx.size()));
       const bool elogio = f->grupo == "elogio";
-      auto* rot = rotuloChat(texto, 12, tema::cores::textoClaro, 600);
+      auto* rot = rotulo(texto, 12, tema::cores::textoClaro, 600);
       rot->setContentsMargins(10, 4, 10, 4);
       rot->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 8px; }")
                              .arg(elogio ? QStringLiteral("rgba(60,80,110,220)") : tema::corFolha(tema::cores::campo, 230),
@@ -622,7 +605,7 @@ void PainelChatPartida::_caixa() {
       const QString nome = n != j.end() && n->is_string() ? QString::fromStdString(n->get<std::string>()) : QString();
       const bool mudo = _estado.silenciados.contains(slot);
       const QString palavra = mudo ? _tp.silenciado() : _tp.silenciar();
-      auto* rot = rotuloChat(palavra, 12, mudo ? tema::cores::erro : tema::cores::textoApagado, 700);
+      auto* rot = rotulo(palavra, 12, mudo ? tema::cores::erro : tema::cores::textoApagado, 700);
       auto* alvo = new ToqueVorane(rot, {.aoTocar = [eu, slot] {
                                            if (!eu) return;
                                            if (!eu->_estado.silenciados.erase(slot)) eu->_estado.silenciados.insert(slot);
@@ -653,13 +636,7 @@ void PainelChatPartida::resizeEvent(QResizeEvent*) { _posicionar(); }
 
 void PainelChatPartida::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), tema::cor(tema::cores::preto, static_cast<int>(0.45 * 255) / 255.0));
-  QColor fundo = QColor::fromRgba(tema::cores::superficie);
-  fundo.setAlphaF(0.88);
-  p.setBrush(fundo);
-  p.setPen(QPen(QColor::fromRgba(tema::cores::borda), 1));
-  p.drawRoundedRect(QRectF(_painel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  paineis_partida::pintarFundo(p, rect(), _painel->geometry(), 0.45, 0.88);
 }
 
 void PainelChatPartida::mousePressEvent(QMouseEvent* e) {

@@ -408,15 +408,13 @@ QFont fonteHud(double tamanho, int peso) {
   return f;
 }
 
-// Paths whose load was asked for by this process's HUD.
-QSet<QString>& pedidos() {
-  static QSet<QString> s;
-  return s;
-}
+}  // namespace
 
 void pedirCarga(const QString& caminho) {
-  if (caminho.isEmpty() || pedidos().contains(caminho)) return;
-  pedidos().insert(caminho);
+  // Paths whose load was asked for by this process's match screens.
+  static QSet<QString> pedidos;
+  if (caminho.isEmpty() || pedidos.contains(caminho)) return;
+  pedidos.insert(caminho);
   [](QString c) -> QCoro::Task<> {
     try {
       co_await ArtePartida::carregar(std::move(c));
@@ -425,21 +423,23 @@ void pedirCarga(const QString& caminho) {
   }(caminho);
 }
 
-}  // namespace
+bool pintarCobrindo(QPainter& p, const QRectF& caixa, const QString& caminho) {
+  std::optional<QImage> img = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
+  if (!img && !caminho.isEmpty()) pedirCarga(caminho);
+  if (!img || img->isNull()) return false;
+  const QSizeF s = img->size();
+  const double k = std::max(caixa.width() / s.width(), caixa.height() / s.height());
+  const QSizeF d = s * k;
+  p.drawImage(QRectF(caixa.center() - QPointF(d.width() / 2, d.height() / 2), d), *img);
+  return true;
+}
 
 void pintarImg(QPainter& p, const QRectF& caixa, const QString& caminho, Gx glifo, double raio) {
   p.save();
   QPainterPath forma;
   forma.addRoundedRect(caixa, raio, raio);
   p.setClipPath(forma, Qt::IntersectClip);
-  std::optional<QImage> img = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
-  if (!img && !caminho.isEmpty()) pedirCarga(caminho);
-  if (img && !img->isNull()) {
-    const QSizeF s = img->size();
-    const double k = std::max(caixa.width() / s.width(), caixa.height() / s.height());
-    const QSizeF d = s * k;
-    p.drawImage(QRectF(caixa.center() - QPointF(d.width() / 2, d.height() / 2), d), *img);
-  } else {
+  if (!pintarCobrindo(p, caixa, caminho)) {
     p.fillRect(caixa, tema::cor(tema::cores::painelEscuro));
     const double lado = std::min(caixa.width(), caixa.height()) * 0.6;
     icones::desenhar(p, glifo, QRectF(caixa.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),

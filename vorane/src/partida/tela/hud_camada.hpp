@@ -11,8 +11,8 @@
 // element goes to its `toqueSecundario`, or nowhere when it has none but takes taps: it never
 // reaches the world under a button.
 //
-// Also here: the shared painted pieces of the HUD: the image box `pintarImg` (asset image or a
-// glyph on dark blue), the circular button `botaoRedondo` and its progress ring
+// Also here: the shared painted pieces of the HUD: the asset image covering a box
+// `pintarCobrindo`, the image box `pintarImg` (asset image or a glyph on dark blue), the circular button `botaoRedondo` and its progress ring
 // `pintarAnelProgresso`.
 //
 // Why the layer keeps pictures: the world beneath repaints every frame and the layer with it, and
@@ -120,6 +120,13 @@ namespace hud {
 // The blocks (`bloco` pixels a side, cut at the image's edges) of a 32-bit image that hold any
 // non-zero pixel, merged into runs along each band of blocks.
 QRegion partesOcupadas(const QImage& imagem, int bloco);
+
+// Asks once per process for the load of an asset path into the match art cache, so that a later
+// paint shows it; an empty path asks nothing.
+void pedirCarga(const QString& caminho);
+// The image of an asset path from the match art cache, scaled to cover `caixa` and centred on it
+// (the caller clips); its load is asked for when it is not there. False when nothing was drawn.
+bool pintarCobrindo(QPainter& p, const QRectF& caixa, const QString& caminho);
 
 // The image of an asset path from the match art cache, scaled to cover `caixa`; when it is not
 // there, `glifo` in teal on a `painelEscuro` square. The path's load is asked for once, so

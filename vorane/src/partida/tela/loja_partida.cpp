@@ -5,6 +5,7 @@
 #include "dados/taticas.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/tela/hud_camada.hpp"
+#include "src/partida/tela/paineis_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
@@ -39,27 +40,8 @@ const ItemDef* item(const QString& id) { return itens::itemPorId(id.toStdString(
 
 bool naBase(const EstadoCliente& e) { return e.lojaAqui(); }
 
-// Removes every item of a layout and deletes its widgets.
-void limpar(QLayout* l) {
-  while (QLayoutItem* it = l->takeAt(0)) {
-    if (QWidget* w = it->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    if (QLayout* sub = it->layout()) limpar(sub);
-    delete it;
-  }
-}
-
-QLabel* rotulo(const QString& texto, double tamanho, QRgb cor, int peso = 500, QWidget* pai = nullptr) {
-  auto* l = new QLabel(texto, pai);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(tema::fonte(tamanho, peso));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, QColor::fromRgba(cor));
-  l->setPalette(pal);
-  return l;
-}
+using paineis_partida::limpar;
+using paineis_partida::rotulo;
 
 // The icon of an item in `r`, its glyph when the image or the id is unknown.
 void pintarIcone(QPainter& p, const QRectF& r, const QString& id) {
@@ -723,14 +705,7 @@ void LojaPartida::resizeEvent(QResizeEvent*) {
 
 void LojaPartida::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), tema::cor(tema::cores::preto, static_cast<int>(0.55 * 255) / 255.0));
-  const QRectF r = QRectF(_painel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QColor fundo = QColor::fromRgba(tema::cores::superficie);
-  fundo.setAlphaF(0.96);
-  p.setBrush(fundo);
-  p.setPen(QPen(QColor::fromRgba(borda), 1));
-  p.drawRoundedRect(r, 12, 12);
+  paineis_partida::pintarFundo(p, rect(), _painel->geometry(), 0.55, 0.96);
 }
 
 void LojaPartida::mousePressEvent(QMouseEvent* e) {

@@ -3,6 +3,7 @@
 #include "dados/herois.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
+#include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/tela/hud_leituras.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
@@ -11,10 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
 #include <QTextBoundaryFinder>
 
-#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,35 +65,6 @@ void linhaAjustada(QPainter& p, const QRectF& caixa, const QString& texto, const
     p.drawText(caixa, static_cast<int>(alinhamento | Qt::AlignVCenter) | Qt::TextSingleLine, texto);
   }
   p.restore();
-}
-
-// The octagon of a banner: the rectangle with its four corners cut at 45° by `c`.
-QPainterPath octogono(const QRectF& r, double c) {
-  c = std::min({c, r.width() / 2, r.height() / 2});
-  QPainterPath p;
-  p.moveTo(r.left() + c, r.top());
-  p.lineTo(r.right() - c, r.top());
-  p.lineTo(r.right(), r.top() + c);
-  p.lineTo(r.right(), r.bottom() - c);
-  p.lineTo(r.right() - c, r.bottom());
-  p.lineTo(r.left() + c, r.bottom());
-  p.lineTo(r.left(), r.bottom() - c);
-  p.lineTo(r.left(), r.top() + c);
-  p.closeSubpath();
-  return p;
-}
-
-// Icon paths whose load this file asked for.
-void pedirIcone(const QString& caminho) {
-  static QSet<QString> pedidos;
-  if (caminho.isEmpty() || pedidos.contains(caminho)) return;
-  pedidos.insert(caminho);
-  [](QString c) -> QCoro::Task<> {
-    try {
-      co_await ArtePartida::carregar(std::move(c));
-    } catch (...) {
-    }
-  }(caminho);
 }
 
 }  // namespace
@@ -167,14 +137,7 @@ void RetratoCombatente::pintar(QPainter& p, QPointF o) const {
   circulo.addEllipse(dentro);
   p.save();
   p.setClipPath(circulo, Qt::IntersectClip);
-  std::optional<QImage> img = icone.isEmpty() ? std::nullopt : ArtePartida::img(icone);
-  if (!img && !icone.isEmpty()) pedirIcone(icone);
-  if (img && !img->isNull()) {
-    const QSizeF s = img->size();
-    const double k = std::max(dentro.width() / s.width(), dentro.height() / s.height());
-    const QSizeF d = s * k;
-    p.drawImage(QRectF(dentro.center() - QPointF(d.width() / 2, d.height() / 2), d), *img);
-  } else {
+  if (!hud::pintarCobrindo(p, dentro, icone)) {
     p.fillRect(dentro, QColor::fromRgba(campo));
     icones::desenharEm(p, this->glifo, dentro.center(), tamanho * 0.65, cor);
   }
@@ -192,7 +155,7 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
   const double w = t.width(), h = t.height();
   const int nv = std::clamp(n, 1, 5);
   const double s = 1 + 0.1 * (nv - 1);
-  const QPainterPath moldura = octogono(QRectF(0, 0, w, h), 14 * s);
+  const QPainterPath moldura = tema::caminhoBisel(QRectF(0, 0, w, h), 14 * s);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.fillPath(moldura, tema::cor(campo, 0xF2 / 255.0));
@@ -229,7 +192,7 @@ void FaixaPintor::pintar(QPainter& p, const QSizeF& t) const {
   if (nv == 5) {
     const double d = 4 * s;
     p.setPen(QPen(tema::cor(tema::cores::ouro), 1.2));
-    p.drawPath(octogono(QRectF(d, d, w - 2 * d, h - 2 * d), 14 * s));
+    p.drawPath(tema::caminhoBisel(QRectF(d, d, w - 2 * d, h - 2 * d), 14 * s));
   }
   const QColor corPip = nv >= 3 || proprio ? tema::cor(tema::cores::ouro) : cor;
   p.setPen(Qt::NoPen);

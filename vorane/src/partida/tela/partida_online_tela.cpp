@@ -180,6 +180,44 @@ void TelaMensagemPartida::definir(const QString& texto, std::optional<QString> b
   if (botao) _botao->definir({.rotulo = *botao, .aoTocar = std::move(aoTocar), .estilo = EstiloBotao::primario});
 }
 
+// ---- The route's screen ----
+
+void ConteudoPartida::mostrar(Tipo tipo, QWidget* tela) {
+  if (_tela) {
+    _tela->hide();
+    _tela->deleteLater();
+  }
+  _tipo = tipo;
+  _tela = tela;
+  _rota->layout()->addWidget(tela);
+  tela->show();
+}
+
+void ConteudoPartida::mensagem(const QString& arena, const QString& texto, std::optional<QString> botao,
+                               std::function<void()> aoTocar) {
+  auto* tela = como<TelaMensagemPartida>(Tipo::mensagem);
+  if (!tela) {
+    tela = new TelaMensagemPartida(arena);
+    mostrar(Tipo::mensagem, tela);
+  }
+  tela->definir(texto, std::move(botao), std::move(aoTocar));
+}
+
+void ConteudoPartida::carregamento(Json roster, int slot, QString arena, std::optional<QString> tema,
+                                   std::map<int, int> cargas, double minhaCarga) {
+  if (auto* tela = como<CarregamentoTela>(Tipo::carregamento)) {
+    tela->definir(std::move(roster), slot, std::move(arena), std::move(tema), std::move(cargas), minhaCarga);
+  } else {
+    mostrar(Tipo::carregamento,
+            new CarregamentoTela(std::move(roster), slot, std::move(arena), std::move(tema), std::move(cargas), minhaCarga));
+  }
+}
+
+void ConteudoPartida::apagar() {
+  delete _tela.data();
+  _tela = nullptr;
+}
+
 // ---- The shell ----
 
 PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, const Relogio& relogio, QWidget* pai)
@@ -207,8 +245,7 @@ PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoL
 
 PartidaOnlineTela::~PartidaOnlineTela() {
   // The screens shown hold the source and the client state: they go first.
-  delete _conteudo;
-  _conteudo = nullptr;
+  _conteudo.apagar();
   disconnect(_inscricao);
   disconnect(_inscricaoConexao);
   _esperaTreino.stop();
@@ -434,35 +471,14 @@ void PartidaOnlineTela::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LocaleChange) _construir();
 }
 
-void PartidaOnlineTela::_mostrar(Tipo tipo, QWidget* w) {
-  if (_conteudo) {
-    _conteudo->hide();
-    _conteudo->deleteLater();
-  }
-  _tipo = tipo;
-  _conteudo = w;
-  layout()->addWidget(w);
-  w->show();
-}
-
 void PartidaOnlineTela::_construir() {
   _registrarVeto();
   const TP tp = TP::de(this);
   const auto mensagem = [&](const QString& texto, std::optional<QString> botao = std::nullopt, std::function<void()> aoTocar = {}) {
-    auto* tela = _tipo == Tipo::mensagem ? static_cast<TelaMensagemPartida*>(_conteudo.data()) : nullptr;
-    if (!tela) {
-      tela = new TelaMensagemPartida(pronta.arena);
-      _mostrar(Tipo::mensagem, tela);
-    }
-    tela->definir(texto, std::move(botao), std::move(aoTocar));
+    _conteudo.mensagem(pronta.arena, texto, std::move(botao), std::move(aoTocar));
   };
   const auto carregamento = [&] {
-    std::optional<QString> tema = sala_partida::texto(_sala, "tema");
-    if (auto* tela = _tipo == Tipo::carregamento ? static_cast<CarregamentoTela*>(_conteudo.data()) : nullptr) {
-      tela->definir(_roster(), _meuSlot, _arenaId(), tema, _cargas, _minhaCarga);
-    } else {
-      _mostrar(Tipo::carregamento, new CarregamentoTela(_roster(), _meuSlot, _arenaId(), tema, _cargas, _minhaCarga));
-    }
+    _conteudo.carregamento(_roster(), _meuSlot, _arenaId(), sala_partida::texto(_sala, "tema"), _cargas, _minhaCarga);
   };
   const bool jogo = _fase == QLatin1String("jogo") || _fase == QLatin1String("fim");
 
@@ -473,7 +489,7 @@ void PartidaOnlineTela::_construir() {
       if (eu) eu->_fecharCom(eu->_fim(std::nullopt));
     });
   } else if (_fase == QLatin1String("escolha")) {
-    if (auto* tela = _tipo == Tipo::escolha ? static_cast<EscolhaTela*>(_conteudo.data()) : nullptr) {
+    if (auto* tela = _conteudo.como<EscolhaTela>(Tipo::escolha)) {
       tela->definir(_sala, _meuSlot, _chegadaMs, _chat);
     } else {
       const QPointer<PartidaOnlineTela> eu(this);
@@ -488,7 +504,7 @@ void PartidaOnlineTela::_construir() {
           eu->_fecharCom(std::nullopt);
         };
       }
-      _mostrar(Tipo::escolha, new EscolhaTela(_sala, _meuSlot, std::move(enviar), _chegadaMs, _chat, std::move(sair)));
+      _conteudo.mostrar(Tipo::escolha, new EscolhaTela(_sala, _meuSlot, std::move(enviar), _chegadaMs, _chat, std::move(sair)));
     }
   } else if (_fase == QLatin1String("carregando")) {
     carregamento();
@@ -497,12 +513,12 @@ void PartidaOnlineTela::_construir() {
   } else if (!_estado) {
     mensagem(tp.carregando());
   } else if (_preCargaFeita) {
-    if (_tipo != Tipo::jogo) {
+    if (_conteudo.tipo() != Tipo::jogo) {
       // Without an own roster entry the hero id stays empty; the client state draws without it.
       QString heroi;
       if (const Json* meu = _estado->jogadorDoSlot(_meuSlot)) heroi = textoServidor(*meu, "heroi");
       const bool laboratorio = permitirTreinoLocal && sala_partida::flag(_sala, "laboratorio_treino");
-      _mostrar(Tipo::jogo, new JogoTela(*_fonte, *_estado, true, pronta.id, heroi, false, nullptr, laboratorio));
+      _conteudo.mostrar(Tipo::jogo, new JogoTela(*_fonte, *_estado, true, pronta.id, heroi, false, nullptr, laboratorio));
     }
   } else {
     carregamento();

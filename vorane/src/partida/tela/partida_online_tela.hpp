@@ -92,6 +92,40 @@ private:
   BotaoVorane* _botao;
 };
 
+// The one screen a match route shows at a time (the message screen, hero select, the loading
+// screen or the match screen), in the route's layout. Showing another one puts it in place of
+// the one there, which hides at once and is deleted later; the message and loading screens,
+// asked for again, take their new inputs in place.
+class ConteudoPartida {
+public:
+  enum class Tipo { nenhum, mensagem, escolha, carregamento, jogo };
+
+  explicit ConteudoPartida(QWidget* rota) : _rota(rota) {}
+
+  QWidget* tela() const { return _tela.data(); }
+  Tipo tipo() const { return _tipo; }
+  // The screen shown, as `T`, when it is of kind `tipo`; null otherwise.
+  template <class T>
+  T* como(Tipo tipo) const {
+    return _tipo == tipo ? static_cast<T*>(_tela.data()) : nullptr;
+  }
+  void mostrar(Tipo tipo, QWidget* tela);
+  // The message screen over `arena`'s art with these inputs (see TelaMensagemPartida::definir).
+  void mensagem(const QString& arena, const QString& texto, std::optional<QString> botao = std::nullopt,
+                std::function<void()> aoTocar = {});
+  // The loading screen with these inputs (see CarregamentoTela).
+  void carregamento(Json roster, int slot, QString arena, std::optional<QString> tema, std::map<int, int> cargas,
+                    double minhaCarga);
+  // Deletes the screen at once: the route's destructor, since the match screen holds the source
+  // and the client state.
+  void apagar();
+
+private:
+  QWidget* _rota;
+  Tipo _tipo = Tipo::nenhum;
+  QPointer<QWidget> _tela;
+};
+
 class PartidaOnlineTela final : public QWidget {
   Q_OBJECT
 
@@ -122,7 +156,7 @@ public:
   bool aguardandoTreino() const { return _esperaTreino.isActive(); }
   FonteOnline* fonte() const { return _fonte.get(); }
   // The screen shown now (message screen, hero select, loading or match screen).
-  QWidget* conteudo() const { return _conteudo.data(); }
+  QWidget* conteudo() const { return _conteudo.tela(); }
 
   // The room's roster as a list of player maps, and the own team (0 without an own entry).
   Json _roster() const;
@@ -133,13 +167,12 @@ protected:
   void changeEvent(QEvent* e) override;
 
 private:
-  enum class Tipo { nenhum, mensagem, escolha, carregamento, jogo };
+  using Tipo = ConteudoPartida::Tipo;
 
   void _msg(const Json& m);
   void _mudarFase(const QString& fase);
   void _criarEstado();
   void _construir();
-  void _mostrar(Tipo tipo, QWidget* w);
   void _aguardarTreino();
   void _treinoSemConexao();
   void _enviar(const Json& m);
@@ -171,8 +204,7 @@ private:
   ConfigControles _controles;
   std::optional<QString> _codigoErro;
   std::vector<Json> _chat;
-  Tipo _tipo = Tipo::nenhum;
-  QPointer<QWidget> _conteudo;
+  ConteudoPartida _conteudo{this};
   bool _vetoRegistrado = false;
 };
 

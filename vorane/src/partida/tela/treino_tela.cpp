@@ -71,7 +71,7 @@ TreinoTela::TreinoTela(TreinoConfig config_, const Relogio& relogio, QWidget* pa
 
 TreinoTela::~TreinoTela() {
   // The match screen holds the source and the client state: it goes first.
-  delete _conteudo.data();
+  _conteudo.apagar();
   _trava.stop();
   if (_fonte) {
     std::unique_ptr<FontePartida> fonte(_fonte.release());
@@ -244,33 +244,17 @@ void TreinoTela::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LocaleChange) _construir();
 }
 
-void TreinoTela::_mostrar(Tipo tipo, QWidget* w) {
-  if (_conteudo) {
-    _conteudo->hide();
-    _conteudo->deleteLater();
-  }
-  _tipo = tipo;
-  _conteudo = w;
-  layout()->addWidget(w);
-  w->show();
-}
-
 void TreinoTela::_construir() {
   const TP tp = TP::de(this);
   const QPointer<TreinoTela> eu(this);
   const std::optional<QString> tema =
       _sala.contains("tema") ? std::optional<QString>(QString::fromStdString(texto(_sala, "tema"))) : std::nullopt;
   if (_erro) {
-    auto* tela = _tipo == Tipo::mensagem ? static_cast<TelaMensagemPartida*>(_conteudo.data()) : nullptr;
-    if (!tela) {
-      tela = new TelaMensagemPartida(config.arena);
-      _mostrar(Tipo::mensagem, tela);
-    }
-    tela->definir(*_erro, tp.voltar(), [eu] {
+    _conteudo.mensagem(config.arena, *_erro, tp.voltar(), [eu] {
       if (eu) eu->_fechar();
     });
   } else if (_fase == QLatin1String("escolha")) {
-    if (auto* tela = _tipo == Tipo::escolha ? static_cast<EscolhaTela*>(_conteudo.data()) : nullptr) {
+    if (auto* tela = _conteudo.como<EscolhaTela>(Tipo::escolha)) {
       tela->definir(_sala, 0, _chegadaMs, {});
     } else {
       EscolhaTela::Enviar enviar = [eu](const Json& m) {
@@ -279,15 +263,12 @@ void TreinoTela::_construir() {
       std::function<void()> sair = [eu] {
         if (eu) eu->_fechar();
       };
-      _mostrar(Tipo::escolha, new EscolhaTela(_sala, 0, std::move(enviar), _chegadaMs, {}, std::move(sair)));
+      _conteudo.mostrar(Tipo::escolha, new EscolhaTela(_sala, 0, std::move(enviar), _chegadaMs, {}, std::move(sair)));
     }
   } else if (_fase == QLatin1String("carregando")) {
-    if (auto* tela = _tipo == Tipo::carregamento ? static_cast<CarregamentoTela*>(_conteudo.data()) : nullptr)
-      tela->definir(_sala["roster"], 0, config.arena, tema, {}, _minhaCarga);
-    else
-      _mostrar(Tipo::carregamento, new CarregamentoTela(_sala["roster"], 0, config.arena, tema, {}, _minhaCarga));
-  } else if (_fase == QLatin1String("jogo") && _fonte && _estado && _tipo != Tipo::jogo) {
+    _conteudo.carregamento(_sala["roster"], 0, config.arena, tema, {}, _minhaCarga);
+  } else if (_fase == QLatin1String("jogo") && _fonte && _estado && _conteudo.tipo() != Tipo::jogo) {
     const QString heroi = textoServidor(_sala["roster"][0], "heroi");
-    _mostrar(Tipo::jogo, new JogoTela(*_fonte, *_estado, false, QStringLiteral("treino"), heroi, false, nullptr, true));
+    _conteudo.mostrar(Tipo::jogo, new JogoTela(*_fonte, *_estado, false, QStringLiteral("treino"), heroi, false, nullptr, true));
   }
 }

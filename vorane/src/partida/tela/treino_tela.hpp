@@ -58,18 +58,17 @@ public:
   FonteLocal* fonte() const { return _fonte.get(); }
   EstadoCliente* estado() const { return _estado.get(); }
   const std::optional<QString>& erro() const { return _erro; }
-  QWidget* conteudo() const { return _conteudo.data(); }
+  QWidget* conteudo() const { return _conteudo.tela(); }
 
 protected:
   void changeEvent(QEvent* e) override;
 
 private:
-  enum class Tipo { nenhum, mensagem, escolha, carregamento, jogo };
+  using Tipo = ConteudoPartida::Tipo;
 
   void _comecarUmaVez();
   static QCoro::Task<> _comecar(QPointer<TreinoTela> vivo);
   void _construir();
-  void _mostrar(Tipo tipo, QWidget* w);
   void _fechar();
 
   const Relogio& _relogio;
@@ -83,6 +82,5 @@ private:
   qint64 _chegadaMs;
   bool _comecou = false;
   std::optional<QString> _erro;
-  Tipo _tipo = Tipo::nenhum;
-  QPointer<QWidget> _conteudo;
+  ConteudoPartida _conteudo{this};
 };

@@ -9,6 +9,7 @@
 #include "src/telas/lobby/lobby_liga.hpp"
 #include "src/partida/resultado_documento.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "src/widgets/fluxo_linhas.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
@@ -66,42 +67,6 @@ QScrollArea* rolagemRecompensas(QWidget* w) {
   r->setWidget(w);
   return r;
 }
-
-// Lays its children out left to right, wrapping onto new lines with `espaco` both ways.
-class FluxoRecompensas final : public QWidget {
-public:
-  explicit FluxoRecompensas(int espaco, QWidget* pai = nullptr) : QWidget(pai), _espaco(espaco) {}
-  void adicionar(QWidget* w) {
-    w->setParent(this);
-    _itens.push_back(w);
-    updateGeometry();
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int largura) const override { return dispor(largura, false); }
-  QSize sizeHint() const override { return {300, dispor(300, false)}; }
-
-protected:
-  void resizeEvent(QResizeEvent*) override { dispor(width(), true); }
-
-private:
-  int dispor(int largura, bool aplicar) const {
-    int x = 0, y = 0, alturaLinha = 0;
-    for (QWidget* w : _itens) {
-      const QSize s = w->sizeHint();
-      if (x > 0 && x + s.width() > largura) {
-        x = 0;
-        y += alturaLinha + _espaco;
-        alturaLinha = 0;
-      }
-      if (aplicar) w->setGeometry(x, y, s.width(), s.height());
-      x += s.width() + _espaco;
-      alturaLinha = std::max(alturaLinha, s.height());
-    }
-    return y + alturaLinha;
-  }
-  int _espaco;
-  std::vector<QWidget*> _itens;
-};
 
 }  // namespace
 
@@ -450,7 +415,7 @@ _Recompensas::_Recompensas(Json r, Jogo& jogo, QWidget* pai) : QWidget(pai), _re
     aviso->setObjectName(QStringLiteral("recompensas-aviso"));
     lp->addWidget(aviso);
   } else {
-    auto* fluxo = new FluxoRecompensas(10, this);
+    auto* fluxo = new FluxoLinhas({.espaco = 10, .largura = 300}, this);
     for (const Json& item : lista) {
       auto* w = new _RecompensaAnimada(item, fluxo);
       _recompensas.push_back(w);

@@ -10,6 +10,7 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/partida/escolha/comum.hpp"
 #include "src/servicos/som.hpp"
 #include "tatica/catalogo.hpp"
 #include "ui/kit/animacoes.hpp"
@@ -101,20 +102,7 @@ QString nomeHeroi(const HeroiTatico& h, const QString& lingua) {
   return QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
 }
 
-QImage imagemArte(const QString& caminho, QWidget* pedinte) {
-  if (!Arte::existe(caminho)) return {};
-  QImage img = ImagemArte::emCache(caminho);
-  if (img.isNull()) {
-    QPointer<QWidget> quem(pedinte);
-    [[maybe_unused]] auto t = [](QString c, QPointer<QWidget> q) -> QCoro::Task<> {
-      co_await ImagemArte::precarregar(c);
-      if (q) q->update();
-    }(caminho, quem);
-    return {};
-  }
-  if (img.width() < 5 || img.height() < 5) return {};
-  return img;
-}
+using escolha::imagemArte;
 
 // Draws `texto` centred in `caixa`, shrunk to fit its width.
 void textoAjustado(QPainter& p, const QRectF& caixa, const QString& texto, double tamanho, const QColor& cor) {

@@ -28,20 +28,7 @@ using tema::cores::acento;
 using tema::cores::textoApagado;
 
 // The chamfered hole: the rectangle with each corner cut by 10 along both edges.
-QPainterPath octogono(const QRectF& r) {
-  const double c = std::min({10.0, r.width() / 2, r.height() / 2});
-  QPainterPath p;
-  p.moveTo(r.left() + c, r.top());
-  p.lineTo(r.right() - c, r.top());
-  p.lineTo(r.right(), r.top() + c);
-  p.lineTo(r.right(), r.bottom() - c);
-  p.lineTo(r.right() - c, r.bottom());
-  p.lineTo(r.left() + c, r.bottom());
-  p.lineTo(r.left(), r.bottom() - c);
-  p.lineTo(r.left(), r.top() + c);
-  p.closeSubpath();
-  return p;
-}
+QPainterPath octogono(const QRectF& r) { return tema::caminhoBisel(r, 10); }
 
 // The darkening: drawn into a kept picture only when the hole or the size changes; every other
 // repaint (the pulse of the ring above it) only copies that picture.
