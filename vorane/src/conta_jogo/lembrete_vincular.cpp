@@ -3,7 +3,7 @@
 #include "src/conta_jogo/elementos_conta.hpp"
 #include "src/conta_jogo/textos_conta.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/widgets/fluxo_linhas.hpp"
+#include "ui/kit/fluxo.hpp"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -96,7 +96,7 @@ FolhaLembrete::FolhaLembrete(const ContaJogoEscopo::Ambiente& ambiente, const Re
   c->addWidget(new TextoVorane(tx(QStringLiteral("lembrete_txt")), t.estilo(13.5, t.texto, 500)));
 
   // The buttons in rows that wrap to the width, 8 apart.
-  auto* botoes = new FluxoLinhas({.espaco = 8, .largura = 320, .cortar = true});
+  auto* botoes = new FluxoLinhas({.espaco = 8, .largura = 320});
   provedores.push_back(QStringLiteral("email"));
   for (const QString& id : provedores) {
     const QString rotulo = id == QLatin1String("email")

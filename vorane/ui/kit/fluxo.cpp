@@ -81,3 +81,17 @@ int FluxoVorane::_dispor(const QRect& r, bool aplicar) const {
   }
   return y - r.y();
 }
+
+FluxoLinhas::FluxoLinhas(Params params, QWidget* pai)
+    : QWidget(pai), _params(params), _fluxo(new FluxoVorane({.espacoH = params.espaco, .espacoV = params.espaco}, this)) {
+  QSizePolicy politica = sizePolicy();
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
+}
+
+void FluxoLinhas::adicionar(QWidget* w) {
+  _fluxo->addWidget(w);
+  _itens.push_back(w);
+}
+
+QSize FluxoLinhas::sizeHint() const { return {_params.largura, _fluxo->heightForWidth(_params.largura)}; }

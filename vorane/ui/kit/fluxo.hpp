@@ -6,9 +6,16 @@
 //   auto* botoes = new FluxoVorane({.espacoH = 10, .espacoV = 8, .alinhamento = Qt::AlignRight | Qt::AlignVCenter});
 //   botoes->addWidget(cancelar);
 //   auto* chips = new FluxoVorane({.espacoH = 8, .espacoV = 8, .alturaPelaLargura = true, .dicaNumaLinha = false}, grade);
+//
+// FluxoLinhas is the same row as a widget of its own that asks for a given width: the reminder's
+// sign-in buttons, the quick phrases of hero select and the match rewards sit in one.
+//
+//   auto* fluxo = new FluxoLinhas({.espaco = 8, .largura = 320});
+//   for (QWidget* b : botoes) fluxo->adicionar(b);
 #pragma once
 
 #include <QLayout>
+#include <QWidget>
 
 #include <vector>
 
@@ -49,4 +56,27 @@ private:
 
   OpcoesFluxo _opcoes;
   std::vector<QLayoutItem*> _itens;
+};
+
+// Widgets in left-aligned rows, `espaco` apart both ways, measured at `largura` wide.
+class FluxoLinhas final : public QWidget {
+public:
+  struct Params {
+    int espaco = 8;
+    // The width the size hint is measured at.
+    int largura = 300;
+  };
+
+  explicit FluxoLinhas(Params params, QWidget* pai = nullptr);
+
+  // Takes `w` as the last item.
+  void adicionar(QWidget* w);
+  const std::vector<QWidget*>& itens() const { return _itens; }
+
+  QSize sizeHint() const override;
+
+private:
+  Params _params;
+  FluxoVorane* _fluxo;
+  std::vector<QWidget*> _itens;
 };

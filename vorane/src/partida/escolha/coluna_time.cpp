@@ -5,7 +5,7 @@
 #include "dados/chat.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/textos_partida.hpp"
-#include "src/widgets/fluxo_linhas.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
@@ -317,7 +317,7 @@ QWidget* montarFrasesEscolha(const QString& lingua, std::function<void(const QSt
   col->addWidget(new CabecalhoPainel(t.t(QStringLiteral("es_frases_titulo")),
                                      new IconeVorane({.glifo = Gx::chat, .tamanho = 24, .cor = QColor::fromRgba(tema::cores::acento)})));
   // The chips in rows that wrap, 8 apart in both directions.
-  auto* fluxo = new FluxoLinhas({.espaco = 8, .largura = 504, .cortar = true});
+  auto* fluxo = new FluxoLinhas({.espaco = 8, .largura = 504});
   for (const FraseRapida* f : frasesDoSeletor()) {
     const bool escolha = f->grupo == "escolha";
     const QString texto = em(f->texto, lingua);

@@ -9,7 +9,7 @@
 #include "src/telas/lobby/lobby_liga.hpp"
 #include "src/partida/resultado_documento.hpp"
 #include "src/widgets/recompensas.hpp"
-#include "src/widgets/fluxo_linhas.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
