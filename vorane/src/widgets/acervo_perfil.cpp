@@ -2,6 +2,7 @@
 
 #include "src/l10n/textos.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QEvent>
@@ -491,15 +492,7 @@ void ColecaoPerfilAcervo::_construir() {
       lg->setContentsMargins(12, 4, 12, 12);
       lg->addWidget(grade);
       lg->addStretch(1);
-      auto* area = new QScrollArea;
-      area->setFrameShape(QFrame::NoFrame);
-      area->setWidgetResizable(true);
-      area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-      area->viewport()->setAutoFillBackground(false);
-      area->setWidget(conteudo);
-      conteudo->setAutoFillBackground(false);
-      corpo = area;
+      corpo = componentes::rolagemSimples(conteudo);
     }
   }
   _corpo = corpo;

@@ -20,19 +20,6 @@ void CorpoListas::esvaziar() {
   }
 }
 
-QScrollArea* CorpoListas::rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);
-  return area;
-}
-
 void ReconstrucaoAdiada::pedir() {
   if (_pendente) return;
   _pendente = true;

@@ -28,10 +28,6 @@ public:
   // Removes every column: hidden at once, deleted once control is back in the event loop.
   void esvaziar();
 
-  // A vertical scroll area over `conteudo`, transparent (neither it, its viewport nor the
-  // content fills), with no frame and no horizontal bar.
-  static QScrollArea* rolagem(QWidget* conteudo);
-
 private:
   QHBoxLayout* _colunas;
 };

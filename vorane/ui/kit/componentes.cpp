@@ -5,6 +5,7 @@
 #include "src/servicos/som.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/rolagem.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -321,19 +322,6 @@ void Carregando::paintEvent(QPaintEvent*) {
 namespace {
 QPointer<QWidget> toastNaTela;
 
-QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);  // after setWidget, which turns it on
-  return area;
-}
-
 // A JSON text field, when present and a string.
 std::optional<QString> textoDe(const Json& corpo, const char* campo) {
   if (!corpo.is_object()) return std::nullopt;
@@ -525,7 +513,7 @@ EstadoVazio::EstadoVazio(QString texto, Gx icone, BotaoVorane* botao, QWidget* p
   c->addStretch(1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(rolagem(coluna, Qt::Vertical));
+  l->addWidget(componentes::rolagemSimples(coluna));
 }
 
 namespace {
@@ -744,7 +732,7 @@ Abas::Abas(ParamsAbas params, QWidget* pai) : QWidget(pai), _params(std::move(pa
     l->addWidget(aba);
   }
   l->addStretch(1);
-  _area = rolagem(_fileira, Qt::Horizontal);
+  _area = componentes::rolagemSimples(_fileira, Qt::Horizontal);
   _area->setMinimumHeight(_fileira->sizeHint().height());
   _area->viewport()->installEventFilter(this);
   _area->horizontalScrollBar()->installEventFilter(this);

@@ -4,8 +4,8 @@
 
 namespace componentes {
 
-QScrollArea* rolagemSimples(QWidget* conteudo, Qt::Orientation sentido) {
-  auto* area = new QScrollArea;
+QScrollArea* rolagemSimples(QWidget* conteudo, Qt::Orientation sentido, QScrollArea* area) {
+  if (!area) area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

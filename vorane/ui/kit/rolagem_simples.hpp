@@ -12,6 +12,7 @@
 
 namespace componentes {
 
-QScrollArea* rolagemSimples(QWidget* conteudo, Qt::Orientation sentido = Qt::Vertical);
+// `area`, when given, is set up in place (a scroll area of the screen's own kind) and returned.
+QScrollArea* rolagemSimples(QWidget* conteudo, Qt::Orientation sentido = Qt::Vertical, QScrollArea* area = nullptr);
 
 }  // namespace componentes

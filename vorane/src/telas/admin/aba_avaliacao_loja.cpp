@@ -6,6 +6,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -132,7 +133,7 @@ QWidget* AvaliacaoLoja::construir(QWidget* contexto, const Json& dados) {
     l->addLayout(linha);
   }
   l->addStretch(1);
-  return rolagem(corpo);
+  return componentes::rolagemSimples(corpo);
 }
 
 QCoro::Task<> AvaliacaoLoja::salvar() {

@@ -8,6 +8,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
@@ -358,7 +359,7 @@ QWidget* Balanceamento::construir(QWidget* contexto, const Json& doc, std::funct
     return linha;
   });
   l->addStretch(1);
-  return rolagem(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 QWidget* abaBalanceamento(const ContextoAdmin& ctx) { return new Balanceamento(ctx.jogo); }

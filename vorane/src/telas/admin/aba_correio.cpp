@@ -5,6 +5,7 @@
 
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -112,7 +113,7 @@ Correio::Correio(Jogo& jogo, const Json& pode, const Textos& tx, QWidget* pai) :
   l->addStretch(1);
   auto* fora = new QVBoxLayout(this);
   fora->setContentsMargins(0, 0, 0, 0);
-  fora->addWidget(rolagem(corpo));
+  fora->addWidget(componentes::rolagemSimples(corpo));
 }
 
 void Correio::atualizar() {

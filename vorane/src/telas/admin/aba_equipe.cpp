@@ -9,6 +9,7 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -182,7 +183,7 @@ QWidget* abaEquipe(const ContextoAdmin& ctx) {
            return linha;
          });
          l->addStretch(1);
-         return rolagem(corpo);
+         return componentes::rolagemSimples(corpo);
        });
   c->setObjectName(QStringLiteral("admin-equipe-carregador"));
   return c;

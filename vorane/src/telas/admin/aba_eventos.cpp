@@ -7,6 +7,7 @@
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -227,7 +228,7 @@ QWidget* Eventos::construir(QWidget* contexto, const Json& doc, std::function<vo
     return painelEvento(item, e, QStringLiteral("admin-evento-") + texto(membro(e, "id")));
   });
   l->addStretch(1);
-  return rolagem(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 QWidget* abaEventos(const ContextoAdmin& ctx) { return new Eventos(ctx.jogo); }

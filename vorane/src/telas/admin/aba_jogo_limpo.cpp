@@ -7,6 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QVBoxLayout>
 
@@ -111,7 +112,7 @@ QWidget* JogoLimpo::construirLista(QWidget* contexto, const Json& doc) {
   // The cards follow a batch per turn of the event loop.
   linhasEmLotes(l, std::move(ocorrencias), [this, tx](const Json& o) { return cartao(tx, o); });
   l->addStretch(1);
-  return rolagem(lista);
+  return componentes::rolagemSimples(lista);
 }
 
 QWidget* JogoLimpo::cartao(const Textos& tx, const Json& o) {

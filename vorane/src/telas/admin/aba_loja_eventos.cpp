@@ -6,6 +6,7 @@
 #include "src/estado/jogo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -128,7 +129,7 @@ QWidget* LojaEventos::construir(QWidget* contexto, const Json& doc, std::functio
     return new PainelVorane(item);
   });
   l->addStretch(1);
-  return rolagem(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 QWidget* abaLojaEventos(const ContextoAdmin& ctx) { return new LojaEventos(ctx.jogo); }

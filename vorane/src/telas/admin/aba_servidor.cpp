@@ -11,6 +11,7 @@
 #include "src/telas/lobby/modos.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QStringList>
 #include <QVBoxLayout>
@@ -106,7 +107,7 @@ QWidget* abaServidor(const ContextoAdmin& ctx) {
          } else {
            l->addStretch(1);
          }
-         return rolagem(corpo);
+         return componentes::rolagemSimples(corpo);
        }});
   carregador->setObjectName(QStringLiteral("admin-servidor-carregador"));
   return carregador;

@@ -7,6 +7,7 @@
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -243,7 +244,7 @@ _EditorAgenda::_EditorAgenda(Textos tx_, Jogo& jogo, Json agenda, Json evento, s
   lv->addWidget(pv);
   l->addWidget(_painelValidado);
   l->addStretch(1);
-  auto* rol = rolagem(form);
+  auto* rol = componentes::rolagemSimples(form);
   rol->setMinimumHeight(440);
   externo->addWidget(rol, 1);
 
@@ -553,5 +554,5 @@ QWidget* AdminAgendaJ11::construir(QWidget* contexto, const Json& doc, std::func
     return painelEvento(item, e, QStringLiteral("agenda-evento"));
   });
   l->addStretch(1);
-  return rolagem(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }

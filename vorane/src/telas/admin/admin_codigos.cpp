@@ -5,6 +5,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/telas/admin/admin_moldes.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
 #include <QDateTime>
@@ -171,7 +172,7 @@ AdminCodigos205::AdminCodigos205(Jogo& j, bool pode, Textos tx, QWidget* pai) : 
   l->addWidget(_carregador, 1);
   auto* fora = new QVBoxLayout(this);
   fora->setContentsMargins(0, 0, 0, 0);
-  fora->addWidget(admin::rolagem(corpo));
+  fora->addWidget(componentes::rolagemSimples(corpo));
   atualizar();
 }
 

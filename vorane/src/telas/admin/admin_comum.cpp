@@ -389,19 +389,6 @@ CampoVorane* campo(const QString& rotulo, const QString& nome, const QString& te
   return c;
 }
 
-QWidget* rolagem(QWidget* conteudo) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);
-  return area;
-}
-
 }  // namespace admin
 
 QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto) {

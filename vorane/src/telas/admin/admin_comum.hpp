@@ -248,9 +248,6 @@ QVBoxLayout* coluna(QWidget* dono, int espaco = 10, const QMargins& margens = {}
 // input method what it holds (digits, a number, an address).
 CampoVorane* campo(const QString& rotulo, const QString& nome, const QString& texto = {}, Qt::InputMethodHints dicas = Qt::ImhNone);
 
-// A scroll view without frame or background around `conteudo`, vertical only.
-QWidget* rolagem(QWidget* conteudo);
-
 }  // namespace admin
 
 // The field's limit of the moderation, codes and player-card reason, in UTF-16 units.

@@ -5,6 +5,7 @@
 #include "src/telas/admin/balanceamento.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QVBoxLayout>
 
@@ -76,7 +77,7 @@ QWidget* AdminHistoricoLiveOps::construir(QWidget* contexto, const Json& doc, st
     return new PainelVorane(item);
   });
   l->addStretch(1);
-  return rolagem(conteudo);
+  return componentes::rolagemSimples(conteudo);
 }
 
 std::vector<BotaoVorane*> AdminHistoricoLiveOps::botoesDesfazer() const {

@@ -5,6 +5,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
 #include <QLineEdit>
@@ -166,7 +167,7 @@ CarregaApi* listaSimples(Jogo& jogo, ParamsListaSimples p) {
       return new LinhaVorane({.titulo = t.titulo, .subtitulo = t.subtitulo, .icone = glifo, .compacta = true});
     });
     l->addStretch(1);
-    return rolagem(lista);
+    return componentes::rolagemSimples(lista);
   });
   c->setObjectName(nome + QStringLiteral("-carregador"));
   return c;

@@ -12,6 +12,7 @@
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/rolagem.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -186,7 +187,7 @@ Contas::Contas(Jogo& jogo_, Json pode_, QWidget* pai)
   _lista = new QWidget;
   _lista->setObjectName(QStringLiteral("contas-lista"));
   admin::coluna(_lista, 4);
-  l->addWidget(admin::rolagem(_lista), 1);
+  l->addWidget(componentes::rolagemSimples(_lista), 1);
   _preencher();
   (void)_buscar();
 }

@@ -7,6 +7,7 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 
 #include <QHBoxLayout>
@@ -220,7 +221,7 @@ QWidget* AdminModeracao205::_construir(const Json& documento) {
     emColuna("moderacao-eventos", admin::objetos(documento, "eventos"), [this, tx](const Json& e) { return _linhaEvento(e, tx); });
   }
   l->addStretch(1);
-  return admin::rolagem(coluna);
+  return componentes::rolagemSimples(coluna);
 }
 
 QWidget* AdminModeracao205::_painelRegistro(const Json& registro, const Textos& tx) {

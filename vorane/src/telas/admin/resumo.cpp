@@ -7,6 +7,7 @@
 #include "src/estado/jogo.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <array>
 
@@ -33,7 +34,7 @@ std::vector<std::pair<QString, QString>> numerosResumo(const Json& doc, const Te
 
 QWidget* abaResumo(const ContextoAdmin& ctx) {
   CarregaApi* c = carregador(ctx.jogo, QStringLiteral("/admin/resumo"), [](QWidget* contexto, const Json& dados, std::function<void()>) -> QWidget* {
-    return rolagem(gradeNumeros(numerosResumo(dados, Textos::de(contexto)), QStringLiteral("admin-resumo"), 4));
+    return componentes::rolagemSimples(gradeNumeros(numerosResumo(dados, Textos::de(contexto)), QStringLiteral("admin-resumo"), 4));
   });
   c->setObjectName(QStringLiteral("admin-resumo-carregador"));
   return c;

@@ -9,6 +9,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -180,7 +181,7 @@ QWidget* TelaAdmin::_construir(const Json& eu) {
   }
   lc->addStretch(1);
   _coluna = coluna;
-  QWidget* rol = rolagem(coluna);
+  QWidget* rol = componentes::rolagemSimples(coluna);
   rol->setFixedWidth(larguraColuna);
   linha->addWidget(rol);
   linha->addSpacing(8);

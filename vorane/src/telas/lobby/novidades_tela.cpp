@@ -10,6 +10,7 @@
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/sob_demanda.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>
@@ -31,19 +32,6 @@ namespace novidades_tela {
 namespace {
 
 using tema::cores::campo;
-
-QScrollArea* rolagem(QWidget* conteudo, Qt::Orientation sentido, QScrollArea* area = nullptr) {
-  if (!area) area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(sentido == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(sentido == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
-  area->setWidget(conteudo);
-  conteudo->setAutoFillBackground(false);
-  return area;
-}
 
 // The small gold diamond before each item.
 class Losango final : public QWidget {
@@ -102,7 +90,7 @@ QWidget* conteudoPainel(const std::vector<Json>& entradas, const QString& lingua
   ll->setContentsMargins(0, 0, 0, 0);
   ll->setSpacing(8);
   for (const Json& e : entradas) ll->addWidget(new CartaoNovidade(e, lingua, true));
-  auto* area = rolagem(lista, Qt::Vertical, new ListaPainel);
+  auto* area = componentes::rolagemSimples(lista, Qt::Vertical, new ListaPainel);
   l->addWidget(area, 1);
   l->addSpacing(8);
   auto* ok = new BotaoVorane({.rotulo = tx.t(QStringLiteral("oba")), .aoTocar = [fechar] { fechar(true); }, .estilo = EstiloBotao::ouro});
@@ -247,7 +235,7 @@ CartaoNovidade::CartaoNovidade(Json entrada_, QString lingua_, bool noPainel_, Q
 
   QWidget* dentro = coluna;
   if (!noPainel) {
-    auto* area = novidades_tela::rolagem(coluna, Qt::Vertical);
+    auto* area = componentes::rolagemSimples(coluna, Qt::Vertical);
     dentro = area;
   }
   auto* recorte = new RecorteChanfro(0.03, dentro);
@@ -322,7 +310,7 @@ QCoro::Task<> TelaNovidades::_carregar() {
                                             return c;
                                           });
     _fileira = fileira;
-    l->addWidget(novidades_tela::rolagem(fileira, Qt::Horizontal), 1);
+    l->addWidget(componentes::rolagemSimples(fileira, Qt::Horizontal), 1);
   }
   _carregado = true;
 }

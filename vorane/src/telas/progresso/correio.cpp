@@ -15,6 +15,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QDateTime>
@@ -275,7 +276,7 @@ Carta::Carta(Json carta_, bool ocupado, std::function<void()> aoResgatar, std::f
 
   const QString corpo = textoServidor(carta, "texto");
   auto* texto = new TextoVorane(corpo, tema::corpoEstilo(14));
-  auto* areaTexto = CorpoListas::rolagem(texto);
+  auto* areaTexto = componentes::rolagemSimples(texto);
   l->addWidget(areaTexto, 1);
   _textos << corpo;
 
@@ -415,7 +416,7 @@ void TelaCorreio::_preencher() {
       ll->addWidget(new correio::ItemCarta(c, id && id == _selecionada, std::move(abrir), lista));
     }
     ll->addStretch(1);
-    auto* area = CorpoListas::rolagem(lista);
+    auto* area = componentes::rolagemSimples(lista);
     area->setObjectName(QStringLiteral("correio-rolagem"));
     le->addWidget(area, 1);
     _rolagem = area;

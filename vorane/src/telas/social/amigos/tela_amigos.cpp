@@ -14,6 +14,7 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
+#include "ui/kit/rolagem_simples.hpp"
 #include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -235,7 +236,7 @@ void TelaAmigos::_preencher() {
   }
 
   auto* esquerda = _colunaEsquerda();
-  auto* areaEsquerda = CorpoListas::rolagem(esquerda);
+  auto* areaEsquerda = componentes::rolagemSimples(esquerda);
   areaEsquerda->setObjectName(QStringLiteral("amigos-esquerda"));
   areaEsquerda->setFixedWidth(larguraEsquerda);
   l->addWidget(areaEsquerda);
@@ -433,7 +434,7 @@ QWidget* TelaAmigos::_lista() {
     });
   }
   c->addStretch(1);
-  auto* area = CorpoListas::rolagem(conteudo);
+  auto* area = componentes::rolagemSimples(conteudo);
   area->setObjectName(QStringLiteral("amigos-lista"));
   _rolagemLista = area;
   return area;
