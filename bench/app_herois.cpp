@@ -6,11 +6,11 @@
 // placeholder case.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/colecao/herois/herois.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

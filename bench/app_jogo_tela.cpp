@@ -8,9 +8,9 @@
 #include "retrato.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
-#include "src/partida/tela/jogo_tela.hpp"
-#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/metricas_partida.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
+#include "src/partida/tela/jogo_tela.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "tests/apoio/ticker_manual.hpp"
 

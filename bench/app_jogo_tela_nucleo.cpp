@@ -5,9 +5,9 @@
 // emptied before every click) to the point of the arena with the longest detour.
 #include "partida_bench.hpp"
 #include "retrato.hpp"
-#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "tests/apoio/ticker_manual.hpp"

@@ -9,13 +9,13 @@
 // icon decoded again and every cached drawing made again) and from a warm one.
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/loja/loja.hpp"
 #include "src/telas/loja/vitrines.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // software raster: every card's mode facts worked out again, the strip rebuilt and the screen
 // painted. Budget: 8 ms. Prints "ms_por_redesenho=<n>".
 #include "src/api.hpp"
-#include "src/widgets/cenario_menu.hpp"
+#include "src/arte/arte.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/servicos/cofre.hpp"
 #include "src/servicos/preferencias.hpp"
-#include "src/arte/arte.hpp"
 #include "src/telas/lobby/selecionar_modo.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QApplication>

@@ -21,12 +21,12 @@
 //
 // Budgets: growth <= 1 MB per match minute after minute 2, resident <= 350 MB, and at 60 frames
 // a second <= 30 % of one core.
-#include "src/partida/tela/entrada_partida.hpp"
 #include "src/partida/escolha/escolha_tela.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/mundo/mundo_pintor_cena.hpp"
+#include "src/partida/tela/entrada_partida.hpp"
 #include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
-#include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/tela/partida_online_tela.hpp"
 #include "src/partida/tela/treino_tela.hpp"
 #include "src/servicos/preferencias.hpp"

@@ -5,13 +5,13 @@
 #include "app_comum.hpp"
 
 #include "src/l10n/textos.hpp"
+#include "src/telas/admin/admin_agenda_j11.hpp"
+#include "src/telas/admin/admin_codigos.hpp"
 #include "src/telas/admin/admin_comum.hpp"
 #include "src/telas/admin/admin_x2_jogo_limpo.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 #include "src/telas/admin/contas.hpp"
 #include "src/telas/admin/eventos.hpp"
-#include "src/telas/admin/admin_agenda_j11.hpp"
-#include "src/telas/admin/admin_codigos.hpp"
 #include "src/telas/admin/moderacao.hpp"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "src/servicos/loadouts.hpp"
 #include "src/telas/colecao/colecao.hpp"
 #include "src/telas/colecao/cronicas.hpp"
-#include "src/telas/salas/jogar_junto.hpp"
 #include "src/telas/lobby/lobby_liga.hpp"
 #include "src/telas/lobby/lobby_social.hpp"
 #include "src/telas/lobby/modos.hpp"
+#include "src/telas/salas/jogar_junto.hpp"
 #include "src/telas/social/temporada.hpp"
 #include "src/widgets/rotas.hpp"
 

@@ -6,9 +6,9 @@
 // kept body, declined confirmations sending nothing; with pictures of the card, the panels and
 // the sanctions form.
 #include "src/telas/admin/contas.hpp"
-#include "src/telas/admin/tela_admin.hpp"
 #include "src/telas/admin/ficha_admin_foto.hpp"
 #include "src/telas/admin/sancoes.hpp"
+#include "src/telas/admin/tela_admin.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"

@@ -6,10 +6,10 @@
 // Also every console list's bound and its rows made a batch per turn.
 #include "admin_x2_apoio.hpp"
 
+#include "src/telas/admin/admin_historico_liveops.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_jogo_limpo.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
-#include "src/telas/admin/admin_historico_liveops.hpp"
 #include "src/telas/lobby/modos.hpp"
 #include "ui/kit/sob_demanda.hpp"
 

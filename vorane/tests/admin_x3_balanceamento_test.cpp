@@ -5,8 +5,8 @@
 // pictures of the tab with and without the contract and of the history.
 #include "admin_x3_apoio.hpp"
 
-#include "src/telas/admin/balanceamento.hpp"
 #include "src/telas/admin/admin_historico_liveops.hpp"
+#include "src/telas/admin/balanceamento.hpp"
 
 #include "ui/kit/controles.hpp"
 

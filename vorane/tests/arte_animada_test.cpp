@@ -6,9 +6,9 @@
 #include "src/widgets/previa_skin.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"

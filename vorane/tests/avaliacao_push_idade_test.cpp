@@ -1,7 +1,7 @@
 // The services that stay inactive on the desktop: the store-review prompt (and the app state's
 // side of it), push notices and the age-band check.
-#include "src/servicos/avaliacao_loja.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/servicos/avaliacao_loja.hpp"
 #include "src/servicos/canais_plataforma.hpp"
 #include "src/servicos/idade.hpp"
 #include "src/servicos/push.hpp"

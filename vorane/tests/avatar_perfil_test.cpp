@@ -2,11 +2,11 @@
 // against the loopback server) and the public profile card over a navigator.
 #include "src/widgets/avatar_jogador.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
+#include "apoio/avisos_falsos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/telas/social/amigos/perfil_publico.hpp"
-#include "apoio/avisos_falsos.hpp"
 #include "src/widgets/acervo_perfil.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"

@@ -5,12 +5,12 @@
 #include "zorq_cenario_vivo/src/scene.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/servicos/preferencias_graficos.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/navegador.hpp"
 
 #include "apoio/tarefas.hpp"

@@ -1,6 +1,6 @@
 #include "src/chat_slim/src/lido.hpp"
-#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/telas/texto_da_fala.hpp"
 #include "src/chat_social/fonte_chat_vorane.hpp"
 

@@ -8,7 +8,6 @@
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
@@ -17,6 +16,7 @@
 #include "src/telas/loja/vitrine_skin.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 

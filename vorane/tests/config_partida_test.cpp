@@ -4,8 +4,8 @@
 // languages under build/<preset>/telas/.
 #include "src/partida/tela/config_partida.hpp"
 
-#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/componentes.hpp"

@@ -1,13 +1,13 @@
 // The account bridge over the fake game API, and the account flow with the real sheets over a
 // scripted bridge and in-memory secure storage.
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/conta_jogo/elementos_conta.hpp"
+#include "src/conta_jogo/fluxo_conta.hpp"
 #include "src/conta_jogo/folha_previa.hpp"
 #include "src/conta_jogo/folhas_conta.hpp"
-#include "src/conta_jogo/fluxo_conta.hpp"
 #include "src/conta_jogo/tema_conta.hpp"
 #include "src/conta_jogo/textos_conta.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"

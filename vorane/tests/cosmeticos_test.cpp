@@ -3,9 +3,9 @@
 // chroma colour matrix.
 #include "src/servicos/cosmeticos.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include "apoio/impressao.hpp"
 #include "apoio/tarefas.hpp"

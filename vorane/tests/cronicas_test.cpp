@@ -6,10 +6,10 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/historia/capitulos.hpp"
-#include "src/telas/colecao/dialogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
+#include "src/telas/colecao/dialogo.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
 #include "ui/kit/animacoes.hpp"

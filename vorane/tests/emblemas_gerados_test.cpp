@@ -7,9 +7,9 @@
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/sentinela_icone.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/tarefas.hpp"

@@ -1,5 +1,6 @@
 #include "src/partida/tela/entrada_partida.hpp"
 
+#include "apoio/avisos_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
@@ -7,7 +8,6 @@
 #include "src/pacotes/erros.hpp"
 #include "src/partida/tela/partida_online_tela.hpp"
 #include "src/partida/tela/treino_tela.hpp"
-#include "apoio/avisos_falsos.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"

@@ -17,9 +17,9 @@
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/conferencia_visual.hpp"
 
 #include <optional>
 #include <string_view>

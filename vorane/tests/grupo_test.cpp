@@ -4,9 +4,9 @@
 // picker.
 #include "lobby_ambiente.hpp"
 
+#include "src/telas/lobby/selecionar_modo.hpp"
 #include "src/telas/salas/grupo.hpp"
 #include "src/telas/salas/jogar_junto.hpp"
-#include "src/telas/lobby/selecionar_modo.hpp"
 
 #include <set>
 

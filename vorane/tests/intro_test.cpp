@@ -4,11 +4,11 @@
 #include "src/telas/abertura/intro/intro_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/casa/vinheta_da_casa.hpp"
+#include "src/l10n/textos.hpp"
 #include "src/telas/abertura/intro/curvas.hpp"
 #include "src/telas/abertura/intro/logo_vorane.hpp"
-#include "src/l10n/textos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/impressao.hpp"

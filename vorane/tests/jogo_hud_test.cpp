@@ -3,10 +3,10 @@
 // and scoreboard.
 #include "jogo_tela_teste.hpp"
 
+#include "src/partida/mundo/mundo_pintor.hpp"
 #include "src/partida/tela/fim_partida_tela.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
 #include "src/partida/tela/hud_leituras.hpp"
-#include "src/partida/mundo/mundo_pintor.hpp"
 #include "src/partida/tela/remake_partida.hpp"
 #include "src/partida/tela/status_heroi.hpp"
 #include "ui/kit/animacoes.hpp"

@@ -2,11 +2,11 @@
 // settings panel with the actions chosen there, and the training lab's tools list.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/tela/config_partida.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/registros.hpp"
+#include "src/partida/tela/config_partida.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
 #include "src/partida/tela/loja_partida.hpp"
-#include "src/partida/registros.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/navegador.hpp"

@@ -2,11 +2,11 @@
 // desktop input helpers, and the picture of a training match's world layer.
 #include "jogo_tela_teste.hpp"
 
-#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/fonte_local.hpp"
+#include "src/partida/mundo/mundo_pintor.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
-#include "src/partida/mundo/mundo_pintor.hpp"
 
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/tarefas.hpp"

@@ -4,9 +4,9 @@
 #include "jogo_tela_teste.hpp"
 
 #include "src/partida/fonte_local.hpp"
-#include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/mundo/numeros_combate.hpp"
+#include "src/partida/tela/hud_camada.hpp"
 
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"

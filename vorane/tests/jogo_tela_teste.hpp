@@ -5,9 +5,9 @@
 
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/som_partida.hpp"
 #include "src/partida/tela/emotes_partida.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
-#include "src/partida/som_partida.hpp"
 #include "src/servicos/canais_plataforma.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/preferencias.hpp"

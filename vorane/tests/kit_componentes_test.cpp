@@ -2,9 +2,9 @@
 #include "src/l10n/textos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
-#include "ui/kit/navegador.hpp"
 
 #include "apoio/ambiente_api.hpp"
 #include "apoio/kit.hpp"

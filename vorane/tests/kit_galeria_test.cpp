@@ -1,8 +1,8 @@
 // The screen kit's gallery: every element in its states, rendered offscreen into one picture,
 // "galeria_kit.png" in the build folder, for people to look at (it is not compared with anything).
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/widgets/marca_zelvancia.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/dialogos.hpp"

@@ -1,15 +1,15 @@
 // The desktop shell: the compact layout, pages in the page area with Escape back home, the
 // currency chips, the more menu for guests and staff, the replay-tutorial action, the command
 // button's looks and the pictures of the lobby in three languages.
-#include "src/telas/colecao/guia/holofote_guia.hpp"
 #include "lobby_ambiente.hpp"
+#include "src/telas/colecao/guia/holofote_guia.hpp"
 #include "src/widgets/cenario_menu.hpp"
 
-#include "src/telas/lobby/selecionar_modo.hpp"
-#include "src/telas/lobby/treino_lobby.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/admin/tela_admin.hpp"
 #include "src/telas/colecao/colecao.hpp"
+#include "src/telas/lobby/selecionar_modo.hpp"
+#include "src/telas/lobby/treino_lobby.hpp"
 #include "src/telas/loja/loja.hpp"
 #include "src/telas/social/perfil/perfil.hpp"
 #include "src/telas/social/ranking/tela_ranking.hpp"

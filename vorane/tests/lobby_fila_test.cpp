@@ -5,9 +5,9 @@
 
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
-#include "src/telas/tatica/arena_tatica.hpp"
 #include "src/telas/configuracoes/configuracoes.hpp"
 #include "src/telas/social/perfil/perfil.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
 
 #include <QRegularExpression>
 

@@ -1,14 +1,14 @@
 // The offline lobby at the root: opened with the server down and no session, the training
 // shortcut, the retry with its spinner and toast, and the way out to the lobby or sign-in.
+#include "src/raiz/vorane_app.hpp"
 #include "src/telas/lobby/selecionar_modo.hpp"
 #include "src/telas/lobby/treino_lobby.hpp"
-#include "src/raiz/vorane_app.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/telas/abertura/entrada/tela_entrada.hpp"
 #include "src/telas/lobby/lobby.hpp"
 #include "src/telas/lobby/lobby_interno.hpp"
-#include "src/telas/abertura/entrada/tela_entrada.hpp"
 #include "ui/kit/componentes.hpp"
 
 #include "apoio/ambiente_jogo.hpp"

@@ -3,14 +3,14 @@
 // buttons, the visible-friends rule; with their pictures.
 #include "lobby_ambiente.hpp"
 
+#include "dados/herois.hpp"
 #include "src/arte/arte.hpp"
+#include "src/estado/texto_servidor.hpp"
+#include "src/l10n/textos.hpp"
 #include "src/telas/lobby/lobby_inicio.hpp"
 #include "src/telas/lobby/lobby_social.hpp"
 #include "src/telas/lobby/novidades_tela.hpp"
 #include "src/widgets/convite_grupo.hpp"
-#include "src/estado/texto_servidor.hpp"
-#include "dados/herois.hpp"
-#include "src/l10n/textos.hpp"
 
 namespace {
 

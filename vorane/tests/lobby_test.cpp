@@ -1,8 +1,8 @@
 // The lobby state: entry notices in order (and none once the lobby is gone), the guide on entry,
 // live banners, device hand-off questions, the friends poll and its session check, and the
 // link-account reminder's gate.
-#include "src/telas/colecao/guia/holofote_guia.hpp"
 #include "lobby_ambiente.hpp"
+#include "src/telas/colecao/guia/holofote_guia.hpp"
 
 #include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"

@@ -3,11 +3,11 @@
 #include "src/telas/loja/loja.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/impressao.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/relogio_gravador.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"

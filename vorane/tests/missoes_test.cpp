@@ -2,14 +2,14 @@
 // goal table (states, glyphs, controls), the empty states, the one collect with its coin flight,
 // celebration, reloads and errors, the tabs, the daily greeting by local day, and the calendar's
 // header, grid, cells and streak; with pictures in three languages.
-#include "src/telas/progresso/missoes.hpp"
 #include "src/telas/colecao/dialogo.hpp"
+#include "src/telas/progresso/missoes.hpp"
 
+#include "apoio/avisos_falsos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "apoio/avisos_falsos.hpp"
 #include "src/widgets/festa.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
@@ -17,9 +17,9 @@
 #include "ui/kit/navegador.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
+#include "apoio/conferencia_visual.hpp"
 #include "apoio/kit.hpp"
 #include "apoio/tarefas.hpp"
-#include "apoio/conferencia_visual.hpp"
 #include "apoio/telas.hpp"
 
 #include <QDateTime>

@@ -7,9 +7,9 @@
 
 #include "dados/itens.hpp"
 #include "src/estado/notificador.hpp"
+#include "src/pacotes/pacote_bundle.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/mundo_pintor_efeitos.hpp"
-#include "src/pacotes/pacote_bundle.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/pintura/desenho.hpp"
 #include "ui/pintura/filtro_cache.hpp"

@@ -1,22 +1,22 @@
 #include "src/partida/tela/partida_online_tela.hpp"
 
+#include "apoio/avisos_falsos.hpp"
 #include "apoio/relogio_acelerado.hpp"
 #include "apoio/servidor_ws_falso.hpp"
 #include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
-#include "src/partida/mundo/arte_partida.hpp"
-#include "src/partida/tela/carregamento_tela.hpp"
 #include "src/partida/escolha/escolha_tela.hpp"
 #include "src/partida/fonte_online.hpp"
-#include "src/partida/textos_partida.hpp"
-#include "apoio/avisos_falsos.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
-#include "ui/pintura/rasterizar.hpp"
+#include "src/partida/tela/carregamento_tela.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
+#include "src/partida/textos_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
+#include "ui/pintura/rasterizar.hpp"
 
 #include <QLocale>
 

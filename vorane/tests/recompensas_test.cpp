@@ -3,11 +3,11 @@
 #include "src/widgets/recompensas.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/tela/emotes_partida.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/icones.hpp"
 
 #include "apoio/impressao.hpp"

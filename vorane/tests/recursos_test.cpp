@@ -6,9 +6,9 @@
 
 #include "src/arte/arte.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/raiz/vorane_app.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/temas_mapa.hpp"
+#include "src/raiz/vorane_app.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 

@@ -4,10 +4,10 @@
 // rewards notices, counts, league panel and mastery chip; with their pictures.
 #include "src/telas/resultados/resultado_placar.hpp"
 
+#include "apoio/avisos_falsos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
-#include "apoio/avisos_falsos.hpp"
 #include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_recompensas.hpp"
 #include "ui/kit/animacoes.hpp"

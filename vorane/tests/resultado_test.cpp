@@ -7,9 +7,9 @@
 
 #include "src/arte/arte.hpp"
 #include "src/l10n/textos.hpp"
+#include "src/partida/resultado_documento.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/resultados/resultado.hpp"
-#include "src/partida/resultado_documento.hpp"
 #include "src/telas/resultados/resultado_placar.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
 // The match room against the fake game server: searching alone, as leader and as member, the
 // local fallback of the bot mode, the party refreshes and their order, the timers, the return to
 // the lobby, the banner layout, friends and invitations, the friend code and the party chat.
+#include "apoio/avisos_falsos.hpp"
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/fila.hpp"
-#include "apoio/avisos_falsos.hpp"
+#include "src/telas/salas/sala_partida.hpp"
 #include "src/widgets/convite_grupo.hpp"
 #include "src/widgets/rotas.hpp"
-#include "src/telas/salas/sala_partida.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"

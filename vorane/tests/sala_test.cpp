@@ -4,9 +4,9 @@
 // missing own id.
 #include "lobby_ambiente.hpp"
 
+#include "src/telas/resultados/espectador.hpp"
 #include "src/telas/salas/jogar_junto.hpp"
 #include "src/telas/salas/sala.hpp"
-#include "src/telas/resultados/espectador.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "apoio/plugins_falsos.hpp"
 #include "apoio/tarefas.hpp"
 
-#include "tavrel_mp4_teste.hpp"
 #include "tavrel/api.hpp"
 #include "tavrel/telas/chat.hpp"
+#include "tavrel_mp4_teste.hpp"
 #include "ui/kit/tavrel.hpp"
 
 #include <QBuffer>

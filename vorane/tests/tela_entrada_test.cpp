@@ -2,8 +2,8 @@
 // routing of refusals (queue, 423, session busy), the saved guest, the other-options row, the
 // e-mail panel's request, the social path (moved session, linked reply, abandoned sign-in) and
 // its pictures in three languages and two window sizes.
-#include "src/telas/abertura/entrada/tela_entrada.hpp"
 #include "src/telas/abertura/entrada/codigos_email.hpp"
+#include "src/telas/abertura/entrada/tela_entrada.hpp"
 
 #include "src/config.hpp"
 #include "src/conta_jogo/elementos_conta.hpp"

@@ -2,19 +2,19 @@
 // defaults, the prize map, the ladder cards; with pictures in three languages.
 #include "src/telas/social/temporada.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_jogo.hpp"
-#include "apoio/tarefas.hpp"
 #include "apoio/conferencia_visual.hpp"
+#include "apoio/tarefas.hpp"
 #include "apoio/telas.hpp"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,19 @@
 // The how-to-play pages on a navigator: the buttons of the first and last pages, the dots and
 // their label, a swipe, the last page for a guest and a signed-in player, the illustrations'
 // fallbacks without any unit art, the controls diagram, and every page as a picture.
+#include "src/telas/abertura/tutorial/tela_tutorial.hpp"
 #include "src/telas/lobby/selecionar_modo.hpp"
 #include "src/telas/lobby/treino_lobby.hpp"
-#include "src/telas/abertura/tutorial/tela_tutorial.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "ui/kit/contexto_sonoro.hpp"
 #include "src/widgets/medalhao_fala.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/contexto_sonoro.hpp"
 #include "ui/kit/tema.hpp"
 
 #include "apoio/ambiente_jogo.hpp"

@@ -10,10 +10,10 @@
 #include "src/l10n/textos.hpp"
 #include "src/telas/colecao/herois/heroi.hpp"
 #include "src/telas/loja/vitrine_skin.hpp"
-#include "ui/kit/tema.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <gtest/gtest.h>
 

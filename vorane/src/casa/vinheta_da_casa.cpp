@@ -1,9 +1,9 @@
 #include "src/casa/vinheta_da_casa.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/telas/abertura/intro/curvas.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -1,8 +1,8 @@
 #include "src/chat_social/entrada_chat_social.hpp"
 
 #include "src/api.hpp"
-#include "src/chat_slim/telas/painel.hpp"
 #include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/painel.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"

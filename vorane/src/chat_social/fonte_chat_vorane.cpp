@@ -1,10 +1,10 @@
 #include "src/chat_social/fonte_chat_vorane.hpp"
 
 #include "src/api.hpp"
+#include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/perfil.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/chat_slim/telas/perfil.hpp"
-#include "src/chat_slim/src/textos.hpp"
 #include "src/telas/social/amigos/perfil_publico.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"

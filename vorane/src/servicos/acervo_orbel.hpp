@@ -10,8 +10,8 @@
 #pragma once
 
 #include "base.hpp"
-#include "src/servicos/resultado_pendente.hpp"
 #include "src/servicos/relogio.hpp"
+#include "src/servicos/resultado_pendente.hpp"
 
 #include <QObject>
 #include <QSizeF>

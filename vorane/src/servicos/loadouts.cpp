@@ -1,6 +1,6 @@
 #include "src/servicos/loadouts.hpp"
-#include "src/l10n/utf8.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/l10n/utf8.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/texto_servidor.hpp"

@@ -1,7 +1,7 @@
 #include "src/servicos/tavrel_capacidade.hpp"
 
-#include "src/servicos/resultado_pendente.hpp"
 #include "src/servicos/cofre.hpp"
+#include "src/servicos/resultado_pendente.hpp"
 #include "tavrel/modelos.hpp"
 
 #include <QRandomGenerator>

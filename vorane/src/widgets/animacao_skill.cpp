@@ -1,9 +1,9 @@
 #include "src/widgets/animacao_skill.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/servicos/tarefas.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/icones.hpp"
 
 #include <QPainter>

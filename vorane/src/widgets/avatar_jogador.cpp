@@ -1,9 +1,9 @@
 #include "src/widgets/avatar_jogador.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/config.hpp"
 #include "src/widgets/acervo_perfil.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QBuffer>

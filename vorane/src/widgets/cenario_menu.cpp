@@ -1,13 +1,13 @@
 #include "src/widgets/cenario_menu.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/politica_grafica.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/pack_hd.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/navegador.hpp"
 

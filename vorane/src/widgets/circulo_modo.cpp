@@ -1,9 +1,9 @@
 #include "src/widgets/circulo_modo.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/lobby/modos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 

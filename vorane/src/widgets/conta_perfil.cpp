@@ -2,6 +2,7 @@
 
 #include "src/api.hpp"
 #include "src/conta_jogo/cartao_conta.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/conta_jogo/elementos_conta.hpp"
 #include "src/conta_jogo/fluxo_conta.hpp"
 #include "src/conta_jogo/tema_conta.hpp"
@@ -9,7 +10,6 @@
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
-#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/telas/configuracoes/configuracoes.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "ui/kit/componentes.hpp"

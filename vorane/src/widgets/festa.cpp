@@ -1,10 +1,10 @@
 #include "src/widgets/festa.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"

@@ -3,9 +3,9 @@
 
 #include "dados/guia_heroi.hpp"
 #include "dados/itens.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/escolha/comum.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -1,8 +1,8 @@
 #include "src/widgets/imagem_esfumada.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include <QBuffer>
 #include <QDebug>

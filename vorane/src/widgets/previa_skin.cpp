@@ -1,8 +1,8 @@
 #include "src/widgets/previa_skin.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/servicos/tarefas.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/pintura/canvas.hpp"
 
 #include <QPainter>

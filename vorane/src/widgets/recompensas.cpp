@@ -1,13 +1,13 @@
 #include "src/widgets/recompensas.hpp"
 
 #include "dados/herois.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/tela/emotes_partida.hpp"
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/cosmeticos_dados.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 

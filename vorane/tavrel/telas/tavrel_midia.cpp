@@ -3,12 +3,12 @@
 #include "src/plataforma/arquivos.hpp"
 #include "src/plataforma/erro.hpp"
 #include "src/plataforma/registro.hpp"
-#include "ui/kit/navegador.hpp"
-#include "ui/kit/tema.hpp"
 #include "tavrel/imagem.hpp"
 #include "tavrel/midia_video.hpp"
 #include "tavrel/textos.hpp"
+#include "ui/kit/navegador.hpp"
 #include "ui/kit/tavrel.hpp"
+#include "ui/kit/tema.hpp"
 
 #include <QFile>
 #include <QFileInfo>

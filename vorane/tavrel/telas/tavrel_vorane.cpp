@@ -1,16 +1,16 @@
 #include "tavrel/telas/tavrel_vorane.hpp"
 
+#include "dados/herois.hpp"
 #include "src/api.hpp"
-#include "src/estado/texto_servidor.hpp"
 #include "src/config.hpp"
 #include "src/estado/jogo.hpp"
-#include "src/servicos/tavrel_capacidade.hpp"
-#include "tavrel/telas/tavrel_midia.hpp"
+#include "src/estado/texto_servidor.hpp"
 #include "src/servicos/tarefas.hpp"
-#include "ui/kit/componentes.hpp"
-#include "dados/herois.hpp"
+#include "src/servicos/tavrel_capacidade.hpp"
 #include "tavrel/api.hpp"
 #include "tavrel/telas/chat.hpp"
+#include "tavrel/telas/tavrel_midia.hpp"
+#include "ui/kit/componentes.hpp"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 #include "ui/kit/controles.hpp"
 
 #include <QAbstractScrollArea>

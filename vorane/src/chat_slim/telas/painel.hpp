@@ -15,11 +15,11 @@
 // poll, and the read mark never goes past what a fetch has shown.
 #pragma once
 
-#include "src/chat_slim/telas/conversa.hpp"
 #include "src/chat_slim/src/lido.hpp"
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/conversa.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 
 #include <QHash>
 #include <QPointer>

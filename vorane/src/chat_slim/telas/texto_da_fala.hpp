@@ -4,8 +4,8 @@
 #pragma once
 
 #include "src/chat_slim/src/modelos.hpp"
-#include "src/chat_slim/telas/tema.hpp"
 #include "src/chat_slim/src/textos.hpp"
+#include "src/chat_slim/telas/tema.hpp"
 
 #include <QWidget>
 

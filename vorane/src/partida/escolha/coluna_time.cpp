@@ -1,13 +1,13 @@
-#include "src/widgets/avatar_jogador.hpp"
-#include "src/partida/escolha/comum.hpp"
 #include "src/partida/escolha/coluna_time.hpp"
+#include "src/partida/escolha/comum.hpp"
+#include "src/widgets/avatar_jogador.hpp"
 
 #include "dados/chat.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/partida/textos_partida.hpp"
-#include "ui/kit/fluxo.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/fluxo.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "dados/chat.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/widgets/icone_papel.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QEasingCurve>

@@ -3,8 +3,8 @@
 #include "src/arte/arte.hpp"
 #include "src/estado/notificador.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
-#include "src/partida/tela/emotes_partida.hpp"
 #include "src/partida/mundo/temas_mapa.hpp"
+#include "src/partida/tela/emotes_partida.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QBuffer>

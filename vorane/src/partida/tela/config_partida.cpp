@@ -3,8 +3,8 @@
 #include "src/servicos/tarefas.hpp"
 
 #include "src/l10n/textos.hpp"
-#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/estado_cliente.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/servicos/som.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/componentes.hpp"

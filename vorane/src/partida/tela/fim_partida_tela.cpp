@@ -1,12 +1,12 @@
 #include "src/partida/tela/fim_partida_tela.hpp"
 #include "src/partida/tela/retrato_vivo.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/tela/hud_leituras.hpp"
 #include "src/partida/tela/remake_partida.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QEasingCurve>

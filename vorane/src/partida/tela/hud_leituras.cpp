@@ -2,10 +2,10 @@
 
 #include "dados/herois.hpp"
 #include "dados/itens.hpp"
+#include "src/partida/leitura_partida.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/tela/config_partida.hpp"
 #include "src/partida/tela/jogo_tela.hpp"
-#include "src/partida/leitura_partida.hpp"
 #include "src/partida/tela/remake_partida.hpp"
 
 #include <QRegularExpression>

@@ -26,11 +26,11 @@
 #include "src/partida/estado_cliente.hpp"
 #include "src/partida/fonte_partida.hpp"
 #include "src/partida/leitura_partida.hpp"
-#include "src/partida/tela/jogo_tela_barra.hpp"
 #include "src/partida/metricas_partida.hpp"
 #include "src/partida/politica_grafica.hpp"
-#include "src/plataforma/controle.hpp"
+#include "src/partida/tela/jogo_tela_barra.hpp"
 #include "src/partida/ticker_quadros.hpp"
+#include "src/plataforma/controle.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
 #include "src/servicos/preferencias_graficos.hpp"
 

@@ -4,13 +4,13 @@
 
 #include "src/servicos/tarefas.hpp"
 
-#include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/fonte_local.hpp"
-#include "src/partida/tela/hud_jogo.hpp"
+#include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/memoria_partida.hpp"
 #include "src/partida/mundo/mundo_pintor_cena.hpp"
 #include "src/partida/mundo/mundo_pintor_efeitos.hpp"
 #include "src/partida/som_partida.hpp"
+#include "src/partida/tela/hud_jogo.hpp"
 #include "src/plataforma/registro.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/preferencias.hpp"

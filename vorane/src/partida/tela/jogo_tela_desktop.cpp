@@ -3,8 +3,8 @@
 // edge pan.
 #include "src/partida/tela/jogo_tela.hpp"
 
-#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/fonte_partida.hpp"
+#include "src/partida/tela/entrada_desktop.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
 
 #include <QKeyEvent>

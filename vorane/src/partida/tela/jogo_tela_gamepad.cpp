@@ -2,8 +2,8 @@
 // zone, until it disconnects); buttons act on their rising edge through the same actions as the
 // keyboard, the left stick walks, the right stick aims and the right trigger attacks once per
 // press.
-#include "src/partida/tela/jogo_tela.hpp"
 #include "src/partida/tela/entrada_desktop.hpp"
+#include "src/partida/tela/jogo_tela.hpp"
 
 #include <cmath>
 #include <optional>

@@ -7,11 +7,11 @@
 
 #include "src/servicos/tarefas.hpp"
 
-#include "src/partida/tela/config_partida.hpp"
 #include "src/partida/fonte_local.hpp"
 #include "src/partida/fonte_online.hpp"
-#include "src/partida/tela/hud_camada.hpp"
 #include "src/partida/registros.hpp"
+#include "src/partida/tela/config_partida.hpp"
+#include "src/partida/tela/hud_camada.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/dialogos.hpp"

@@ -2,9 +2,9 @@
 // keyed "camera_mundo", the opener's overlay along the bottom edge.
 #include "src/partida/tela/jogo_tela.hpp"
 
+#include "src/partida/mundo/mundo_pintor.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
 #include "src/partida/tela/momentos_combate.hpp"
-#include "src/partida/mundo/mundo_pintor.hpp"
 #include "ui/kit/animacoes.hpp"
 
 #include <QResizeEvent>

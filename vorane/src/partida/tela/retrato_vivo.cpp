@@ -1,7 +1,7 @@
 #include "src/partida/tela/retrato_vivo.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/partida/mundo/arte_partida.hpp"
+#include "ui/kit/arte_elementos.hpp"
 
 #include <QPainter>
 

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "base.hpp"
-#include "src/partida/tela/partida_online_tela.hpp"
 #include "src/partida/registros.hpp"
+#include "src/partida/tela/partida_online_tela.hpp"
 #include "src/servicos/relogio.hpp"
 
 #include <QPointer>

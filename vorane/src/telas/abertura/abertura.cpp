@@ -2,12 +2,12 @@
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/telas/abertura/intro/intro_vorane.hpp"
 #include "src/telas/abertura/intro/logo_vorane.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"

@@ -1,7 +1,6 @@
 #include "src/telas/abertura/vorane_pacotes.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/config.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/pacotes/pacote_bundle.hpp"
@@ -12,6 +11,7 @@
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/preferencias.hpp"
 #include "src/telas/abertura/intro/logo_vorane.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/moldura.hpp"

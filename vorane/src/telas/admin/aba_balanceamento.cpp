@@ -1,7 +1,7 @@
 // The balance tab: the document, its parameter editor and the opening of the history.
 #include "src/telas/admin/admin_abas.hpp"
-#include "src/telas/admin/balanceamento.hpp"
 #include "src/telas/admin/admin_historico_liveops.hpp"
+#include "src/telas/admin/balanceamento.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"

@@ -1,7 +1,7 @@
 // The staff tab: GET /admin/equipe as player rows, and (with the "papeis" right) the role
 // dialog that grants or removes one role with POST /admin/papeis after a confirmation.
-#include "src/telas/admin/admin_abas.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/telas/admin/admin_abas.hpp"
 #include "src/telas/admin/admin_x2_equipe.hpp"
 #include "src/telas/admin/admin_x2_listas.hpp"
 

@@ -1,6 +1,6 @@
 #include "src/telas/admin/moderacao.hpp"
-#include "src/telas/admin/admin_moldes.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/telas/admin/admin_moldes.hpp"
 
 #include "src/estado/jogo.hpp"
 #include "src/telas/admin/admin_abas.hpp"

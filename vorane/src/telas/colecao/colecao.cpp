@@ -2,7 +2,6 @@
 #include "src/estado/leitura_servidor.hpp"
 
 #include "src/api.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -11,6 +10,7 @@
 #include "src/telas/loja/vitrine_skin.hpp"
 #include "src/widgets/acervo_perfil.hpp"
 #include "src/widgets/avatar_jogador.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"

@@ -1,9 +1,8 @@
 // The collection screen's emotes tab.
-#include "src/telas/colecao/colecao.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/telas/colecao/colecao.hpp"
 
 #include "src/api.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
@@ -12,6 +11,7 @@
 #include "src/servicos/cosmeticos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/acervo_perfil.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/dialogos.hpp"
 #include "ui/kit/rolagem_simples.hpp"

@@ -1,6 +1,6 @@
 // The collection screen's skins tab.
-#include "src/telas/colecao/colecao.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/telas/colecao/colecao.hpp"
 
 #include "src/api.hpp"
 #include "src/estado/jogo.hpp"

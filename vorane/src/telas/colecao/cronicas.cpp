@@ -3,7 +3,6 @@
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
@@ -12,6 +11,7 @@
 #include "src/telas/colecao/dialogo.hpp"
 #include "src/widgets/festa.hpp"
 #include "src/widgets/recompensas.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"

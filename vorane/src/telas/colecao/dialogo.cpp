@@ -2,12 +2,12 @@
 
 #include "dados/herois.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/som.hpp"
 #include "src/widgets/imagem_esfumada.hpp"
 #include "src/widgets/medalhao_fala.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

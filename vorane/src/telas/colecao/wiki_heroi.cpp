@@ -4,12 +4,12 @@
 
 #include "dados/guias.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/partida/escolha/comum.hpp"
 #include "src/widgets/animacao_skill.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
 

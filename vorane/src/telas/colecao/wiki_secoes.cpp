@@ -4,7 +4,6 @@
 
 #include "dados/arenas.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
@@ -14,6 +13,7 @@
 #include "src/servicos/guia_conteudo.hpp"
 #include "src/telas/social/perfil/conduta.hpp"
 #include "src/widgets/guia_do_heroi.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"

@@ -4,11 +4,11 @@
 #include "src/telas/configuracoes/configuracoes.hpp"
 
 #include "src/api.hpp"
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/conta_jogo/fluxo_conta.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/atualizador.hpp"
-#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/servicos/desempenho_aparelho.hpp"
 #include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/pack_hd.hpp"

@@ -1,8 +1,8 @@
 // The account section of the settings screen: the guest panel or the account's rows, the redeem
 // code, the sign-in methods with link and unlink, the game servers, and the deletion panel.
 // Every action that changes the account reloads the three account documents afterwards.
-#include "src/telas/configuracoes/configuracoes.hpp"
 #include "src/estado/leitura_servidor.hpp"
+#include "src/telas/configuracoes/configuracoes.hpp"
 #include "src/telas/configuracoes/configuracoes_conta.hpp"
 
 #include "src/api.hpp"

@@ -4,9 +4,9 @@
 
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
-#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "src/servicos/janela_desktop.hpp"
 #include "src/servicos/tarefas.hpp"
+#include "src/telas/abertura/vorane_pacotes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/tema.hpp"
 

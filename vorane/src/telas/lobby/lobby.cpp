@@ -3,21 +3,21 @@
 #include "src/telas/lobby/lobby.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
+#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/ciclo_de_vida.hpp"
-#include "src/conta_jogo/conta_ponte.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "src/servicos/novidades.hpp"
 #include "src/servicos/som.hpp"
-#include "tavrel/telas/tavrel_vorane.hpp"
 #include "src/telas/abertura/entrada/codigos_email.hpp"
+#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 #include "src/telas/lobby/lobby_interno.hpp"
+#include "tavrel/telas/tavrel_vorane.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
-#include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include <QPainter>
 #include <QVBoxLayout>

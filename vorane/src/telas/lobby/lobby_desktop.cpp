@@ -2,18 +2,18 @@
 // buttons, currency chips, settings, the more menu), the page area with its own navigator and
 // the social column; and the lobby's command button, training shortcut and currency chip.
 #include "src/arte/arte.hpp"
-#include "src/widgets/cenario_menu.hpp"
-#include "ui/kit/arte_elementos.hpp"
+#include "src/conta_jogo/textos_conta.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/lobby/lobby_interno.hpp"
-#include "ui/kit/componentes.hpp"
-#include "ui/kit/icones.hpp"
-#include "src/conta_jogo/textos_conta.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "src/widgets/comunidade_kelmora.hpp"
 #include "src/widgets/painel_atualizacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
+#include "ui/kit/componentes.hpp"
+#include "ui/kit/icones.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

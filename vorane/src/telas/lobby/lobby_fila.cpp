@@ -5,17 +5,17 @@
 // A ready match opens only while the lobby is the top route; one met while a page covers it opens
 // once the lobby is on top again (its paint and show schedule the opening after the current event).
 #include "src/estado/texto_servidor.hpp"
-#include "src/widgets/cenario_menu.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/navegacao/nav.hpp"
 #include "src/servicos/som.hpp"
 #include "src/telas/lobby/lobby_interno.hpp"
+#include "src/telas/tatica/arena_tatica.hpp"
+#include "src/widgets/aceitar_partida.hpp"
+#include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/texto_que_cabe.hpp"
-#include "src/telas/tatica/arena_tatica.hpp"
-#include "src/widgets/aceitar_partida.hpp"
 
 #include <QAccessible>
 #include <QHBoxLayout>

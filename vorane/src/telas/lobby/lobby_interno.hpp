@@ -9,17 +9,17 @@
 // queue (lobby_fila.cpp) up to opening the ready match and its results.
 #pragma once
 
-#include "src/estado/jogo.hpp"
 #include "src/conta_jogo/lembrete_vincular.hpp"
-#include "src/telas/colecao/guia/guia.hpp"
-#include "src/widgets/marca_zelvancia.hpp"
+#include "src/estado/jogo.hpp"
 #include "src/servicos/tarefas.hpp"
+#include "src/telas/abertura/abertura.hpp"
+#include "src/telas/abertura/intro/logo_vorane.hpp"
+#include "src/telas/colecao/guia/guia.hpp"
 #include "src/telas/lobby/lobby.hpp"
 #include "src/telas/lobby/lobby_inicio.hpp"
 #include "src/telas/lobby/lobby_social.hpp"
-#include "src/telas/abertura/abertura.hpp"
-#include "src/telas/abertura/intro/logo_vorane.hpp"
 #include "src/widgets/cenario_menu.hpp"
+#include "src/widgets/marca_zelvancia.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/glifos.hpp"
 #include "ui/kit/navegador.hpp"

@@ -2,7 +2,6 @@
 
 #include "src/api.hpp"
 #include "src/chat_social/entrada_chat_social.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
@@ -12,6 +11,7 @@
 #include "src/telas/lobby/lobby_interno.hpp"
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/convite_grupo.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"

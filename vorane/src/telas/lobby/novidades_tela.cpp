@@ -1,16 +1,16 @@
 #include "src/telas/lobby/novidades_tela.hpp"
 #include "src/estado/leitura_servidor.hpp"
 
-#include "ui/kit/arte_elementos.hpp"
 #include "src/config.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/textos.hpp"
 #include "src/servicos/novidades.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
-#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/rolagem_simples.hpp"
+#include "ui/kit/sob_demanda.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QHBoxLayout>

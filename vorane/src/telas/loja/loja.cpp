@@ -1,8 +1,8 @@
 #include "src/telas/loja/loja.hpp"
 
 #include "src/api.hpp"
-#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/jogo.hpp"
+#include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/l10n/i18n_central.hpp"
 #include "src/l10n/textos.hpp"

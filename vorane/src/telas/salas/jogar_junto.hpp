@@ -9,8 +9,8 @@
 #pragma once
 
 #include "base.hpp"
-#include "src/partida/tela/entrada_partida.hpp"
 #include "src/partida/registros.hpp"
+#include "src/partida/tela/entrada_partida.hpp"
 #include "src/servicos/tarefas.hpp"
 #include "ui/kit/componentes.hpp"
 

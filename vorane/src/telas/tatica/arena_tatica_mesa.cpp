@@ -4,7 +4,6 @@
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -14,6 +13,7 @@
 #include "src/servicos/som.hpp"
 #include "tatica/catalogo.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"

@@ -1,8 +1,8 @@
 #include "src/telas/abertura/intro/logo_vorane.hpp"
 
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/l10n/textos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/tema.hpp"
 
 #include <QLinearGradient>

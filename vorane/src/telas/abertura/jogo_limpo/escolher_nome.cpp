@@ -2,12 +2,12 @@
 #include "src/telas/abertura/jogo_limpo/jogo_limpo.hpp"
 
 #include "src/api.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/texto_servidor.hpp"
 #include "src/telas/abertura/entrada/paineis_comuns.hpp"
 #include "src/telas/abertura/entrada/provar_dono.hpp"
 #include "src/widgets/aceite_documentos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/icones.hpp"

@@ -3,7 +3,6 @@
 
 #include "src/api.hpp"
 #include "src/arte/arte.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/estado/leitura_servidor.hpp"
 #include "src/estado/texto_servidor.hpp"
@@ -15,6 +14,7 @@
 #include "src/telas/colecao/herois/herois.hpp"
 #include "src/widgets/imagem_esfumada.hpp"
 #include "ui/kit/animacoes.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
 #include "ui/kit/dialogos.hpp"

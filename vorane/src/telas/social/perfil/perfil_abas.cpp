@@ -3,9 +3,9 @@
 
 #include "dados/herois.hpp"
 #include "src/api.hpp"
-#include "ui/kit/arte_elementos.hpp"
 #include "src/estado/jogo.hpp"
 #include "src/l10n/textos.hpp"
+#include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/rolagem_simples.hpp"
