@@ -252,6 +252,40 @@ TEST_F(ArtePartidaTest, FalhaFicaFaltandoAteEsquecer) {
   EXPECT_EQ(leitor.leituras.value(ruim), 2);
 }
 
+// A paint asks on every frame: one read per path, and a missing or failed path is asked again
+// only after the content changes (`esquecerFaltantes`), never again and again before it.
+TEST_F(ArtePartidaTest, PedirDeCadaQuadroLeUmaVezEDeNovoDepoisDeEsquecer) {
+  const QString bom = "assets/art/itens/brasa_viva.png";
+  const QString ruim = "assets/art/itens/coroa_colheita.png";
+  const QString remoto = "assets/art/herois/aegis/anim_walk.webp";
+  leitor.arquivos[bom] = imagem(16, 16);
+  leitor.falhar.insert(ruim);
+  leitor.arquivos[remoto] = imagem(60, 80, "WEBP");
+  faltam.insert(remoto);
+  leitor.atraso = 5ms;
+  for (int quadro = 0; quadro < 3; ++quadro)
+    for (const QString& c : {bom, ruim, remoto}) ArtePartida::pedir(c);
+  ASSERT_TRUE(esperarAte([&] { return ArtePartida::_pendentes() == 0 && ArtePartida::img(bom).has_value(); }));
+  for (const QString& c : {bom, ruim, remoto}) ArtePartida::pedir(c);
+  apoio::girar(20ms);
+  EXPECT_EQ(leitor.leituras.value(bom), 1);
+  EXPECT_EQ(leitor.leituras.value(ruim), 1);
+  EXPECT_EQ(leitor.leituras.value(remoto), 0);
+  // The content arrives and the failure is mended: both are asked again, once.
+  faltam.clear();
+  leitor.falhar.clear();
+  leitor.arquivos[ruim] = imagem(8, 8);
+  ArtePartida::esquecerFaltantes();
+  for (int quadro = 0; quadro < 3; ++quadro)
+    for (const QString& c : {bom, ruim, remoto}) ArtePartida::pedir(c);
+  ASSERT_TRUE(esperarAte([&] { return ArtePartida::img(ruim).has_value() && ArtePartida::img(remoto).has_value(); }));
+  EXPECT_EQ(leitor.leituras.value(bom), 1);
+  EXPECT_EQ(leitor.leituras.value(ruim), 2);
+  EXPECT_EQ(leitor.leituras.value(remoto), 1);
+  ArtePartida::pedir(QString());
+  EXPECT_EQ(leitor.leituras.value(QString()), 0);
+}
+
 TEST_F(ArtePartidaTest, ConteudoQueFaltaNaoELidoNemGuardado) {
   const QString c = "assets/art/herois/aegis/anim_walk.webp";
   leitor.arquivos[c] = imagem(60, 80, "WEBP");

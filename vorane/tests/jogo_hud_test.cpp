@@ -3,6 +3,7 @@
 // and scoreboard.
 #include "jogo_tela_teste.hpp"
 
+#include "src/partida/mundo/arte_partida.hpp"
 #include "src/partida/mundo/mundo_pintor.hpp"
 #include "src/partida/tela/fim_partida_tela.hpp"
 #include "src/partida/tela/hud_jogo.hpp"
@@ -315,6 +316,9 @@ TEST_F(Hud, PlacaDoNucleoNuncaFicaSobAsCaixasDoTopo) {
       A::camX(*tela) = heroi.x;
       A::camY(*tela) = heroi.y;
       hud().atualizar();
+      // The skill icons the first paint asks for are in the picture, whatever ran before.
+      tela->grab();
+      apoio::esperarAte([] { return ArtePartida::_pendentes() == 0; });
       if (tamanho == QSize(1280, 720) || std::string(lingua) == "pt")
         apoio::salvarTela(*tela, QStringLiteral("jogo_inicio_nucleo"),
                           QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height()), QLatin1String(lingua));

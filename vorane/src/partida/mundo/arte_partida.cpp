@@ -353,6 +353,15 @@ QCoro::Task<> ArtePartida::_carga(QString caminho, std::shared_ptr<Pendente> pen
   emit cargaTerminou().mudou();
 }
 
+void ArtePartida::pedir(const QString& caminho) {
+  if (caminho.isEmpty() || _cache.contains(caminho) || _carregando.contains(caminho) || _pedidosFaltando.contains(caminho)) return;
+  if (caminhoAceito(caminho) && faltandoAgora(caminho)) {
+    _pedidosFaltando.insert(caminho);
+    return;
+  }
+  [[maybe_unused]] auto carga = carregar(caminho);
+}
+
 std::pair<double, double> ArtePartida::proporcaoTextura(const QImage& imagem) {
   bool okL = false, okA = false;
   const double l = imagem.text(chaveLargura).toDouble(&okL);
@@ -363,6 +372,7 @@ std::pair<double, double> ArtePartida::proporcaoTextura(const QImage& imagem) {
 
 void ArtePartida::esquecerFaltantes() {
   ++_esquecimentos;
+  _pedidosFaltando.clear();
   for (auto it = _cache.begin(); it != _cache.end();) it = it->isNull() ? _cache.erase(it) : std::next(it);
   ++_geracaoPivos;
   _pivosLendo = false;
@@ -555,6 +565,7 @@ void ArtePartida::_redefinir() {
   ++_geracaoPivos;
   _cache.clear();
   _carregando.clear();
+  _pedidosFaltando.clear();
   _pivos = Json::object();
   _pivosLendo = false;
   _pivosProntos = false;

@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 
@@ -78,6 +79,10 @@ public:
   // Loads and decodes the path once; concurrent calls share one load and give the same image.
   // Never fails: none for a missing entry or a path the missing test reports.
   static QCoro::Task<std::optional<QImage>> carregar(QString caminho);
+  // Starts the path's load for a later `img`, from a paint that cannot wait: nothing when the path
+  // is in the cache (loaded or missing), loading, or reported missing since the last
+  // `esquecerFaltantes`, so asking on every frame costs a lookup.
+  static void pedir(const QString& caminho);
   // (intrinsic / decoded width, intrinsic / decoded height) of an arena texture decoded at a
   // reduced size; (1, 1) for any other image.
   static std::pair<double, double> proporcaoTextura(const QImage& imagem);
@@ -156,4 +161,6 @@ private:
   static inline int _geracaoEscala = 0;
   static inline int _geracaoCache = 0;
   static inline int _esquecimentos = 0;
+  // Paths `pedir` found missing (the missing test said so) since the last forgetting.
+  static inline QSet<QString> _pedidosFaltando;
 };

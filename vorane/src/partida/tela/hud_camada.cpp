@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -410,22 +409,9 @@ QFont fonteHud(double tamanho, int peso) {
 
 }  // namespace
 
-void pedirCarga(const QString& caminho) {
-  // Paths whose load was asked for by this process's match screens.
-  static QSet<QString> pedidos;
-  if (caminho.isEmpty() || pedidos.contains(caminho)) return;
-  pedidos.insert(caminho);
-  [](QString c) -> QCoro::Task<> {
-    try {
-      co_await ArtePartida::carregar(std::move(c));
-    } catch (...) {
-    }
-  }(caminho);
-}
-
 bool pintarCobrindo(QPainter& p, const QRectF& caixa, const QString& caminho) {
   std::optional<QImage> img = caminho.isEmpty() ? std::nullopt : ArtePartida::img(caminho);
-  if (!img && !caminho.isEmpty()) pedirCarga(caminho);
+  if (!img) ArtePartida::pedir(caminho);
   if (!img || img->isNull()) return false;
   const QSizeF s = img->size();
   const double k = std::max(caixa.width() / s.width(), caixa.height() / s.height());

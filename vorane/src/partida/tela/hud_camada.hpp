@@ -12,8 +12,8 @@
 // reaches the world under a button.
 //
 // Also here: the shared painted pieces of the HUD: the asset image covering a box
-// `pintarCobrindo`, the image box `pintarImg` (asset image or a glyph on dark blue), the circular button `botaoRedondo` and its progress ring
-// `pintarAnelProgresso`.
+// `pintarCobrindo`, the image box `pintarImg` (asset image or a glyph on dark blue), the circular
+// button `botaoRedondo` and its progress ring `pintarAnelProgresso`.
 //
 // Why the layer keeps pictures: the world beneath repaints every frame and the layer with it, and
 // each large antialiased shape painted again on the UI thread costs Qt's raster engine a hand-off
@@ -121,11 +121,9 @@ namespace hud {
 // non-zero pixel, merged into runs along each band of blocks.
 QRegion partesOcupadas(const QImage& imagem, int bloco);
 
-// Asks once per process for the load of an asset path into the match art cache, so that a later
-// paint shows it; an empty path asks nothing.
-void pedirCarga(const QString& caminho);
 // The image of an asset path from the match art cache, scaled to cover `caixa` and centred on it
-// (the caller clips); its load is asked for when it is not there. False when nothing was drawn.
+// (the caller clips); its load is asked for (`ArtePartida::pedir`) when it is not there. False
+// when nothing was drawn.
 bool pintarCobrindo(QPainter& p, const QRectF& caixa, const QString& caminho);
 
 // The image of an asset path from the match art cache, scaled to cover `caixa`; when it is not
