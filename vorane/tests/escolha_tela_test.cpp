@@ -16,6 +16,7 @@
 #include "src/servicos/som.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/navegador.hpp"
 
 #include "apoio/conferencia_visual.hpp"
 #include "apoio/kit.hpp"
@@ -768,6 +769,27 @@ TEST(ColunaTime, DezFrasesEnviamUmChat) {
   apoio::tocar(meio);
   EXPECT_EQ(ditas, (std::vector<QString>{"vou_meio"}));
   EXPECT_EQ(fechados, 1);
+}
+
+// The column's chat button opens the phrases over the screen; a tap sends one and closes them,
+// and the screen goes on (the panel's task is not kept by the button that started it).
+TEST_F(EscolhaTelaTeste, FrasesPeloBotaoDaColunaEnviamEFecham) {
+  Navegador nav;
+  nav.resize(1280, 720);
+  auto* tela = new EscolhaTela(sala5v5("livre"), 0, [this](const Json& m) { enviados.push_back(m); }, relogio.agora, std::vector<Json>{});
+  [[maybe_unused]] auto raiz = nav.empurrar(std::make_unique<RotaPagina>(tela, OpcoesPagina{.transicao = Transicao::nenhuma()}));
+  nav.show();
+  tela->reconstruir();
+  for (const char* frase : {"boa_sorte", "vou_meio"}) {
+    apoio::tocar(tela->colunaAliada()->botaoFrases());
+    ASSERT_TRUE(apoio::esperarAte([&] { return nav.findChild<ToqueVorane*>(QStringLiteral("frase-") + frase) != nullptr; }));
+    apoio::tocar(nav.findChild<ToqueVorane*>(QStringLiteral("frase-") + frase));
+    ASSERT_TRUE(apoio::esperarAte([&] { return nav.findChild<QWidget*>(QStringLiteral("frases-escolha")) == nullptr; }));
+    tela->reconstruir();
+    apoio::girar(20ms);
+  }
+  EXPECT_EQ(enviados, (std::vector<Json>{{{"t", "chat"}, {"canal", "time"}, {"frase", "boa_sorte"}},
+                                         {{"t", "chat"}, {"canal", "time"}, {"frase", "vou_meio"}}}));
 }
 
 // ---- Glass panel ----

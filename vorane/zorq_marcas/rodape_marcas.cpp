@@ -180,8 +180,9 @@ QCoro::Task<> RodapeMarcas::abrirMarca(QString chave) {
   for (const Marca& m : kMarcas)
     if (chave == QLatin1String(m.chave)) endereco = QString::fromLatin1(m.endereco);
   bool aberto = false;
+  const QUrl url(endereco);
   try {
-    aberto = co_await abrirLinkRodape(QUrl(endereco));
+    aberto = co_await abrirLinkRodape(url);
   } catch (...) {
     aberto = false;
   }

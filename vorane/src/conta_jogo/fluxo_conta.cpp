@@ -225,7 +225,8 @@ QCoro::Task<> PonteContaVorane::sessaoOcupada(QWidget* contexto, Json corpo) {
   const auto it = corpo.is_object() ? corpo.find("handoff") : corpo.end();
   if (it != corpo.end() && it->is_object()) {
     PonteContaVorane* eu = this;
-    co_await entrada::esperarOutroAparelho(contexto, *_jogo, *it, [eu](Json r) { return eu->abrirSessao(std::move(r)); });
+    Jogo::AbrirSessao aoLiberar = [eu](Json r) { return eu->abrirSessao(std::move(r)); };
+    co_await entrada::esperarOutroAparelho(contexto, *_jogo, *it, std::move(aoLiberar));
     co_return;
   }
   componentes::toast(contexto, Textos(_lingua()).t(QString::fromLatin1("outro_aparelho_titulo")), true);
@@ -266,12 +267,11 @@ QCoro::Task<> cadastrarVinculando(Jogo* jogo, QPointer<QWidget> contexto, QStrin
 QCoro::Task<> PonteContaVorane::vincularEmail(QWidget* contexto) {
   Jogo* jogo = _jogo;
   const QPointer<QWidget> vivo(contexto);
-  co_await entrada::abrirCadastro(
-      contexto, *jogo,
-      [jogo, vivo](QString email, QString senha, QString nome, std::optional<Json> aceite) {
-        return cadastrarVinculando(jogo, vivo, std::move(email), std::move(senha), std::move(nome), std::move(aceite));
-      },
-      Textos(_lingua()).t(QString::fromLatin1("salvar_progresso")));
+  entrada::AoEnviarCadastro aoEnviar = [jogo, vivo](QString email, QString senha, QString nome, std::optional<Json> aceite) {
+    return cadastrarVinculando(jogo, vivo, std::move(email), std::move(senha), std::move(nome), std::move(aceite));
+  };
+  std::optional<QString> titulo = Textos(_lingua()).t(QString::fromLatin1("salvar_progresso"));
+  co_await entrada::abrirCadastro(contexto, *jogo, std::move(aoEnviar), std::move(titulo));
 }
 
 bool PonteContaVorane::progressoRelevante(const Jogo& jogo) { return jogo.convidado() && jogo.nivel() > 4; }
@@ -409,8 +409,8 @@ QCoro::Task<> FluxoContaJogo::_previaETroca(QWidget* contexto, Json previa, QStr
     co_return;
   }
   PonteContaJogo* p = ponte.get();
-  const std::optional<EscolhaPrevia> escolha =
-      co_await mostrarPreviaConta(contexto, [p](const ResumoConta& r) { return p->avatarPrevia(r); }, conta, local, metodo);
+  ConstrutorAvatar avatar = [p](const ResumoConta& r) { return p->avatarPrevia(r); };
+  const std::optional<EscolhaPrevia> escolha = co_await mostrarPreviaConta(contexto, std::move(avatar), conta, local, metodo);
   if (!escolha || !mesmaSessao()) co_return;
   if (*escolha == EscolhaPrevia::ficarAqui) {
     if (ponte->convidado()) componentes::toast(contexto, _t(contexto, QString::fromLatin1("ficar_dica")));
@@ -508,7 +508,9 @@ QCoro::Task<> FluxoContaJogo::guardarVolta(QString volta, ResumoConta resumo) {
   const Json registro = registroVolta(volta, resumo);
   bool gravou = false;
   try {
-    gravou = armazenamento && co_await armazenamento->gravar(_chaveVolta(), QString::fromStdString(registro.dump()));
+    const QString chave = _chaveVolta();
+    const QString texto = QString::fromStdString(registro.dump());
+    gravou = armazenamento && co_await armazenamento->gravar(chave, texto);
   } catch (const std::exception&) {
     gravou = false;
   }

@@ -36,11 +36,13 @@ QCoro::Task<> ConteudoVorane::_executar(std::function<QCoro::Task<>()> operacao)
 }
 
 QCoro::Task<> ConteudoVorane::procurar(bool baixarSePuder) {
-  co_await _executar([this, baixarSePuder] { return ConteudoBaixavel::procurar(baixarSePuder); });
+  std::function<QCoro::Task<>()> operacao = [this, baixarSePuder] { return ConteudoBaixavel::procurar(baixarSePuder); };
+  co_await _executar(std::move(operacao));
 }
 
 QCoro::Task<> ConteudoVorane::baixar(OpcoesBaixar opcoes) {
-  co_await _executar([this, opcoes] { return ConteudoBaixavel::baixar(opcoes); });
+  std::function<QCoro::Task<>()> operacao = [this, opcoes] { return ConteudoBaixavel::baixar(opcoes); };
+  co_await _executar(std::move(operacao));
 }
 
 void ConteudoVorane::pausar() {

@@ -89,7 +89,8 @@ QCoro::Task<> PreviaSkinAnimada::_carregar(QString pasta) {
   co_await ArtePartida::carregarPivos();
   if (vivo.expired() || pasta != _pasta) co_return;
   for (const ClipePrevia& c : clipes) {
-    std::optional<QImage> img = co_await ArtePartida::carregar(pasta + QStringLiteral("/anim_") + QLatin1String(c.nome) + QStringLiteral(".webp"));
+    const QString caminho = pasta + QStringLiteral("/anim_") + QLatin1String(c.nome) + QStringLiteral(".webp");
+    std::optional<QImage> img = co_await ArtePartida::carregar(caminho);
     if (vivo.expired() || pasta != _pasta) co_return;
     _imagens[QString::fromLatin1(c.nome)] = std::move(img);
   }

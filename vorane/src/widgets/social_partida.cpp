@@ -296,9 +296,10 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
                                           std::optional<int> jaDei) {
   const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
-  const std::optional<EscolhaHonra> escolha = co_await componentes::abrirPainel<EscolhaHonra>(
-      contexto, [&](std::function<void(EscolhaHonra)> fechar) { return conteudoHonra(tx, jogadores, jaDei, std::move(fechar)); },
-      {.largura = 560});
+  std::function<QWidget*(std::function<void(EscolhaHonra)>)> construtor = [&](std::function<void(EscolhaHonra)> fechar) {
+    return conteudoHonra(tx, jogadores, jaDei, std::move(fechar));
+  };
+  const std::optional<EscolhaHonra> escolha = co_await componentes::abrirPainel<EscolhaHonra>(contexto, std::move(construtor), {.largura = 560});
   if (!escolha || jaDei) co_return std::nullopt;
   QString nome;
   for (const Json& j : jogadores)
@@ -325,9 +326,10 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
   const QPointer<QWidget> vivo(contexto);
   const Textos tx = Textos::de(contexto);
   const bool comPartida = partidaId.has_value();
-  const std::optional<QString> motivo = co_await componentes::abrirPainel<QString>(
-      contexto, [&](std::function<void(QString)> fechar) { return conteudoDenuncia(tx, nome, comPartida, std::move(fechar)); },
-      {.largura = 480});
+  std::function<QWidget*(std::function<void(QString)>)> construtor = [&](std::function<void(QString)> fechar) {
+    return conteudoDenuncia(tx, nome, comPartida, std::move(fechar));
+  };
+  const std::optional<QString> motivo = co_await componentes::abrirPainel<QString>(contexto, std::move(construtor), {.largura = 480});
   if (!motivo) co_return;
   Json corpo = Json::object();
   if (id) corpo["id"] = id->toStdString();
@@ -352,27 +354,25 @@ QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partida
   Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
   const int altura = qRound(0.78 * (nav ? nav->height() : 720));
   const QLocale local = contexto ? contexto->locale() : QLocale();
-  co_await componentes::abrirPainel<int>(
-      contexto,
-      [&](std::function<void(int)>) -> QWidget* {
-        // The loader is made inside a holder that already speaks the caller's language, so the
-        // language it starts with is not a change that loads again.
-        auto* caixa = new QWidget;
-        caixa->setLocale(local);
-        caixa->setFixedHeight(altura);
-        caixa->setMinimumWidth(600);
-        auto* l = new QVBoxLayout(caixa);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* carrega = new CarregaApi({.carregar = [&jogo, partidaId] { return lerDetalhe(jogo, partidaId); },
-                                        .construir = [&jogo, partidaId](QWidget* ctx, const Json& dados, std::function<void()> recarregar) {
-                                          return conteudoDetalhe(ctx, jogo, partidaId, dados, std::move(recarregar));
-                                        }},
-                                       caixa);
-        carrega->setObjectName(QStringLiteral("detalhe-carrega"));
-        l->addWidget(carrega);
-        return caixa;
-      },
-      {.largura = 860});
+  std::function<QWidget*(std::function<void(int)>)> construtor = [&](std::function<void(int)>) -> QWidget* {
+    // The loader is made inside a holder that already speaks the caller's language, so the
+    // language it starts with is not a change that loads again.
+    auto* caixa = new QWidget;
+    caixa->setLocale(local);
+    caixa->setFixedHeight(altura);
+    caixa->setMinimumWidth(600);
+    auto* l = new QVBoxLayout(caixa);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* carrega = new CarregaApi({.carregar = [&jogo, partidaId] { return lerDetalhe(jogo, partidaId); },
+                                    .construir = [&jogo, partidaId](QWidget* ctx, const Json& dados, std::function<void()> recarregar) {
+                                      return conteudoDetalhe(ctx, jogo, partidaId, dados, std::move(recarregar));
+                                    }},
+                                   caixa);
+    carrega->setObjectName(QStringLiteral("detalhe-carrega"));
+    l->addWidget(carrega);
+    return caixa;
+  };
+  co_await componentes::abrirPainel<int>(contexto, std::move(construtor), {.largura = 860});
 }
 
 // ---- One row of the detail panel ----

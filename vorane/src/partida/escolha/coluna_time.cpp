@@ -348,10 +348,8 @@ QWidget* montarFrasesEscolha(const QString& lingua, std::function<void(const QSt
 
 QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QString&)> falar) {
   const QString lingua = linguaDe(contexto);
-  co_await componentes::abrirPainel<bool>(
-      contexto,
-      [lingua, falar](std::function<void(bool)> fechar) {
-        return escolha::montarFrasesEscolha(lingua, falar, [fechar] { fechar(true); });
-      },
-      {.largura = 520});
+  std::function<QWidget*(std::function<void(bool)>)> construtor = [lingua, falar](std::function<void(bool)> fechar) {
+    return escolha::montarFrasesEscolha(lingua, falar, [fechar] { fechar(true); });
+  };
+  co_await componentes::abrirPainel<bool>(contexto, std::move(construtor), {.largura = 520});
 }

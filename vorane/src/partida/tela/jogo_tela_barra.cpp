@@ -266,7 +266,8 @@ QCoro::Task<> JogoTela::_mostrarSinais(TP tp) {
       {QStringLiteral("atacar"), tp.sinalAtacar(), EstiloBotao::primario},
       {QStringLiteral("recuar"), tp.sinalRecuar(), EstiloBotao::secundario},
       {QStringLiteral("reunir"), tp.sinalReunir(), EstiloBotao::secundario}};
-  const std::optional<QString> tipo = co_await controles::perguntarVorane<QString>(this, std::move(respostas), QString(), titulo);
+  const QString texto;
+  const std::optional<QString> tipo = co_await controles::perguntarVorane<QString>(this, std::move(respostas), texto, titulo);
   if (!vivo || !tipo) co_return;
   _sinal(*tipo);
 }

@@ -489,7 +489,9 @@ QCoro::Task<> TelaCorreio::_ler(Json carta) {
   const QPointer<TelaCorreio> vivo(this);
   Jogo& j = jogo;
   try {
-    co_await j.api.post(QStringLiteral("/correio/%1/ler").arg(*id), Json::object());
+    const QString caminho = QStringLiteral("/correio/%1/ler").arg(*id);
+    const Json corpo = Json::object();
+    co_await j.api.post(caminho, corpo);
     if (!vivo) co_return;
     _recarregar();
     co_await j.atualizar();
@@ -505,7 +507,9 @@ QCoro::Task<> TelaCorreio::_resgatar(Json carta) {
     const QPointer<TelaCorreio> vivo(this);
     Jogo& j = jogo;
     const Textos tx = Textos::de(this);
-    const Json r = co_await j.api.post(QStringLiteral("/correio/%1/resgatar").arg(*id), Json::object());
+    const QString caminho = QStringLiteral("/correio/%1/resgatar").arg(*id);
+    const Json corpo = Json::object();
+    const Json r = co_await j.api.post(caminho, corpo);
     const QString status = textoServidor(r, "status");
     if (status == QLatin1String("expired")) {
       if (vivo) componentes::toast(this, tx.erro(QStringLiteral("carta_expirada")), true);

@@ -557,27 +557,25 @@ QCoro::Task<> _ColunaTime::_acoesJogador(QWidget* contexto, Json linha) {
   const bool refeita = _placar.refeita();
   const bool jogarJuntos = id && *id != textoServidor(jogo.perfil(), "id") && !jogo.convidado() && !jogo.socialBloqueado();
   enum Acao { perfil, juntos, amigo, honra, denuncia };
-  const std::optional<int> escolha = co_await componentes::abrirPainel<int>(
-      contexto,
-      [&](std::function<void(int)> fechar) -> QWidget* {
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("acoes-jogador"));
-        auto* l = colunaSemMargem(w, 4);
-        l->addWidget(new CabecalhoPainel(nome));
-        const auto linhaAcao = [&](Acao a, const char* chave, Gx g, QRgb c) {
-          auto* row = new LinhaVorane({.titulo = tx.t(QString::fromLatin1(chave)), .icone = icones::iconeDe(g, qc(c), 22),
-                                       .aoTocar = [fechar, a] { fechar(a); }, .compacta = true});
-          row->setObjectName(QStringLiteral("acao-") + QString::fromLatin1(chave));
-          l->addWidget(row);
-        };
-        if (id) linhaAcao(perfil, "ver_perfil", Gx::perfil, tema::cores::acento);
-        if (jogarJuntos) linhaAcao(juntos, "resultado_jogar_juntos", Gx::grupo, tema::cores::ouro);
-        if (id) linhaAcao(amigo, "fm_add_amigo", Gx::amigos, tema::cores::acento);
-        if (!refeita) linhaAcao(honra, "honrar", Gx::honra, tema::cores::ouro);
-        linhaAcao(denuncia, "denunciar", Gx::bandeira, erro);
-        return w;
-      },
-      {.largura = 420});
+  std::function<QWidget*(std::function<void(int)>)> construtor = [&](std::function<void(int)> fechar) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("acoes-jogador"));
+    auto* l = colunaSemMargem(w, 4);
+    l->addWidget(new CabecalhoPainel(nome));
+    const auto linhaAcao = [&](Acao a, const char* chave, Gx g, QRgb c) {
+      auto* row = new LinhaVorane({.titulo = tx.t(QString::fromLatin1(chave)), .icone = icones::iconeDe(g, qc(c), 22),
+                                   .aoTocar = [fechar, a] { fechar(a); }, .compacta = true});
+      row->setObjectName(QStringLiteral("acao-") + QString::fromLatin1(chave));
+      l->addWidget(row);
+    };
+    if (id) linhaAcao(perfil, "ver_perfil", Gx::perfil, tema::cores::acento);
+    if (jogarJuntos) linhaAcao(juntos, "resultado_jogar_juntos", Gx::grupo, tema::cores::ouro);
+    if (id) linhaAcao(amigo, "fm_add_amigo", Gx::amigos, tema::cores::acento);
+    if (!refeita) linhaAcao(honra, "honrar", Gx::honra, tema::cores::ouro);
+    linhaAcao(denuncia, "denunciar", Gx::bandeira, erro);
+    return w;
+  };
+  const std::optional<int> escolha = co_await componentes::abrirPainel<int>(contexto, std::move(construtor), {.largura = 420});
   if (!escolha || !ctx) co_return;
   switch (*escolha) {
     case perfil: co_await Nav::perfilDe(ctx, jogo, *id); break;
@@ -855,40 +853,38 @@ QCoro::Task<> PlacarFim::_escolherAmigo(QWidget* contexto) {
   std::vector<Json> candidatos;
   for (const Json& h : _humanos)
     if (idDe(h)) candidatos.push_back(h);
-  const std::optional<int> escolha = co_await componentes::abrirPainel<int>(
-      contexto,
-      [&](std::function<void(int)> fechar) -> QWidget* {
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("escolher-amigo"));
-        auto* l = colunaSemMargem(w, 4);
-        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("fm_amigo_escolher"))));
-        if (candidatos.empty()) {
-          auto* t = new TextoVorane(tx.t(QStringLiteral("fm_amigo_ninguem")), tema::corpoEstilo(13, {.cor = qc(textoApagado)}));
-          t->setObjectName(QStringLiteral("amigo-ninguem"));
-          l->addWidget(t);
-        }
-        auto* lista = new QWidget;
-        auto* ll = colunaSemMargem(lista, 2);
-        for (size_t i = 0; i < candidatos.size(); ++i) {
-          auto* row = new LinhaVorane({.titulo = texto(candidatos[i], "nome"),
-                                       .icone = new IconeHeroi({.heroi = heroiDaLinha(candidatos[i]), .tamanho = 38, .lingua = tx.idioma()}),
-                                       .direita = icones::iconeDe(Gx::mais, qc(tema::cores::acento), 20),
-                                       .aoTocar = [fechar, i] { fechar(static_cast<int>(i)); },
-                                       .compacta = true});
-          row->setObjectName(QStringLiteral("amigo-candidato"));
-          ll->addWidget(row);
-        }
-        ll->addStretch(1);
-        auto* area = new QScrollArea;
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->setAutoFillBackground(false);
-        area->setWidget(lista);
-        l->addWidget(area, 1);
-        return w;
-      },
-      {.largura = 480});
+  std::function<QWidget*(std::function<void(int)>)> construtor = [&](std::function<void(int)> fechar) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("escolher-amigo"));
+    auto* l = colunaSemMargem(w, 4);
+    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("fm_amigo_escolher"))));
+    if (candidatos.empty()) {
+      auto* t = new TextoVorane(tx.t(QStringLiteral("fm_amigo_ninguem")), tema::corpoEstilo(13, {.cor = qc(textoApagado)}));
+      t->setObjectName(QStringLiteral("amigo-ninguem"));
+      l->addWidget(t);
+    }
+    auto* lista = new QWidget;
+    auto* ll = colunaSemMargem(lista, 2);
+    for (size_t i = 0; i < candidatos.size(); ++i) {
+      auto* row = new LinhaVorane({.titulo = texto(candidatos[i], "nome"),
+                                   .icone = new IconeHeroi({.heroi = heroiDaLinha(candidatos[i]), .tamanho = 38, .lingua = tx.idioma()}),
+                                   .direita = icones::iconeDe(Gx::mais, qc(tema::cores::acento), 20),
+                                   .aoTocar = [fechar, i] { fechar(static_cast<int>(i)); },
+                                   .compacta = true});
+      row->setObjectName(QStringLiteral("amigo-candidato"));
+      ll->addWidget(row);
+    }
+    ll->addStretch(1);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(lista);
+    l->addWidget(area, 1);
+    return w;
+  };
+  const std::optional<int> escolha = co_await componentes::abrirPainel<int>(contexto, std::move(construtor), {.largura = 480});
   if (!escolha || !ctx || *escolha < 0 || static_cast<size_t>(*escolha) >= candidatos.size()) co_return;
   const Json& c = candidatos[static_cast<size_t>(*escolha)];
   co_await resultado::adicionarAmigoDoPlacar(ctx, j, *idDe(c), texto(c, "nome"));
