@@ -1,12 +1,12 @@
 #include "src/api.hpp"
 
 #include "src/config.hpp"
+#include "src/servicos/rede_prazo.hpp"
 
 #include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
@@ -269,21 +269,6 @@ QNetworkRequest Api::_requisicao(const QUrl& url) const {
   return req;
 }
 
-QCoro::Task<bool> Api::_aguardar(QNetworkReply* reply, Prazo prazo) {
-  bool esgotou = false;
-  QTimer limite;
-  limite.setSingleShot(true);
-  connect(&limite, &QTimer::timeout, reply, [&esgotou, reply] {
-    esgotou = true;
-    // Aborting finishes the reply at once; let it happen outside the timer's own signal.
-    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-  });
-  _relogio.iniciar(limite, prazo);
-  co_await reply;
-  limite.stop();
-  co_return !esgotou;
-}
-
 QCoro::Task<Api::Resposta> Api::cru(QString metodo, QString caminho, std::optional<Json> corpo, Prazo prazo) {
   const int g = _geracaoSessao;
   Resposta resposta;
@@ -306,7 +291,7 @@ QCoro::Task<Api::Resposta> Api::cru(QString metodo, QString caminho, std::option
       r = cliente.post(req, texto());
     const Dono<QNetworkReply> reply(r);
 
-    if (co_await _aguardar(r, prazo)) {
+    if (co_await rede::aguardar(r, _relogio, prazo)) {
       resposta.status = statusRecebido(*r);
       if (resposta.status != 0) resposta.corpo = lerCorpo(r->readAll());
     }
@@ -413,7 +398,7 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray imagem, std::function<void(double)>
     }
     dispositivo->terminar();
 
-    if (co_await _aguardar(reply.get(), prazoFoto)) {
+    if (co_await rede::aguardar(reply.get(), _relogio, prazoFoto)) {
       status = statusRecebido(*reply);
       if (status != 0) bruto = reply->readAll();
     }

@@ -145,8 +145,6 @@ signals:
 private:
   QCoro::Task<Json> _pedir(QString metodo, QString caminho, std::optional<Json> corpo, Prazo prazo);
   QNetworkRequest _requisicao(const QUrl& url) const;
-  // Waits for `reply` for at most `prazo`; false when the limit expired (the reply is aborted).
-  QCoro::Task<bool> _aguardar(QNetworkReply* reply, Prazo prazo);
 
   Preferencias& _preferencias;
   Cofre& _cofre;

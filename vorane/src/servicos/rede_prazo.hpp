@@ -1,4 +1,4 @@
-// Network replies under a whole-request time limit, as the core's own requests (the language
+// Network replies under a whole-request time limit, as the core's requests (the API, the language
 // services, the reports assistant's API, the sign-in broker) wait for them.
 //
 //   const std::unique_ptr<QNetworkReply, rede::ExcluirDepois> reply(http.get(pedido));
