@@ -1,7 +1,7 @@
 #include "src/widgets/corpo_listas.hpp"
+#include "ui/kit/esvaziar.hpp"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTimer>
 
 CorpoListas::CorpoListas(const QString& nome, QWidget* pai) : QWidget(pai), _colunas(new QHBoxLayout(this)) {
@@ -10,15 +10,7 @@ CorpoListas::CorpoListas(const QString& nome, QWidget* pai) : QWidget(pai), _col
   _colunas->setSpacing(12);
 }
 
-void CorpoListas::esvaziar() {
-  while (QLayoutItem* item = _colunas->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
+void CorpoListas::esvaziar() { componentes::esvaziar(_colunas); }
 
 void ReconstrucaoAdiada::pedir() {
   if (_pendente) return;

@@ -17,7 +17,6 @@
 #include <functional>
 
 class QHBoxLayout;
-class QScrollArea;
 
 class CorpoListas final : public QWidget {
   Q_OBJECT
@@ -25,7 +24,7 @@ public:
   explicit CorpoListas(const QString& nome, QWidget* pai = nullptr);
 
   QHBoxLayout* colunas() const { return _colunas; }
-  // Removes every column: hidden at once, deleted once control is back in the event loop.
+  // Removes every column (`componentes::esvaziar`).
   void esvaziar();
 
 private:

@@ -8,6 +8,7 @@
 #include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -334,14 +335,7 @@ public:
 
 private:
   void montar() {
-    while (QLayoutItem* item = _layout->takeAt(0)) {
-      if (QWidget* w = item->widget()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-      }
-      delete item;
-    }
+    componentes::esvaziar(_layout);
     const Textos tx(_lingua);
     _layout->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("rotas_escolher")), new IconeRota(_escolha.principal, 30)));
     auto* explica = new TextoVorane(tx.t(QStringLiteral("rotas_explica")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
@@ -444,14 +438,7 @@ public:
 
 private:
   void montar() {
-    while (QLayoutItem* item = _layout->takeAt(0)) {
-      if (QWidget* w = item->widget()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-      }
-      delete item;
-    }
+    componentes::esvaziar(_layout);
     const Textos tx(_lingua);
     _layout->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("rotas_exibidas_titulo"))));
     auto* ate2 = new TextoVorane(tx.t(QStringLiteral("rotas_exibidas_ate2")), tema::corpoEstilo(13, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));
@@ -550,14 +537,7 @@ QCoro::Task<> PainelRotasPerfil::_carregar() {
 }
 
 void PainelRotasPerfil::_montar() {
-  while (QLayoutItem* item = _linha->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  componentes::esvaziar(_linha);
   _editar = nullptr;
   const Textos tx(jogo.lingua);
   auto* titulo = new TextoVorane(tx.t(QStringLiteral("rotas_perfil")).toUpper(), tema::tituloEstilo(12, {.cor = QColor::fromRgba(tema::cores::textoApagado)}));

@@ -7,6 +7,7 @@
 #include "src/servicos/loadouts.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -217,7 +218,7 @@ QString cortarUtf16(const QString& texto, qsizetype n) {
 
 namespace {
 
-using paineis_partida::limpar;
+using componentes::esvaziar;
 using paineis_partida::rotulo;
 
 // One history line: the message drawn by `LinhaFala`; a tap flips a translated line.
@@ -406,7 +407,7 @@ void PainelChatPartida::atualizar() {
   _cabecalho();
   // History, newest at the bottom.
   auto* h = static_cast<QVBoxLayout*>(_historico->layout());
-  limpar(h);
+  esvaziar(h);
   const std::vector<MensagemChat> v = historico();
   if (v.empty()) {
     auto* vazio = rotulo(_tp.nenhumaMensagem(), 13, tema::cores::textoApagado);
@@ -435,7 +436,7 @@ void PainelChatPartida::atualizar() {
 }
 
 void PainelChatPartida::_cabecalho() {
-  limpar(_abasCanal->layout());
+  esvaziar(_abasCanal->layout());
   QPointer<PainelChatPartida> eu(this);
   auto* abas = new Abas({.rotulos = {_tp.canalTime(), _tp.canalTodos()},
                          .atual = _canal == u"time" ? 0 : 1,
@@ -447,7 +448,7 @@ void PainelChatPartida::_cabecalho() {
   abas->setObjectName(QStringLiteral("chat_canais"));
   _abasCanal->layout()->addWidget(abas);
 
-  limpar(_abasInferiores->layout());
+  esvaziar(_abasInferiores->layout());
   auto* inf = new Abas({.rotulos = {_tp.frasesRapidas(), _tp.silenciar()},
                         .atual = _abaInferior,
                         .aoEscolher = [eu](int i) {
@@ -465,7 +466,7 @@ void PainelChatPartida::_entrada() {
   _entradaMontada = true;
   _chatLivre = _estado.chatLivre;
   auto* l = static_cast<QHBoxLayout*>(_linhaEntrada->layout());
-  limpar(l);
+  esvaziar(l);
   _campo = nullptr;
   _indisponivel = nullptr;
   QPointer<PainelChatPartida> eu(this);
@@ -521,7 +522,7 @@ void PainelChatPartida::_entrada() {
 
 void PainelChatPartida::_caixa() {
   auto* l = static_cast<QVBoxLayout*>(_caixaInferior->layout());
-  limpar(l);
+  esvaziar(l);
   _caixaInferior->setMinimumHeight(0);
   QPointer<PainelChatPartida> eu(this);
   if (_abaInferior == 0) {

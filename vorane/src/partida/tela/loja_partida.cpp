@@ -8,6 +8,7 @@
 #include "src/partida/tela/paineis_partida.hpp"
 #include "src/servicos/loadouts.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/tema.hpp"
 
@@ -40,7 +41,7 @@ const ItemDef* item(const QString& id) { return itens::itemPorId(id.toStdString(
 
 bool naBase(const EstadoCliente& e) { return e.lojaAqui(); }
 
-using paineis_partida::limpar;
+using componentes::esvaziar;
 using paineis_partida::rotulo;
 
 // The icon of an item in `r`, its glyph when the image or the id is unknown.
@@ -425,7 +426,7 @@ void LojaPartida::atualizar() {
 }
 
 void LojaPartida::_inventario() {
-  limpar(_linhaInventario->layout());
+  esvaziar(_linhaInventario->layout());
   const std::vector<QString> held = _estado.itens();
   auto* l = static_cast<QHBoxLayout*>(_linhaInventario->layout());
   for (int i = 0; i < 6; ++i) {
@@ -457,7 +458,7 @@ void LojaPartida::_inventario() {
 }
 
 void LojaPartida::_frascos() {
-  limpar(_linhaFrascos->layout());
+  esvaziar(_linhaFrascos->layout());
   _linhaFrascos->setVisible(_estado.taticas());
   if (!_estado.taticas()) return;
   const int preco = loja::precoFrasco(_estado);
@@ -480,7 +481,7 @@ void LojaPartida::_frascos() {
 }
 
 void LojaPartida::_abas() {
-  limpar(_colunaAbas->layout());
+  esvaziar(_colunaAbas->layout());
   std::vector<std::optional<CategoriaItem>> abas{std::nullopt, CategoriaItem::movimento, CategoriaItem::ataque,
                                                  CategoriaItem::magia, CategoriaItem::defesa, CategoriaItem::suporte};
   for (const std::optional<CategoriaItem>& a : abas) {
@@ -510,7 +511,7 @@ void LojaPartida::_abas() {
 
 void LojaPartida::_grade() {
   auto* g = static_cast<QGridLayout*>(_grade_->layout());
-  limpar(g);
+  esvaziar(g);
   const double largura = std::max(100, _rolagemGrade->viewport()->width());
   const int colunas = std::max(1, static_cast<int>(std::ceil((largura + 6) / (92.0 + 6))));
   const double larguraCartao = std::min(92.0, (largura - 6.0 * (colunas - 1)) / colunas);
@@ -576,7 +577,7 @@ void LojaPartida::_grade() {
 
 void LojaPartida::_detalhe() {
   auto* l = static_cast<QVBoxLayout*>(_colunaDetalhe->layout());
-  limpar(l);
+  esvaziar(l);
   const ItemDef* d = _selecionado ? item(*_selecionado) : nullptr;
   if (!d) {
     l->addStretch(1);

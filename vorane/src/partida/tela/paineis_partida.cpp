@@ -8,17 +8,6 @@
 #include <QPainter>
 #include <QPalette>
 
-void paineis_partida::limpar(QLayout* l) {
-  while (QLayoutItem* it = l->takeAt(0)) {
-    if (QWidget* w = it->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    if (QLayout* sub = it->layout()) limpar(sub);
-    delete it;
-  }
-}
-
 QLabel* paineis_partida::rotulo(const QString& texto, double tamanho, QRgb cor, int peso, QWidget* pai) {
   auto* l = new QLabel(texto, pai);
   l->setTextFormat(Qt::PlainText);

@@ -14,9 +14,6 @@ class QWidget;
 
 namespace paineis_partida {
 
-// Empties `layout` and the layouts inside it: each widget hides at once and is deleted later (a
-// tapped button may still be running).
-void limpar(QLayout* layout);
 // A plain-text label of `texto` in the text font of `tamanho` and `peso`, coloured `cor`.
 QLabel* rotulo(const QString& texto, double tamanho, QRgb cor, int peso = 500, QWidget* pai = nullptr);
 // The overlay over `tela`: black at `veu` over all of it, then the plate of `painel` (the surface

@@ -15,6 +15,7 @@
 #include "src/servicos/tarefas.hpp"
 #include "src/servicos/voz_sistema.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
@@ -34,21 +35,6 @@ namespace {
 QColor c(QRgb argb, double opacidade = 1.0) { return tema::cor(argb, opacidade); }
 
 using tarefas::semEsperar;
-
-// Takes every item out of a layout; the widgets leave the tree at once (a tapped control may
-// still be running) and are deleted later.
-void limpar(QLayout* l) {
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    } else if (QLayout* sub = item->layout()) {
-      limpar(sub);
-    }
-    delete item;
-  }
-}
 
 // A slider of a fixed width: the row places its right element by the element's size hint.
 class DeslizanteLinha final : public DeslizanteVorane {
@@ -257,7 +243,7 @@ void TelaConfiguracoes::resizeEvent(QResizeEvent* e) {
 void TelaConfiguracoes::_montarMoldura() {
   _larga = width() >= larguraColuna;
   if (QLayout* antigo = _corpo->layout()) {
-    limpar(antigo);
+    componentes::esvaziar(antigo);
     delete antigo;
   }
   _abas.clear();
@@ -386,7 +372,7 @@ void TelaConfiguracoes::_reconstruirAgora() {
   QString focado;
   if (QWidget* f = QApplication::focusWidget(); f && _conteudo && _conteudo->isAncestorOf(f)) focado = f->objectName();
 
-  limpar(_areaSecao);
+  componentes::esvaziar(_areaSecao);
   const Textos tx(jogo.lingua);
   _conteudo = _construirSecao(tx);
   _conteudo->setProperty("secao", _secao);

@@ -12,6 +12,7 @@
 #include "src/widgets/avatar_jogador.hpp"
 #include "src/widgets/cenario_menu.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/navegador.hpp"
@@ -87,20 +88,6 @@ TextoVorane* jogar_junto::texto(const QString& t, const tema::EstiloTexto& estil
   auto* w = new TextoVorane(t, estilo);
   if (nome) w->setObjectName(QString::fromLatin1(nome));
   return w;
-}
-
-void jogar_junto::limpar(QLayout* l) {
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once (a tapped button may still be running), deleted later.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    } else if (QLayout* sub = item->layout()) {
-      limpar(sub);
-    }
-    delete item;
-  }
 }
 
 QWidget* jogar_junto::placa(QWidget* linha) {
@@ -361,7 +348,7 @@ QCoro::Task<> TelaJogarJunto::_partida(PartidaPronta pronta) {
 // ---- Drawing ----
 
 void TelaJogarJunto::_redesenhar() {
-  jogar_junto::limpar(_corpo);
+  componentes::esvaziar(_corpo);
   _desenhar();
   _agendarAbertura();
   emit redesenhado();

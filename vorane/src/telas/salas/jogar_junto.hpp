@@ -68,9 +68,6 @@ void limparAposPartida(QPointer<QWidget> tela, Jogo& jogo);
 
 // The text `t` in `estilo`, named `nome` when one is given.
 TextoVorane* texto(const QString& t, const tema::EstiloTexto& estilo, const char* nome = nullptr);
-// Empties `layout`: its widgets leave the tree at once (a tapped button may still be running)
-// and are deleted later.
-void limpar(QLayout* layout);
 // The plate of one row of a list (a member, an invitation): no padding, corners of 8, 70 %.
 QWidget* placa(QWidget* linha);
 // A panel's content named `nome`: margins of 16 (12 above) and `titulo` as its header; its

@@ -15,6 +15,7 @@
 #include "ui/kit/animacoes.hpp"
 #include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/tema.hpp"
@@ -123,16 +124,6 @@ BotaoVorane* botao(QString rotulo, EstiloBotao estilo, std::function<void()> aca
   return b;
 }
 
-void esvaziar(QLayout* l) {
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
-
 // The mascot beside the board.
 class Quimera final : public QWidget {
 public:
@@ -230,7 +221,7 @@ void sincronizar(QBoxLayout* l, const std::vector<Elemento>& elementos, const te
     }
     return;
   }
-  esvaziar(l);
+  componentes::esvaziar(l);
   for (const Elemento& e : elementos) l->addWidget(criar(e, estiloTexto), 0, e.alinhamento);
   if (esticar) l->addStretch(1);
 }
@@ -939,8 +930,8 @@ void TelaArenaTatica::_atualizarMesa() {
   _bancoArea->setVisible(pode);
   _lojaArea->setVisible(pode);
   if (!pode) {
-    esvaziar(_bancoLayout);
-    esvaziar(_lojaLayout);
+    componentes::esvaziar(_bancoLayout);
+    componentes::esvaziar(_lojaLayout);
     return;
   }
   std::vector<Elemento> banco, loja;

@@ -17,6 +17,7 @@
 #include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/icones.hpp"
 #include "ui/kit/pintado.hpp"
 #include "ui/kit/tema.hpp"
@@ -186,14 +187,7 @@ void _PainelFicha::resizeEvent(QResizeEvent*) {
 void _PainelFicha::_montar() {
   _montado = true;
   auto* raiz = static_cast<QVBoxLayout*>(layout());
-  while (QLayoutItem* item = raiz->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  componentes::esvaziar(raiz);
   if (!_params.def) return;
   const HeroiDef& d = *_params.def;
   const QString lingua = _params.lingua;

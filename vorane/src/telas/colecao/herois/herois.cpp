@@ -11,6 +11,7 @@
 #include "ui/kit/arte_elementos.hpp"
 #include "ui/kit/componentes.hpp"
 #include "ui/kit/controles.hpp"
+#include "ui/kit/esvaziar.hpp"
 #include "ui/kit/moldura.hpp"
 #include "ui/kit/pintado.hpp"
 #include "ui/kit/sob_demanda.hpp"
@@ -341,14 +342,7 @@ QWidget* TelaHerois::_construir(const Json& dados) {
 void TelaHerois::_montar() {
   if (!_corpo || !_dados) return;
   auto* l = static_cast<QVBoxLayout*>(_corpo->layout());
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  componentes::esvaziar(l);
   const QString lingua = jogo.lingua;
   const Textos tx(lingua);
   const auto entradas = herois::indexar(*_dados);
